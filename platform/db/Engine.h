@@ -1,0 +1,83 @@
+#pragma once
+// The narrow interface between the dataset layer and a database product. The embedded SQLite
+// engine implements it today; a PostgreSQL engine must fit it without touching anything above.
+//
+// Statements are the module's Oracle SQL (or anonymous blocks) with named parameters (":name",
+// ":1"); an engine adapts the dialect itself. Every failure is thrown as EDatabaseError whose
+// message is the engine's text alone, with the statement kept apart for the technical details.
+
+#include "platform/base/Errors.h"
+#include "platform/db/Value.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace quira::db {
+
+class EDatabaseError : public quira::Exception {
+public:
+    EDatabaseError(QString message, QString statement = {}, int code = 0)
+        : Exception(std::move(message)), statement_(std::move(statement)), code_(code) {}
+    QString className() const override { return QStringLiteral("EDatabaseError"); }
+    const QString& statement() const { return statement_; }
+    int code() const { return code_; }
+
+private:
+    QString statement_;
+    int code_;
+};
+
+struct ColumnInfo {
+    QString name;       // as the product expects it: unquoted aliases in upper case
+    QString declType;   // declared type of the source column ("DATE", "VARCHAR2(40)", "NUMBER(15,2)"), empty for expressions
+};
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    // Names as written after the colon, compared case-insensitively; a name the statement does not
+    // use is ignored (parameters that stand only inside comments are such names).
+    virtual void bind(const QString& name, const Value& value) = 0;
+    virtual void clearBindings() = 0;
+
+    // Runs the statement or fetches the next row; true while a row is available.
+    virtual bool step() = 0;
+    virtual void reset() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual ColumnInfo columnInfo(int index) const = 0;
+    virtual Value column(int index) const = 0;
+
+    virtual std::int64_t rowsAffected() const = 0;
+    virtual const QString& sql() const = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+
+    // Follows the engine's real state: a COMMIT issued as SQL ends the running transaction.
+    virtual bool inTransaction() const = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // The server's clock (SYSDATE); tests pin it.
+    virtual QDateTime serverNow() const = 0;
+    virtual void setServerClock(std::function<QDateTime()> clock) = 0;
+
+    // Optional statement trace; bound values of parameters named like passwords are never passed.
+    virtual void setTrace(std::function<void(const QString&)> trace) = 0;
+};
+
+// Drivers open a connection from a connection's parameter list ("NAME=value" lines).
+using ConnectionFactory = std::function<std::unique_ptr<Connection>(const QStringList& params)>;
+void registerDriver(const QString& name, ConnectionFactory factory);
+std::unique_ptr<Connection> openConnection(const QString& driver, const QStringList& params);
+
+} // namespace quira::db
