@@ -1,0 +1,111 @@
+#pragma once
+// The embedded engine: SQLite behind the engine interface, speaking the module's Oracle SQL.
+//
+// Open a database with openSqlite(path) (":memory:" for a private in-memory one) or through the
+// driver registry after registerSqliteDriver(). The schemas, server packages and demo data of the
+// product come from the database library (database/Database.h), which builds on this one.
+//
+// Objects of the product's schemas live in the one database file under the name
+// SCHEMA__OBJECT (QUIRA_FIN.TITULO_PAGAR is the table QUIRA_FIN__TITULO_PAGAR); the adapter maps
+// every schema-qualified reference, in any letter case, onto that name.
+
+#include "platform/db/Engine.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace quira::db::sqlite {
+
+struct OpenOptions {
+    QString user;               // the database user the session runs as (USER); empty: "QUIRA"
+    QString password;           // checked against the user's stored hash when checkPassword is set
+    bool checkPassword = false;
+    int busyTimeoutMs = 5000;
+};
+
+class SqliteConnection;
+class Interpreter;
+
+// What a server routine sees of the session that calls it.
+using BindList = std::vector<std::pair<QString, Value>>;
+
+class SqliteConnection : public Connection {
+public:
+    SqliteConnection(const QString& path, const OpenOptions& options);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Connection
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    bool inTransaction() const override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    QDateTime serverNow() const override;
+    void setServerClock(std::function<QDateTime()> clock) override;
+    void setTrace(std::function<void(const QString&)> trace) override;
+
+    // Runs one statement (or block) with the given binds; returns the rows it touched.
+    std::int64_t execute(const QString& sql, const BindList& binds = {});
+    // The first column of the first row, null when there is none.
+    Value queryValue(const QString& sql, const BindList& binds = {});
+    // Runs a script: statements end with ";" (blocks with "END;" followed by a line holding "/").
+    void executeScript(const QString& script);
+
+    // A second database reached as table@LINK.
+    void attach(const QString& link, const QString& path);
+
+    // The session as the server packages see it.
+    const QString& user() const { return user_; }
+    std::int64_t userId() const { return userId_; }
+    QVariant packageState(const QString& key) const { return packageState_.value(key.toUpper()); }
+    void setPackageState(const QString& key, const QVariant& value) { packageState_.insert(key.toUpper(), value); }
+    // Rows touched by the last statement the session ran (SQL%ROWCOUNT).
+    std::int64_t lastRowCount() const { return lastRowCount_; }
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+
+    // Internal: used by the statements and the function library.
+    void traceStatement(const QString& sql, const BindList& binds) const;
+    void setLastRowCount(std::int64_t n) { lastRowCount_ = n; }
+    std::int64_t nextSequenceValue(const QString& sequence);
+    std::int64_t currentSequenceValue(const QString& sequence) const;
+    void syncRegisteredFunctions();
+
+private:
+    void initialize(const OpenOptions& options);
+    void createSessionTables();
+    void exec(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString user_;
+    std::int64_t userId_ = 0;
+    std::function<QDateTime()> clock_;
+    std::function<void(const QString&)> trace_;
+    QHash<QString, QVariant> packageState_;
+    QHash<QString, std::int64_t> currval_;
+    std::int64_t lastRowCount_ = 0;
+    int functionsGeneration_ = -1;
+};
+
+std::unique_ptr<SqliteConnection> openSqlite(const QString& path, const OpenOptions& options = {});
+
+// Registers the driver "SQLITE" with the connection registry. Parameters: "DATABASE NAME" (or
+// "PATH") the file, "USER NAME", "PASSWORD" (checked against the user's stored hash when given).
+// onOpen runs on every connection the driver opens (the database library loads the schema of a
+// new file there).
+void registerSqliteDriver(std::function<void(SqliteConnection&)> onOpen = {});
+
+// Parameter names whose bound values never reach a trace.
+bool isSecretParameter(const QString& name);
+
+} // namespace quira::db::sqlite
