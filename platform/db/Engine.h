@@ -32,6 +32,7 @@ private:
 struct ColumnInfo {
     QString name;       // as the product expects it: unquoted aliases in upper case
     QString declType;   // declared type of the source column ("DATE", "VARCHAR2(40)", "NUMBER(15,2)"), empty for expressions
+    QString table;      // table the column is read from (upper case, no schema), empty for expressions or when unknown
 };
 
 class Statement {
@@ -52,6 +53,9 @@ public:
     virtual Value column(int index) const = 0;
 
     virtual std::int64_t rowsAffected() const = 0;
+    // After step(): the value a block assigned to a bind (":result := f(...)"); false when the
+    // statement assigned nothing to that name.
+    virtual bool outputValue(const QString& name, Value& value) const { (void)name; (void)value; return false; }
     virtual const QString& sql() const = 0;
 };
 

@@ -1,0 +1,300 @@
+#pragma once
+// The dataset: rows held in memory with random access, a cursor with the class library's
+// navigation, states, events and cached updates, and fields that read the active record.
+//
+// Subclasses supply the rows (Query runs a statement, MemoryDataset starts empty) and the
+// writing of a changed row (Query: through its update statement or generated SQL; the memory
+// dataset writes nothing).
+//
+// Visible order: rows appear in the order they were read, inserted rows where they were
+// inserted; rows deleted in the update cache and rows refused by the filter are skipped.
+
+#include "platform/db/Field.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quira::db {
+
+class DataSource;
+class Database;
+class UpdateSql;
+
+enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+
+enum LocateOption : unsigned { loCaseInsensitive = 1u, loPartialKey = 2u };
+using LocateOptions = unsigned;
+
+// What the dataset tells its data sources (and through them data-aware controls and grids).
+enum class DataEvent {
+    FieldChange,      // a field's value changed (field given)
+    RecordChange,     // the active record's values changed as a whole (field null)
+    DataSetChange,    // rows appeared, vanished or were reordered: repaint everything
+    DataSetScroll,    // the cursor moved (info = distance)
+    LayoutChange,     // the field list changed
+    UpdateRecord,     // about to post: controls write their pending text into the fields
+    UpdateState,      // the state changed (browse, edit, insert, inactive)
+    CheckBrowseMode,  // the record is about to leave the cursor
+};
+
+// Identifies a row for as long as it exists in the dataset (also across filters and inserts).
+struct Bookmark {
+    quint64 id = 0;
+    bool isValid() const { return id != 0; }
+    friend bool operator==(const Bookmark&, const Bookmark&) = default;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using NotifyEvent = std::function<void(Dataset&)>;
+
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // --- opening ---
+    void Open();
+    void Close();
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+    QString Name() const { return objectName(); }
+
+    // --- fields ---
+    int FieldCount() const { return int(fields_.size()); }
+    Field* Fields(int index) const;
+    const std::vector<Field*>& FieldList() const { return fieldPtrs_; }
+    // Case-insensitive; FieldByName raises "Field 'X' not found" (EDatabaseError) when absent.
+    Field* FieldByName(const QString& name) const;
+    Field* FindField(const QString& name) const;
+    QStringList FieldNames() const;
+    // A persistent field defined before opening: once any exists, opening binds only the
+    // persistent fields to the columns of the same name (a data field without a column fails to
+    // open) and the settings made on them survive closing and reopening. Calculated fields are
+    // filled by OnCalcFields.
+    Field* AddField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    // Shortcut for FieldByName(name)->Value() / SetValue(); FieldValues("A;B") gives a QVariantList.
+    QVariant FieldValues(const QString& names) const;
+    void SetFieldValue(const QString& name, const QVariant& value);
+
+    // --- navigation ---
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const;
+    int RecordCount();            // every row (reads all pending rows first)
+    int RecNo() const;            // 1-based position of the current row, 0 when there is none
+    void SetRecNo(int recNo);
+
+    Bookmark GetBookmark() const;
+    void GotoBookmark(const Bookmark& bookmark);      // "Record not found" when it is gone
+    bool BookmarkValid(const Bookmark& bookmark) const;
+
+    // keyFields: "A" or "A;B"; keyValues: one value or a QVariantList with one value per field.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = 0);
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    // Filter expressions: comparisons (= <> < > <= >=) of fields with numbers, 'texts' and NULL,
+    // "IS NULL" / "IS NOT NULL", joined by AND, OR, NOT and parentheses; a text ending in '*'
+    // compared with = matches by prefix. OnFilterRecord applies too while Filtered.
+    const QString& Filter() const { return filter_; }
+    void SetFilter(const QString& expression);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool filtered);
+    bool FilterCaseInsensitive() const { return filterCaseInsensitive_; }
+    void SetFilterCaseInsensitive(bool value);
+    std::function<bool(Dataset&)> OnFilterRecord;
+
+    // Reads the rows again (queries run their statement again) and returns to the current row
+    // when it still exists (by its key fields, else by position). Refused with pending updates.
+    void Refresh();
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // --- editing ---
+    void Edit();       // on an empty dataset appends a row instead
+    void Insert();     // new row before the current one
+    void Append();     // new row at the end
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();     // posts a modified record, cancels an unmodified one
+    void UpdateRecord();        // asks the data-aware controls to write their pending text
+    bool Modified() const { return modified_; }
+    bool CanModify() const { return !readOnly_; }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+    // --- cached updates ---
+    bool CachedUpdates() const { return cachedUpdates_; }
+    void SetCachedUpdates(bool cached);
+    bool UpdatesPending() const;
+    // Posts a record in edit or insert (CheckBrowseMode), then writes every pending change
+    // through the update statement, inside whatever transaction the caller holds. The cache
+    // stays pending until CommitUpdates; a change already written in the still running
+    // transaction is not written twice, and after a rollback everything is written again.
+    void ApplyUpdates();
+    void CommitUpdates();       // the database has the changes: clears the cache
+    void CancelUpdates();       // throws away every pending change, rows back as they were read
+    void RevertRecord();        // throws away the pending change of the current row
+    UpdateStatus GetUpdateStatus() const;
+    UpdateSql* UpdateObject() const { return updateObject_; }
+    void SetUpdateObject(UpdateSql* updateObject);
+    // Overwrites values of the current row in memory, as if they had been read so: no SQL, the
+    // row keeps its update status and the other pending updates are untouched. Names are
+    // matched case-insensitively; names without a field are ignored.
+    void OverwriteRecord(const QList<QPair<QString, QVariant>>& values);
+    void OverwriteRecord(const Dataset& source);   // every field of source's active record
+
+    // --- rows by position (grids, reports): recIndex is 0-based in visible order ---
+    int FetchedRecordCount() const { return int(view_.size()); }
+    bool CanFetchMore() const;
+    void FetchMore(int rows = 256);
+    void FetchAll();
+    // Grid mode: rows are read from the statement only as the cursor or a grid needs them.
+    bool FetchOnDemand() const { return fetchOnDemand_; }
+    void SetFetchOnDemand(bool onDemand) { fetchOnDemand_ = onDemand; }
+    QVariant RecordValue(int recIndex, int fieldIndex) const;      // the edit buffer for the row being edited
+    QString RecordDisplayText(int recIndex, int fieldIndex) const;
+    Bookmark RecordBookmark(int recIndex) const;
+    int RecordIndexOf(const Bookmark& bookmark) const;             // -1 when not visible
+    UpdateStatus RecordUpdateStatus(int recIndex) const;
+    int CurrentIndex() const { return cur_; }                      // -1 when there is no row
+
+    // --- events ---
+    NotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    NotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    NotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    NotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    NotifyEvent BeforeRefresh, AfterRefresh;
+    NotifyEvent OnNewRecord, OnCalcFields;
+
+    // --- used by fields, data sources and subclasses ---
+    QVariant fieldValue(int fieldIndex) const;
+    void setFieldValue(Field* field, const QVariant& value);
+    QVariant fieldOldValue(int fieldIndex) const;
+    bool fieldModified(int fieldIndex) const;
+    void setFieldModified(int fieldIndex, bool modified);
+    void dataEvent(DataEvent event, Field* field = nullptr, int info = 0);
+    const std::vector<DataSource*>& dataSources() const { return sources_; }
+    virtual Database* database() const { return nullptr; }
+
+protected:
+    struct AppliedState;
+    struct Row {
+        std::vector<QVariant> values;
+        std::unique_ptr<std::vector<QVariant>> original;   // as read, kept once the row changed in the cache
+        std::unique_ptr<AppliedState> applied;             // what the database received last
+        UpdateStatus status = UpdateStatus::Unmodified;
+        quint64 id = 0;
+        Row();
+        ~Row();
+    };
+    struct ColumnBinding {
+        QString name;
+        FieldType type = FieldType::Unknown;
+        int size = 0;
+        QString origin;
+        QString table;
+    };
+
+    // Subclasses: describe the columns, produce rows, write changes.
+    virtual void openCursor(std::vector<ColumnBinding>& columns) = 0;
+    // Appends up to max rows (max < 0: all); returns false when the source has no more rows.
+    virtual bool fetchRows(int max) = 0;
+    virtual void closeCursor() = 0;
+    // Writes one change at once (non-cached post/delete and ApplyUpdates). oldValues is null for
+    // inserts.
+    virtual void writeRow(UpdateKind kind, const std::vector<QVariant>& values,
+                          const std::vector<QVariant>* oldValues) = 0;
+    // Token of the database transaction a write ends up in (0 when none: it committed at once).
+    virtual quint64 transactionToken() const { return 0; }
+    virtual bool tokenStillValid(quint64 token) const { return token == 0; }
+    virtual void beforeOpenCursor() {}
+
+    // Helpers for subclasses that fetch.
+    Row* newFetchedRow();                 // appended at the end, values sized to the fields
+    void finishFetchedRow(Row* row);      // calculated fields, filter, visibility
+    int columnOfField(int fieldIndex) const { return fields_[size_t(fieldIndex)]->column_; }
+    bool fetchedAll() const { return fetchedAll_; }
+    void setFetchedAll(bool done) { fetchedAll_ = done; }
+    void checkActive() const;
+    void checkInactive() const;
+    [[noreturn]] void error(const QString& message) const;
+
+private:
+    friend class DataSource;
+    friend class Field;
+    struct FilterExpr;
+
+    void bindFields(const std::vector<ColumnBinding>& columns);
+    void clearRows();
+    void rebuildView();
+    bool rowVisible(Row* row);
+    void ensureFetched(int index);
+    void setCurrent(int index, bool fireScroll);
+    void doScroll(int newIndex);
+    std::vector<QVariant>& activeBuffer();
+    const std::vector<QVariant>* activeBufferConst() const;
+    void calculate(std::vector<QVariant>& values, Row* row);
+    void startEdit(bool insert, bool append);
+    void endEdit();
+    void checkRequired();
+    void applyOne(Row* row, quint64 token);
+    Row* currentRow() const;
+    int viewIndexOf(Row* row) const;
+    bool matchLocate(Row* row, const std::vector<int>& fields, const QVariantList& values, LocateOptions options) const;
+    void addSource(DataSource* source);
+    void removeSource(DataSource* source);
+    void notify(DataEvent event, Field* field, int info);
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<Field*> fieldPtrs_;
+    bool persistentFields_ = false;
+
+    std::vector<std::unique_ptr<Row>> rows_;   // visible order, deleted rows included
+    std::vector<Row*> view_;                   // rows the cursor can reach
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    quint64 nextRowId_ = 1;
+    bool fetchedAll_ = true;
+    bool fetchOnDemand_ = false;
+
+    DataSetState state_ = dsInactive;
+    std::vector<QVariant> editBuffer_;
+    std::vector<bool> editModifiedFlags_;
+    Row* editRow_ = nullptr;        // the row being edited or the new row being inserted
+    bool modified_ = false;
+    const std::vector<QVariant>* calcBuffer_ = nullptr;
+    bool readOnly_ = false;
+
+    QString filter_;
+    bool filtered_ = false;
+    bool filterCaseInsensitive_ = false;
+    std::unique_ptr<FilterExpr> filterExpr_;
+
+    bool cachedUpdates_ = false;
+    UpdateSql* updateObject_ = nullptr;
+
+    int disableCount_ = 0;
+    bool pendingChange_ = false;
+    std::vector<DataSource*> sources_;
+    int postDepth_ = 0;
+};
+
+} // namespace quira::db
