@@ -1,7 +1,7 @@
 #pragma once
-// Explicit rounding. The double versions work on the shortest decimal text that reads back as the
-// same double, so round(1.005, 2) is 1.01 half away from zero although 1.005 is stored as
-// 1.00499999999999989...; a value is rounded as the user typed it, not as the FPU holds it.
+// Explicit rounding. The double versions round the value's decimal digits (taken at 15 significant
+// digits, see Decimal.h), so round2(1.005) is 1.01 half away from zero although 1.005 is stored as
+// 1.00499999999999989...: a value is rounded as the user typed it, not as the FPU holds it.
 
 #include "platform/base/Currency.h"
 
