@@ -20,7 +20,7 @@ class BrazilianText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* wanted = std::getenv("LC_ALL");
+        const char* wanted = std::getenv("QUIRA_FORMAT_LOCALE");
         if (wanted && *wanted) {
             ASSERT_NE(std::setlocale(LC_ALL, wanted), nullptr) << "locale not installed: " << wanted;
             QLocale::setDefault(QLocale(QString::fromLatin1(wanted)));
@@ -50,9 +50,9 @@ QString conversionError(F&& f)
 
 TEST_F(BrazilianText, TheRequestedLocaleIsInForce)
 {
-    const char* wanted = std::getenv("LC_ALL");
+    const char* wanted = std::getenv("QUIRA_FORMAT_LOCALE");
     if (!wanted || !*wanted)
-        GTEST_SKIP() << "LC_ALL is not set; CTest sets it";
+        GTEST_SKIP() << "QUIRA_FORMAT_LOCALE is not set; CTest sets it";
     const char* active = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(active, nullptr);
     EXPECT_STREQ(active, wanted);
