@@ -25,10 +25,11 @@ function(quira_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${QUIRA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock quira_test_main)
+  # The environment (offscreen platform, C locale, source folder) is set by the shared test main:
+  # test discovery keeps only the first entry of an ENVIRONMENT list.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;QUIRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUIRA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # quira_benchmark(NAME SOURCES ... [DEPS ...]): built with the project, run by hand (see bench/RESULTS.md).
