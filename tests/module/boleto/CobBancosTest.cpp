@@ -1,0 +1,109 @@
+#include "tests/module/boleto/CasosBancos.h"
+
+#include "module/boleto/CobRegistro.h"
+#include "module/boleto/Cobranca.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira;
+using namespace quira::boleto;
+using namespace quira::boleto::teste;
+
+namespace {
+
+class CobBancos : public ::testing::Test {
+protected:
+    void TearDown() override { Clock::reset(); }
+};
+
+TEST_F(CobBancos, EachBankMakesItsDigitFreeFieldSlipTextsAndBarcode)
+{
+    for (const CasoBanco& caso : casosBancos) {
+        SCOPED_TRACE(descricao(caso).toStdString());
+        Clock::setFixed(QDateTime(QDate::fromString(QLatin1String(caso.hoje), Qt::ISODate), QTime(10, 0)));
+        TCobTitulo t;
+        montaTitulo(caso, t);
+        const TCobBancoBase* banco = CobRegistro::Localizar(t.Cedente.ContaBancaria.Banco.Codigo());
+        ASSERT_NE(banco, nullptr);
+
+        EXPECT_EQ(t.CalcularDigitoNossoNumero(), QLatin1String(caso.digito));
+        EXPECT_EQ(banco->GetCampoLivreCodigoBarra(t), QLatin1String(caso.campoLivre));
+
+        QString ac = "ac?", nn = "nn?", ct = "ct?", esp = "esp?", ub = "ub?";
+        banco->FormatarBoleto(t, ac, nn, ct, esp, ub);
+        EXPECT_EQ(ac, QLatin1String(caso.agenciaCodigoCedente));
+        EXPECT_EQ(nn, QLatin1String(caso.nossoNumero));
+        EXPECT_EQ(ct, QLatin1String(caso.carteira));
+        EXPECT_EQ(esp, QLatin1String(caso.especie));
+        EXPECT_EQ(ub, QLatin1String(caso.usoBanco));
+
+        EXPECT_EQ(t.CodigoBarra()->Codigo, QLatin1String(caso.codigoBarra));
+    }
+}
+
+TEST_F(CobBancos, NamesOfTheBanks)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"001", "Banco do Brasil SA"}, {"004", "BANCO DO NORDESTE"}, {"021", "BANESTES"},
+        {"033", "Santander"}, {"094", "Banco FINAXIS"}, {"104", "Caixa Econ. Federal"},
+        {"212", " Banco Original S/A"}, {"224", "BANCO FIBRA"}, {"237", "BRADESCO S.A."},
+        {"246", "ABC do Brasil"}, {"275", "Banco Real S.A."}, {"329", "QI SCD"}, {"341", "Banco Itaú S.A."},
+        {"347", "SUDAMERIS"}, {"356", "Banco Real ABN AMRO"}, {"399", "HSBC"}, {"409", "UNIBANCO"},
+        {"422", "Banco Safra"}, {"453", "BANCO RURAL"}, {"457", "UY3"}, {"479", "Bank Boston"},
+        {"604", "BANCO INDUSTRIAL DO BRASIL"}, {"643", "Banco Pine S/A"},
+        {"653", "Banco Indusval S. A. - Voiter"}, {"707", "DAYCOVAL"}, {"745", "CITIBANK"},
+        {"748", "SICREDI"}, {"756", "SICOOB"}};
+    for (const auto& [codigo, nome] : casos)
+        EXPECT_EQ(CobRegistro::Localizar(codigo)->GetNomeBanco(), QString::fromUtf8(nome)) << codigo;
+}
+
+TEST_F(CobBancos, CollectionFilesAreRefusedOrLeftEmpty)
+{
+    const QString remessa = QStringLiteral("Geração de arquivo remessa não está disponível para o banco %1 - %2");
+    const QString retorno = QStringLiteral("Processamento de arquivo retorno não está disponível para o banco %1 - %2");
+    const QString retornoComoRemessa =
+        QStringLiteral("Processamento de arquivo remessa não está disponível para o banco %1 - %2");
+    TCobranca cobranca;
+    QStringList linhas;
+    for (const QString& nome : CobRegistro::NomesRegistrados()) {
+        const TCobBancoBase* banco = CobRegistro::LocalizarPorNome(nome);
+        const QString codigo = banco->Codigo();
+        if (codigo == u"998")
+            continue;   // a test class of another suite
+        SCOPED_TRACE(codigo.toStdString());
+        if (QStringList{"707", "237", "748", "756", "224", "329", "457", "094"}.contains(codigo)) {
+            EXPECT_FALSE(banco->GerarRemessa(cobranca, linhas));
+            EXPECT_FALSE(banco->LerRetorno(cobranca, linhas));
+            continue;
+        }
+        const QString codigoMensagem = codigo == u"275" ? QStringLiteral("356") : codigo;
+        const QString nomeBanco = banco->GetNomeBanco();
+        try {
+            banco->GerarRemessa(cobranca, linhas);
+            ADD_FAILURE() << "remessa aceita";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), remessa.arg(codigoMensagem, nomeBanco));
+        }
+        const QString& textoRetorno = codigo == u"347" || codigo == u"604" ? retornoComoRemessa : retorno;
+        try {
+            banco->LerRetorno(cobranca, linhas);
+            ADD_FAILURE() << "retorno aceito";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), textoRetorno.arg(codigoMensagem, nomeBanco));
+        }
+    }
+    EXPECT_TRUE(linhas.isEmpty());
+}
+
+TEST_F(CobBancos, NonDigitInACheckedFieldFailsWithTheConversionError)
+{
+    TCobTitulo t;
+    montaTitulo(casosBancos[0], t);
+    t.NossoNumero = "12A45678";
+    EXPECT_THROW(t.CalcularDigitoNossoNumero(), EConvertError);
+    EXPECT_THROW(t.CodigoBarra(), EConvertError);
+}
+
+} // namespace
