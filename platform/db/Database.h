@@ -34,6 +34,7 @@ public:
 
     Statement* get() const { return stmt_; }
     Statement* operator->() const { return stmt_; }
+    Statement& operator*() const { return *stmt_; }
     explicit operator bool() const { return stmt_ != nullptr; }
     void release();
 

@@ -81,6 +81,8 @@ public:
     // open) and the settings made on them survive closing and reopening. Calculated fields are
     // filled by OnCalcFields.
     Field* AddField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    // Removes every field (only while closed); the next opening creates them from the columns.
+    void ClearFields();
     // Shortcut for FieldByName(name)->Value() / SetValue(); FieldValues("A;B") gives a QVariantList.
     QVariant FieldValues(const QString& names) const;
     void SetFieldValue(const QString& name, const QVariant& value);
@@ -232,6 +234,7 @@ protected:
     int columnOfField(int fieldIndex) const { return fields_[size_t(fieldIndex)]->column_; }
     bool fetchedAll() const { return fetchedAll_; }
     void setFetchedAll(bool done) { fetchedAll_ = done; }
+    void clearRows();
     void checkActive() const;
     void checkInactive() const;
     [[noreturn]] void error(const QString& message) const;
@@ -242,7 +245,6 @@ private:
     struct FilterExpr;
 
     void bindFields(const std::vector<ColumnBinding>& columns);
-    void clearRows();
     void rebuildView();
     bool rowVisible(Row* row);
     void ensureFetched(int index);

@@ -7,7 +7,10 @@
 // by their dataset; a pointer stays valid until the dataset is destroyed or reopened with a
 // layout that no longer has the field.
 
+// moc cannot read the standard <compare> header that Currency.h uses.
+#ifndef Q_MOC_RUN
 #include "platform/base/Currency.h"
+#endif
 
 #include <QByteArray>
 #include <QDateTime>

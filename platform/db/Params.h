@@ -61,7 +61,7 @@ public:
     void Assign(const Param& other);          // value and type (name kept)
 
     // The value as it crosses the engine boundary.
-    Value toEngineValue() const;
+    quira::db::Value toEngineValue() const;
 
 private:
     QString name_;

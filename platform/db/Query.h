@@ -91,7 +91,9 @@ private:
     std::unique_ptr<MasterLink> master_;
     QString updateTable_;
     UpdateMode updateMode_ = UpdateMode::WhereAll;
-    bool templateLayoutKnown_ = false;
+    QStringList columnTables_;     // table of each statement column, as the engine names it
+    bool peeked_ = false;          // the first row was stepped to learn untyped columns
+    bool peekedHasRow_ = false;
 };
 
 } // namespace quira::db

@@ -1,0 +1,37 @@
+#pragma once
+// Conversions between the values fields and parameters hold (QVariant in a type's storage form)
+// and what the engine speaks, and the class library's text conversions.
+//
+// Storage forms: String, Memo: QString; SmallInt, Integer, Word, LargeInt: qint64; Float,
+// Currency, BCD: double; Date, DateTime: QDateTime; Blob: QByteArray; Boolean: bool.
+
+#include "platform/db/Field.h"
+#include "platform/db/Value.h"
+
+#include <QVariant>
+
+namespace quira::db::detail {
+
+QVariant fromEngine(const Value& value);
+QVariant fromEngine(const Value& value, FieldType type);    // straight into the storage form
+Value toEngine(const QVariant& value, FieldType type);
+FieldType typeOfVariant(const QVariant& value);
+
+// Into the storage form of `type`; text that is no number or date throws EConvertError, an
+// empty text gives null in number and date types.
+QVariant toStorage(const QVariant& value, FieldType type);
+
+QString asString(const QVariant& value, FieldType type);
+qint64 asLargeInt(const QVariant& value);
+double asFloat(const QVariant& value);
+QDateTime asDateTime(const QVariant& value);
+bool asBoolean(const QVariant& value);
+QByteArray asBytes(const QVariant& value);
+
+// Equality of two stored values of one type (null equals null only).
+bool sameValue(const QVariant& a, const QVariant& b);
+
+// Field type from a declared column type ("VARCHAR2(40)" -> String of 40).
+FieldType typeFromDeclared(const QString& declType, int& size);
+
+} // namespace quira::db::detail

@@ -1,0 +1,435 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Convert.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SelectList.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/UpdateSql.h"
+
+namespace quira::db {
+
+using namespace detail;
+
+// Follows the master data source of a detail query.
+class Query::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Query* q) : query_(q) {}
+    void ActiveChanged() override { if (Active()) query_->masterChanged(); }
+    void DataSetChanged() override { query_->masterChanged(); }
+    void DataSetScrolled(int) override { query_->masterChanged(); }
+    void RecordChanged(Field* field) override { if (!field) query_->masterChanged(); }
+    void LayoutChanged() override { query_->masterChanged(); }
+
+private:
+    Query* query_;
+};
+
+namespace {
+
+QString bareTable(const QString& name)
+{
+    QString t = name.trimmed().toUpper();
+    t.remove(u'"');
+    const int dot = int(t.lastIndexOf(u'.'));
+    if (dot >= 0)
+        t = t.mid(dot + 1);
+    const int sep = int(t.lastIndexOf(QLatin1String("__")));
+    if (sep >= 0)
+        t = t.mid(sep + 2);
+    return t;
+}
+
+} // namespace
+
+Query::Query(QObject* parent) : Dataset(parent)
+{
+    sql_.setOnChange([this] { sqlChanged(); });
+}
+
+Query::~Query()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    master_.reset();
+    if (Database* db = database())
+        db->unregisterDataset(this);
+    if (database_)
+        database_->unregisterDataset(this);
+}
+
+void Query::SetDatabaseName(const QString& name)
+{
+    if (name == databaseName_ && !database_)
+        return;
+    Close();
+    if (Database* db = database())
+        db->unregisterDataset(this);
+    databaseName_ = name;
+    database_ = nullptr;
+}
+
+void Query::SetDatabase(Database* database)
+{
+    Close();
+    if (Database* db = this->database())
+        db->unregisterDataset(this);
+    database_ = database;
+    if (database)
+        databaseName_ = database->DatabaseName();
+}
+
+Database* Query::database() const
+{
+    return database_ ? database_ : Database::find(databaseName_);
+}
+
+Database& Query::requireDatabase() const
+{
+    Database* db = database();
+    if (!db)
+        error(QStringLiteral("Database '%1' not found").arg(databaseName_));
+    return *db;
+}
+
+void Query::sqlChanged()
+{
+    Close();
+    params_.Rebuild(parameterNames(sql_.Text()));
+    prepared_ = false;
+}
+
+DataSource* Query::GetDataSource() const
+{
+    return master_ ? master_->GetDataSource() : nullptr;
+}
+
+void Query::SetDataSource(DataSource* master)
+{
+    if (!master) {
+        master_.reset();
+        return;
+    }
+    if (!master_)
+        master_ = std::make_unique<MasterLink>(this);
+    master_->SetDataSource(master);
+}
+
+void Query::masterChanged()
+{
+    if (!Active())
+        return;
+    Dataset* m = master_ ? master_->DataSet() : nullptr;
+    if (!m || !m->Active())
+        return;
+    Close();
+    Open();
+}
+
+void Query::bindParams(Statement& stmt)
+{
+    Dataset* m = master_ ? master_->DataSet() : nullptr;
+    for (int i = 0; i < params_.Count(); ++i) {
+        Param& p = params_[i];
+        if (!p.Bound() && m && m->Active()) {
+            if (Field* f = m->FindField(p.Name())) {
+                p.AssignField(*f);
+                p.SetBound(false);
+            }
+        }
+        if (!p.Bound() && p.DataType() == FieldType::Unknown)
+            error(QStringLiteral("No value for parameter '%1'").arg(p.Name()));
+        stmt.bind(p.Name(), p.toEngineValue());
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+struct Fetcher {
+    int field;
+    int column;
+    FieldType type;
+};
+
+} // namespace
+
+void Query::openCursor(std::vector<ColumnBinding>& columns)
+{
+    Database& db = requireDatabase();
+    db.requireConnection();
+    db.registerDataset(this);
+    const QString text = sql_.Text();
+    if (text.trimmed().isEmpty())
+        error(QStringLiteral("No SQL statement available"));
+    cursor_ = db.prepare(text);
+    bindParams(*cursor_);
+
+    Statement& st = *cursor_;
+    const int n = st.columnCount();
+    columns.clear();
+    columns.reserve(size_t(n));
+    bool anyUnknown = false;
+    for (int c = 0; c < n; ++c) {
+        const ColumnInfo info = st.columnInfo(c);
+        ColumnBinding b;
+        b.name = info.name;
+        b.origin = info.declType;
+        b.table = info.table;
+        b.type = typeFromDeclared(info.declType, b.size);
+        anyUnknown = anyUnknown || b.type == FieldType::Unknown || (b.type == FieldType::String && b.size == 0);
+        columns.push_back(b);
+    }
+    // Columns the engine cannot type: the statement's literals, then the first row's values.
+    peeked_ = false;
+    if (anyUnknown) {
+        const std::vector<SelectColumnHint> hints = selectListHints(text);
+        const bool hintsFit = int(hints.size()) == n;
+        bool stepped = false;
+        bool hasRow = false;
+        for (int c = 0; c < n; ++c) {
+            ColumnBinding& b = columns[size_t(c)];
+            if (b.type != FieldType::Unknown && !(b.type == FieldType::String && b.size == 0))
+                continue;
+            if (hintsFit && hints[size_t(c)].type != FieldType::Unknown) {
+                if (b.type == FieldType::Unknown || hints[size_t(c)].type == FieldType::String) {
+                    b.type = hints[size_t(c)].type;
+                    b.size = hints[size_t(c)].size;
+                }
+                continue;
+            }
+            if (b.type != FieldType::Unknown)
+                continue;
+            if (!stepped) {
+                stepped = true;
+                hasRow = st.step();
+                peeked_ = true;
+                peekedHasRow_ = hasRow;
+            }
+            FieldType t = FieldType::String;
+            if (hasRow) {
+                switch (st.column(c).type) {
+                case ValueType::Integer:
+                case ValueType::Float: t = FieldType::Float; break;
+                case ValueType::DateTime: t = FieldType::DateTime; break;
+                case ValueType::Blob: t = FieldType::Blob; break;
+                default: t = FieldType::String; break;
+                }
+            }
+            b.type = t;
+        }
+    }
+    columnTables_.clear();
+    for (const ColumnBinding& b : columns)
+        columnTables_ << b.table;
+}
+
+bool Query::fetchRows(int max)
+{
+    if (!cursor_) {
+        setFetchedAll(true);
+        return false;
+    }
+    Statement& st = *cursor_;
+    std::vector<Fetcher> fetchers;
+    const int nf = FieldCount();
+    fetchers.reserve(size_t(nf));
+    for (int i = 0; i < nf; ++i) {
+        const int c = columnOfField(i);
+        if (c >= 0)
+            fetchers.push_back({i, c, Fields(i)->DataType()});
+    }
+    int fetched = 0;
+    while (max < 0 || fetched < max) {
+        bool has;
+        if (peeked_) {
+            peeked_ = false;
+            has = peekedHasRow_;
+        } else {
+            has = st.step();
+        }
+        if (!has) {
+            setFetchedAll(true);
+            cursor_.release();
+            if (Database* db = database())
+                db->statementRan(QString());
+            return false;
+        }
+        Row* row = newFetchedRow();
+        for (const Fetcher& f : fetchers)
+            row->values[size_t(f.field)] = fromEngine(st.column(f.column), f.type);
+        finishFetchedRow(row);
+        ++fetched;
+    }
+    return true;
+}
+
+void Query::closeCursor()
+{
+    peeked_ = false;
+    cursor_.release();
+}
+
+// ---------------------------------------------------------------- running
+
+std::int64_t Query::ExecSQL()
+{
+    checkInactive();
+    Database& db = requireDatabase();
+    const QString text = sql_.Text();
+    if (text.trimmed().isEmpty())
+        error(QStringLiteral("No SQL statement available"));
+    StatementLease st = db.prepare(text);
+    bindParams(*st);
+    st->step();
+    rowsAffected_ = st->rowsAffected();
+    for (int i = 0; i < params_.Count(); ++i) {
+        Value out;
+        if (st->outputValue(params_[i].Name(), out)) {
+            Param& p = params_[i];
+            const FieldType type = p.DataType();
+            p.SetValue(fromEngine(out));
+            if (type != FieldType::Unknown)
+                p.SetDataType(type);
+        }
+    }
+    st.release();
+    db.statementRan(text);
+    return rowsAffected_;
+}
+
+std::int64_t Query::execute(Database& db, const QString& sql, const Params& params)
+{
+    StatementLease st = db.prepare(sql);
+    for (int i = 0; i < params.Count(); ++i)
+        st->bind(params.Items(i).Name(), params.Items(i).toEngineValue());
+    st->step();
+    const std::int64_t rows = st->rowsAffected();
+    st.release();
+    db.statementRan(sql);
+    return rows;
+}
+
+quint64 Query::transactionToken() const
+{
+    Database* db = database();
+    return db ? db->transactionToken() : 0;
+}
+
+bool Query::tokenStillValid(quint64 token) const
+{
+    Database* db = database();
+    return db ? db->tokenStillValid(token) : token == 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+QString Query::UpdateTableName() const
+{
+    return updateTable_.isEmpty() ? firstFromTable(sql_.Text()) : updateTable_;
+}
+
+void Query::writeRow(UpdateKind kind, const std::vector<QVariant>& values, const std::vector<QVariant>* oldValues)
+{
+    Database& db = requireDatabase();
+    if (UpdateSql* upd = UpdateObject()) {
+        upd->Apply(db, *this, kind, values, oldValues);
+        return;
+    }
+    writeGenerated(kind, values, oldValues);
+}
+
+void Query::writeGenerated(UpdateKind kind, const std::vector<QVariant>& values, const std::vector<QVariant>* oldValues)
+{
+    const QString table = UpdateTableName();
+    if (table.isEmpty())
+        error(QStringLiteral("Cannot modify a read-only dataset"));
+    const QString target = bareTable(table);
+    auto belongs = [&](Field* f) {
+        if (f->Calculated() || f->HasProviderFlag(pfHidden))
+            return false;
+        const int c = columnOfField(f->Index());
+        if (c < 0)
+            return false;
+        const QString colTable = c < columnTables_.size() ? columnTables_[c] : QString();
+        if (!colTable.isEmpty())
+            return bareTable(colTable) == target;
+        return !f->Origin().isEmpty();
+    };
+
+    Params params;
+    auto addParam = [&](const QString& name, Field* f, const QVariant& v) {
+        Param& p = params.CreateParam(name, f->DataType());
+        p.AssignFieldValue(*f, v);
+    };
+    auto whereClause = [&]() {
+        QStringList conditions;
+        for (Field* f : FieldList()) {
+            if (!belongs(f) || f->IsBlob())
+                continue;
+            bool use = false;
+            switch (updateMode_) {
+            case UpdateMode::WhereAll: use = f->HasProviderFlag(pfInWhere); break;
+            case UpdateMode::WhereKeyOnly: use = f->HasProviderFlag(pfInKey); break;
+            case UpdateMode::WhereChanged:
+                use = f->HasProviderFlag(pfInKey)
+                    || (kind == UpdateKind::Modify && !sameValue(values[size_t(f->Index())], (*oldValues)[size_t(f->Index())]));
+                break;
+            }
+            if (!use)
+                continue;
+            const QVariant& old = (*oldValues)[size_t(f->Index())];
+            if (!old.isValid() || old.isNull()) {
+                conditions << f->FieldName() + QLatin1String(" IS NULL");
+            } else {
+                conditions << f->FieldName() + QLatin1String(" = :OLD_") + f->FieldName();
+                addParam(QLatin1String("OLD_") + f->FieldName(), f, old);
+            }
+        }
+        if (conditions.isEmpty())
+            error(QStringLiteral("Unable to find record. No key specified."));
+        return conditions.join(QLatin1String(" AND "));
+    };
+
+    QString sql;
+    if (kind == UpdateKind::Insert) {
+        QStringList cols, vals;
+        for (Field* f : FieldList()) {
+            if (!belongs(f) || !f->HasProviderFlag(pfInUpdate))
+                continue;
+            const QVariant& v = values[size_t(f->Index())];
+            if (!v.isValid() || v.isNull())
+                continue;
+            cols << f->FieldName();
+            vals << QLatin1String(":") + f->FieldName();
+            addParam(f->FieldName(), f, v);
+        }
+        if (cols.isEmpty())
+            error(QStringLiteral("Cannot insert an empty record"));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1String(", ")), vals.join(QLatin1String(", ")));
+    } else if (kind == UpdateKind::Modify) {
+        QStringList sets;
+        for (Field* f : FieldList()) {
+            if (!belongs(f) || !f->HasProviderFlag(pfInUpdate))
+                continue;
+            if (sameValue(values[size_t(f->Index())], (*oldValues)[size_t(f->Index())]))
+                continue;
+            sets << f->FieldName() + QLatin1String(" = :") + f->FieldName();
+            addParam(f->FieldName(), f, values[size_t(f->Index())]);
+        }
+        if (sets.isEmpty())
+            return;
+        const QString where = whereClause();
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QLatin1String(", ")), where);
+    } else {
+        const QString where = whereClause();
+        sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
+    }
+    const std::int64_t rows = execute(requireDatabase(), sql, params);
+    if (rows != 1)
+        throw EDatabaseError(QStringLiteral("Couldn't perform the edit because another user changed the record."), sql);
+}
+
+} // namespace quira::db
