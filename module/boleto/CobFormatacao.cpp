@@ -223,15 +223,23 @@ QString RemoveZerosEsquerda(QStringView texto)
     return QString();
 }
 
+namespace detail {
+qint64 fatorVencimento(const QDate& vencimento)
+{
+    // 07/10/1997 as a Julian day number.
+    constexpr qint64 base = 2450729;
+    qint64 dias = vencimento.toJulianDay() - base;
+    if (dias >= 10000)
+        dias = 1000 + (dias - 1000) % 9000;
+    return dias;
+}
+} // namespace detail
+
 QString CalculaFatorVencimento(const QDate& vencimento)
 {
     if (!vencimento.isValid())
         return QStringLiteral("0000");
-    static const QDate base(1997, 10, 7);
-    qint64 dias = base.daysTo(vencimento);
-    if (dias >= 10000)
-        dias = 1000 + (dias - 1000) % 9000;
-    return QString::number(dias);
+    return QString::number(detail::fatorVencimento(vencimento));
 }
 
 QString Modulo10(QStringView digitos)

@@ -54,6 +54,8 @@ int modulo11Resto(QStringView digitos, int base);
 int modulo11(QStringView digitos, int base);
 int modulo11Alternativo(QStringView digitos, int base);
 QString digito(int d);
+// The factor of a due date that is set: days from 07/10/1997, restarting at 1000 after 9999.
+qint64 fatorVencimento(const QDate& vencimento);
 [[noreturn]] void naoNumerico(QChar c);
 } // namespace detail
 

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quira::boleto {
 
 namespace {
@@ -180,8 +182,8 @@ QString TCobTitulo::CalcularDigitoNossoNumero() const
 
 std::unique_ptr<TCobCodBar> TCobTitulo::CodigoBarra()
 {
-    const QString banco = Formatar(Cedente.ContaBancaria.Banco.Codigo(), 3);
-    const QString fator = Formatar(CalculaFatorVencimento(DataVencimento), 4);
+    const QString& codigoBanco = Cedente.ContaBancaria.Banco.Codigo();
+    const QString banco = codigoBanco.size() == 3 ? codigoBanco : Formatar(codigoBanco, 3);
 
     // Ten digits of cents: R$ 99.999.999,99 is the most a barcode can carry.
     const std::int64_t centavos = ValorDocumento.cents();
@@ -202,27 +204,37 @@ std::unique_ptr<TCobCodBar> TCobTitulo::CodigoBarra()
                             .arg(campoLivre.size())
                             .arg(bancoDaMensagem(banco)));
 
-    QString codigo;
-    codigo.reserve(44);
-    codigo.append(banco).append(u'9').append(u'0').append(fator);
-    codigo.append(QString::number(centavos).rightJustified(10, u'0'));
-    codigo.append(campoLivre);
-    // The general check digit is computed over the 43 other digits and is never 0.
-    const QStringView semDigito[] = {QStringView(codigo).left(4), QStringView(codigo).mid(5)};
+    QString codigo(44, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(codigo.data());
+    std::copy_n(reinterpret_cast<const char16_t*>(banco.constData()), 3, d);
+    d[3] = u'9';
+    d[4] = u'0';   // the general check digit, below
+    const auto escreveNumero = [](char16_t* destino, int largura, std::int64_t numero) {
+        for (int i = largura - 1; i >= 0; --i, numero /= 10)
+            destino[i] = char16_t(u'0' + numero % 10);
+    };
+    // No due date: the banks' factor 0000.
+    const qint64 fator = DataVencimento.isValid() ? detail::fatorVencimento(DataVencimento) : 0;
+    if (fator >= 0)
+        escreveNumero(d + 5, 4, fator);
+    else   // a due date before the base: the text of the negative factor, which the check digit refuses
+        std::copy_n(reinterpret_cast<const char16_t*>(Formatar(QString::number(fator), 4).constData()), 4, d + 5);
+    escreveNumero(d + 9, 10, centavos);
+    std::copy_n(reinterpret_cast<const char16_t*>(campoLivre.constData()), 25, d + 19);
+
+    // The general check digit: modulo 11 over the 43 other digits, never 0.
     int soma = 0;
     int peso = 2;
-    for (int parte = 1; parte >= 0; --parte) {
-        const QStringView p = semDigito[parte];
-        for (qsizetype i = p.size() - 1; i >= 0; --i) {
-            const char16_t c = p[i].unicode();
-            if (c < u'0' || c > u'9')
-                detail::naoNumerico(p[i]);
-            soma += (c - u'0') * peso;
-            peso = peso == 9 ? 2 : peso + 1;
-        }
+    for (int i = 43; i >= 0; --i) {
+        if (i == 4)
+            continue;
+        if (d[i] < u'0' || d[i] > u'9')
+            detail::naoNumerico(QChar(d[i]));
+        soma += (d[i] - u'0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
     }
     const int dv = 11 - soma % 11;
-    codigo[4] = QChar(char16_t(u'0' + (dv > 9 ? 1 : dv)));
+    d[4] = char16_t(u'0' + (dv > 9 ? 1 : dv));
 
     ChaveASBACE = banco == u"021" ? campoLivre : QString();
     auto resultado = std::make_unique<TCobCodBar>();
@@ -250,19 +262,24 @@ QString TCobTitulo::ModuloHsbc(const QString& valor1, const QString& valor2, con
 QString TCobCodBar::LinhaDigitavel() const
 {
     const QStringView c(Codigo);
-    QString campo1 = c.mid(0, 4) + c.mid(19, 5);
-    campo1 += Modulo10(campo1);
-    QString campo2 = c.mid(24, 10).toString();
-    campo2 += Modulo10(campo2);
-    QString campo3 = c.mid(34, 10).toString();
-    campo3 += Modulo10(campo3);
-
     QString linha;
     linha.reserve(54);
-    linha.append(QStringView(campo1).left(5)).append(u'.').append(QStringView(campo1).mid(5)).append(u' ');
-    linha.append(QStringView(campo2).left(5)).append(u'.').append(QStringView(campo2).mid(5)).append(u' ');
-    linha.append(QStringView(campo3).left(5)).append(u'.').append(QStringView(campo3).mid(5)).append(u' ');
-    linha.append(c.mid(4, 1)).append(u' ').append(c.mid(5, 14));
+    // A field: its digits and their modulo 10 digit, written as five digits, a point and the rest.
+    const auto campo = [&linha](QStringView a, QStringView b) {
+        char16_t digitos[11];
+        qsizetype n = 0;
+        for (QChar ch : a)
+            digitos[n++] = ch.unicode();
+        for (QChar ch : b)
+            digitos[n++] = ch.unicode();
+        digitos[n] = char16_t(u'0' + detail::modulo10(QStringView(digitos, n)));
+        const QStringView texto(digitos, n + 1);
+        linha.append(texto.left(5)).append(u'.').append(texto.mid(5)).append(u' ');
+    };
+    campo(c.mid(0, 4), c.mid(19, 5));   // bank, currency and the free field's first five
+    campo(c.mid(24, 10), {});
+    campo(c.mid(34, 10), {});
+    linha.append(c.mid(4, 1)).append(u' ').append(c.mid(5, 14));   // general digit; factor and value
     return linha;
 }
 
