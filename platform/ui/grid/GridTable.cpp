@@ -1,0 +1,733 @@
+#include "platform/ui/grid/GridTable.h"
+
+#include "platform/ui/grid/GridSupport.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+namespace quira::ui::grid {
+
+namespace {
+
+const char* const OriginalTextProperty = "quiraGridOriginalText";
+
+constexpr int ButtonWidth = 18;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GridDelegate
+
+GridDelegate::GridDelegate(GridTable* table) : QStyledItemDelegate(table), table_(table) {}
+
+QRect GridDelegate::buttonRect(const QRect& cell)
+{
+    const int w = std::min(ButtonWidth, cell.width());
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const GridCellDraw cell = table_->cellDraw(index.row(), index.column());
+    GridColumn* column = cell.Column;
+    painter->save();
+    painter->fillRect(option.rect, cell.Color.ToQColor());
+    painter->setFont(cell.Font);
+    painter->setPen(cell.TextColor.ToQColor());
+
+    QRect textRect = option.rect.adjusted(2, 1, -2, -1);
+    const bool button = column && column->HasCellButton(cell.Row);
+    if (button)
+        textRect.setRight(buttonRect(option.rect).left() - 2);
+
+    QStyle* style = table_->style();
+    if (column && column->Kind() == GridColumn::CellKind::CheckBox) {
+        QStyleOptionButton box;
+        const int side = std::min({13, option.rect.width() - 2, option.rect.height() - 2});
+        box.rect = QRect(0, 0, side, side);
+        box.rect.moveCenter(option.rect.center());
+        box.state = QStyle::State_Enabled;
+        box.state |= table_->gridModel()->isChecked(index.row(), index.column()) ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, table_);
+    } else {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const Qt::Alignment align = column ? column->Alignment() : Qt::AlignLeft;
+        if (column && column->Kind() == GridColumn::CellKind::Memo)
+            painter->drawText(textRect, int(align | Qt::AlignTop | Qt::TextWordWrap), text);
+        else
+            painter->drawText(textRect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+
+    if (button) {
+        QStyleOptionButton push;
+        push.rect = buttonRect(option.rect);
+        push.state = QStyle::State_Enabled | QStyle::State_Raised;
+        push.text = QStringLiteral("...");
+        style->drawControl(QStyle::CE_PushButton, &push, painter, table_);
+    }
+
+    if (cell.Focused && table_->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.rect = option.rect.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = cell.Color.ToQColor();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, table_);
+    }
+    painter->restore();
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    GridColumn* column = table_->gridModel()->column(index.column());
+    const QFontMetrics fm(option.font);
+    if (column && column->Kind() == GridColumn::CellKind::Memo) {
+        const int width = std::max(10, table_->columnWidth(index.column()) - 4);
+        const QRect bound = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                            index.data(Qt::DisplayRole).toString());
+        return QSize(width + 4, std::max(fm.height(), bound.height()) + 4);
+    }
+    return QSize(fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6, fm.height() + 4);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    GridColumn* column = table_->gridModel()->column(index.column());
+    QWidget* editor = nullptr;
+    if (column && column->Kind() == GridColumn::CellKind::Memo) {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setFrameShape(QFrame::NoFrame);
+        editor = memo;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (column)
+            line->setAlignment(column->Alignment() | Qt::AlignVCenter);
+        if (db::Field* field = column ? column->Field() : nullptr; field && field->Size() > 0)
+            line->setMaxLength(field->Size());
+        editor = line;
+    }
+    editor_ = editor;
+    return editor;
+}
+
+QString GridDelegate::editorText(const QWidget* editor)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(editor))
+        return memo->toPlainText();
+    return {};
+}
+
+bool GridDelegate::editorModified(const QWidget* editor)
+{
+    return editor && editorText(editor) != editor->property(OriginalTextProperty).toString();
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(text);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        memo->setPlainText(text);
+    editor->setProperty(OriginalTextProperty, text);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // An editor the user did not change leaves the row alone (it does not go into edit).
+    if (!editorModified(editor))
+        return;
+    const QString text = editorText(editor);
+    if (model->setData(index, text, Qt::EditRole))
+        editor->setProperty(OriginalTextProperty, text);
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+        return false;
+    GridModel* model = table_->gridModel();
+    GridColumn* column = model->column(index.column());
+    if (!column)
+        return false;
+    const int row = index.row();
+    if (column->HasCellButton(model->row(row))) {
+        if (buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            table_->runGuarded([&] { column->ClickCellButton(row); });
+            return true;
+        }
+        return false;
+    }
+    if (column->Kind() == GridColumn::CellKind::CheckBox) {
+        if (model->flags(index) & Qt::ItemIsUserCheckable) {
+            const bool checked = model->isChecked(row, index.column());
+            table_->runGuarded([&] {
+                model->writeCell(row, index.column(), checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            });
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridHeader: the column titles, in the host's header style, with the sort order of each column.
+
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(GridTable* table) : QHeaderView(Qt::Horizontal, table), table_(table) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        GridColumn* column = table_->gridModel()->column(logicalIndex);
+        if (!column || !rect.isValid())
+            return;
+        const TcxStyle style = table_->host() ? table_->host()->headerStyle() : TcxStyle{};
+        const QColor background = style.Color != clDefault ? style.Color.ToQColor() : palette().color(QPalette::Button);
+        const QColor text = style.TextColor != clDefault ? style.TextColor.ToQColor()
+                                                         : palette().color(QPalette::ButtonText);
+        painter->save();
+        painter->fillRect(rect, background);
+        painter->setPen(background.lighter(130));
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+        painter->setPen(background.darker(150));
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+
+        QRect textRect = rect.adjusted(3, 1, -3, -1);
+        if (column->SortOrder() != ColumnSortOrder::None) {
+            const int side = std::min(8, rect.height() / 2);
+            const QRect arrow(textRect.right() - side + 1, rect.center().y() - side / 2, side, side / 2 + 1);
+            textRect.setRight(arrow.left() - 3);
+            QPolygon triangle;
+            if (column->SortOrder() == ColumnSortOrder::Ascending)
+                triangle << QPoint(arrow.left(), arrow.bottom()) << QPoint(arrow.right(), arrow.bottom())
+                         << QPoint(arrow.center().x(), arrow.top());
+            else
+                triangle << QPoint(arrow.left(), arrow.top()) << QPoint(arrow.right(), arrow.top())
+                         << QPoint(arrow.center().x(), arrow.bottom());
+            painter->setPen(background.darker(200));
+            painter->setBrush(background.darker(200));
+            painter->drawPolygon(triangle);
+        }
+        if (style.Font)
+            painter->setFont(*style.Font);
+        painter->setPen(text);
+        painter->drawText(textRect, int(column->TitleAlignment() | Qt::AlignVCenter | Qt::TextSingleLine),
+                          column->Caption());
+        painter->restore();
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        const TcxStyle style = table_->host() ? table_->host()->headerStyle() : TcxStyle{};
+        const QFontMetrics fm(style.Font ? *style.Font : font());
+        size.setHeight(std::max(size.height(), fm.height() + 8));
+        return size;
+    }
+
+private:
+    GridTable* table_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// GridTable
+
+GridTable::GridTable(QWidget* parent) : QTableView(parent)
+{
+    model_ = new GridModel(this);
+    setHorizontalHeader(new GridHeader(this));
+    setModel(model_);
+    delegate_ = new GridDelegate(this);
+    setItemDelegate(delegate_);
+
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+
+    connect(titles, &QHeaderView::sectionClicked, this, &GridTable::onSectionClicked);
+    connect(titles, &QHeaderView::sectionResized, this, &GridTable::onSectionResized);
+    connect(model_, &GridModel::currentRowChanged, this, &GridTable::onDatasetRowChanged);
+    connect(model_, &GridModel::rowsReloaded, this, &GridTable::onRowsReloaded);
+    connect(model_, &GridModel::updateDataRequested, this, &GridTable::commitOpenEditor);
+    connect(model_, &GridModel::editingStateChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(model_, &GridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+GridTable::~GridTable() = default;
+
+void GridTable::setHost(GridTableHost* host)
+{
+    host_ = host;
+    model_->setEventSender(host ? host->eventSender() : nullptr);
+    model_->setEditingAllowed([this] { return !host_ || host_->editingAllowed(); });
+}
+
+void GridTable::setAutoWidth(bool on)
+{
+    autoWidth_ = on;
+    syncColumnLayout();
+}
+
+void GridTable::setRowFont(const QFont& font)
+{
+    verticalHeader()->setDefaultSectionSize(std::max(QFontMetrics(font).height(), fontMetrics().height()) + 6);
+}
+
+void GridTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (autoWidth_)
+        syncColumnLayout();
+}
+
+bool GridTable::runGuarded(const std::function<void()>& action)
+{
+    return guarded(host_ ? host_->eventSender() : this, action);
+}
+
+void GridTable::setGridColumns(const std::vector<GridColumn*>& columns)
+{
+    if (columns != model_->columns())
+        model_->setColumns(columns);
+    else
+        model_->refresh();
+    syncColumnLayout();
+}
+
+void GridTable::syncColumnLayout()
+{
+    layoutSyncing_ = true;
+    const auto& columns = model_->columns();
+    bool memo = false;
+    int total = 0;
+    for (GridColumn* c : columns)
+        if (c->Visible())
+            total += c->Width();
+    const int available = viewport()->width();
+    // With automatic width the columns keep their proportions and fill the grid exactly.
+    const bool scale = autoWidth_ && total > 0 && available > 0;
+    int used = 0;
+    int lastVisible = -1;
+    for (int i = 0; i < int(columns.size()); ++i)
+        if (columns[size_t(i)]->Visible())
+            lastVisible = i;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        GridColumn* c = columns[size_t(i)];
+        setColumnHidden(i, !c->Visible());
+        if (c->Visible()) {
+            int width = c->Width();
+            if (scale)
+                width = i == lastVisible ? std::max(1, available - used)
+                                         : std::max(1, int(qint64(c->Width()) * available / total));
+            used += width;
+            horizontalHeader()->resizeSection(i, width);
+        }
+        memo = memo || (c->Visible() && c->Kind() == GridColumn::CellKind::Memo);
+    }
+    // Multi-line cells need rows as high as their text; with every row loaded that is affordable.
+    verticalHeader()->setSectionResizeMode(memo && !model_->gridMode() ? QHeaderView::ResizeToContents
+                                                                       : QHeaderView::Fixed);
+    layoutSyncing_ = false;
+    viewport()->update();
+}
+
+GridCellDraw GridTable::cellDraw(int row, int modelColumn) const
+{
+    GridCellDraw cell{model_->row(row), nullptr, false, false, clWindow, clWindowText, font()};
+    cell.Column = model_->column(modelColumn);
+    const int focused = focusedRow();
+    const bool rowSel = host_ && host_->rowSelect();
+    if (host_ && host_->multiSelect())
+        cell.Selected = rowIsSelected(row);
+    else
+        cell.Selected = row == focused && (rowSel || modelColumn == focusedColumn());
+    cell.Focused = row == focused && modelColumn == focusedColumn();
+    cell.Color = clWindow;
+    cell.TextColor = clWindowText;
+    cell.Font = font();
+    if (host_)
+        host_->styleCell(cell);
+    return cell;
+}
+
+bool GridTable::rowIsSelected(int row) const
+{
+    if (selected_.isEmpty())
+        return false;
+    const db::Bookmark bm = model_->row(row).Bookmark();
+    return bm.isValid() && selected_.contains(bm.id);
+}
+
+int GridTable::focusedRow() const
+{
+    return model_->currentRow();
+}
+
+void GridTable::focusRow(int row)
+{
+    if (row < 0 || !model_->ensureRowLoaded(row))
+        return;
+    model_->moveToRow(row);
+}
+
+int GridTable::focusedColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void GridTable::focusColumn(int modelColumn)
+{
+    if (modelColumn < 0 || modelColumn >= model_->columnCount())
+        return;
+    int row = focusedRow();
+    if (row < 0)
+        row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (row >= model_->rowCount()) {
+        // No row to stand on: remember the column for when rows arrive.
+        syncing_ = true;
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        syncing_ = false;
+        return;
+    }
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(model_->index(row, modelColumn), QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+    scrollTo(model_->index(row, modelColumn));
+    viewport()->update();
+}
+
+QList<db::Bookmark> GridTable::selectedBookmarks() const
+{
+    QList<db::Bookmark> result;
+    for (int row : selectedRows())
+        result << model_->row(row).Bookmark();
+    return result;
+}
+
+std::vector<int> GridTable::selectedRows() const
+{
+    std::vector<int> rows;
+    db::Dataset* ds = model_->activeDataSet();
+    if (!ds)
+        return rows;
+    for (quint64 id : selected_) {
+        const int row = model_->rowOfRecord(ds->RecordIndexOf(db::Bookmark{id}));
+        if (row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void GridTable::selectRow(int row, bool selected)
+{
+    const db::Bookmark bm = model_->row(row).Bookmark();
+    if (!bm.isValid())
+        return;
+    if (selected)
+        selected_.insert(bm.id);
+    else
+        selected_.remove(bm.id);
+    viewport()->update();
+}
+
+void GridTable::clearRowSelection()
+{
+    selected_.clear();
+    viewport()->update();
+}
+
+void GridTable::selectAllRows()
+{
+    model_->loadAllRows();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (const db::Bookmark bm = model_->row(row).Bookmark(); bm.isValid())
+            selected_.insert(bm.id);
+    viewport()->update();
+}
+
+bool GridTable::currentRowSelected() const
+{
+    const int row = focusedRow();
+    return row >= 0 && rowIsSelected(row);
+}
+
+void GridTable::commitOpenEditor()
+{
+    QWidget* editor = delegate_->openEditor();
+    if (!editor || state() != QAbstractItemView::EditingState || !GridDelegate::editorModified(editor))
+        return;
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    const QString text = GridDelegate::editorText(editor);
+    // A refused text stops the post that asked for it, as the class library's grid does.
+    model_->writeCell(index.row(), index.column(), text, Qt::EditRole);
+    editor->setProperty(OriginalTextProperty, text);
+}
+
+void GridTable::deleteFocusedRow()
+{
+    db::Dataset* ds = model_->activeDataSet();
+    if (!ds || ds->IsEmpty() || !host_ || !host_->canDelete() || !ds->CanModify())
+        return;
+    if (!host_->confirmDeletion())
+        return;
+    ds->Delete();
+}
+
+void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    viewport()->update();
+    if (syncing_ || !current.isValid())
+        return;
+    const int row = current.row();
+    if (row == model_->currentRow()) {
+        if (mouseMove_ || previous.row() != row)
+            applySelectionMove(row, mouseMove_ ? mouseModifiers_ : QGuiApplication::keyboardModifiers());
+        return;
+    }
+    const bool moved = runGuarded([&] { model_->moveToRow(row); });
+    if (!moved || model_->currentRow() != row) {
+        // The dataset stayed where it was (a refused post): the grid goes back to it.
+        const int back = model_->currentRow();
+        QMetaObject::invokeMethod(this, [this, back] { onDatasetRowChanged(back); }, Qt::QueuedConnection);
+        return;
+    }
+    applySelectionMove(row, mouseMove_ ? mouseModifiers_ : QGuiApplication::keyboardModifiers());
+    if (host_)
+        host_->focusedRowChanged();
+    emit focusedRowMoved(row);
+}
+
+void GridTable::applySelectionMove(int row, Qt::KeyboardModifiers modifiers)
+{
+    if (!host_ || !host_->multiSelect())
+        return;
+    if (modifiers & Qt::ShiftModifier) {
+        if (anchorRow_ < 0)
+            anchorRow_ = row;
+        selected_.clear();
+        const int from = std::min(anchorRow_, row);
+        const int to = std::max(anchorRow_, row);
+        for (int r = from; r <= to; ++r)
+            if (const db::Bookmark bm = model_->row(r).Bookmark(); bm.isValid())
+                selected_.insert(bm.id);
+    } else if (modifiers & Qt::ControlModifier) {
+        // A click with Ctrl adds or removes one row; Ctrl with the arrows only moves the focus.
+        if (mouseMove_)
+            selectRow(row, !rowIsSelected(row));
+        anchorRow_ = row;
+    } else {
+        selected_.clear();
+        selectRow(row, true);
+        anchorRow_ = row;
+    }
+    viewport()->update();
+}
+
+void GridTable::onDatasetRowChanged(int row)
+{
+    const QModelIndex current = currentIndex();
+    if (row < 0 || row >= model_->rowCount()) {
+        if (current.isValid() && model_->rowCount() == 0) {
+            syncing_ = true;
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            syncing_ = false;
+        }
+        viewport()->update();
+        return;
+    }
+    if (current.isValid() && current.row() == row) {
+        viewport()->update();
+        return;
+    }
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        column = -1;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!isColumnHidden(c)) {
+                column = c;
+                break;
+            }
+    }
+    if (column < 0)
+        return;
+    const QModelIndex target = model_->index(row, column);
+    syncing_ = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+    scrollTo(target);
+    viewport()->update();
+    if (host_)
+        host_->focusedRowChanged();
+}
+
+void GridTable::onRowsReloaded()
+{
+    pruneSelection();
+    // A reset of the model resets the header's sections too.
+    if (horizontalHeader()->count() == model_->columnCount())
+        syncColumnLayout();
+    onDatasetRowChanged(model_->currentRow());
+}
+
+void GridTable::pruneSelection()
+{
+    db::Dataset* ds = model_->activeDataSet();
+    if (!ds) {
+        selected_.clear();
+        anchorRow_ = -1;
+        return;
+    }
+    for (auto it = selected_.begin(); it != selected_.end();) {
+        if (ds->RecordIndexOf(db::Bookmark{*it}) < 0)
+            it = selected_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void GridTable::onSectionResized(int logical, int, int newSize)
+{
+    if (layoutSyncing_ || autoWidth_)
+        return;
+    if (GridColumn* c = model_->column(logical)) {
+        layoutSyncing_ = true;
+        c->SetWidth(newSize);
+        layoutSyncing_ = false;
+    }
+}
+
+void GridTable::onSectionClicked(int logical)
+{
+    GridColumn* c = model_->column(logical);
+    if (!c || !host_)
+        return;
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    runGuarded([&] { host_->titleClicked(c, modifiers); });
+}
+
+void GridTable::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    db::Dataset* ds = model_->activeDataSet();
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier && host_ && host_->canInsert() && ds && ds->CanModify()) {
+            runGuarded([&] { ds->Insert(); });
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier) {
+            runGuarded([&] { deleteFocusedRow(); });
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Space: {
+        const QModelIndex current = currentIndex();
+        GridColumn* c = model_->column(current.column());
+        if (current.isValid() && c && c->Kind() == GridColumn::CellKind::CheckBox) {
+            if (model_->flags(current) & Qt::ItemIsUserCheckable) {
+                const bool checked = model_->isChecked(current.row(), current.column());
+                runGuarded([&] {
+                    model_->writeCell(current.row(), current.column(), checked ? Qt::Unchecked : Qt::Checked,
+                                      Qt::CheckStateRole);
+                });
+            }
+            event->accept();
+            return;
+        }
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The grid keeps Enter (the screen's key handling has already seen it).
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) {
+            runGuarded([&] { ds->Cancel(); });
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridTable::mousePressEvent(QMouseEvent* event)
+{
+    const int before = currentIndex().row();
+    mouseMove_ = true;
+    mouseModifiers_ = event->modifiers();
+    QTableView::mousePressEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    // A click on the row that already has the focus changes no current index; Ctrl or Shift
+    // still change the selection.
+    if (at.isValid() && at.row() == before && currentIndex().row() == before)
+        applySelectionMove(before, mouseModifiers_);
+    mouseMove_ = false;
+}
+
+void GridTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (host_ && indexAt(event->position().toPoint()).isValid())
+        runGuarded([&] { host_->doubleClicked(); });
+}
+
+void GridTable::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (model_->rowCount() != 0 || !host_)
+        return;
+    const QString text = host_->emptyText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area(0, 0, viewport()->width(), fontMetrics().height() * 3);
+    painter.drawText(area, Qt::AlignCenter, text);
+}
+
+} // namespace quira::ui::grid
