@@ -1,0 +1,298 @@
+#include "platform/base/Clock.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportErrors.h"
+#include "platform/report/TextMeasure.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira;
+using namespace quira::report;
+using quira::report::test::Listing;
+
+namespace {
+
+QStringList textsOf(const Page& page, const QString& name)
+{
+    QStringList out;
+    for (const PageItem* item : page.findAll(name))
+        out << item->text();
+    return out;
+}
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 30, 0))); }
+    void TearDown() override { Clock::reset(); }
+};
+
+} // namespace
+
+TEST_F(ReportEngineTest, ListingPaginatesWithHeadersFootersAndPageNumbers)
+{
+    Listing listing(120);
+    const Document& doc = listing.report.prepare();
+
+    // 297 mm less margins (20), footer (10), header (15) and column titles (6) leaves 246 mm:
+    // 49 rows of 5 mm per page.
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(listing.report.pageCount(), 3);
+    const QList<int> rowsPerPage{49, 49, 22};
+    int expected = 1;
+    for (int p = 0; p < 3; ++p) {
+        const Page& page = doc.page(p);
+        EXPECT_EQ(page.sizeMm, QSizeF(210, 297));
+        EXPECT_EQ(textsOf(page, QStringLiteral("QRLabel1")), QStringList{QStringLiteral("Listagem de Clientes")});
+        EXPECT_EQ(textsOf(page, QStringLiteral("TitNome")), QStringList{QStringLiteral("Nome")});
+        EXPECT_EQ(textsOf(page, QStringLiteral("QRSysData2")),
+                  QStringList{QStringLiteral("Página: %1 de 3").arg(p + 1)});
+        EXPECT_EQ(textsOf(page, QStringLiteral("QRSysData1")), QStringList{QStringLiteral("05/03/2025 14:30:00")});
+        const auto names = page.findAll(QStringLiteral("dbNome"));
+        ASSERT_EQ(names.size(), rowsPerPage[p]);
+        double lastTop = 0;
+        for (const PageItem* item : names) {
+            EXPECT_EQ(item->text(), QStringLiteral("Cliente %1").arg(expected, 4, 10, QLatin1Char('0')));
+            EXPECT_GT(item->rect.top(), lastTop);
+            EXPECT_LE(item->rect.bottom(), 277.0 + 1e-9);   // above the page footer
+            lastTop = item->rect.top();
+            ++expected;
+        }
+        // The footer sits at the foot of the page.
+        const PageItem* footer = page.find(QStringLiteral("QRSysData2"));
+        EXPECT_NEAR(footer->rect.top(), 297 - 10 - 10 + 3, 1e-9);
+        // The first row starts under the column titles.
+        EXPECT_NEAR(names.first()->rect.top(), 10 + 15 + 6, 1e-9);
+    }
+    // Grand total of 10.5 * (1 + ... + 120) on the last page only.
+    EXPECT_EQ(textsOf(doc.page(2), QStringLiteral("sumValor")), QStringList{QStringLiteral("76.230,00")});
+    EXPECT_TRUE(textsOf(doc.page(0), QStringLiteral("sumValor")).isEmpty());
+    EXPECT_EQ(doc.page(0).find(QStringLiteral("dbValor"))->text(), QStringLiteral("10,50"));
+}
+
+TEST_F(ReportEngineTest, GroupsPrintHeadersFootersAndSumsPerGroup)
+{
+    MemoryDataSource data({QStringLiteral("UF"), QStringLiteral("VALOR")},
+                          {{QStringLiteral("MG"), 10.0}, {QStringLiteral("MG"), 5.25}, {QStringLiteral("SP"), 1.0},
+                           {QStringLiteral("RJ"), 2.0}, {QStringLiteral("RJ"), 3.0}});
+    Report report;
+    report.setDataSource(&data);
+    Band* gh = report.addGroupHeader(QStringLiteral("UF"), QStringLiteral("GroupHeader"));
+    gh->setHeight(5);
+    gh->addDataText(QStringLiteral("ghUF"), QStringLiteral("UF"), 0, 0, 20, 5);
+    Band* detail = report.addBand(BandType::Detail, QStringLiteral("Detail"));
+    detail->setHeight(5);
+    detail->addDataText(QStringLiteral("dValor"), QStringLiteral("VALOR"), 0, 0, 20, 5)->setDisplayFormat(QStringLiteral("0.00"));
+    Band* gf = report.addGroupFooter(gh, QStringLiteral("GroupFooter"));
+    gf->setHeight(5);
+    gf->addSum(QStringLiteral("gfSum"), QStringLiteral("VALOR"), 0, 0, 20, 5)->setDisplayFormat(QStringLiteral("0.00"));
+    auto* count = gf->addSum(QStringLiteral("gfCount"), QString(), 30, 0, 20, 5);
+    count->setFunction(AggregateText::Function::Count);
+    Band* summary = report.addBand(BandType::Summary, QStringLiteral("Summary"));
+    summary->setHeight(5);
+    summary->addSum(QStringLiteral("total"), QStringLiteral("VALOR"), 0, 0, 20, 5)->setDisplayFormat(QStringLiteral("0.00"));
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    QStringList order;
+    for (const PageItem& item : doc.page(0).items)
+        order << item.name + QLatin1Char('=') + item.text();
+    EXPECT_EQ(order, (QStringList{"ghUF=MG", "dValor=10,00", "dValor=5,25", "gfSum=15,25", "gfCount=2",
+                                  "ghUF=SP", "dValor=1,00", "gfSum=1,00", "gfCount=1",
+                                  "ghUF=RJ", "dValor=2,00", "dValor=3,00", "gfSum=5,00", "gfCount=2",
+                                  "total=21,25"}));
+}
+
+TEST_F(ReportEngineTest, SubDetailWithEmptyDataStillPrintsItsHeaderAndFooter)
+{
+    // Two notes; the first has two linked titles, the second none.
+    MemoryDataSource notes({QStringLiteral("NUMERO")}, {{QStringLiteral("N-1")}, {QStringLiteral("N-2")}});
+    MemoryDataSource titles({QStringLiteral("NUMERO_TITULO")}, {});
+    Report report;
+    report.setDataSource(&notes);
+    Band* detail = report.addBand(BandType::Detail, QStringLiteral("DetailBand1"));
+    detail->setHeight(20);
+    detail->addDataText(QStringLiteral("nota"), QStringLiteral("NUMERO"), 0, 0, 50, 5);
+    // As the note's before-print handler does: reopen the list for the current note.
+    detail->beforePrint = [&](Band&, bool&) {
+        if (notes.value(QStringLiteral("NUMERO")).toString() == QLatin1String("N-1"))
+            titles.setRows({{QStringLiteral("T-10")}, {QStringLiteral("T-11")}});
+        else
+            titles.setRows({});
+    };
+    Band* sub = report.addSubDetail(QStringLiteral("QRSubDetail1"), detail, &titles);
+    sub->setHeight(4.8);
+    sub->addDataText(QStringLiteral("titulo"), QStringLiteral("NUMERO_TITULO"), 76.2, 0, 30, 4.8);
+    auto* mensagem = sub->addLabel(QStringLiteral("qrl_mensagem"), QStringLiteral("Nota Promissória referente ao(s) Título(s) :"), 5.3, 0, 70, 4.8);
+    Band* header = report.addSubDetailHeader(sub, QStringLiteral("GroupHeaderBand1"));
+    header->setHeight(5.6);
+    header->frame().setAll(true);
+    header->addLabel(QStringLiteral("hdrNumero"), QStringLiteral("Número Título"), 76.2, 0, 30, 5);
+    header->beforePrint = [&](Band&, bool&) { mensagem->setEnabled(true); };
+    sub->afterPrint = [&](Band&, bool) { mensagem->setEnabled(false); };
+    Band* footer = report.addSubDetailFooter(sub, QStringLiteral("GroupFooterBand1"));
+    footer->setHeight(2);
+    footer->addShape(QStringLiteral("rule"), Shape::Kind::HorizontalLine, 0, 0, 190, 0);
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    QStringList order;
+    for (const PageItem& item : doc.page(0).items) {
+        if (!item.name.isEmpty())
+            order << (item.kind == PageItem::Kind::Text ? item.name + QLatin1Char('=') + item.text() : item.name);
+    }
+    EXPECT_EQ(order, (QStringList{"nota=N-1", "hdrNumero=Número Título", "titulo=T-10",
+                                  "qrl_mensagem=Nota Promissória referente ao(s) Título(s) :", "titulo=T-11", "rule",
+                                  "nota=N-2", "hdrNumero=Número Título", "rule"}));
+    // The framed header: four frame lines per header printed.
+    int frameLines = 0;
+    for (const PageItem& item : doc.page(0).items)
+        frameLines += item.band == QLatin1String("GroupHeaderBand1") && item.kind == PageItem::Kind::Line ? 1 : 0;
+    EXPECT_EQ(frameLines, 8);
+}
+
+TEST_F(ReportEngineTest, ReportWithoutDataPrintsItsBandsOnceAndMovesABandThatDoesNotFit)
+{
+    // The boleto page: title, two sub-details of the report itself and the summary, 336 mm in all.
+    Report report;
+    report.setUnits(Units::Pixels);
+    report.setMarginsMm(10, 5, 10, 0);
+    EXPECT_NEAR(report.bandWidth(), 718.1, 0.1);
+    Band* title = report.addBand(BandType::Title, QStringLiteral("QRBandComprovanteEntrega"));
+    title->setHeight(187);
+    title->addLabel(QStringLiteral("lblEntrega"), QStringLiteral("Comprovante de Entrega"), 226, 15, 481, 19);
+    Band* sub1 = report.addSubDetail(QStringLiteral("QRSubDetail1"));
+    sub1->setHeight(367);
+    sub1->addLabel(QStringLiteral("lblRecibo"), QStringLiteral("Recibo do Pagador"), 225, 12, 481, 19);
+    Band* sub2 = report.addSubDetail(QStringLiteral("QRFichaRegistro"));
+    sub2->setHeight(339);
+    sub2->addLabel(QStringLiteral("lblFicha"), QStringLiteral("Ficha de Registro"), 224, 13, 481, 19);
+    Band* summary = report.addBand(BandType::Summary, QStringLiteral("bandDetalhe"));
+    summary->setHeight(378);
+    auto* code = summary->addLabel(QStringLiteral("txtCodigoBanco3"), QStringLiteral("237-2"), 136, 6, 84, 30);
+    code->setFont(FontSpec{QStringLiteral("Arial"), 18, true});
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.page(0).texts(), (QStringList{"Comprovante de Entrega", "Recibo do Pagador", "Ficha de Registro"}));
+    EXPECT_EQ(doc.page(1).texts(), QStringList{QStringLiteral("237-2")});
+    // Pixel positions: 136 px from the left margin, 6 px under the top margin.
+    const PageItem* item = doc.page(1).find(QStringLiteral("txtCodigoBanco3"));
+    EXPECT_NEAR(item->rect.left(), 10 + 136 * 25.4 / 96, 1e-9);
+    EXPECT_NEAR(item->rect.top(), 5 + 6 * 25.4 / 96, 1e-9);
+    EXPECT_NEAR(item->rect.width(), 84 * 25.4 / 96, 1e-9);
+
+    // With the optional parts switched off the page holds the rest.
+    title->setEnabled(false);
+    sub2->setEnabled(false);
+    EXPECT_EQ(report.prepare().pageCount(), 1);
+}
+
+TEST_F(ReportEngineTest, MemoGrowsWithItsTextAndPushesTheNextBandDown)
+{
+    const QString longText = QStringLiteral("uma descrição longa que certamente não cabe em uma linha de quarenta "
+                                            "milímetros e precisa de várias linhas para aparecer inteira");
+    MemoryDataSource data({QStringLiteral("DESCRICAO")}, {{QStringLiteral("curto")}, {longText}, {QStringLiteral("fim")}});
+    Report report;
+    report.setDataSource(&data);
+    Band* detail = report.addBand(BandType::Detail, QStringLiteral("Detail"));
+    detail->setHeight(5);
+    auto* memo = detail->add<DataText>(QStringLiteral("descricao"));
+    memo->setField(QStringLiteral("DESCRICAO"));
+    memo->setBounds(20, 0, 40, 4);
+    memo->setWordWrap(true);
+    memo->setAutoStretch(true);
+    memo->setAlignment(HAlign::Justify);
+
+    const Document& doc = report.prepare();
+    const auto items = doc.page(0).findAll(QStringLiteral("descricao"));
+    ASSERT_EQ(items.size(), 3);
+    const FontSpec font = memo->font();
+    const QStringList lines = TextMeasure::breakLines(longText, font, 40);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(items[1]->text(), lines.join(u'\n'));
+    EXPECT_TRUE(items[1]->lines.last().endsParagraph);
+    EXPECT_FALSE(items[1]->lines.first().endsParagraph);
+    EXPECT_NEAR(items[1]->rect.height(), lines.size() * TextMeasure::lineHeight(font), 1e-9);
+    // A short text keeps the band's own height; a row after a grown one starts below it.
+    EXPECT_NEAR(items[1]->rect.top() - items[0]->rect.top(), 5, 1e-9);
+    EXPECT_NEAR(items[2]->rect.top() - items[1]->rect.top(), items[1]->rect.height(), 1e-9);
+}
+
+TEST_F(ReportEngineTest, ControlsDrawInCreationOrderUnlessBroughtToFrontOrSentBack)
+{
+    Report report;
+    Band* title = report.addBand(BandType::Title, QStringLiteral("Title"));
+    title->setHeight(10);
+    title->addLabel(QStringLiteral("a"), QStringLiteral("A"), 0, 0, 10, 5);
+    auto* b = title->addLabel(QStringLiteral("b"), QStringLiteral("B"), 0, 0, 10, 5);
+    title->addLabel(QStringLiteral("c"), QStringLiteral("C"), 0, 0, 10, 5);
+    auto* hidden = title->addLabel(QStringLiteral("d"), QStringLiteral("D"), 0, 0, 10, 5);
+    hidden->setEnabled(false);
+    EXPECT_EQ(report.prepare().page(0).texts(), (QStringList{"A", "B", "C"}));
+    b->bringToFront();
+    EXPECT_EQ(report.prepare().page(0).texts(), (QStringList{"A", "C", "B"}));
+    report.find<Label>(QStringLiteral("c"))->sendToBack();
+    EXPECT_EQ(report.prepare().page(0).texts(), (QStringList{"C", "A", "B"}));
+    // Created and moved at run time.
+    auto* late = title->addLabel(QStringLiteral("e"), QStringLiteral("E"), 0, 0, 10, 5);
+    late->setLeft(50);
+    const PageItem* e = report.prepare().page(0).find(QStringLiteral("e"));
+    EXPECT_NEAR(e->rect.left(), 60, 1e-9);
+}
+
+TEST_F(ReportEngineTest, PaperSizesOrientationAndBandEvents)
+{
+    Report report;
+    report.setCustomPaperSizeMm(210.1, 137.6);
+    EXPECT_EQ(report.pageSizeMm(), QSizeF(210.1, 137.6));
+    report.setPaperSize(PaperSize::A4);
+    report.setOrientation(Orientation::Landscape);
+    EXPECT_EQ(report.pageSizeMm(), QSizeF(297, 210));
+    EXPECT_NEAR(report.bandWidth(), 277, 1e-9);
+    report.setPaperSize(PaperSize::Letter);
+    report.setOrientation(Orientation::Portrait);
+    EXPECT_EQ(report.pageSizeMm(), QSizeF(215.9, 279.4));
+
+    Band* title = report.addBand(BandType::Title, QStringLiteral("Title"));
+    title->setHeight(10);
+    auto* label = title->addLabel(QStringLiteral("l"), QString(), 0, 0, 50, 5);
+    QStringList events;
+    title->beforePrint = [&](Band&, bool& print) {
+        events << QStringLiteral("before");
+        label->setCaption(QStringLiteral("set before printing"));
+        print = events.size() == 1;
+    };
+    title->afterPrint = [&](Band&, bool printed) { events << (printed ? QStringLiteral("printed") : QStringLiteral("skipped")); };
+    EXPECT_EQ(report.prepare().page(0).texts(), QStringList{QStringLiteral("set before printing")});
+    EXPECT_TRUE(report.prepare().page(0).texts().isEmpty());
+    EXPECT_EQ(events, (QStringList{"before", "printed", "before", "skipped"}));
+
+    EXPECT_THROW(report.addBand(BandType::Title), EReportError);
+}
+
+TEST_F(ReportEngineTest, EmptyDataPrintsTheOtherBandsUnlessTheReportSaysNot)
+{
+    MemoryDataSource empty({QStringLiteral("X")}, {});
+    Report report;
+    report.setDataSource(&empty);
+    report.addBand(BandType::Title, QStringLiteral("t"))->addLabel(QStringLiteral("t1"), QStringLiteral("Título"), 0, 0, 40, 5);
+    report.band(BandType::Title)->setHeight(5);
+    report.addBand(BandType::Detail, QStringLiteral("d"))->addDataText(QStringLiteral("x"), QStringLiteral("X"), 0, 0, 40, 5);
+    EXPECT_EQ(report.prepare().page(0).texts(), QStringList{QStringLiteral("Título")});
+    report.setPrintIfEmpty(false);
+    EXPECT_EQ(report.prepare().pageCount(), 0);
+}
+
+TEST_F(ReportEngineTest, UnknownFieldIsReportedByName)
+{
+    MemoryDataSource data({QStringLiteral("A")}, {{1}});
+    Report report;
+    report.setDataSource(&data);
+    report.addBand(BandType::Detail)->addDataText(QStringLiteral("x"), QStringLiteral("NAO_EXISTE"), 0, 0, 10, 5);
+    try {
+        report.prepare();
+        FAIL() << "expected an error";
+    } catch (const EReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NAO_EXISTE")));
+    }
+}
