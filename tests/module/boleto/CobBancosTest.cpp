@@ -67,12 +67,13 @@ TEST_F(CobBancos, CollectionFilesAreRefusedOrLeftEmpty)
         QStringLiteral("Processamento de arquivo remessa não está disponível para o banco %1 - %2");
     TCobranca cobranca;
     QStringList linhas;
-    for (const QString& nome : CobRegistro::NomesRegistrados()) {
-        const TCobBancoBase* banco = CobRegistro::LocalizarPorNome(nome);
-        const QString codigo = banco->Codigo();
-        if (codigo == u"998")
-            continue;   // a test class of another suite
-        SCOPED_TRACE(codigo.toStdString());
+    for (const char* codigoBanco : {"001", "004", "021", "033", "094", "104", "212", "224", "237", "246", "275",
+                                    "329", "341", "347", "356", "399", "409", "422", "453", "457", "479", "604",
+                                    "643", "653", "707", "745", "748", "756"}) {
+        const QString codigo = QLatin1String(codigoBanco);
+        const TCobBancoBase* banco = CobRegistro::Localizar(codigo);
+        ASSERT_NE(banco, nullptr) << codigoBanco;
+        SCOPED_TRACE(codigoBanco);
         if (QStringList{"707", "237", "748", "756", "224", "329", "457", "094"}.contains(codigo)) {
             EXPECT_FALSE(banco->GerarRemessa(cobranca, linhas));
             EXPECT_FALSE(banco->LerRetorno(cobranca, linhas));

@@ -91,7 +91,8 @@ TEST(CobModelo, RegistryHoldsTheTwentyEightBanks)
                                "643", "653", "707", "745", "748", "756"})
         esperados << QStringLiteral("TCobBanco") + QLatin1String(codigo);
     QStringList nomes = CobRegistro::NomesRegistrados();
-    nomes.removeIf([](const QString& n) { return n == u"TCobBanco998"; });   // the test class below
+    // Test classes registered by this suite and the barcode suite.
+    nomes.removeIf([](const QString& n) { return n == u"TCobBanco997" || n == u"TCobBanco998"; });
     EXPECT_EQ(nomes, esperados);
     for (const QString& nome : esperados)
         EXPECT_EQ(QStringLiteral("TCobBanco") + CobRegistro::LocalizarPorNome(nome)->Codigo(), nome);
