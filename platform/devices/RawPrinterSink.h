@@ -1,0 +1,53 @@
+#pragma once
+// Raw bytes to a printer: a device file (a parallel or USB port such as /dev/usb/lp0) or a CUPS
+// queue through "lp -d QUEUE -o raw". send() returns only once the destination has taken every
+// byte (lp has exited with success); any failure, lp's exit status included, is thrown before the
+// caller goes on to record anything as printed.
+
+#include "platform/base/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quira::devices {
+
+class ERawPrinterError : public Exception {
+public:
+    using Exception::Exception;
+    QString className() const override { return QStringLiteral("ERawPrinterError"); }
+};
+
+class RawPrinterSink {
+public:
+    enum class Kind { DeviceFile, CupsQueue };
+
+    static RawPrinterSink deviceFile(const QString& path);
+    static RawPrinterSink cupsQueue(const QString& queue);
+    // An installation setting: "lp:QUEUE" (or "cups:QUEUE") for a CUPS queue, an absolute path
+    // for a device file. Throws ERawPrinterError for anything else.
+    static RawPrinterSink fromSetting(const QString& setting);
+
+    Kind kind() const { return kind_; }
+    const QString& target() const { return target_; }
+
+    // The lp program (tests put a stand-in here); "lp" from the PATH by default.
+    void setLpProgram(const QString& program) { lpProgram_ = program; }
+    const QString& lpProgram() const { return lpProgram_; }
+    // How long lp may take to accept the job.
+    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+    // Throws ERawPrinterError naming the destination and the cause.
+    void send(const QByteArray& bytes) const;
+
+private:
+    RawPrinterSink(Kind kind, QString target) : kind_(kind), target_(std::move(target)) {}
+    void sendToDevice(const QByteArray& bytes) const;
+    void sendToQueue(const QByteArray& bytes) const;
+
+    Kind kind_;
+    QString target_;
+    QString lpProgram_ = QStringLiteral("lp");
+    int timeoutMs_ = 60000;
+};
+
+} // namespace quira::devices

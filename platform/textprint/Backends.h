@@ -1,0 +1,40 @@
+#pragma once
+// Back ends of the dot-matrix printer object.
+
+#include "platform/devices/RawPrinterSink.h"
+#include "platform/textprint/RDprint.h"
+
+#include <QList>
+#include <functional>
+
+class QWidget;
+
+namespace quira::textprint {
+
+// Encodes the pages as ESC/P and sends them to a raw printer; the sink's failures pass through.
+class EscPBackend : public TextPrintBackend {
+public:
+    explicit EscPBackend(devices::RawPrinterSink sink) : sink_(std::move(sink)) {}
+    void output(const TextDocument& document) override;
+    const devices::RawPrinterSink& sink() const { return sink_; }
+
+private:
+    devices::RawPrinterSink sink_;
+};
+
+// Keeps every job it receives (tests read pages, lines and columns from it).
+class CaptureBackend : public TextPrintBackend {
+public:
+    void output(const TextDocument& document) override { jobs.append(document); }
+    QList<TextDocument> jobs;
+};
+
+// Shows the pages in a text preview window; `show` replaces the modal showing (the screens'
+// application object drives it in tests).
+class PreviewBackend : public TextPrintBackend {
+public:
+    void output(const TextDocument& document) override;
+    std::function<void(QWidget* preview)> show;
+};
+
+} // namespace quira::textprint

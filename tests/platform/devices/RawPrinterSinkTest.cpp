@@ -1,0 +1,98 @@
+#include "platform/devices/RawPrinterSink.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace quira::devices;
+
+namespace {
+
+// A stand-in for lp: records its arguments and its input, then exits with the given code.
+QString fakeLp(const QString& dir, int exitCode, const QString& message = {})
+{
+    const QString path = dir + QStringLiteral("/lp");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1/args\"\n"
+                           "cat > \"%1/input\"\n"
+                           "%2"
+                           "exit %3\n")
+                .arg(dir, message.isEmpty() ? QString() : QStringLiteral("echo '%1' >&2\n").arg(message))
+                .arg(exitCode)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray kJob("\x1B@Linha 1\r\n\x0C", 12);
+
+} // namespace
+
+TEST(RawPrinterSink, DeviceFileReceivesTheBytesAsTheyAre)
+{
+    const QString port = quira::test::makeTempDir() + QStringLiteral("/lp0");
+    RawPrinterSink::deviceFile(port).send(kJob);
+    EXPECT_EQ(readFile(port), kJob);
+    try {
+        RawPrinterSink::deviceFile(QStringLiteral("/nao/existe/lp0")).send(kJob);
+        FAIL() << "expected an error";
+    } catch (const ERawPrinterError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nao/existe/lp0")));
+    }
+}
+
+TEST(RawPrinterSink, SettingsNameAQueueOrADeviceAndNothingElse)
+{
+    EXPECT_EQ(RawPrinterSink::fromSetting(QStringLiteral("lp:Caixa_01")).kind(), RawPrinterSink::Kind::CupsQueue);
+    EXPECT_EQ(RawPrinterSink::fromSetting(QStringLiteral("cups:Caixa_01")).target(), QStringLiteral("Caixa_01"));
+    EXPECT_EQ(RawPrinterSink::fromSetting(QStringLiteral("/dev/usb/lp0")).kind(), RawPrinterSink::Kind::DeviceFile);
+    for (const char* bad : {"LPT1", "\\LPT1", "lp:", "lp:-o", "lp:fila com espaco", "lp:a/b", "lp:a#b", "lp0"})
+        EXPECT_THROW(RawPrinterSink::fromSetting(QString::fromLatin1(bad)), ERawPrinterError) << bad;
+}
+
+TEST(RawPrinterSink, QueueJobsGoThroughLpAsAnArgumentVectorInRawMode)
+{
+    const QString dir = quira::test::makeTempDir();
+    RawPrinterSink sink = RawPrinterSink::cupsQueue(QStringLiteral("Caixa;touch$(id)"));
+    sink.setLpProgram(fakeLp(dir, 0));
+    sink.send(kJob);
+    // The queue name reaches lp as one argument, never through a shell.
+    EXPECT_EQ(readFile(dir + QStringLiteral("/args")), QByteArray("-d\nCaixa;touch$(id)\n-o\nraw\n"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("/input")), kJob);
+}
+
+TEST(RawPrinterSink, FailingLpIsReportedWithItsStatusAndMessage)
+{
+    const QString dir = quira::test::makeTempDir();
+    RawPrinterSink sink = RawPrinterSink::cupsQueue(QStringLiteral("NaoExiste"));
+    sink.setLpProgram(fakeLp(dir, 1, QStringLiteral("lp: The printer or class does not exist.")));
+    try {
+        sink.send(kJob);
+        FAIL() << "expected an error";
+    } catch (const ERawPrinterError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NaoExiste")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("código 1")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("The printer or class does not exist.")));
+    }
+    sink.setLpProgram(dir + QStringLiteral("/nao-existe"));
+    EXPECT_THROW(sink.send(kJob), ERawPrinterError);
+}
+
+TEST(RawPrinterSink, RealLpRefusesAnUnknownQueue)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())
+        GTEST_SKIP() << "lp (cups-client) is not installed; the stand-in above covers the failure path";
+    RawPrinterSink sink = RawPrinterSink::cupsQueue(QStringLiteral("quira_fila_inexistente_7"));
+    sink.setTimeoutMs(30000);
+    EXPECT_THROW(sink.send(kJob), ERawPrinterError);
+}
