@@ -1,0 +1,78 @@
+// Reading a large result through a dataset: 1 000 000 rows of 10 columns (numbers, texts and a
+// date), opened by a query and walked row by row reading every field.
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/SqliteEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace quira::db;
+
+namespace {
+
+constexpr int Rows = 1000000;
+
+Database& benchDatabase()
+{
+    static Database* db = [] {
+        auto* d = new Database(QStringLiteral("Bench_Base"));
+        auto conn = sqlite::openSqlite(QStringLiteral(":memory:"));
+        // Filled straight through SQLite: the setup is not what is measured.
+        const char* setup =
+            "create table titulo (chave number(10), empresa number(4), parcela number(3), valor number(15,2),"
+            " multa number(15,2), desconto number(15,2), numero varchar2(20), cliente varchar2(60),"
+            " observacao varchar2(100), vencimento date);"
+            "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
+            " insert into titulo select x, x % 50, x % 12, x * 1.25, x * 0.02, x * 0.01, 'TIT-' || x,"
+            " 'Cliente numero ' || (x % 5000), 'Observacao do titulo ' || x, 45000 + (x % 365) from c;";
+        char* err = nullptr;
+        if (sqlite3_exec(conn->handle(), setup, nullptr, nullptr, &err) != SQLITE_OK) {
+            fprintf(stderr, "setup failed: %s\n", err);
+            std::abort();
+        }
+        d->OpenWith(std::move(conn), false);
+        return d;
+    }();
+    return *db;
+}
+
+void BM_DatasetRead(benchmark::State& state)
+{
+    Database& db = benchDatabase();
+    std::int64_t rows = 0;
+    Query q;
+    q.SetDatabase(&db);
+    q.SQL().SetText("select chave, empresa, parcela, valor, multa, desconto, numero, cliente, observacao, vencimento from titulo");
+    for (auto _ : state) {
+        q.Open();
+        const int n = q.FieldCount();
+        double sum = 0;
+        qsizetype chars = 0;
+        for (q.First(); !q.Eof(); q.Next()) {
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = q.Fields(i)->Value();
+                if (v.typeId() == QMetaType::QString)
+                    chars += v.toString().size();
+                else if (v.typeId() == QMetaType::Double)
+                    sum += v.toDouble();
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+        if (q.RecordCount() != Rows)
+            state.SkipWithError("wrong row count");
+        // Freeing the rows is not reading them.
+        state.PauseTiming();
+        q.Close();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

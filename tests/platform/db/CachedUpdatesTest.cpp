@@ -1,0 +1,264 @@
+#include "support/TestDb.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira::db;
+using quira::db::test::memoryDatabase;
+using quira::db::test::run;
+using quira::db::test::scalar;
+
+namespace {
+
+// A record screen's query: cached updates through an update object, saved inside the caller's
+// transaction (post, apply, the screen's OnCommit, commit; on failure rollback).
+class CachedUpdatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = memoryDatabase();
+        run(*db, {"create table titulo (chave number(10) primary key, numero varchar2(10), valor number(15,2))",
+                  "create table log_gravacao (n number(10))",
+                  "insert into titulo values (1, 'A-1', 10)",
+                  "insert into titulo values (2, 'A-2', 20)",
+                  "insert into titulo values (3, 'A-3', 30)"});
+        upd.setObjectName("Upd_Titulo");
+        upd.ModifySQL().SetText("UPDATE TITULO SET CHAVE = :CHAVE, NUMERO = :NUMERO, VALOR = :VALOR WHERE CHAVE = :OLD_CHAVE");
+        upd.InsertSQL().SetText("INSERT INTO TITULO (CHAVE, NUMERO, VALOR) VALUES (:CHAVE, :NUMERO, :VALOR)");
+        upd.DeleteSQL().SetText("DELETE FROM TITULO WHERE CHAVE = :OLD_CHAVE");
+        q.setObjectName("Q_Titulo");
+        q.SetDatabase(db.get());
+        q.SetCachedUpdates(true);
+        q.SetUpdateObject(&upd);
+        q.SQL().SetText("select t.chave, t.numero, t.valor, t.valor * 2 dobro from titulo t order by t.chave");
+        q.Open();
+    }
+
+    // Grava of the record screens.
+    void save(const std::function<void()>& onCommit = {})
+    {
+        if (!db->InTransaction())
+            db->StartTransaction();
+        try {
+            if (q.State() == dsEdit || q.State() == dsInsert)
+                q.Post();
+            q.ApplyUpdates();
+            if (onCommit)
+                onCommit();
+            db->Commit();
+        } catch (...) {
+            db->Rollback();
+            throw;
+        }
+        q.CommitUpdates();
+    }
+
+    QStringList stored()
+    {
+        Query r;
+        r.SetDatabase(db.get());
+        r.SQL().SetText("select chave, numero, valor from titulo order by chave");
+        r.Open();
+        QStringList rows;
+        for (; !r.Eof(); r.Next())
+            rows << QStringLiteral("%1 %2 %3").arg(r.Fields(0)->AsString(), r.Fields(1)->AsString(), r.Fields(2)->AsString());
+        return rows;
+    }
+
+    std::unique_ptr<Database> db;
+    UpdateSql upd;
+    Query q;
+};
+
+} // namespace
+
+TEST_F(CachedUpdatesTest, EditInsertDeleteAppliedInTheCallersTransaction)
+{
+    q.First();
+    q.Edit();
+    q.FieldByName("CHAVE")->SetAsInteger(10);          // the key itself changes: OLD_CHAVE finds the row
+    q.FieldByName("NUMERO")->SetAsString("B-1");
+    q.FieldByName("DOBRO")->SetAsFloat(0);             // expression columns are assignable too
+    q.Post();
+    q.Last();
+    q.Delete();
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(4);
+    q.FieldByName("NUMERO")->SetAsString("A-4");
+    q.FieldByName("VALOR")->SetAsFloat(40);
+    q.Post();
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30"}));   // nothing written yet
+
+    db->StartTransaction();
+    q.ApplyUpdates();
+    EXPECT_TRUE(db->InTransaction());       // the apply neither commits nor rolls back
+    EXPECT_TRUE(q.UpdatesPending());
+    db->Commit();
+    EXPECT_TRUE(q.UpdatesPending());        // until the cache is committed
+    q.CommitUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(stored(), (QStringList{"2 A-2 20", "4 A-4 40", "10 B-1 10"}));
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(CachedUpdatesTest, FailingApplyKeepsTheCacheAndTheRollbackTheDatabase)
+{
+    q.First();
+    q.Edit();
+    q.FieldByName("NUMERO")->SetAsString("B-1");
+    q.Post();
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(2);           // duplicate key: the insert fails
+    q.FieldByName("NUMERO")->SetAsString("dup");
+    q.Post();
+
+    EXPECT_THROW(save(), EDatabaseError);
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30"}));
+
+    q.Edit();
+    q.FieldByName("CHAVE")->SetAsInteger(5);
+    save();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(stored(), (QStringList{"1 B-1 10", "2 A-2 20", "3 A-3 30", "5 dup "}));
+}
+
+TEST_F(CachedUpdatesTest, FailureAfterASuccessfulApplyIsRolledBackAndSavedAgain)
+{
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(7);
+    q.FieldByName("NUMERO")->SetAsString("A-7");
+    auto failingOnCommit = [this] {
+        run(*db, {"insert into log_gravacao values (1)"});
+        throw EDatabaseError("ORA-20001: regra do servidor");
+    };
+    EXPECT_THROW(save(failingOnCommit), EDatabaseError);
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30"}));
+    EXPECT_EQ(scalar(*db, "select count(*) from log_gravacao").toInt(), 0);
+    EXPECT_TRUE(q.UpdatesPending());
+
+    save([this] { run(*db, {"insert into log_gravacao values (1)"}); });
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "7 A-7 "}));
+    EXPECT_EQ(scalar(*db, "select count(*) from log_gravacao").toInt(), 1);
+}
+
+TEST_F(CachedUpdatesTest, CancelUpdatesRestoresTheRows)
+{
+    q.First();
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(99);
+    q.Post();
+    q.Next();
+    q.Delete();
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(8);
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.CancelUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows << q.FieldByName("CHAVE")->AsString() + u' ' + q.FieldByName("VALOR")->AsString();
+    EXPECT_EQ(rows, (QStringList{"1 10", "2 20", "3 30"}));
+}
+
+TEST_F(CachedUpdatesTest, ApplyPostsARowInEditWithItsEvents)
+{
+    QStringList events;
+    q.BeforePost = [&](Dataset&) { events << "BeforePost"; };
+    q.AfterPost = [&](Dataset&) { events << "AfterPost"; };
+    q.First();
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(11);
+    db->StartTransaction();
+    q.ApplyUpdates();
+    db->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(events, (QStringList{"BeforePost", "AfterPost"}));
+    EXPECT_EQ(q.State(), dsBrowse);
+    EXPECT_EQ(stored().first(), "1 A-1 11");
+}
+
+// The after-post rule of a title moves its due date and applies at once; the recursion ends and
+// the outer save does not write the row twice.
+TEST_F(CachedUpdatesTest, AfterPostMayEditPostAndApply)
+{
+    q.AfterPost = [](Dataset& d) {
+        if (d.FieldByName("VALOR")->AsFloat() < 100) {
+            if (d.State() == dsBrowse)
+                d.Edit();
+            d.FieldByName("VALOR")->SetAsFloat(100);
+            d.ApplyUpdates();
+        }
+    };
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(9);
+    q.FieldByName("NUMERO")->SetAsString("A-9");
+    q.FieldByName("VALOR")->SetAsFloat(5);
+    q.Edit();
+    save();
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "9 A-9 100"}));
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(CachedUpdatesTest, UpdateStatementSwappedAtRunTimeAndRowOverwrittenInMemory)
+{
+    // Another pending change that must survive the refresh of the current row.
+    q.Last();
+    q.Edit();
+    q.FieldByName("NUMERO")->SetAsString("pendente");
+    q.Post();
+
+    q.First();
+    const QString kept = upd.ModifySQL().Text();
+    try {
+        q.Edit();
+        upd.ModifySQL().SetText("INSERT INTO LOG_GRAVACAO (N) VALUES (43)");
+        q.FieldByName("NUMERO")->SetAsString("relido");
+        db->StartTransaction();
+        q.ApplyUpdates();
+        db->Commit();
+        q.CommitUpdates();
+    } catch (...) {
+        upd.ModifySQL().SetText(kept);
+        throw;
+    }
+    upd.ModifySQL().SetText(kept);
+    EXPECT_EQ(scalar(*db, "select count(*) from log_gravacao where n = 43").toInt(), 2);   // both modified rows
+    EXPECT_EQ(stored().first(), "1 A-1 10");
+
+    // The sound way: overwrite the current row in memory; no SQL, other changes untouched.
+    q.Last();
+    q.Edit();
+    q.FieldByName("NUMERO")->SetAsString("outro");
+    q.Post();
+    q.First();
+    q.OverwriteRecord({{"NUMERO", QStringLiteral("do banco")}, {"VALOR", 12.5}, {"NAO_EXISTE", 1}});
+    EXPECT_EQ(q.FieldByName("NUMERO")->AsString(), "do banco");
+    EXPECT_EQ(q.GetUpdateStatus(), UpdateStatus::Unmodified);
+    EXPECT_TRUE(q.UpdatesPending());
+    q.Last();
+    EXPECT_EQ(q.GetUpdateStatus(), UpdateStatus::Modified);
+    EXPECT_EQ(q.FieldByName("NUMERO")->OldValue().toString(), "pendente");
+    EXPECT_EQ(q.FieldByName("NUMERO")->AsString(), "outro");
+}
+
+TEST_F(CachedUpdatesTest, UpdateFailsWhenNoRowMatches)
+{
+    run(*db, {"delete from titulo where chave = 2"});
+    q.SetRecNo(2);
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(1);
+    db->StartTransaction();
+    try {
+        q.ApplyUpdates();
+        FAIL() << "a vanished row was reported as saved";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.message(), "Update failed");
+    }
+    db->Rollback();
+}

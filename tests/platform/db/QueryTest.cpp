@@ -1,0 +1,262 @@
+#include "support/TestDb.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/MemoryDataset.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlLexer.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira::db;
+using quira::db::test::memoryDatabase;
+using quira::db::test::run;
+using quira::db::test::scalar;
+
+TEST(QueryParams, ParsingRules)
+{
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select * from t where a = :A and b = :b", {"A", "b"}},
+        {"select * from t where a = :X or b = :x", {"X"}},                         // one name, one value
+        {"select * from t /* :HIDDEN */ where a = :A", {"HIDDEN", "A"}},           // comments count
+        {"select * from t where a = ':NOT' and b = :B", {"B"}},                    // literals do not
+        {"select \"A:B\" from t where c = :C", {"C"}},                             // nor quoted names
+        {"select * from t -- :LINE\n where a = :A", {"A"}},                        // nor line comments
+        {"select * from t /*BLOCO(R) where d = ::DATA BLOCO(R)*/", {}},            // a switched-off block
+        {"select a ::b from t", {}},                                               // :: is a literal colon
+        {"select * from t where a = :1 and b = :2", {"1", "2"}},
+        {"begin :R := f(:P); end;", {"R", "P"}},                                   // := is no parameter
+    };
+    for (const Case& c : cases) {
+        Query q;
+        q.SQL().SetText(QString::fromUtf8(c.sql));
+        EXPECT_EQ(q.GetParams().Names(), c.names) << c.sql;
+    }
+}
+
+TEST(QueryParams, RepeatedNameTakesOneValue)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (a number(10), b number(10))", "insert into t values (1, 2)", "insert into t values (3, 1)",
+              "insert into t values (5, 6)"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().Add("select count(*) n from t where a = :V or b = :v");
+    ASSERT_EQ(q.ParamCount(), 1);
+    q.ParamByName("v").SetAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 2);
+}
+
+TEST(QuerySql, LinesAndParameterRebuild)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (a number(10), b varchar2(10))", "insert into t values (1, 'um')", "insert into t values (2, 'dois')"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().Add("select b from t");
+    q.SQL().Add("where a = :A");
+    q.ParamByName("A").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("B")->AsString(), "dois");
+
+    // Any change of the text closes the query; values of names that stay are kept.
+    q.SQL().Insert(1, "/* PRG #1 */");
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.SQL().Count(), 3);
+    EXPECT_EQ(q.ParamByName("A").AsInteger(), 2);
+    q.SQL().SetStrings(2, "where a = :A and b <> :B");
+    EXPECT_EQ(q.GetParams().Names(), (QStringList{"A", "B"}));
+    EXPECT_EQ(q.ParamByName("A").AsInteger(), 2);
+    q.SQL().Delete(1);
+    EXPECT_EQ(q.SQL().Text(), "select b from t\r\nwhere a = :A and b <> :B\r\n");
+    q.SQL().Clear();
+    EXPECT_TRUE(q.SQL().IsEmpty());
+    EXPECT_EQ(q.ParamCount(), 0);
+
+    // A parameter that never got a value is refused rather than bound as anything.
+    q.SQL().SetText("select b from t where a = :A");
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    // A null of a type is a value.
+    q.ParamByName("A").SetDataType(FieldType::Integer);
+    q.ParamByName("A").Clear();
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+}
+
+TEST(QueryParams, TypedBindsRoundTrip)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (s varchar2(20), i number(10), f number(15,2), c number(15,4), d date, b blob, m clob, e varchar2(5))"});
+    const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const QByteArray bytes("\x00\x01\xff\r\n", 5);
+
+    Query ins;
+    ins.SetDatabase(db.get());
+    ins.SQL().SetText("insert into t (s, i, f, c, d, b, m, e) values (:s, :i, :f, :c, :d, :b, :m, :e)");
+    ins.ParamByName("s").SetAsString(QStringLiteral("Ação"));
+    ins.ParamByName("i").SetAsInteger(-42);
+    ins.ParamByName("f").SetAsFloat(1234.5);
+    ins.ParamByName("c").SetAsCurrency(quira::Currency::parse("10,1234"));
+    ins.ParamByName("d").SetAsDateTime(when);
+    ins.ParamByName("b").SetAsBlob(bytes);
+    ins.ParamByName("m").SetAsMemo(QString(5000, u'x'));
+    ins.ParamByName("e").SetAsString(QString());
+    EXPECT_EQ(ins.ExecSQL(), 1);
+
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().SetText("select * from t");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("S")->AsString(), QStringLiteral("Ação"));
+    EXPECT_EQ(q.FieldByName("I")->AsInteger(), -42);
+    EXPECT_DOUBLE_EQ(q.FieldByName("F")->AsFloat(), 1234.5);
+    EXPECT_EQ(q.FieldByName("C")->AsCurrency(), quira::Currency::parse("10,1234"));
+    EXPECT_EQ(q.FieldByName("D")->AsDateTime(), when);
+    EXPECT_EQ(q.FieldByName("B")->AsBytes(), bytes);
+    EXPECT_EQ(q.FieldByName("M")->AsString().size(), 5000);
+    // An empty text is a null, as on the server.
+    EXPECT_TRUE(q.FieldByName("E")->IsNull());
+    EXPECT_EQ(q.FieldByName("E")->AsString(), "");
+
+    EXPECT_EQ(q.FieldByName("S")->ClassName(), "TStringField");
+    EXPECT_EQ(q.FieldByName("S")->Size(), 20);
+    EXPECT_EQ(q.FieldByName("D")->ClassName(), "TDateTimeField");
+    EXPECT_EQ(q.FieldByName("F")->ClassName(), "TFloatField");
+    EXPECT_EQ(q.FieldByName("B")->ClassName(), "TBlobField");
+    EXPECT_EQ(q.FieldByName("M")->ClassName(), "TMemoField");
+
+    // A date parameter keeps its time of day in a comparison.
+    Query sel;
+    sel.SetDatabase(db.get());
+    sel.SQL().SetText("select count(*) from t where d = :d");
+    sel.ParamByName("d").SetAsDateTime(when);
+    sel.Open();
+    EXPECT_EQ(sel.Fields(0)->AsInteger(), 1);
+    sel.Close();
+    sel.ParamByName("d").SetAsDate(when.date());
+    sel.Open();
+    EXPECT_EQ(sel.Fields(0)->AsInteger(), 0);
+}
+
+TEST(QueryParams, CopyByNameAndByPosition)
+{
+    Query a, b, c;
+    a.SQL().SetText("select :X, :Y from dual");
+    b.SQL().SetText("select :Y, :Z from dual");
+    c.SQL().SetText("select :P, :Q from dual");
+    a.ParamByName("X").SetAsInteger(7);
+    a.ParamByName("Y").SetAsDate(QDate(2024, 1, 2));
+
+    b.GetParams().AssignValues(a.GetParams());
+    EXPECT_EQ(b.ParamByName("Y").DataType(), FieldType::Date);
+    EXPECT_EQ(b.ParamByName("Y").AsDate(), QDate(2024, 1, 2));
+    EXPECT_EQ(b.ParamByName("Z").DataType(), FieldType::Unknown);
+
+    c.GetParams().AssignByPosition(a.GetParams());
+    EXPECT_EQ(c.ParamByName("P").DataType(), FieldType::Integer);
+    EXPECT_EQ(c.ParamByName("P").AsInteger(), 7);
+    EXPECT_EQ(c.ParamByName("Q").AsDate(), QDate(2024, 1, 2));
+    EXPECT_THROW(c.ParamByName("X"), EDatabaseError);
+}
+
+TEST(QueryExec, RowsAffectedAndStatementCache)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (a number(10))", "insert into t values (1)", "insert into t values (2)", "insert into t values (3)"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().SetText("update t set a = a + 10 where a >= :m");
+    q.ParamByName("m").SetAsInteger(2);
+    EXPECT_EQ(q.ExecSQL(), 2);
+    EXPECT_EQ(q.RowsAffected(), 2);
+
+    // The connection keeps prepared statements: the same text gets the same statement back,
+    // and a second user of a busy one gets its own.
+    const QString sql = QStringLiteral("select a from t");
+    Statement* first = nullptr;
+    {
+        StatementLease l1 = db->prepare(sql);
+        first = l1.get();
+        StatementLease l2 = db->prepare(sql);
+        EXPECT_NE(l2.get(), first);
+    }
+    StatementLease again = db->prepare(sql);
+    EXPECT_EQ(again.get(), first);
+}
+
+TEST(QueryErrors, EngineMessageAloneWithStatementApart)
+{
+    auto db = memoryDatabase();
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().SetText("select * from nowhere");
+    try {
+        q.Open();
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.message().contains("select * from nowhere"));
+        EXPECT_TRUE(e.statement().contains("nowhere"));
+    }
+    EXPECT_FALSE(q.Active());
+}
+
+TEST(QueryDatabase, FoundByName)
+{
+    auto db = memoryDatabase(QStringLiteral("Data_Base"));
+    Query q;
+    q.SetDatabaseName("DATA_BASE");
+    q.SQL().SetText("select 1 um from dual");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
+    Query lost;
+    lost.SetDatabaseName("Other_Base");
+    lost.SQL().SetText("select 1 from dual");
+    EXPECT_THROW(lost.Open(), EDatabaseError);
+}
+
+// The host's confirmation dataset: a cached query over a one-row template whose text columns are
+// as wide as their literals.
+TEST(MemoryLayout, TemplateCutsTextAndRefusesTextInNumbers)
+{
+    auto db = memoryDatabase();
+    Query q;
+    q.SetDatabase(db.get());
+    q.SetCachedUpdates(true);
+    q.SQL().SetText("SELECT /*PRG# 3756*/ 0 ID, '          ' SITUACAO, 0 VALOR, SYSDATE DATA_PAGAMENTO FROM DUAL");
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    q.Delete();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_EQ(q.FieldByName("SITUACAO")->Size(), 10);
+    EXPECT_EQ(q.FieldByName("ID")->ClassName(), "TFloatField");
+    EXPECT_EQ(q.FieldByName("DATA_PAGAMENTO")->ClassName(), "TDateTimeField");
+
+    q.Append();
+    q.FieldByName("SITUACAO")->SetAsString("REJEITADO POR DATA");
+    EXPECT_EQ(q.FieldByName("SITUACAO")->AsString(), "REJEITADO ");
+    q.FieldByName("VALOR")->SetAsString("12,5");
+    EXPECT_DOUBLE_EQ(q.FieldByName("VALOR")->AsFloat(), 12.5);
+    q.FieldByName("VALOR")->SetAsString("");
+    EXPECT_TRUE(q.FieldByName("VALOR")->IsNull());
+    EXPECT_THROW(q.FieldByName("ID")->SetAsString("abc"), quira::EConvertError);
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 1);
+
+    // The same layout in a dataset that lives only in memory, from a statement without rows.
+    run(*db, {"create table item (codigo number(10), nome varchar2(6), data date)"});
+    MemoryDataset m;
+    m.CreateFieldsFromTemplate(*db, "select codigo, nome, data from item where 1 = 2");
+    m.CreateDataSet();
+    EXPECT_EQ(m.FieldByName("NOME")->Size(), 6);
+    EXPECT_EQ(m.FieldByName("DATA")->ClassName(), "TDateTimeField");
+    m.Append();
+    m.FieldByName("NOME")->SetAsString("abcdefgh");
+    m.Post();
+    EXPECT_EQ(m.FieldByName("NOME")->AsString(), "abcdef");
+    m.ApplyUpdates();   // writes nothing anywhere
+    EXPECT_EQ(scalar(*db, "select count(*) from item").toInt(), 0);
+}
