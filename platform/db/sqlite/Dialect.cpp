@@ -1,23 +1,862 @@
 #include "platform/db/sqlite/Dialect.h"
 
+#include "platform/db/Engine.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/sqlite/DayCount.h"
 
 #include <QRegularExpression>
 
 namespace quira::db::sqlite {
 
 namespace {
+
 const QSet<QString>& productSchemas()
 {
     static const QSet<QString> s = {"QUIRA", "QUIRA_FIN", "QUIRA_FIS", "QUIRA_MAT", "QUIRA_VEN", "QUIRA_RH",
                                     "QUIRA_GER", "QUIRA_PCP", "QUIRA_PEC", "QUIRA_COOP", "QUIRA_ACAD", "QUIRA_NFE"};
     return s;
 }
+
+// Words that never end an operand: an operator scan that meets one stops there.
+const QSet<QString>& clauseWords()
+{
+    static const QSet<QString> s = {"SELECT", "WHERE",  "AND",      "OR",     "NOT",     "THEN",   "ELSE",   "WHEN",
+                                    "CASE",   "ON",     "BY",       "SET",    "VALUES",  "IN",     "IS",     "LIKE",
+                                    "BETWEEN", "AS",    "FROM",     "RETURN", "DISTINCT", "HAVING", "ALL",   "ANY",
+                                    "SOME",   "EXISTS", "UNION",    "INTERSECT", "MINUS", "EXCEPT", "JOIN",  "USING",
+                                    "INTO",   "ESCAPE", "OVER",     "PARTITION", "ORDER", "GROUP",  "LIMIT", "COLLATE",
+                                    "WITH",   "INNER",  "LEFT",     "RIGHT",  "FULL",    "OUTER",  "CROSS",  "UPDATE",
+                                    "DELETE", "INSERT", "ASC",      "DESC",   "NULLS",   "FIRST",  "LAST",   "UNIQUE"};
+    return s;
+}
+
+struct Tok {
+    TokenKind kind;
+    QString text;
+};
+using Toks = std::vector<Tok>;
+
+bool isTrivia(const Tok& t)
+{
+    return t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment;
+}
+bool isOp(const Tok& t, const char* op) { return t.kind == TokenKind::Operator && t.text == QLatin1String(op); }
+bool isWord(const Tok& t, const char* w)
+{
+    return t.kind == TokenKind::Identifier && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+bool isName(const Tok& t) { return t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdent; }
+bool isClauseWord(const Tok& t) { return t.kind == TokenKind::Identifier && clauseWords().contains(t.text.toUpper()); }
+// The name a part of a dotted chain stands for: unquoted in upper case, quoted as written.
+QString partName(const Tok& t)
+{
+    return t.kind == TokenKind::QuotedIdent ? t.text.mid(1, t.text.size() - 2) : t.text.toUpper();
+}
+
+Tok word(const QString& s) { return {TokenKind::Identifier, s}; }
+Tok op(const QString& s) { return {TokenKind::Operator, s}; }
+Tok space() { return {TokenKind::Whitespace, QStringLiteral(" ")}; }
+
+class Rewriter {
+public:
+    Rewriter(const QString& sql, const DialectCatalog& catalog) : sql_(sql), catalog_(catalog)
+    {
+        for (const Token& t : tokenize(sql))
+            t_.push_back({t.kind, t.text});
+    }
+
+    Rewritten run()
+    {
+        rejectOldOuterJoins();
+        analyseSelectList();
+        emptyTextsAreNull();
+        resolveNames();
+        rownumLimits();
+        deleteWithoutFrom();
+        divisions();
+        concatenations();
+        nullOrdering();
+        aliasSelectList();
+        return output();
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const { throw EDatabaseError(what, sql_); }
+
+    int size() const { return int(t_.size()); }
+    int next(int i) const
+    {
+        for (++i; i < size(); ++i)
+            if (!isTrivia(t_[i]))
+                return i;
+        return -1;
+    }
+    int prev(int i) const
+    {
+        for (--i; i >= 0; --i)
+            if (!isTrivia(t_[i]))
+                return i;
+        return -1;
+    }
+    bool opAt(int i, const char* o) const { return i >= 0 && i < size() && isOp(t_[i], o); }
+    bool wordAt(int i, const char* w) const { return i >= 0 && i < size() && isWord(t_[i], w); }
+
+    int matchForward(int i) const
+    {
+        int depth = 0;
+        for (int j = i; j < size(); ++j) {
+            if (isOp(t_[j], "("))
+                ++depth;
+            else if (isOp(t_[j], ")") && --depth == 0)
+                return j;
+        }
+        fail(QStringLiteral("Unbalanced parentheses in the statement"));
+    }
+    int matchBackward(int i) const
+    {
+        int depth = 0;
+        for (int j = i; j >= 0; --j) {
+            if (isOp(t_[j], ")"))
+                ++depth;
+            else if (isOp(t_[j], "(") && --depth == 0)
+                return j;
+        }
+        fail(QStringLiteral("Unbalanced parentheses in the statement"));
+    }
+    int caseEndForward(int i) const
+    {
+        int depth = 0;
+        for (int j = i; j < size(); ++j) {
+            if (isWord(t_[j], "CASE"))
+                ++depth;
+            else if (isWord(t_[j], "END") && --depth == 0)
+                return j;
+        }
+        fail(QStringLiteral("CASE without END in the statement"));
+    }
+    int caseStartBackward(int i) const
+    {
+        int depth = 0;
+        for (int j = i; j >= 0; --j) {
+            if (isWord(t_[j], "END"))
+                ++depth;
+            else if (isWord(t_[j], "CASE") && --depth == 0)
+                return j;
+        }
+        fail(QStringLiteral("END without CASE in the statement"));
+    }
+
+    bool isOperandEnd(int i) const
+    {
+        if (i < 0)
+            return false;
+        const Tok& t = t_[i];
+        switch (t.kind) {
+        case TokenKind::Identifier:
+            return isWord(t, "END") || isWord(t, "NULL") || !isClauseWord(t);
+        case TokenKind::QuotedIdent:
+        case TokenKind::Number:
+        case TokenKind::String:
+        case TokenKind::Parameter:
+            return true;
+        case TokenKind::Operator:
+            return t.text == QLatin1String(")");
+        default:
+            return false;
+        }
+    }
+
+    // Dotted chains are written without blanks around the dots.
+    int chainStartBackward(int i) const
+    {
+        while (i >= 2 && isOp(t_[i - 1], ".") && isName(t_[i - 2]))
+            i -= 2;
+        return i;
+    }
+    int chainEndForward(int i) const
+    {
+        while (i + 2 < size() && isOp(t_[i + 1], ".") && (isName(t_[i + 2]) || isOp(t_[i + 2], "*")))
+            i += 2;
+        return i;
+    }
+
+    int primaryStartBackward(int end) const
+    {
+        if (end < 0)
+            fail(QStringLiteral("An operator lacks its left operand"));
+        const Tok& t = t_[end];
+        if (isOp(t, ")")) {
+            const int open = matchBackward(end);
+            const int p = prev(open);
+            if (p >= 0 && isWord(t_[p], "OVER")) {
+                const int q = prev(p);
+                if (q >= 0 && isOp(t_[q], ")"))
+                    return primaryStartBackward(q);
+            }
+            if (p >= 0 && isName(t_[p]) && !isClauseWord(t_[p]))
+                return chainStartBackward(p);
+            return open;
+        }
+        if (isWord(t, "END"))
+            return caseStartBackward(end);
+        if (isName(t))
+            return chainStartBackward(end);
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::String || t.kind == TokenKind::Parameter)
+            return end;
+        fail(QStringLiteral("An operator lacks its left operand near '%1'").arg(t.text));
+    }
+
+    int primaryEndForward(int start) const
+    {
+        if (start < 0)
+            fail(QStringLiteral("An operator lacks its right operand"));
+        const Tok& t = t_[start];
+        if (isOp(t, "("))
+            return matchForward(start);
+        if (isWord(t, "CASE"))
+            return caseEndForward(start);
+        if (isName(t)) {
+            int e = chainEndForward(start);
+            const int n = next(e);
+            if (n >= 0 && isOp(t_[n], "(")) {
+                e = matchForward(n);
+                const int o = next(e);
+                if (o >= 0 && isWord(t_[o], "OVER")) {
+                    const int w = next(o);
+                    if (w >= 0 && isOp(t_[w], "("))
+                        e = matchForward(w);
+                }
+            }
+            return e;
+        }
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::String || t.kind == TokenKind::Parameter)
+            return start;
+        fail(QStringLiteral("An operator lacks its right operand near '%1'").arg(t.text));
+    }
+
+    Toks slice(int from, int to) const { return Toks(t_.begin() + from, t_.begin() + to + 1); }
+    void splice(int from, int to, const Toks& with) { t_.erase(t_.begin() + from, t_.begin() + to + 1); t_.insert(t_.begin() + from, with.begin(), with.end()); }
+    void insertAt(int at, const Toks& with) { t_.insert(t_.begin() + at, with.begin(), with.end()); }
+
+    Toks call(const QString& fn, const std::vector<Toks>& args) const
+    {
+        Toks out{word(fn), op(QStringLiteral("("))};
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (k)
+                out.push_back(op(QStringLiteral(",")));
+            out.insert(out.end(), args[k].begin(), args[k].end());
+        }
+        out.push_back(op(QStringLiteral(")")));
+        return out;
+    }
+
+    // --- passes ---------------------------------------------------------------------------
+
+    void rejectOldOuterJoins() const
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isOp(t_[i], "("))
+                continue;
+            const int a = next(i);
+            const int b = a < 0 ? -1 : next(a);
+            if (a >= 0 && b >= 0 && isOp(t_[a], "+") && isOp(t_[b], ")"))
+                fail(QStringLiteral("Old-style outer joins \"(+)\" are not supported; write the join as LEFT JOIN ... ON"));
+        }
+    }
+
+    void emptyTextsAreNull()
+    {
+        for (Tok& t : t_)
+            if (t.kind == TokenKind::String && t.text == QLatin1String("''"))
+                t = word(QStringLiteral("NULL"));
+    }
+
+    bool isRoutine(const QString& name) const { return catalog_.isRoutine && catalog_.isRoutine(name); }
+
+    void resolveNames()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isName(t_[i]))
+                continue;
+            if (i > 0 && isOp(t_[i - 1], "."))
+                continue;
+            const int e = chainEndForward(i);
+            QStringList parts;
+            for (int k = i; k <= e; k += 2)
+                parts << (isOp(t_[k], "*") ? QStringLiteral("*") : partName(t_[k]));
+            QString link;
+            int end = e;
+            if (e + 2 < size() && isOp(t_[e + 1], "@") && t_[e + 2].kind == TokenKind::Identifier) {
+                link = t_[e + 2].text.toUpper();
+                end = e + 2;
+            }
+            const int replaced = resolveChain(i, e, end, parts, link);
+            i = replaced;
+        }
+    }
+
+    // Replaces the chain at [start, end] and returns the index of the last token written.
+    int resolveChain(int start, int chainEnd, int end, const QStringList& parts, const QString& link)
+    {
+        const int n = int(parts.size());
+        const bool quotedFirst = t_[start].kind == TokenKind::QuotedIdent;
+        auto replace = [&](const Toks& with) {
+            splice(start, end, with);
+            return start + int(with.size()) - 1;
+        };
+        auto linkArg = [&](Toks args) {
+            if (!link.isEmpty()) {
+                args.push_back(op(QStringLiteral(",")));
+                args.push_back({TokenKind::String, QLatin1Char('\'') + link + QLatin1Char('\'')});
+            }
+            return args;
+        };
+
+        // Sequences: [schema.]sequence.NEXTVAL / CURRVAL, optionally through a link.
+        if (n >= 2 && n <= 3 && (parts.last() == QLatin1String("NEXTVAL") || parts.last() == QLatin1String("CURRVAL"))) {
+            const QString seq = n == 3 ? flatName(parts[0], parts[1]) : parts[0];
+            const QString fn = parts.last() == QLatin1String("NEXTVAL") ? QStringLiteral("QUIRA_NEXTVAL") : QStringLiteral("QUIRA_CURRVAL");
+            return replace(call(fn, {linkArg({{TokenKind::String, QLatin1Char('\'') + seq + QLatin1Char('\'')}})}));
+        }
+
+        if (n >= 2 && productSchemas().contains(parts[0]) && !(quotedFirst && parts[0] != parts[0].toUpper())) {
+            // Server routines, with or without parentheses.
+            for (int len = std::min(n, 3); len >= 2; --len) {
+                const QString qualified = parts.mid(0, len).join(u'.');
+                if (len == n && link.isEmpty() && isRoutine(qualified)) {
+                    Toks with{word(routineFunctionName(qualified))};
+                    const int after = next(end);
+                    if (after < 0 || !isOp(t_[after], "(")) {
+                        with.push_back(op(QStringLiteral("(")));
+                        with.push_back(op(QStringLiteral(")")));
+                    }
+                    return replace(with);
+                }
+            }
+            if (n >= 2 && !link.isEmpty() && n == 3 && isRoutine(parts.join(u'.')))
+                fail(QStringLiteral("Server routines cannot be called through a database link (%1@%2)").arg(parts.join(u'.'), link));
+            // A table or view: schema.object[.column]
+            Toks with;
+            if (parts[1] == QLatin1String("DUAL")) {
+                with.push_back(word(QStringLiteral("DUAL")));
+            } else {
+                if (!link.isEmpty()) {
+                    with.push_back(word(link));
+                    with.push_back(op(QStringLiteral(".")));
+                }
+                with.push_back(word(flatName(parts[0], parts[1])));
+            }
+            for (int k = 2; k < n; ++k) {
+                with.push_back(op(QStringLiteral(".")));
+                with.push_back(isOp(t_[start + 2 * k], "*") ? op(QStringLiteral("*")) : t_[start + 2 * k]);
+            }
+            return replace(with);
+        }
+
+        if (n == 1 && t_[start].kind == TokenKind::Identifier) {
+            const QString w = parts[0];
+            const int after = next(chainEnd);
+            const bool called = after >= 0 && isOp(t_[after], "(");
+            if (!link.isEmpty())
+                return replace({word(link), op(QStringLiteral(".")), t_[start]});
+            if (called)
+                return chainEnd;
+            if (w == QLatin1String("USER"))
+                return replace(call(QStringLiteral("QUIRA_USER"), {}));
+            if (w == QLatin1String("UID"))
+                return replace(call(QStringLiteral("QUIRA_UID"), {}));
+            if (w == QLatin1String("SYSDATE"))
+                return replace(call(QStringLiteral("QUIRA_SYSDATE"), {}));
+            if (w == QLatin1String("DATE") && after >= 0 && t_[after].kind == TokenKind::String) {
+                // ANSI date literal: DATE 'YYYY-MM-DD'
+                const QString text = t_[after].text.mid(1, t_[after].text.size() - 2);
+                const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+                if (!d.isValid())
+                    fail(QStringLiteral("Invalid date literal DATE '%1'").arg(text));
+                splice(start, after, {{TokenKind::Number, QString::number(qint64(toDayCount(d)))}});
+                return start;
+            }
+            return chainEnd;
+        }
+        if (!link.isEmpty()) {
+            Toks with{word(link), op(QStringLiteral("."))};
+            for (int k = start; k <= chainEnd; ++k)
+                with.push_back(t_[k]);
+            return replace(with);
+        }
+        return chainEnd;
+    }
+
+    // The position where a LIMIT for the query block around token i goes.
+    int limitPosition(int i) const
+    {
+        int pos = i;
+        for (;;) {
+            int depth = 0;
+            int open = -1;
+            for (int j = pos - 1; j >= 0; --j) {
+                if (isOp(t_[j], ")"))
+                    ++depth;
+                else if (isOp(t_[j], "(")) {
+                    if (depth == 0) {
+                        open = j;
+                        break;
+                    }
+                    --depth;
+                }
+            }
+            if (open < 0) {
+                int end = size();
+                int last = prev(end);
+                while (last >= 0 && isOp(t_[last], ";"))
+                    last = prev(last);
+                checkSingleBlock(0, last, i);
+                return last + 1;
+            }
+            const int first = next(open);
+            if (first >= 0 && (isWord(t_[first], "SELECT") || isWord(t_[first], "WITH"))) {
+                const int close = matchForward(open);
+                checkSingleBlock(open + 1, close - 1, i);
+                return close;
+            }
+            pos = open;
+        }
+    }
+    void checkSingleBlock(int from, int to, int at) const
+    {
+        int depth = 0;
+        for (int j = from; j <= to && j < size(); ++j) {
+            if (isOp(t_[j], "("))
+                ++depth;
+            else if (isOp(t_[j], ")"))
+                --depth;
+            else if (depth == 0 && (isWord(t_[j], "UNION") || isWord(t_[j], "INTERSECT") || isWord(t_[j], "MINUS")
+                                    || isWord(t_[j], "EXCEPT") || isWord(t_[j], "LIMIT")))
+                fail(QStringLiteral("A ROWNUM limit inside a compound or limited query is not supported"));
+        }
+        Q_UNUSED(at);
+    }
+
+    void rownumLimits()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isWord(t_[i], "ROWNUM") || (i > 0 && isOp(t_[i - 1], ".")) || (i + 1 < size() && isOp(t_[i + 1], ".")))
+                continue;
+            const int p = prev(i);
+            const int c = next(i);
+            const bool inCondition = p >= 0 && (isWord(t_[p], "WHERE") || isWord(t_[p], "AND") || isWord(t_[p], "OR"));
+            const bool compared = c >= 0 && t_[c].kind == TokenKind::Operator
+                && (t_[c].text == QLatin1String("=") || t_[c].text == QLatin1String("<=") || t_[c].text == QLatin1String("<")
+                    || t_[c].text == QLatin1String(">") || t_[c].text == QLatin1String(">=") || t_[c].text == QLatin1String("<>")
+                    || t_[c].text == QLatin1String("!="));
+            if (!inCondition && !compared) {
+                splice(i, i, {word(QStringLiteral("ROW_NUMBER")), op(QStringLiteral("(")), op(QStringLiteral(")")), space(),
+                              word(QStringLiteral("OVER")), space(), op(QStringLiteral("(")), op(QStringLiteral(")"))});
+                continue;
+            }
+            const int v = c < 0 ? -1 : next(c);
+            const bool limitForm = inCondition && !isWord(t_[p], "OR") && compared
+                && (t_[c].text == QLatin1String("=") || t_[c].text == QLatin1String("<=") || t_[c].text == QLatin1String("<"))
+                && v >= 0 && (t_[v].kind == TokenKind::Number || t_[v].kind == TokenKind::Parameter);
+            if (!limitForm)
+                fail(QStringLiteral("This ROWNUM condition is not supported (only ROWNUM = 1, ROWNUM <= n and ROWNUM < n in a WHERE ... AND chain)"));
+            const QString cmp = t_[c].text;
+            Toks limit{space(), word(QStringLiteral("LIMIT")), space()};
+            if (t_[v].kind == TokenKind::Number) {
+                const double n = t_[v].text.toDouble();
+                qint64 rows = 0;
+                if (cmp == QLatin1String("="))
+                    rows = n == 1.0 ? 1 : 0;
+                else if (cmp == QLatin1String("<="))
+                    rows = qint64(std::floor(n));
+                else
+                    rows = qint64(std::ceil(n)) - 1;
+                limit.push_back({TokenKind::Number, QString::number(std::max<qint64>(rows, 0))});
+            } else {
+                const Tok param = t_[v];
+                Toks expr;
+                if (cmp == QLatin1String("="))
+                    expr = {word(QStringLiteral("CASE")), space(), word(QStringLiteral("WHEN")), space(), param, space(), op(QStringLiteral("=")),
+                            space(), {TokenKind::Number, QStringLiteral("1")}, space(), word(QStringLiteral("THEN")), space(),
+                            {TokenKind::Number, QStringLiteral("1")}, space(), word(QStringLiteral("ELSE")), space(),
+                            {TokenKind::Number, QStringLiteral("0")}, space(), word(QStringLiteral("END"))};
+                else
+                    expr = call(QStringLiteral("QUIRA_ROW_LIMIT"), {{param}, {{TokenKind::Number, cmp == QLatin1String("<") ? QStringLiteral("1") : QStringLiteral("0")}}});
+                limit.insert(limit.end(), expr.begin(), expr.end());
+            }
+            limit.push_back(space());
+            const int at = limitPosition(i);
+            insertAt(at, limit);
+            splice(i, v, {{TokenKind::Number, QStringLiteral("1")}, space(), op(QStringLiteral("=")), space(), {TokenKind::Number, QStringLiteral("1")}});
+        }
+    }
+
+    void deleteWithoutFrom()
+    {
+        const int first = next(-1);
+        if (first < 0 || !isWord(t_[first], "DELETE"))
+            return;
+        const int n = next(first);
+        if (n >= 0 && !isWord(t_[n], "FROM"))
+            insertAt(n, {word(QStringLiteral("FROM")), space()});
+    }
+
+    // Oracle's '/' never truncates whole numbers: a / b becomes QUIRA_DIV(a, b).
+    void divisions()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isOp(t_[i], "/"))
+                continue;
+            int lStart = primaryStartBackward(prev(i));
+            for (;;) {
+                const int p = prev(lStart);
+                if (p >= 0 && isOp(t_[p], "*") && isOperandEnd(prev(p)))
+                    lStart = primaryStartBackward(prev(p));
+                else
+                    break;
+            }
+            int r = next(i);
+            const bool unary = r >= 0 && (isOp(t_[r], "-") || isOp(t_[r], "+"));
+            const int rEnd = primaryEndForward(unary ? next(r) : r);
+            const Toks left = slice(lStart, prev(i));
+            const Toks right = slice(r, rEnd);
+            const Toks with = call(QStringLiteral("QUIRA_DIV"), {left, right});
+            splice(lStart, rEnd, with);
+            i = lStart;
+        }
+    }
+
+    // Oracle's '||' skips NULLs and shares the precedence of + and -.
+    void concatenations()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isOp(t_[i], "||"))
+                continue;
+            int lStart = primaryStartBackward(prev(i));
+            for (;;) {
+                const int p = prev(lStart);
+                if (p < 0 || !(isOp(t_[p], "+") || isOp(t_[p], "-") || isOp(t_[p], "*")))
+                    break;
+                const int q = prev(p);
+                if (isOperandEnd(q)) {
+                    lStart = primaryStartBackward(q);
+                    continue;
+                }
+                if (!isOp(t_[p], "*"))
+                    lStart = p;   // a sign
+                break;
+            }
+            int r = next(i);
+            const bool unary = r >= 0 && (isOp(t_[r], "-") || isOp(t_[r], "+"));
+            int rEnd = primaryEndForward(unary ? next(r) : r);
+            for (;;) {
+                const int n = next(rEnd);
+                if (n >= 0 && isOp(t_[n], "*"))
+                    rEnd = primaryEndForward(next(n));
+                else
+                    break;
+            }
+            const Toks with = call(QStringLiteral("QUIRA_CONCAT"), {slice(lStart, prev(i)), slice(r, rEnd)});
+            splice(lStart, rEnd, with);
+            i = lStart;
+        }
+    }
+
+    // Oracle sorts NULLs after every value going up and before them going down.
+    void nullOrdering()
+    {
+        std::vector<std::pair<int, QString>> inserts;
+        for (int i = 0; i < size(); ++i) {
+            if (!isWord(t_[i], "ORDER"))
+                continue;
+            const int by = next(i);
+            if (by < 0 || !isWord(t_[by], "BY"))
+                continue;
+            int depth = 0;
+            int lastSig = -1;
+            auto finishItem = [&] {
+                if (lastSig < 0)
+                    return;
+                const Tok& last = t_[lastSig];
+                const int before = prev(lastSig);
+                if ((isWord(last, "FIRST") || isWord(last, "LAST")) && before >= 0 && isWord(t_[before], "NULLS"))
+                    return;
+                inserts.emplace_back(lastSig + 1, isWord(last, "DESC") ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST"));
+            };
+            int j = by + 1;
+            for (; j < size(); ++j) {
+                const Tok& t = t_[j];
+                if (isTrivia(t))
+                    continue;
+                if (isOp(t, "(")) {
+                    ++depth;
+                } else if (isOp(t, ")")) {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (depth == 0 && (isOp(t, ",") || isOp(t, ";"))) {
+                    finishItem();
+                    lastSig = -1;
+                    if (isOp(t, ";"))
+                        break;
+                    continue;
+                } else if (depth == 0 && (isWord(t, "LIMIT") || isWord(t, "ROWS") || isWord(t, "RANGE") || isWord(t, "GROUPS")
+                                          || isWord(t, "FOR") || isWord(t, "UNION") || isWord(t, "OFFSET") || isWord(t, "FETCH"))) {
+                    break;
+                }
+                lastSig = j;
+            }
+            finishItem();
+            i = by;
+        }
+        for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
+            insertAt(it->first, {space(), word(it->second)});
+    }
+
+    // --- the top-level select list: Oracle's column headings and date expressions ----------
+
+    struct SelectItem {
+        int from = 0;
+        int to = -1;   // last significant token
+    };
+
+    std::vector<SelectItem> selectItems() const
+    {
+        std::vector<SelectItem> items;
+        int s = next(-1);
+        if (s < 0)
+            return items;
+        if (isWord(t_[s], "WITH")) {
+            int depth = 0;
+            int j = s + 1;
+            for (; j < size(); ++j) {
+                if (isOp(t_[j], "("))
+                    ++depth;
+                else if (isOp(t_[j], ")"))
+                    --depth;
+                else if (depth == 0 && isWord(t_[j], "SELECT"))
+                    break;
+            }
+            s = j < size() ? j : -1;
+        }
+        if (s < 0 || !isWord(t_[s], "SELECT"))
+            return items;
+        int j = next(s);
+        if (j >= 0 && (isWord(t_[j], "DISTINCT") || isWord(t_[j], "ALL") || isWord(t_[j], "UNIQUE")))
+            j = next(j);
+        int depth = 0;
+        SelectItem cur{j, -1};
+        for (; j >= 0 && j < size(); ++j) {
+            const Tok& t = t_[j];
+            if (isTrivia(t))
+                continue;
+            if (isOp(t, "("))
+                ++depth;
+            else if (isOp(t, ")"))
+                --depth;
+            if (depth == 0 && (isWord(t, "FROM") || isWord(t, "INTO") || isOp(t, ";") || isWord(t, "UNION")
+                               || isWord(t, "INTERSECT") || isWord(t, "MINUS") || isWord(t, "EXCEPT")))
+                break;
+            if (depth == 0 && isOp(t, ",")) {
+                items.push_back(cur);
+                cur = {next(j), -1};
+                continue;
+            }
+            cur.to = j;
+        }
+        if (cur.to >= 0)
+            items.push_back(cur);
+        return items;
+    }
+
+    struct ItemInfo {
+        bool star = false;
+        bool needsAlias = false;
+        QString heading;
+        bool isDate = false;
+    };
+
+    bool hasAlias(const SelectItem& it) const
+    {
+        if (it.to < 0 || !isName(t_[it.to]) || isClauseWord(t_[it.to]))
+            return false;
+        const int before = prev(it.to);
+        if (before < it.from || before < 0)
+            return false;
+        if (isWord(t_[before], "AS"))
+            return true;
+        if (isOp(t_[before], "."))
+            return false;
+        return isOperandEnd(before);
+    }
+
+    // Whether the expression [from, to] gives a date.
+    bool isDateExpr(int from, int to) const
+    {
+        if (from < 0 || to < from)
+            return false;
+        if (from == to)
+            return isWord(t_[from], "SYSDATE");
+        // date +/- number
+        const int lastOp = prev(to);
+        if (lastOp > from && (isOp(t_[lastOp], "+") || isOp(t_[lastOp], "-")) && t_[to].kind == TokenKind::Number)
+            return isDateExpr(from, prev(lastOp));
+        if (t_[from].kind != TokenKind::Identifier)
+            return false;
+        const int open = next(from);
+        if (open < 0 || !isOp(t_[open], "(") || matchForward(open) != to)
+            return false;
+        const QString fn = t_[from].text.toUpper();
+        if (fn == QLatin1String("TO_DATE") || fn == QLatin1String("ADD_MONTHS") || fn == QLatin1String("LAST_DAY")
+            || fn == QLatin1String("NEXT_DAY"))
+            return true;
+        if (fn == QLatin1String("TRUNC") || fn == QLatin1String("ROUND") || fn == QLatin1String("NVL")
+            || fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST") || fn == QLatin1String("COALESCE")) {
+            // the first argument decides
+            int depth = 0;
+            int a = next(open);
+            int j = a;
+            int lastArg = -1;
+            for (; j < to; ++j) {
+                if (isOp(t_[j], "("))
+                    ++depth;
+                else if (isOp(t_[j], ")"))
+                    --depth;
+                else if (depth == 0 && isOp(t_[j], ","))
+                    break;
+                if (!isTrivia(t_[j]))
+                    lastArg = j;
+            }
+            return isDateExpr(a, lastArg);
+        }
+        return false;
+    }
+
+    void analyseSelectList()
+    {
+        for (const SelectItem& it : selectItems()) {
+            ItemInfo info;
+            if (it.to < 0) {
+                items_.push_back(info);
+                continue;
+            }
+            if (isOp(t_[it.to], "*")) {
+                info.star = true;
+                items_.push_back(info);
+                continue;
+            }
+            const bool aliased = hasAlias(it);
+            const int exprEnd = aliased ? (isWord(t_[prev(it.to)], "AS") ? prev(prev(it.to)) : prev(it.to)) : it.to;
+            info.isDate = isDateExpr(it.from, exprEnd);
+            if (!aliased) {
+                const bool chain = isName(t_[it.from]) && chainEndForward(it.from) == it.to;
+                bool plainColumn = chain;
+                QStringList parts;
+                if (chain) {
+                    for (int k = it.from; k <= it.to; k += 2)
+                        parts << partName(t_[k]);
+                    const QString last = parts.last();
+                    if (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")) {
+                        plainColumn = false;
+                        info.heading = last;
+                    } else if (parts.size() == 1
+                               && (last == QLatin1String("USER") || last == QLatin1String("UID") || last == QLatin1String("SYSDATE")
+                                   || last == QLatin1String("ROWNUM"))) {
+                        plainColumn = false;
+                    } else if (parts.size() >= 2 && isRoutine(parts.join(u'.'))) {
+                        plainColumn = false;
+                    }
+                }
+                if (!plainColumn) {
+                    info.needsAlias = true;
+                    if (info.heading.isEmpty()) {
+                        QString h;
+                        for (int k = it.from; k <= it.to; ++k)
+                            if (!isTrivia(t_[k]))
+                                h += t_[k].text;
+                        info.heading = h.toUpper();
+                    }
+                }
+            }
+            items_.push_back(info);
+        }
+    }
+
+    void aliasSelectList()
+    {
+        const std::vector<SelectItem> now = selectItems();
+        if (now.size() != items_.size())
+            return;
+        bool afterStar = false;
+        for (size_t k = 0; k < items_.size(); ++k) {
+            if (items_[k].star)
+                afterStar = true;
+            if (!afterStar)
+                dateColumns_ << items_[k].isDate;
+        }
+        for (size_t k = now.size(); k-- > 0;) {
+            if (!items_[k].needsAlias || now[k].to < 0)
+                continue;
+            QString h = items_[k].heading;
+            h.replace(u'"', QStringLiteral("\"\""));
+            insertAt(now[k].to + 1, {space(), word(QStringLiteral("AS")), space(), {TokenKind::QuotedIdent, QLatin1Char('"') + h + QLatin1Char('"')}});
+            quotedNames_ << items_[k].heading;
+        }
+    }
+
+    Rewritten output()
+    {
+        Rewritten r;
+        r.dateColumns = dateColumns_;
+        r.quotedNames = quotedNames_;
+        for (const Tok& t : t_) {
+            switch (t.kind) {
+            case TokenKind::Parameter: {
+                const QString name = t.text.mid(1).toUpper();
+                int idx = int(r.params.indexOf(name));
+                if (idx < 0) {
+                    r.params << name;
+                    idx = int(r.params.size()) - 1;
+                }
+                r.sql += QLatin1Char('?') + QString::number(idx + 1);
+                break;
+            }
+            case TokenKind::LiteralColon:
+                r.sql += QLatin1Char(':');
+                break;
+            case TokenKind::QuotedIdent:
+                r.quotedNames << t.text.mid(1, t.text.size() - 2);
+                r.sql += t.text;
+                break;
+            default:
+                r.sql += t.text;
+            }
+        }
+        return r;
+    }
+
+    QString sql_;
+    const DialectCatalog& catalog_;
+    Toks t_;
+    std::vector<ItemInfo> items_;
+    QList<bool> dateColumns_;
+    QStringList quotedNames_;
+};
+
 } // namespace
 
 bool isProductSchema(const QString& name) { return productSchemas().contains(name.toUpper()); }
 
 QString flatName(const QString& schema, const QString& object) { return schema.toUpper() + QStringLiteral("__") + object.toUpper(); }
+
+QString flatName(const QString& dotted)
+{
+    const QString name = dotted.trimmed();
+    const int dot = int(name.indexOf(u'.'));
+    if (dot < 0)
+        return name.toUpper();
+    return flatName(name.left(dot), name.mid(dot + 1));
+}
 
 QString routineFunctionName(const QString& qualifiedName) { return QString(qualifiedName).toUpper().replace(u'.', QStringLiteral("__")); }
 
@@ -32,40 +871,31 @@ QString dottedNames(const QString& text)
 
 QString redactSecrets(const QString& sql)
 {
-    static const QRegularExpression re(QStringLiteral("(IDENTIFIED\\s+BY\\s+)(\"[^\"]*\"|'[^']*'|\\S+)"),
+    static const QRegularExpression re(QStringLiteral("(IDENTIFIED\\s+BY\\s+)(\"[^\"]*\"|'[^']*'|[^\\s;]+)"),
                                        QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     out.replace(re, QStringLiteral("\\1***"));
     return out;
 }
 
-Rewritten rewriteSql(const QString& oracleSql, const DialectCatalog&)
+QStringList leadingWords(const QString& sql, int count)
 {
-    Rewritten r;
-    for (const Token& t : tokenize(oracleSql)) {
-        switch (t.kind) {
-        case TokenKind::Parameter: {
-            const QString name = t.paramName().toUpper();
-            int idx = int(r.params.indexOf(name));
-            if (idx < 0) {
-                r.params << name;
-                idx = int(r.params.size()) - 1;
-            }
-            r.sql += QLatin1Char('?') + QString::number(idx + 1);
+    QStringList words;
+    for (const Token& t : tokenize(sql)) {
+        if (t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment)
+            continue;
+        if (t.kind != TokenKind::Identifier)
             break;
-        }
-        case TokenKind::LiteralColon:
-            r.sql += QLatin1Char(':');
+        words << t.text.toUpper();
+        if (words.size() >= count)
             break;
-        case TokenKind::QuotedIdent:
-            r.quotedNames << t.text.mid(1, t.text.size() - 2);
-            r.sql += t.text;
-            break;
-        default:
-            r.sql += t.text;
-        }
     }
-    return r;
+    return words;
+}
+
+Rewritten rewriteSql(const QString& oracleSql, const DialectCatalog& catalog)
+{
+    return Rewriter(oracleSql, catalog).run();
 }
 
 } // namespace quira::db::sqlite

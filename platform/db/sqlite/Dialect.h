@@ -12,29 +12,33 @@ namespace quira::db::sqlite {
 struct Rewritten {
     QString sql;                // what SQLite runs
     QStringList params;         // parameter names (upper case); position i + 1 binds params[i]
-    QStringList quotedNames;    // result names the statement wrote in double quotes
-    QStringList columnAliases;  // per result column: the Oracle heading when the adapter had to name it, else empty
-    QList<bool> dateColumns;    // per result column: the expression gives a date
+    QStringList quotedNames;    // result names the statement wrote in double quotes, as written
+    QList<bool> dateColumns;    // per leading result column: the expression gives a date
 };
 
-// What the adapter needs to know about the database it writes for.
+// What the adapter needs to know about the server routines it may meet.
 struct DialectCatalog {
     std::function<bool(const QString& qualifiedName)> isRoutine;     // "QUIRA.PKG_QUIRA.GET_EMPRESA"
-    std::function<bool(const QString& flatName)> isSequence;         // "QUIRA_FIN__SQ_TITULO_PAGAR"
 };
 
 // Upper-case schema names the product uses.
 bool isProductSchema(const QString& name);
-// "QUIRA_FIN", "TITULO_PAGAR" -> "QUIRA_FIN__TITULO_PAGAR"
+// "quira_fin", "Titulo_Pagar" -> "QUIRA_FIN__TITULO_PAGAR"
 QString flatName(const QString& schema, const QString& object);
+// A dotted name as the product writes it ("QUIRA_FIN.SQ_TITULO_PAGAR", "DUAL") -> its flat name.
+QString flatName(const QString& dotted);
 // Back from flat names to dotted ones, for messages the user reads.
 QString dottedNames(const QString& text);
-// The SQL function that carries a server routine ("QUIRA.PKG_QUIRA.GET_EMPRESA" -> "QUIRA__PKG_QUIRA__GET_EMPRESA").
+// The SQL function that carries a server routine ("quira.pkg_quira.get_empresa" -> "QUIRA__PKG_QUIRA__GET_EMPRESA").
 QString routineFunctionName(const QString& qualifiedName);
 
+// Throws EDatabaseError for what the adapter does not support.
 Rewritten rewriteSql(const QString& oracleSql, const DialectCatalog& catalog);
 
 // The statement with the passwords written into it (SET ROLE ... IDENTIFIED BY x) masked.
 QString redactSecrets(const QString& sql);
+
+// The first words of a statement, upper case, comments and blanks skipped.
+QStringList leadingWords(const QString& sql, int count);
 
 } // namespace quira::db::sqlite

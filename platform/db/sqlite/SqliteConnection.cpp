@@ -1,14 +1,90 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include "platform/db/SqlLexer.h"
+#include "platform/db/sqlite/Blocks.h"
 #include "platform/db/sqlite/Dialect.h"
+#include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/ServerRoutines.h"
 #include "platform/db/sqlite/Statements.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace quira::db::sqlite {
+
+namespace {
+
+// A statement of SQLite's own SQL, prepared once, finalized on every path.
+class Raw {
+public:
+    Raw(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st_, nullptr) != SQLITE_OK)
+            throwSqlite(db, sql);
+    }
+    ~Raw() { sqlite3_finalize(st_); }
+    Raw& bind(int pos, const Value& v)
+    {
+        bindValue(st_, pos, v);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throwSqlite(db_, sql_);
+    }
+    Value column(int i) const { return columnValue(st_, i, false); }
+
+private:
+    sqlite3* db_;
+    QString sql_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+bool tableExists(sqlite3* db, const QString& schema, const QString& table)
+{
+    Raw q(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(schema));
+    q.bind(1, Value::text(table));
+    return q.step();
+}
+
+std::vector<Token> significant(const QString& sql)
+{
+    std::vector<Token> out;
+    for (const Token& t : tokenize(sql))
+        if (t.kind != TokenKind::Whitespace && t.kind != TokenKind::LineComment && t.kind != TokenKind::BlockComment)
+            out.push_back(t);
+    return out;
+}
+
+// A dotted name starting at toks[i]; i moves past it.
+QString dottedName(const std::vector<Token>& toks, size_t& i)
+{
+    QStringList parts;
+    while (i < toks.size() && (toks[i].kind == TokenKind::Identifier || toks[i].kind == TokenKind::QuotedIdent)) {
+        parts << (toks[i].kind == TokenKind::QuotedIdent ? toks[i].text.mid(1, toks[i].text.size() - 2) : toks[i].text.toUpper());
+        ++i;
+        if (i < toks.size() && toks[i].kind == TokenKind::Operator && toks[i].text == QLatin1String("."))
+            ++i;
+        else
+            break;
+    }
+    return parts.join(u'.');
+}
+
+void ensureSodium()
+{
+    if (sodium_init() < 0)
+        throw EDatabaseError(QStringLiteral("The password library could not be initialised"));
+}
+
+} // namespace
 
 bool isSecretParameter(const QString& name)
 {
@@ -43,13 +119,14 @@ SqliteConnection::~SqliteConnection()
         sqlite3_close_v2(db_);
 }
 
-void SqliteConnection::exec(const char* sql)
+void SqliteConnection::executeRaw(const QString& sql)
 {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_exec(db_, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "error");
         sqlite3_free(err);
-        throw EDatabaseError(dottedNames(msg), QString::fromUtf8(sql), sqlite3_extended_errcode(db_));
+        throw EDatabaseError(dottedNames(msg), redactSecrets(sql), sqlite3_extended_errcode(db_));
     }
 }
 
@@ -60,17 +137,379 @@ void SqliteConnection::initialize(const OpenOptions& options)
     // Double-quoted texts are identifiers only, as in Oracle.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    exec("PRAGMA foreign_keys = ON");
-    exec("PRAGMA case_sensitive_like = ON");
+    executeRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
+    executeRaw(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     const bool inMemory = path_.isEmpty() || path_ == QLatin1String(":memory:");
     if (!inMemory)
-        exec("PRAGMA journal_mode = WAL");
-    user_ = options.user.isEmpty() ? QStringLiteral("QUIRA") : options.user.toUpper();
+        executeRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
+    registerOracleFunctions(*this);
+    syncRegisteredFunctions();
+
+    user_ = options.user.isEmpty() ? QStringLiteral("QUIRA") : options.user.trimmed().toUpper();
+    if (options.checkPassword && !checkDatabasePassword(*this, user_, options.password))
+        throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (tableExists(db_, QStringLiteral("main"), QStringLiteral("QUIRA_DATABASE_USER"))) {
+        Raw q(db_, QStringLiteral("SELECT USER_ID FROM QUIRA_DATABASE_USER WHERE USERNAME = ?1"));
+        q.bind(1, Value::text(user_));
+        if (q.step())
+            userId_ = q.column(0).i;
+    }
+
+    // Oracle's one-row table.
+    if (!tableExists(db_, QStringLiteral("main"), QStringLiteral("DUAL")))
+        executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL (DUMMY) VALUES ('X')"));
+    createSessionTables();
 }
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)
 {
-    return std::make_unique<SqlStatement>(*this, sql);
+    if (isAnonymousBlock(sql))
+        return std::make_unique<BlockStatement>(*this, sql);
+    if (auto command = prepareCommand(sql))
+        return command;
+    try {
+        return std::make_unique<SqlStatement>(*this, sql);
+    } catch (const EDatabaseError& e) {
+        // A session table another connection declared after this one opened.
+        if (e.message().startsWith(QLatin1String("no such table")) && createSessionTables())
+            return std::make_unique<SqlStatement>(*this, sql);
+        throw;
+    }
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepareCommand(const QString& sql)
+{
+    const QStringList w = leadingWords(sql, 4);
+    if (w.isEmpty())
+        return nullptr;
+    const QString first = w[0];
+    if (first == QLatin1String("COMMIT") || (first == QLatin1String("ROLLBACK") && !w.contains(QLatin1String("TO")))) {
+        // Oracle ends a transaction that is not there without complaint.
+        const bool commit = first == QLatin1String("COMMIT");
+        return std::make_unique<CommandStatement>(this, sql, QStringList{}, [this, commit](const BindList&) -> std::int64_t {
+            commit ? this->commit() : rollback();
+            return 0;
+        });
+    }
+    if (first == QLatin1String("CREATE") && w.size() >= 2 && w[1] == QLatin1String("SEQUENCE"))
+        return createSequence(sql);
+    if (first == QLatin1String("DROP") && w.size() >= 2 && w[1] == QLatin1String("SEQUENCE")) {
+        const std::vector<Token> t = significant(sql);
+        size_t i = 2;
+        const QString name = flatName(dottedName(t, i));
+        return std::make_unique<CommandStatement>(this, sql, QStringList{}, [this, name, sql](const BindList&) -> std::int64_t {
+            if (resolveSequence(name, {}).isEmpty())
+                throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), sql);
+            Raw(db_, QStringLiteral("DELETE FROM QUIRA_SEQUENCE WHERE NAME = ?1")).bind(1, Value::text(name)).step();
+            return 0;
+        });
+    }
+    if (first == QLatin1String("CREATE") && w.size() >= 3 && w[1] == QLatin1String("GLOBAL") && w[2] == QLatin1String("TEMPORARY"))
+        return createGlobalTemporaryTable(sql);
+    if (first == QLatin1String("SET") && w.size() >= 2 && w[1] == QLatin1String("ROLE"))
+        return setRole(sql);
+    if (first == QLatin1String("ALTER") && w.size() >= 2 && w[1] == QLatin1String("SESSION"))
+        return alterSession(sql);
+    return nullptr;
+}
+
+std::unique_ptr<Statement> SqliteConnection::createSequence(const QString& sql)
+{
+    const std::vector<Token> t = significant(sql);
+    size_t i = 2;
+    const QString name = flatName(dottedName(t, i));
+    if (name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-02286: no options specified for CREATE SEQUENCE"), sql);
+    qint64 start = 1, increment = 1;
+    Value minValue, maxValue;
+    bool cycle = false;
+    auto number = [&](size_t& k) -> qint64 {
+        bool negative = false;
+        if (k < t.size() && t[k].text == QLatin1String("-")) {
+            negative = true;
+            ++k;
+        }
+        if (k >= t.size() || t[k].kind != TokenKind::Number)
+            throw EDatabaseError(QStringLiteral("ORA-01722: invalid number"), sql);
+        const qint64 v = t[k++].text.toLongLong();
+        return negative ? -v : v;
+    };
+    bool startGiven = false;
+    while (i < t.size()) {
+        const Token& k = t[i];
+        if (k.isWord("START") && i + 1 < t.size() && t[i + 1].isWord("WITH")) {
+            i += 2;
+            start = number(i);
+            startGiven = true;
+        } else if (k.isWord("INCREMENT") && i + 1 < t.size() && t[i + 1].isWord("BY")) {
+            i += 2;
+            increment = number(i);
+        } else if (k.isWord("MINVALUE")) {
+            ++i;
+            minValue = Value::integer(number(i));
+        } else if (k.isWord("MAXVALUE")) {
+            ++i;
+            maxValue = Value::integer(number(i));
+        } else if (k.isWord("CACHE")) {
+            ++i;
+            number(i);
+        } else if (k.isWord("CYCLE")) {
+            cycle = true;
+            ++i;
+        } else if (k.isWord("NOCACHE") || k.isWord("NOCYCLE") || k.isWord("ORDER") || k.isWord("NOORDER") || k.isWord("NOMINVALUE")
+                   || k.isWord("NOMAXVALUE") || (k.kind == TokenKind::Operator && k.text == QLatin1String(";"))) {
+            ++i;
+        } else {
+            throw EDatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended (near %1)").arg(k.text), sql);
+        }
+    }
+    if (increment == 0)
+        throw EDatabaseError(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"), sql);
+    if (!startGiven && increment < 0 && !maxValue.isNull())
+        start = maxValue.i;
+    return std::make_unique<CommandStatement>(this, sql, QStringList{}, [=, this](const BindList&) -> std::int64_t {
+        executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS QUIRA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
+                                  "INCREMENT_BY INTEGER NOT NULL, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE INTEGER NOT NULL)"));
+        if (!resolveSequence(name, {}).isEmpty() && resolveSequence(name, {}) == name)
+            throw EDatabaseError(QStringLiteral("ORA-00955: name is already used by an existing object"), sql);
+        Raw ins(db_, QStringLiteral("INSERT INTO QUIRA_SEQUENCE (NAME, LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        ins.bind(1, Value::text(name)).bind(2, Value::integer(start - increment)).bind(3, Value::integer(increment));
+        ins.bind(4, minValue).bind(5, maxValue).bind(6, Value::integer(cycle ? 1 : 0));
+        ins.step();
+        return 0;
+    });
+}
+
+QString SqliteConnection::resolveSequence(const QString& sequence, const QString& link) const
+{
+    const QString schema = link.isEmpty() ? QStringLiteral("main") : link;
+    if (!tableExists(db_, schema, QStringLiteral("QUIRA_SEQUENCE")))
+        return {};
+    {
+        Raw q(db_, QStringLiteral("SELECT NAME FROM %1.QUIRA_SEQUENCE WHERE NAME = ?1").arg(schema));
+        q.bind(1, Value::text(sequence.toUpper()));
+        if (q.step())
+            return q.column(0).s;
+    }
+    if (sequence.contains(QLatin1String("__")))
+        return {};
+    // An unqualified name finds the one sequence of that name in any schema.
+    Raw q(db_, QStringLiteral("SELECT NAME FROM %1.QUIRA_SEQUENCE WHERE NAME LIKE ?1 ESCAPE '!'").arg(schema));
+    QString pattern = sequence.toUpper();
+    pattern.replace(u'!', QStringLiteral("!!")).replace(u'_', QStringLiteral("!_")).replace(u'%', QStringLiteral("!%"));
+    q.bind(1, Value::text(QStringLiteral("%!_!_") + pattern));
+    QString found;
+    int count = 0;
+    while (q.step()) {
+        found = q.column(0).s;
+        ++count;
+    }
+    return count == 1 ? found : QString();
+}
+
+std::int64_t SqliteConnection::nextSequenceValue(const QString& sequence, const QString& link)
+{
+    const QString name = resolveSequence(sequence, link);
+    if (name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(dottedNames(sequence)));
+    const QString schema = link.isEmpty() ? QStringLiteral("main") : link;
+    Raw q(db_, QStringLiteral("SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE FROM %1.QUIRA_SEQUENCE WHERE NAME = ?1").arg(schema));
+    q.bind(1, Value::text(name));
+    if (!q.step())
+        throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist (%1)").arg(dottedNames(sequence)));
+    const qint64 last = q.column(0).i;
+    const qint64 increment = q.column(1).i;
+    const Value minValue = q.column(2);
+    const Value maxValue = q.column(3);
+    const bool cycle = q.column(4).i != 0;
+    qint64 next = last + increment;
+    if (increment > 0 && !maxValue.isNull() && next > maxValue.i) {
+        if (!cycle)
+            throw EDatabaseError(QStringLiteral("ORA-08004: sequence %1.NEXTVAL exceeds MAXVALUE and cannot be instantiated").arg(dottedNames(name)));
+        next = minValue.isNull() ? 1 : minValue.i;
+    } else if (increment < 0 && !minValue.isNull() && next < minValue.i) {
+        if (!cycle)
+            throw EDatabaseError(QStringLiteral("ORA-08004: sequence %1.NEXTVAL goes below MINVALUE and cannot be instantiated").arg(dottedNames(name)));
+        next = maxValue.isNull() ? -1 : maxValue.i;
+    }
+    Raw u(db_, QStringLiteral("UPDATE %1.QUIRA_SEQUENCE SET LAST_VALUE = ?2 WHERE NAME = ?1").arg(schema));
+    u.bind(1, Value::text(name)).bind(2, Value::integer(next));
+    u.step();
+    currval_.insert(link.toUpper() + QLatin1Char('.') + name, next);
+    return next;
+}
+
+std::int64_t SqliteConnection::currentSequenceValue(const QString& sequence, const QString& link) const
+{
+    const QString name = resolveSequence(sequence, link);
+    const auto it = currval_.constFind(link.toUpper() + QLatin1Char('.') + name);
+    if (name.isEmpty() || it == currval_.constEnd())
+        throw EDatabaseError(QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(dottedNames(name.isEmpty() ? sequence : name)));
+    return *it;
+}
+
+std::unique_ptr<Statement> SqliteConnection::createGlobalTemporaryTable(const QString& sql)
+{
+    const std::vector<Token> t = significant(sql);
+    size_t i = 4;   // CREATE GLOBAL TEMPORARY TABLE
+    if (t.size() < 5 || !t[3].isWord("TABLE"))
+        throw EDatabaseError(QStringLiteral("ORA-00901: invalid CREATE command"), sql);
+    const QString name = flatName(dottedName(t, i));
+    for (size_t k = 0; k + 2 < t.size(); ++k)
+        if (t[k].isWord("ON") && t[k + 1].isWord("COMMIT") && t[k + 2].isWord("DELETE"))
+            throw EDatabaseError(QStringLiteral("Session tables that lose their rows at commit are not supported: %1").arg(dottedNames(name)), sql);
+    return std::make_unique<CommandStatement>(this, sql, QStringList{}, [this, name, sql](const BindList&) -> std::int64_t {
+        executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS QUIRA_SESSION_TABLE (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL)"));
+        Raw ins(db_, QStringLiteral("INSERT OR REPLACE INTO QUIRA_SESSION_TABLE (NAME, DDL) VALUES (?1, ?2)"));
+        ins.bind(1, Value::text(name)).bind(2, Value::text(sql));
+        ins.step();
+        createSessionTable(sql);
+        return 0;
+    });
+}
+
+// The session's own copy of a session table, with the conversions Oracle applies to texts
+// written into its date and number columns.
+void SqliteConnection::createSessionTable(const QString& oracleDdl)
+{
+    const std::vector<Token> all = tokenize(oracleDdl);
+    // Keep everything from the table name on, up to the ON COMMIT clause.
+    QString rest;
+    int words = 0;
+    bool started = false;
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Token& tok = all[k];
+        if (!started) {
+            if (tok.kind == TokenKind::Identifier && ++words == 4) {   // CREATE GLOBAL TEMPORARY TABLE
+                started = true;
+            }
+            continue;
+        }
+        if (tok.isWord("ON")) {
+            size_t j = k + 1;
+            while (j < all.size() && all[j].kind == TokenKind::Whitespace)
+                ++j;
+            if (j < all.size() && all[j].isWord("COMMIT"))
+                break;
+        }
+        rest += tok.text;
+    }
+    while (rest.trimmed().endsWith(u';'))
+        rest = rest.trimmed().chopped(1);
+    const Rewritten r = rewriteSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + rest.trimmed(), DialectCatalog{&isServerRoutine});
+    executeRaw(r.sql);
+    std::vector<Token> nameToks = significant(rest);
+    size_t i = 0;
+    const QString name = flatName(dottedName(nameToks, i));
+    sessionTables_.insert(name);
+
+    Raw info(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, 'temp')"));
+    info.bind(1, Value::text(name));
+    while (info.step()) {
+        const QString column = info.column(0).s;
+        const QString type = info.column(1).s.toUpper();
+        QString convert;
+        if (type == QLatin1String("DATE"))
+            convert = QStringLiteral("QUIRA_TEXT_TO_DATE");
+        else if (type.contains(QLatin1String("INT")) || type.contains(QLatin1String("REAL")) || type.startsWith(QLatin1String("NUMBER")))
+            convert = QStringLiteral("QUIRA_TEXT_TO_NUMBER");
+        if (convert.isEmpty())
+            continue;
+        for (const char* when : {"INSERT", "UPDATE"}) {
+            const QString trigger = QStringLiteral("\"%1_%2_%3\"").arg(name, column, QLatin1String(when));
+            const QString event = QLatin1String(when) == QLatin1String("INSERT") ? QStringLiteral("INSERT") : QStringLiteral("UPDATE OF \"%1\"").arg(column);
+            executeRaw(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER %2 ON %3 WHEN typeof(NEW.\"%4\") = 'text' BEGIN "
+                                      "UPDATE %3 SET \"%4\" = %5(NEW.\"%4\") WHERE rowid = NEW.rowid; END")
+                           .arg(trigger, event, name, column, convert));
+        }
+    }
+}
+
+bool SqliteConnection::createSessionTables()
+{
+    if (!tableExists(db_, QStringLiteral("main"), QStringLiteral("QUIRA_SESSION_TABLE")))
+        return false;
+    QStringList pending;
+    {
+        Raw q(db_, QStringLiteral("SELECT NAME, DDL FROM QUIRA_SESSION_TABLE ORDER BY NAME"));
+        while (q.step())
+            if (!sessionTables_.contains(q.column(0).s))
+                pending << q.column(1).s;
+    }
+    for (const QString& ddl : pending)
+        createSessionTable(ddl);
+    return !pending.isEmpty();
+}
+
+std::unique_ptr<Statement> SqliteConnection::setRole(const QString& sql)
+{
+    // SET ROLE name [IDENTIFIED BY password] | SET ROLE NONE
+    const std::vector<Token> t = significant(sql);
+    QString role = t.size() > 2 ? t[2].text.toUpper() : QString();
+    QString password;
+    bool identified = false;
+    for (size_t k = 3; k + 1 < t.size(); ++k) {
+        if (t[k].isWord("IDENTIFIED") && t[k + 1].isWord("BY")) {
+            identified = true;
+            const int from = k + 2 < t.size() ? t[k + 2].position : int(sql.size());
+            password = sql.mid(from).trimmed();
+            if (password.endsWith(u';'))
+                password.chop(1);
+            password = password.trimmed();
+            if (password.size() >= 2 && password.startsWith(u'"') && password.endsWith(u'"'))
+                password = password.mid(1, password.size() - 2);
+            break;
+        }
+    }
+    const QString shown = redactSecrets(sql);
+    return std::make_unique<CommandStatement>(this, shown, QStringList{}, [this, role, password, identified, shown](const BindList&) -> std::int64_t {
+        if (role == QLatin1String("NONE")) {
+            roles_.clear();
+            return 0;
+        }
+        const QByteArray expected = qgetenv(rolePasswordSetting());
+        const QByteArray given = password.toUtf8();
+        const bool ok = identified && !expected.isEmpty() && expected.size() == given.size()
+            && sodium_memcmp(expected.constData(), given.constData(), size_t(given.size())) == 0;
+        if (!ok) {
+            QString msg = QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role);
+            if (expected.isEmpty())
+                msg += QStringLiteral(" (the role password is not configured: set %1)").arg(QLatin1String(rolePasswordSetting()));
+            throw EDatabaseError(msg, shown);
+        }
+        if (!roles_.contains(role))
+            roles_ << role;
+        return 0;
+    });
+}
+
+std::unique_ptr<Statement> SqliteConnection::alterSession(const QString& sql)
+{
+    // ALTER SESSION SET name = value [name = value ...]
+    const std::vector<Token> t = significant(sql);
+    std::vector<std::pair<QString, QString>> settings;
+    for (size_t k = 3; k + 2 < t.size(); k += 3) {
+        if (t[k + 1].text != QLatin1String("="))
+            throw EDatabaseError(QStringLiteral("ORA-02248: invalid option for ALTER SESSION"), sql);
+        QString v = t[k + 2].text;
+        if (v.startsWith(u'\'') || v.startsWith(u'"'))
+            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        settings.emplace_back(t[k].text.toUpper(), v);
+    }
+    return std::make_unique<CommandStatement>(this, sql, QStringList{}, [this, settings](const BindList&) -> std::int64_t {
+        for (const auto& [key, value] : settings) {
+            if (key == QLatin1String("NLS_DATE_FORMAT")) {
+                nls_.dateFormat = value;
+            } else if (key == QLatin1String("NLS_NUMERIC_CHARACTERS") && value.size() >= 2) {
+                nls_.decimal = value[0];
+                nls_.group = value[1];
+            } else if (key == QLatin1String("NLS_DATE_LANGUAGE") || key == QLatin1String("NLS_LANGUAGE")) {
+                nls_.dateLanguage = value.toUpper();
+            }
+        }
+        return 0;
+    });
 }
 
 bool SqliteConnection::inTransaction() const
@@ -82,19 +521,19 @@ void SqliteConnection::begin()
 {
     if (inTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    exec("BEGIN");
+    executeRaw(QStringLiteral("BEGIN"));
 }
 
 void SqliteConnection::commit()
 {
     if (inTransaction())
-        exec("COMMIT");
+        executeRaw(QStringLiteral("COMMIT"));
 }
 
 void SqliteConnection::rollback()
 {
     if (inTransaction())
-        exec("ROLLBACK");
+        executeRaw(QStringLiteral("ROLLBACK"));
 }
 
 QDateTime SqliteConnection::serverNow() const
@@ -123,6 +562,8 @@ void SqliteConnection::traceStatement(const QString& sql, const BindList& binds)
     if (!binds.empty()) {
         QStringList parts;
         for (const auto& [name, v] : binds) {
+            if (name.startsWith(QLatin1String("__")))
+                continue;
             QString shown;
             if (isSecretParameter(name))
                 shown = QStringLiteral("***");
@@ -140,7 +581,8 @@ void SqliteConnection::traceStatement(const QString& sql, const BindList& binds)
                 shown = QStringLiteral("<%1 bytes>").arg(v.b.size());
             parts << name + QLatin1Char('=') + shown;
         }
-        line += QStringLiteral(" [") + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+        if (!parts.isEmpty())
+            line += QStringLiteral(" [") + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     trace_(line);
 }
@@ -171,26 +613,25 @@ void SqliteConnection::executeScript(const QString& script)
     const std::vector<Token> tokens = tokenize(script);
     QString current;
     bool blockMode = false;
-    bool seenWord = false;
     QStringList firstWords;
     auto flush = [&] {
         const QString stmt = current.trimmed();
         current.clear();
         blockMode = false;
-        seenWord = false;
         firstWords.clear();
         if (!stmt.isEmpty())
             execute(stmt);
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        if (t.kind == TokenKind::Identifier && firstWords.size() < 4) {
+        if (t.kind == TokenKind::Identifier && firstWords.size() < 5) {
             firstWords << t.text.toUpper();
-            if (!seenWord) {
-                seenWord = true;
-                blockMode = firstWords.first() == QLatin1String("BEGIN") || firstWords.first() == QLatin1String("DECLARE");
-            }
-            if (firstWords.first() == QLatin1String("CREATE")) {
+            const QString& f = firstWords.first();
+            if (firstWords.size() == 1)
+                blockMode = f == QLatin1String("BEGIN") || f == QLatin1String("DECLARE");
+            if (firstWords.size() == 2 && f == QLatin1String("BEGIN"))
+                blockMode = !QStringList{"TRANSACTION", "DEFERRED", "IMMEDIATE", "EXCLUSIVE"}.contains(firstWords[1]);
+            if (f == QLatin1String("CREATE")) {
                 const QString k = firstWords.last();
                 if (k == QLatin1String("TRIGGER") || k == QLatin1String("FUNCTION") || k == QLatin1String("PROCEDURE")
                     || k == QLatin1String("PACKAGE"))
@@ -203,14 +644,13 @@ void SqliteConnection::executeScript(const QString& script)
         }
         if (blockMode && t.kind == TokenKind::Operator && t.text == QLatin1String("/")) {
             const bool lineStart = i == 0 || (tokens[i - 1].kind == TokenKind::Whitespace && tokens[i - 1].text.contains(u'\n'));
-            const bool lineEnd = i + 1 == tokens.size()
-                || (tokens[i + 1].kind == TokenKind::Whitespace && tokens[i + 1].text.contains(u'\n'));
+            const bool lineEnd = i + 1 == tokens.size() || (tokens[i + 1].kind == TokenKind::Whitespace && tokens[i + 1].text.contains(u'\n'));
             if (lineStart && lineEnd) {
                 flush();
                 continue;
             }
         }
-        if (!seenWord && (t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment))
+        if (firstWords.isEmpty() && (t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment))
             continue;
         current += t.text;
     }
@@ -222,30 +662,56 @@ void SqliteConnection::attach(const QString& link, const QString& path)
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     if (!valid.match(link).hasMatch())
         throw EDatabaseError(QStringLiteral("Invalid database link name: %1").arg(link));
-    execute(QStringLiteral("ATTACH DATABASE :path AS ") + link.toUpper(), {{QStringLiteral("path"), Value::text(path)}});
-}
-
-std::int64_t SqliteConnection::nextSequenceValue(const QString&)
-{
-    throw EDatabaseError(QStringLiteral("sequences are not available yet"));
-}
-
-std::int64_t SqliteConnection::currentSequenceValue(const QString&) const
-{
-    throw EDatabaseError(QStringLiteral("sequences are not available yet"));
+    Raw a(db_, QStringLiteral("ATTACH DATABASE ?1 AS ") + link.toUpper());
+    a.bind(1, Value::text(path));
+    a.step();
 }
 
 void SqliteConnection::syncRegisteredFunctions()
 {
-}
-
-void SqliteConnection::createSessionTables()
-{
+    const int generation = serverRoutinesGeneration();
+    if (generation == functionsGeneration_)
+        return;
+    registerServerFunctions(*this);
+    functionsGeneration_ = generation;
 }
 
 std::unique_ptr<SqliteConnection> openSqlite(const QString& path, const OpenOptions& options)
 {
     return std::make_unique<SqliteConnection>(path, options);
+}
+
+void createDatabaseUser(SqliteConnection& connection, const QString& user, const QString& password)
+{
+    ensureSodium();
+    const QString name = user.trimmed().toUpper();
+    if (name.isEmpty())
+        throw EDatabaseError(QStringLiteral("ORA-01935: missing user or role name"));
+    const QByteArray pw = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw EDatabaseError(QStringLiteral("Not enough memory to hash the password"));
+    connection.executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS QUIRA_DATABASE_USER (USERNAME TEXT PRIMARY KEY, "
+                                         "USER_ID INTEGER NOT NULL UNIQUE, PASSWORD_HASH TEXT NOT NULL)"));
+    Raw up(connection.handle(), QStringLiteral("INSERT INTO QUIRA_DATABASE_USER (USERNAME, USER_ID, PASSWORD_HASH) "
+                                               "VALUES (?1, (SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM QUIRA_DATABASE_USER), ?2) "
+                                               "ON CONFLICT (USERNAME) DO UPDATE SET PASSWORD_HASH = excluded.PASSWORD_HASH"));
+    up.bind(1, Value::text(name)).bind(2, Value::text(QString::fromLatin1(hash)));
+    up.step();
+}
+
+bool checkDatabasePassword(SqliteConnection& connection, const QString& user, const QString& password)
+{
+    ensureSodium();
+    if (!tableExists(connection.handle(), QStringLiteral("main"), QStringLiteral("QUIRA_DATABASE_USER")))
+        return false;
+    Raw q(connection.handle(), QStringLiteral("SELECT PASSWORD_HASH FROM QUIRA_DATABASE_USER WHERE USERNAME = ?1"));
+    q.bind(1, Value::text(user.trimmed().toUpper()));
+    if (!q.step())
+        return false;
+    const QByteArray hash = q.column(0).s.toLatin1();
+    const QByteArray pw = password.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), pw.constData(), quint64(pw.size())) == 0;
 }
 
 } // namespace quira::db::sqlite

@@ -10,8 +10,10 @@
 // every schema-qualified reference, in any letter case, onto that name.
 
 #include "platform/db/Engine.h"
+#include "platform/db/sqlite/OracleFormat.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -62,6 +64,11 @@ public:
     // A second database reached as table@LINK.
     void attach(const QString& link, const QString& path);
 
+    // The session's national-language settings (ALTER SESSION, QUIRA.SET_NLS_PARAMETERS).
+    NlsSettings& nls() { return nls_; }
+    // Roles enabled with SET ROLE.
+    const QStringList& enabledRoles() const { return roles_; }
+
     // The session as the server packages see it.
     const QString& user() const { return user_; }
     std::int64_t userId() const { return userId_; }
@@ -73,17 +80,26 @@ public:
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
 
-    // Internal: used by the statements and the function library.
+    // Internal: used by the statements, blocks and the function library.
     void traceStatement(const QString& sql, const BindList& binds) const;
     void setLastRowCount(std::int64_t n) { lastRowCount_ = n; }
-    std::int64_t nextSequenceValue(const QString& sequence);
-    std::int64_t currentSequenceValue(const QString& sequence) const;
+    // Sequences by flat name ("QUIRA_FIN__SQ_TITULO_PAGAR"), in the attached database `link` when given.
+    std::int64_t nextSequenceValue(const QString& sequence, const QString& link = {});
+    std::int64_t currentSequenceValue(const QString& sequence, const QString& link = {}) const;
     void syncRegisteredFunctions();
+    // Runs SQLite's own SQL, untouched by the adapter and untraced.
+    void executeRaw(const QString& sql);
 
 private:
     void initialize(const OpenOptions& options);
-    void createSessionTables();
-    void exec(const char* sql);
+    std::unique_ptr<Statement> prepareCommand(const QString& sql);
+    bool createSessionTables();
+    void createSessionTable(const QString& oracleDdl);
+    std::unique_ptr<Statement> createSequence(const QString& sql);
+    std::unique_ptr<Statement> createGlobalTemporaryTable(const QString& sql);
+    std::unique_ptr<Statement> setRole(const QString& sql);
+    std::unique_ptr<Statement> alterSession(const QString& sql);
+    QString resolveSequence(const QString& sequence, const QString& link) const;
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -95,6 +111,9 @@ private:
     QHash<QString, std::int64_t> currval_;
     std::int64_t lastRowCount_ = 0;
     int functionsGeneration_ = -1;
+    NlsSettings nls_;
+    QStringList roles_;
+    QSet<QString> sessionTables_;
 };
 
 std::unique_ptr<SqliteConnection> openSqlite(const QString& path, const OpenOptions& options = {});
@@ -107,5 +126,14 @@ void registerSqliteDriver(std::function<void(SqliteConnection&)> onOpen = {});
 
 // Parameter names whose bound values never reach a trace.
 bool isSecretParameter(const QString& name);
+
+// Database users: the engine keeps each user's salted, slow password hash (libsodium's
+// crypto_pwhash_str), never the password, so that a connection opened with a typed password
+// (OpenOptions::checkPassword) can be checked. Creating a user that exists changes its password.
+void createDatabaseUser(SqliteConnection& connection, const QString& user, const QString& password);
+bool checkDatabasePassword(SqliteConnection& connection, const QString& user, const QString& password);
+
+// The installation setting that holds the password of the product's database role (SET ROLE).
+inline const char* rolePasswordSetting() { return "QUIRA_ROLE_PASSWORD"; }
 
 } // namespace quira::db::sqlite

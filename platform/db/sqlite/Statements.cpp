@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/DayCount.h"
+#include "platform/db/sqlite/ServerRoutines.h"
 
 #include <sqlite3.h>
 
@@ -81,8 +82,7 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
     : connection_(connection), sql_(sql)
 {
     connection_.syncRegisteredFunctions();
-    DialectCatalog catalog;
-    rewritten_ = rewriteSql(sql, catalog);
+    rewritten_ = rewriteSql(sql, DialectCatalog{&isServerRoutine});
     const QByteArray utf8 = rewritten_.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(connection_.handle(), utf8.constData(), int(utf8.size()), 0, &stmt_, &tail) != SQLITE_OK)
@@ -104,10 +104,15 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
     columns_.reserve(n);
     for (int i = 0; i < n; ++i) {
         ColumnInfo info;
-        const QString alias = i < rewritten_.columnAliases.size() ? rewritten_.columnAliases[i] : QString();
-        const QString raw = alias.isEmpty() ? QString::fromUtf8(sqlite3_column_name(stmt_, i)) : alias;
+        const QString raw = QString::fromUtf8(sqlite3_column_name(stmt_, i));
         info.name = rewritten_.quotedNames.contains(raw) ? raw : raw.toUpper();
         info.declType = QString::fromUtf8(sqlite3_column_decltype(stmt_, i));
+        // The table without its schema: QUIRA_FIN__TITULO_PAGAR is TITULO_PAGAR.
+        QString table = QString::fromUtf8(sqlite3_column_table_name(stmt_, i)).toUpper();
+        const int sep = int(table.indexOf(QLatin1String("__")));
+        if (sep > 0 && isProductSchema(table.left(sep)))
+            table = table.mid(sep + 2);
+        info.table = table;
         bool isDate = info.declType.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0;
         if (info.declType.isEmpty() && i < rewritten_.dateColumns.size() && rewritten_.dateColumns[i]) {
             info.declType = QStringLiteral("DATE");
@@ -213,6 +218,7 @@ bool CommandStatement::step()
     if (done_)
         return false;
     done_ = true;
+    connection_->traceStatement(sql_, binds_);
     rowsAffected_ = action_(binds_);
     return false;
 }

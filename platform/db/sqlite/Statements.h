@@ -45,8 +45,8 @@ private:
 class CommandStatement : public Statement {
 public:
     using Action = std::function<std::int64_t(const BindList& binds)>;
-    CommandStatement(QString sql, QStringList params, Action action)
-        : sql_(std::move(sql)), params_(std::move(params)), action_(std::move(action)) {}
+    CommandStatement(SqliteConnection* connection, QString sql, QStringList params, Action action)
+        : connection_(connection), sql_(std::move(sql)), params_(std::move(params)), action_(std::move(action)) {}
 
     void bind(const QString& name, const Value& value) override;
     void clearBindings() override { binds_.clear(); }
@@ -59,6 +59,7 @@ public:
     const QString& sql() const override { return sql_; }
 
 private:
+    SqliteConnection* connection_;
     QString sql_;
     QStringList params_;
     Action action_;

@@ -1,0 +1,283 @@
+// The Oracle dialect of the embedded engine: rewriting, functions, dates and numbers.
+
+#include "platform/db/sqlite/DayCount.h"
+#include "platform/db/sqlite/Dialect.h"
+#include "platform/db/sqlite/OracleFormat.h"
+#include "platform/db/sqlite/ServerRoutines.h"
+#include "platform/db/sqlite/SqliteEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira::db;
+using namespace quira::db::sqlite;
+
+namespace {
+
+std::unique_ptr<SqliteConnection> db()
+{
+    auto c = openSqlite(QStringLiteral(":memory:"));
+    c->executeScript(QStringLiteral(
+        "CREATE TABLE QUIRA_FIN.TITULO (ID INTEGER PRIMARY KEY, NOME VARCHAR2(40), VALOR REAL, VENCIMENTO DATE);"
+        "INSERT INTO QUIRA_FIN.TITULO VALUES (1, 'Rua A', 10.5, NULL);"
+        "INSERT INTO QUIRA_FIN.TITULO VALUES (2, 'rua b', NULL, 45000);"
+        "INSERT INTO QUIRA_FIN.TITULO VALUES (3, NULL, 2, 45001.5);"));
+    // Sunday, 7 January 2024, 10:30:15
+    c->setServerClock([] { return QDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)); });
+    return c;
+}
+
+QString text(SqliteConnection& c, const QString& sql)
+{
+    const Value v = c.queryValue(sql);
+    return v.isNull() ? QStringLiteral("<null>") : (v.type == ValueType::Text ? v.s : QStringLiteral("<not text>"));
+}
+
+} // namespace
+
+TEST(SqliteDialect, LiteralsCommentsAndParametersInLiteralsAreNeverRewritten)
+{
+    const Rewritten r = rewriteSql(QStringLiteral("select 'QUIRA_FIN.X', 'a:b', \"quira.dual\" /* DUAL :p */ from quira.dual -- sysdate\n"
+                                                  "where 1 = :x"),
+                                   {});
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("'QUIRA_FIN.X'")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("'a:b'")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("\"quira.dual\"")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("/* DUAL :p */")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("-- sysdate")));
+    EXPECT_TRUE(r.sql.contains(QStringLiteral("from DUAL")));
+    EXPECT_EQ(r.params, QStringList{QStringLiteral("X")});
+
+    auto c = db();
+    EXPECT_EQ(text(*c, QStringLiteral("select 'QUIRA_FIN.X' from dual")), QStringLiteral("QUIRA_FIN.X"));
+    EXPECT_EQ(text(*c, QStringLiteral("select 'a:b' /* DUAL */ from dual")), QStringLiteral("a:b"));
+}
+
+TEST(SqliteDialect, SchemaQualifiedNamesInAnyCase)
+{
+    auto c = db();
+    EXPECT_EQ(c->queryValue(QStringLiteral("select quira_fin.titulo.valor from Quira_Fin.Titulo where QUIRA_FIN.TITULO.ID = 1")).f, 10.5);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select t.valor from QUIRA_FIN.titulo t where t.id = 1")).f, 10.5);
+    auto st = c->prepare(QStringLiteral("select t.nome, t.vencimento from quira_fin.titulo t"));
+    EXPECT_EQ(st->columnInfo(0).table, QStringLiteral("TITULO"));
+    EXPECT_EQ(st->columnInfo(1).declType, QStringLiteral("DATE"));
+    try {
+        c->prepare(QStringLiteral("select * from QUIRA_FIN.NAO_HA"));
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("QUIRA_FIN.NAO_HA"))) << e.message().toStdString();
+    }
+}
+
+TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
+{
+    auto c = db();
+    struct Case {
+        const char* sql;
+        const char* expected;   // as text; "<null>" for NULL
+    } cases[] = {
+        {"select 7 / 2 from dual", "3.5"},
+        {"select 6 / 2 from dual", "3"},
+        {"select 1 + 6 / 4 * 2 from dual", "4"},
+        {"select (023712340000012345 + 9770) * 7 from dual", "165986380000154805"},
+        {"select to_char((To_number('023712340000012345') + To_number('0000000009770')) * To_number('7'), "
+         "'FM999999999999000000000000000000') retorno FROM dual", "165986380000154805"},
+        {"select to_char((To_number('200000000000000000') + To_number('0000000009770')) * To_number('7'), "
+         "'FM999999999999000000000000000000') retorno FROM dual", "1400000000000068390"},
+        {"select to_char((To_number('023712340000012345') + To_number('0000000009770')) * To_number('0'), "
+         "'FM999999999999000000000000000000') retorno FROM dual", "000000000000000000"},
+        {"select 'Rua' || ' ' || NULL from dual", "Rua "},
+        {"select NULL || '' from dual", "<null>"},
+        {"select 'v' || 1.5 || '/' || 2 from dual", "v1,5/2"},
+        {"select nvl(trim('   '), 'vazio') from dual", "vazio"},
+        {"select substr('abcdef', 0, 2) from dual", "ab"},
+        {"select substr('abcdef', -2) from dual", "ef"},
+        {"select substr('abc', 5) from dual", "<null>"},
+        {"select length('') from dual", "<null>"},
+        {"select upper('ação') from dual", "AÇÃO"},
+        {"select lpad('5', 3, '0') || rpad('ab', 4, '.') || lpad('abcdef', 3) from dual", "005ab..abc"},
+        {"select ltrim('xxa', 'x') || rtrim('ayy', 'y') from dual", "aa"},
+        {"select instr('a,b,c', ',', 1, 2) from dual", "4"},
+        {"select instr('a,b,c', ',', -1) from dual", "4"},
+        {"select replace('a-b-c', '-') from dual", "abc"},
+        {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
+        {"select decode(null, null, 'nulo', 'outro') from dual", "nulo"},
+        {"select nvl2(null, 'a', 'b') || nvl(null, 'c') from dual", "bc"},
+        {"select greatest(3, 7, 5) || least('b', 'a') from dual", "7a"},
+        {"select greatest(1, null) from dual", "<null>"},
+        {"select mod(7, 3) || mod(-7, 3) || mod(5, 0) from dual", "1-15"},
+        {"select abs(-2) || sign(-3) || ceil(2.1) || floor(-2.1) from dual", "2-13-3"},
+        {"select round(2.5) || ' ' || round(-2.5) || ' ' || round(1.005, 2) || ' ' || trunc(2.79, 1) || ' ' || trunc(-2.7) from dual",
+         "3 -3 1,01 2,7 -2"},
+        {"select to_char(1234.5, 'FM999G999D99') from dual", "1.234,5"},
+        {"select to_char(1234.5, '999G999D00') from dual", "   1.234,50"},
+        {"select to_char(-0.5, 'FM990D00') from dual", "-0,50"},
+        {"select to_char(12, '000') from dual", " 012"},
+        {"select to_char(1234, '99') from dual", "###"},
+        {"select to_char(0.5) || to_char(10) from dual", ",510"},
+        {"select to_number('0012') * 2 from dual", "24"},
+        {"select to_number('12,5') from dual", "12.5"},
+        {"select to_number('abc') from dual", "<error>"},
+        {"select to_char(sysdate, 'D') from dual", "1"},
+        {"select to_char(sysdate + 1, 'D DY Day') from dual", "2 SEG Segunda-Feira"},
+        {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual", "07/01/2024 10:30:15"},
+        {"select to_char(to_date('31/12/2024','DD-MM-YYYY'), 'DD/MM/RRRR YY') from dual", "31/12/2024 24"},
+        {"select to_char(to_date('05.03.2024 14:05', 'DD/MM/YYYY HH24:MI'), 'YYYYMMDDHH24MI') from dual", "202403051405"},
+        {"select to_char(to_date('20240229', 'YYYYMMDD'), 'Month') from dual", "Fevereiro"},
+        {"select to_char(to_date('05/03/2024'), 'Month') || '|' from dual", "Março    |"},
+        {"select to_char(to_date('05/03/2024'), 'FMMonth', 'NLS_DATE_LANGUAGE=PORTUGUESE') || '|' from dual", "Março|"},
+        {"select to_char(to_date('05/03/2024'), 'MONTH YYYY', 'NLS_DATE_LANGUAGE=PORTUGUESE') from dual", "MARÇO     2024"},
+        {"select to_date('31/02/2024', 'DD/MM/YYYY') from dual", "<error>"},
+        {"select to_date('31/12/2024 10:00', 'DD/MM/YYYY') from dual", "<error>"},
+        {"select to_date('10/01/2024','DD/MM/YYYY') - to_date('01/01/2024','DD/MM/YYYY') from dual", "9"},
+        {"select to_char(to_date('31/01/2024') + 1, 'DD/MM/YYYY') from dual", "01/02/2024"},
+        {"select to_char(add_months(to_date('31/01/2024'), 1), 'DD/MM/YYYY') || ' ' || to_char(last_day(to_date('10/02/2023')), 'DD') from dual",
+         "29/02/2024 28"},
+        {"select to_char(trunc(sysdate), 'DD/MM/YYYY HH24:MI') || ' ' || to_char(trunc(sysdate, 'MM'), 'DD/MM') from dual",
+         "07/01/2024 00:00 01/01"},
+        {"select case when sysdate between to_date('01/01/2024') and to_date('31/01/2024') then 'sim' end from dual", "sim"},
+        {"select user from dual", "QUIRA"},
+        {"select count(*) from dual where 'ABC' like 'a%'", "0"},
+        {"select count(*) from dual where 'ABC' like 'A%'", "1"},
+        {"select count(*) from quira_fin.titulo where nome = ''", "0"},
+        {"select count(*) from dual where '' is null", "1"},
+        {"select nome from quira_fin.titulo where rownum = 1 and id > 1", "rua b"},
+        {"select count(*) from (select id from quira_fin.titulo where rownum <= 2)", "2"},
+        {"select count(*) from (select id from quira_fin.titulo where id > 0 and rownum < 2)", "1"},
+        {"select count(*) from (select id from quira_fin.titulo where rownum = 2)", "0"},
+        {"select max(r) from (select rownum r, id from quira_fin.titulo)", "3"},
+        {"select (select t.nome from quira_fin.titulo t where t.id >= 2 and rownum = 1) from dual", "rua b"},
+        {"select group_concat(id, ',') from (select id from quira_fin.titulo order by nome)", "1,2,3"},
+        {"select group_concat(id, ',') from (select id from quira_fin.titulo order by valor desc)", "2,1,3"},
+        {"select max(n) || '/' || max(s) from (select count(*) over () n, sum(valor) over () s from quira_fin.titulo)", "3/12,5"},
+    };
+    for (const Case& k : cases) {
+        QString got;
+        try {
+            const Value v = c->queryValue(QString::fromUtf8(k.sql));
+            switch (v.type) {
+            case ValueType::Null: got = QStringLiteral("<null>"); break;
+            case ValueType::Integer: got = QString::number(v.i); break;
+            case ValueType::Float: got = QString::number(v.f, 'g', 17); break;
+            case ValueType::Text: got = v.s; break;
+            default: got = QStringLiteral("<other>");
+            }
+        } catch (const EDatabaseError&) {
+            got = QStringLiteral("<error>");
+        }
+        EXPECT_EQ(got.toStdString(), std::string(k.expected)) << k.sql;
+    }
+}
+
+TEST(SqliteDialect, ResultHeadingsAndDateColumns)
+{
+    auto c = db();
+    auto st = c->prepare(QStringLiteral("select sysdate, user \"USER\", nvl(valor, 0), id Codigo, t.nome, trunc(sysdate) + 1, "
+                                        "to_char(sysdate, 'D') dia, rownum from quira_fin.titulo t"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("SYSDATE"));
+    EXPECT_EQ(st->columnInfo(0).declType, QStringLiteral("DATE"));
+    EXPECT_EQ(st->column(0).type, ValueType::DateTime);
+    EXPECT_EQ(st->column(0).dt, QDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)));
+    EXPECT_EQ(st->columnInfo(1).name, QStringLiteral("USER"));
+    EXPECT_EQ(st->columnInfo(2).name, QStringLiteral("NVL(VALOR,0)"));
+    EXPECT_EQ(st->columnInfo(3).name, QStringLiteral("CODIGO"));
+    EXPECT_EQ(st->columnInfo(4).name, QStringLiteral("NOME"));
+    EXPECT_EQ(st->columnInfo(5).declType, QStringLiteral("DATE"));
+    EXPECT_EQ(st->column(5).dt, QDateTime(QDate(2024, 1, 8), QTime(0, 0)));
+    EXPECT_EQ(st->columnInfo(6).name, QStringLiteral("DIA"));
+    EXPECT_TRUE(st->columnInfo(6).declType.isEmpty());
+    EXPECT_EQ(st->columnInfo(7).name, QStringLiteral("ROWNUM"));
+    EXPECT_EQ(st->column(7).i, 1);
+}
+
+TEST(SqliteDialect, DualIsARealUpdatableRow)
+{
+    auto c = db();
+    EXPECT_EQ(text(*c, QStringLiteral("select dummy from quira.dual")), QStringLiteral("X"));
+    EXPECT_EQ(c->execute(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY")), 1);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from DUAL")).i, 1);
+}
+
+TEST(SqliteDialect, DeleteWithoutFromAndEmptyTextsStoredAsNull)
+{
+    auto c = db();
+    EXPECT_EQ(c->execute(QStringLiteral("delete quira_fin.titulo where id = :id"), {{QStringLiteral("id"), Value::integer(3)}}), 1);
+    c->execute(QStringLiteral("update quira_fin.titulo set nome = '' where id = 1"));
+    c->execute(QStringLiteral("insert into quira_fin.titulo (id, nome) values (9, :n)"), {{QStringLiteral("n"), Value::text(QString())}});
+    c->execute(QStringLiteral("insert into quira_fin.titulo (id, nome) values (10, substr('abc', 9))"));
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo where nome is null")).i, 3);
+}
+
+TEST(SqliteDialect, UnsupportedConstructsFailClearly)
+{
+    auto c = db();
+    const char* bad[] = {
+        "select * from quira_fin.titulo a, quira_fin.titulo b where a.id = b.id(+)",
+        "select * from quira_fin.titulo where rownum > 1",
+        "select * from quira_fin.titulo where id = 1 or rownum = 1",
+    };
+    for (const char* sql : bad) {
+        try {
+            c->prepare(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.statement(), QString::fromUtf8(sql));
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+}
+
+TEST(SqliteDialect, SequencesAreRealObjects)
+{
+    auto c = db();
+    c->executeScript(QStringLiteral("CREATE SEQUENCE QUIRA_FIN.SQ_TITULO START WITH 100 INCREMENT BY 1 NOCACHE;\n"
+                                    "CREATE SEQUENCE quira.sq_dois;"));
+    EXPECT_THROW(c->queryValue(QStringLiteral("select quira_fin.sq_titulo.currval from dual")), EDatabaseError);
+    c->execute(QStringLiteral("insert into quira_fin.titulo (id, nome) values (quira_fin.sq_titulo.nextval, 'novo')"));
+    EXPECT_EQ(c->queryValue(QStringLiteral("select id from quira_fin.titulo where nome = 'novo'")).i, 100);
+    auto st = c->prepare(QStringLiteral("SELECT QUIRA_FIN.SQ_TITULO.NEXTVAL SEQUENCIAL FROM DUAL"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("SEQUENCIAL"));
+    EXPECT_EQ(st->column(0).i, 101);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select Quira_Fin.Sq_Titulo.CurrVal from dual")).i, 101);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select sq_dois.nextval from dual")).i, 1);
+    EXPECT_THROW(c->queryValue(QStringLiteral("select quira_fin.sq_nao_ha.nextval from dual")), EDatabaseError);
+    // Another session sees the sequence move on, but has no current value of its own.
+}
+
+TEST(SqliteDialect, ServerRoutinesInSqlWithAndWithoutParentheses)
+{
+    registerServerFunction(QStringLiteral("QUIRA.PKG_TESTE.DOBRO"), 1, 1, [](SqliteConnection&, const std::vector<Value>& a) {
+        return Value::integer(a[0].i * 2);
+    });
+    registerServerFunction(QStringLiteral("QUIRA.PKG_TESTE.Sessao"), 0, 0, [](SqliteConnection& s, const std::vector<Value>&) {
+        return Value::text(s.user() + QLatin1Char('/') + s.packageState(QStringLiteral("x")).toString());
+    });
+    auto c = db();
+    c->setPackageState(QStringLiteral("x"), QStringLiteral("um"));
+    EXPECT_EQ(c->queryValue(QStringLiteral("select quira.pkg_teste.dobro(21) from dual")).i, 42);
+    auto st = c->prepare(QStringLiteral("select QUIRA.PKG_TESTE.Sessao from dual"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->column(0).s, QStringLiteral("QUIRA/um"));
+    EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("QUIRA.PKG_TESTE.SESSAO"));
+    EXPECT_THROW(c->queryValue(QStringLiteral("select quira.pkg_teste.dobro(1, 2) from dual")), EDatabaseError);
+}
+
+TEST(SqliteDialect, NumberAndDateFormatting)
+{
+    NlsSettings nls;
+    EXPECT_TRUE(isNumberMask(QStringLiteral("FM999G999D99")));
+    EXPECT_FALSE(isNumberMask(QStringLiteral("D")));
+    EXPECT_FALSE(isNumberMask(QStringLiteral("DD/MM/YYYY")));
+    EXPECT_EQ(formatNumber(Value::real(1), QStringLiteral("FM999.99"), nls), QStringLiteral("1."));
+    EXPECT_EQ(formatNumber(Value::integer(0), QStringLiteral("999"), nls), QStringLiteral("   0"));
+    EXPECT_EQ(formatNumber(Value::real(-1234567.891), QStringLiteral("FM9G999G999D00"), nls), QStringLiteral("-1.234.567,89"));
+    EXPECT_EQ(numberText(Value::real(-0.25), nls), QStringLiteral("-,25"));
+    EXPECT_EQ(parseNumber(QStringLiteral(" 023712340000012345 "), {}, nls).i, 23712340000012345LL);
+    EXPECT_EQ(parseNumber(QStringLiteral("1.234,50"), QStringLiteral("9G999D99"), nls).f, 1234.5);
+    EXPECT_THROW(parseNumber(QStringLiteral("1.5"), {}, nls), EDatabaseError);
+    const QDate today(2024, 6, 15);
+    // Fields the text lacks: this month, day 1.
+    EXPECT_EQ(parseDate(QStringLiteral("2024"), QStringLiteral("YYYY"), nls, today), toDayCount(QDate(2024, 6, 1)));
+    EXPECT_EQ(parseDate(QStringLiteral("1-2-24"), QStringLiteral("DD/MM/RR"), nls, today), toDayCount(QDate(2024, 2, 1)));
+}
