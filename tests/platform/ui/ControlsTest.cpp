@@ -1,0 +1,220 @@
+// Controls: the properties and events the screens rely on.
+
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace quira::ui::test {
+namespace {
+
+using ControlsTest = UiTest;
+
+TEST(StringLists, CommaTextQuotesWhatNeedsItAndSplitsAtBlanks)
+{
+    EXPECT_EQ(CommaText({"A", "b c", "", "x\"y", "1,2"}), QStringLiteral("A,\"b c\",\"\",\"x\"\"y\",\"1,2\""));
+    EXPECT_EQ(ParseCommaText(QStringLiteral("A,\"b c\",\"\",\"x\"\"y\",\"1,2\"")), (QStringList{"A", "b c", "", "x\"y", "1,2"}));
+    EXPECT_EQ(ParseCommaText(QStringLiteral("um dois,tres")), (QStringList{"um", "dois", "tres"}));
+    EXPECT_EQ(ParseCommaText(QStringLiteral("a,")), (QStringList{"a", ""}));
+    EXPECT_TRUE(ParseCommaText(QString()).isEmpty());
+}
+
+TEST(EditMasks, ClassLibraryMasksBecomeQtMasks)
+{
+    const TEditMaskInfo cep = ConvertEditMask(QStringLiteral("99999-999;1;_"));
+    EXPECT_EQ(cep.qtMask, QStringLiteral("00000-000;_"));
+    EXPECT_TRUE(cep.saveLiterals);
+    const TEditMaskInfo plain = ConvertEditMask(QStringLiteral("!000.000.000-00;0;_"));
+    EXPECT_EQ(plain.qtMask, QStringLiteral("999.999.999-99;_"));
+    EXPECT_FALSE(plain.saveLiterals);
+    EXPECT_EQ(ConvertEditMask(QStringLiteral(">LL")).qtMask, QStringLiteral(">AA;_"));
+}
+
+TEST_F(ControlsTest, EditSelectionCaretAndChangeEvents)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* edit = new TEdit(form, QStringLiteral("Edit1"));
+    int changes = 0;
+    edit->OnChange = [&changes](QObject*) { ++changes; };
+    edit->SetText(QStringLiteral("12345"));
+    EXPECT_EQ(changes, 1);
+    edit->SetSelStart(1);
+    edit->SetSelLength(3);
+    EXPECT_EQ(edit->SelText(), QStringLiteral("234"));
+    EXPECT_EQ(edit->SelStart(), 1);
+    EXPECT_EQ(edit->SelLength(), 3);
+    edit->SetSelText(QStringLiteral("x"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("1x5"));
+    EXPECT_EQ(changes, 2);
+    edit->SetCharCase(ecUpperCase);
+    EXPECT_EQ(edit->Text(), QStringLiteral("1X5"));
+
+    // Read-only edits take the menu colour by the screens' rule; the colour reads back as set.
+    edit->SetReadOnly(true);
+    edit->SetColor(clMenu);
+    EXPECT_EQ(edit->Color(), clMenu);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), clMenu.ToQColor());
+    edit->SetTabStop(false);
+    EXPECT_FALSE(edit->TabStop());
+}
+
+TEST_F(ControlsTest, MaskedEditTextWithAndWithoutLiterals)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* edit = new TMaskEdit(form, QStringLiteral("MaskEdit1"));
+    edit->SetEditMask(QStringLiteral("99999-999;1;_"));
+    EXPECT_TRUE(edit->MaskedText().isEmpty());
+    edit->SetText(QStringLiteral("01310100"));
+    EXPECT_EQ(edit->MaskedText(), QStringLiteral("01310-100"));
+    edit->SetEditMask(QStringLiteral("99999-999;0;_"));
+    edit->SetText(QStringLiteral("01310100"));
+    EXPECT_EQ(edit->MaskedText(), QStringLiteral("01310100"));
+}
+
+TEST_F(ControlsTest, CheckBoxAndRadioGroupClickOnChangesFromCode)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* check = new TCheckBox(form, QStringLiteral("CheckBox1"), QStringLiteral("Ativo"));
+    auto* radio = new TRadioGroup(form, QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("Origem"));
+    radio->SetItems({"Diversos", "Previsões", "Faturamento"});
+    int checkClicks = 0;
+    int radioClicks = 0;
+    check->OnClick = [&checkClicks](QObject*) { ++checkClicks; };
+    radio->OnClick = [&radioClicks](QObject*) { ++radioClicks; };
+
+    check->SetChecked(true);
+    check->SetChecked(true);
+    EXPECT_TRUE(check->Checked());
+    EXPECT_EQ(checkClicks, 1);
+    radio->SetItemIndex(2);
+    radio->SetItemIndex(2);
+    EXPECT_EQ(radio->ItemIndex(), 2);
+    EXPECT_TRUE(radio->Button(2)->isChecked());
+    EXPECT_EQ(radioClicks, 1);
+
+    // Items enabled one by one; the user's click on a read-only group changes nothing.
+    radio->SetItemEnabled(0, false);
+    EXPECT_FALSE(radio->ItemEnabled(0));
+    EXPECT_TRUE(radio->ItemEnabled(1));
+    radio->SetReadOnly(true);
+    radio->Button(1)->click();
+    EXPECT_EQ(radio->ItemIndex(), 2);
+    radio->SetReadOnly(false);
+    radio->Button(1)->click();
+    EXPECT_EQ(radio->ItemIndex(), 1);
+    EXPECT_EQ(radioClicks, 2);
+    radio->SetItemIndex(-1);
+    EXPECT_FALSE(radio->Button(1)->isChecked());
+}
+
+TEST_F(ControlsTest, PageControlHidesTabsAndFiresOnChangeForTheUserOnly)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    form->resize(300, 200);
+    auto* pages = new TPageControl(form, QStringLiteral("PageControl1"));
+    pages->SetBounds(0, 0, 300, 200);
+    auto* documento = new TTabSheet(pages, QStringLiteral("TabSheet1"), QStringLiteral("Documento"));
+    auto* boleto = new TTabSheet(pages, QStringLiteral("TabBoleto"), QStringLiteral("Boleto"));
+    auto* serasa = new TTabSheet(pages, QStringLiteral("TabSerasa"), QStringLiteral("Serasa/PEFIN"));
+    auto* edit = new TEdit(boleto, QStringLiteral("Edit1"));
+    int changes = 0;
+    pages->OnChange = [&changes](QObject*) { ++changes; };
+    form->Show();
+
+    EXPECT_EQ(pages->ActivePage(), documento);
+    EXPECT_FALSE(edit->CanFocus());   // its page is not the active one
+    pages->SetActivePage(boleto);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(edit->CanFocus());
+
+    serasa->SetTabVisible(false);
+    EXPECT_EQ(pages->VisibleTabs(), (QList<TTabSheet*>{documento, boleto}));
+    EXPECT_EQ(serasa->PageIndex(), 2);
+
+    bool allow = false;
+    pages->OnChanging = [&allow](QObject*, bool& allowChange) { allowChange = allow; };
+    pages->SelectPageByUser(documento);
+    EXPECT_EQ(pages->ActivePage(), boleto);
+    allow = true;
+    pages->SelectPageByUser(documento);
+    EXPECT_EQ(pages->ActivePage(), documento);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ControlsTest, ListBoxSortedAndCommaText)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* list = new TListBox(form, QStringLiteral("ListBox1"));
+    list->SetSorted(true);
+    list->SetCommaText(QStringLiteral("banana,\"Abacate verde\",caju"));
+    EXPECT_EQ(list->Items(), (QStringList{"Abacate verde", "banana", "caju"}));
+    EXPECT_EQ(list->Add(QStringLiteral("Bacuri")), 1);
+    EXPECT_EQ(list->CommaText(), QStringLiteral("\"Abacate verde\",Bacuri,banana,caju"));
+    EXPECT_EQ(list->IndexOf(QStringLiteral("CAJU")), 3);
+
+    auto* view = new TListView(form, QStringLiteral("ListView1"));
+    view->AddColumn(QStringLiteral("Banco"), 60);
+    view->AddColumn(QStringLiteral("Nome"), 120);
+    view->AddItem(QStringLiteral("341"), {QStringLiteral("Itaú")});
+    EXPECT_EQ(view->ItemCount(), 1);
+    EXPECT_EQ(view->SubItems(0), QStringList{QStringLiteral("Itaú")});
+    EXPECT_EQ(view->ColumnCaption(1), QStringLiteral("Nome"));
+}
+
+TEST_F(ControlsTest, DateAndCurrencyEdits)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* date = new TDateEdit(form, QStringLiteral("DateEdit1"));
+    auto* amount = new TCurrencyEdit(form, QStringLiteral("CurrencyEdit1"));
+    auto* other = new TEdit(form, QStringLiteral("Edit1"));
+    form->Show();
+
+    EXPECT_TRUE(date->IsEmpty());
+    EXPECT_FALSE(date->Date().isValid());
+    date->SetDate(QDate(2024, 2, 29));
+    EXPECT_EQ(date->Date(), QDate(2024, 2, 29));
+    date->SetText(QStringLiteral("31/02/2024"));
+    form->SetActiveControl(date);
+    EXPECT_THROW(form->SetActiveControl(other), quira::Exception);
+    EXPECT_EQ(form->ActiveControl(), date);   // not a date: the focus stays
+    date->SetDate(QDate());
+    form->SetActiveControl(other);
+    EXPECT_EQ(form->ActiveControl(), other);
+
+    amount->SetValue(1234567.891);
+    EXPECT_EQ(amount->Text(), QStringLiteral("1.234.567,89"));
+    form->SetActiveControl(amount);
+    EXPECT_EQ(amount->Text(), QStringLiteral("1234567,89"));
+    amount->SetText(QString());
+    const int beeps = BeepCount();
+    for (int key : {int(Qt::Key_1), int(Qt::Key_A), int(Qt::Key_2), int(Qt::Key_Period), int(Qt::Key_5), int(Qt::Key_Comma)})
+        PressKey(FocusTarget(form), key);
+    EXPECT_EQ(amount->Text(), QStringLiteral("12,5"));
+    EXPECT_EQ(BeepCount(), beeps + 2);   // the letter and the second separator
+    form->SetActiveControl(other);
+    EXPECT_DOUBLE_EQ(amount->Value(), 12.5);
+    EXPECT_EQ(amount->Text(), QStringLiteral("12,50"));
+}
+
+TEST_F(ControlsTest, AlignedControlsFillTheirParent)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    form->resize(300, 200);
+    auto* top = new TPanel(form, QStringLiteral("Top"));
+    top->SetHeight(40);
+    top->SetAlign(alTop);
+    auto* bottom = new TPanel(form, QStringLiteral("Bottom"));
+    bottom->SetHeight(20);
+    bottom->SetAlign(alBottom);
+    auto* client = new TPanel(form, QStringLiteral("Client"));
+    client->SetAlign(alClient);
+    form->Show();
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 300, 40));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 180, 300, 20));
+    EXPECT_EQ(client->geometry(), QRect(0, 40, 300, 140));
+    top->SetVisible(false);
+    EXPECT_EQ(client->geometry(), QRect(0, 0, 300, 180));
+}
+
+} // namespace
+} // namespace quira::ui::test
