@@ -17,6 +17,7 @@ namespace quira::ui::grid {
 
 class GridRow;
 class GridColumn;
+class TcxGridTableView;
 
 // The grid or view that owns columns.
 class GridColumnOwner {
@@ -91,8 +92,7 @@ public:
     int Index() const { return index_; }
 
 private:
-    friend class GridColumnList;
-    friend class GridSorting;
+    friend class TcxGridTableView;
     void changed();
 
     GridColumnOwner* owner_;

@@ -350,6 +350,16 @@ void GridModel::refresh()
     reload();
 }
 
+void GridModel::columnsEdited()
+{
+    resolveFields();
+    if (columns_.empty())
+        return;
+    emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
+}
+
 // --- dataset notifications ---
 
 void GridModel::ActiveChanged()

@@ -92,6 +92,8 @@ public:
 
     // Rows are re-read and the grid re-synchronised (after the caller changed the layout).
     void refresh();
+    // The columns' fields, titles or looks changed, not the rows.
+    void columnsEdited();
 
     // The component named as the sender when an error of the model reaches the application.
     void setEventSender(QObject* sender) { sender_ = sender; }

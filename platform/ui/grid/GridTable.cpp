@@ -280,6 +280,8 @@ GridTable::GridTable(QWidget* parent) : QTableView(parent)
     connect(titles, &QHeaderView::sectionResized, this, &GridTable::onSectionResized);
     connect(model_, &GridModel::currentRowChanged, this, &GridTable::onDatasetRowChanged);
     connect(model_, &GridModel::rowsReloaded, this, &GridTable::onRowsReloaded);
+    // A reset of the model resets the header's sections (sizes, hidden columns) too.
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridTable::syncColumnLayout);
     connect(model_, &GridModel::updateDataRequested, this, &GridTable::commitOpenEditor);
     connect(model_, &GridModel::editingStateChanged, viewport(), qOverload<>(&QWidget::update));
     connect(model_, &GridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
@@ -322,7 +324,7 @@ void GridTable::setGridColumns(const std::vector<GridColumn*>& columns)
     if (columns != model_->columns())
         model_->setColumns(columns);
     else
-        model_->refresh();
+        model_->columnsEdited();
     syncColumnLayout();
 }
 
@@ -357,8 +359,11 @@ void GridTable::syncColumnLayout()
         memo = memo || (c->Visible() && c->Kind() == GridColumn::CellKind::Memo);
     }
     // Multi-line cells need rows as high as their text; with every row loaded that is affordable.
-    verticalHeader()->setSectionResizeMode(memo && !model_->gridMode() ? QHeaderView::ResizeToContents
-                                                                       : QHeaderView::Fixed);
+    const bool autoHeight = memo && !model_->gridMode();
+    if (autoHeight != rowsAutoHeight_) {
+        rowsAutoHeight_ = autoHeight;
+        verticalHeader()->setSectionResizeMode(autoHeight ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    }
     layoutSyncing_ = false;
     viewport()->update();
 }
@@ -600,9 +605,6 @@ void GridTable::onDatasetRowChanged(int row)
 void GridTable::onRowsReloaded()
 {
     pruneSelection();
-    // A reset of the model resets the header's sections too.
-    if (horizontalHeader()->count() == model_->columnCount())
-        syncColumnLayout();
     onDatasetRowChanged(model_->currentRow());
 }
 

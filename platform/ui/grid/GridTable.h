@@ -154,6 +154,7 @@ private:
     bool syncing_ = false;       // the current index follows the dataset, not the user
     bool layoutSyncing_ = false; // section sizes follow the columns, not the user
     bool autoWidth_ = false;
+    bool rowsAutoHeight_ = false;
     bool mouseMove_ = false;
     Qt::KeyboardModifiers mouseModifiers_;
 };

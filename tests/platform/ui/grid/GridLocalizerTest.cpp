@@ -13,9 +13,10 @@ namespace {
 QString hostFolderWith(const QString& fixture)
 {
     const QString dir = quira::test::makeTempDir();
-    if (!fixture.isEmpty())
+    if (!fixture.isEmpty()) {
         EXPECT_TRUE(QFile::copy(quira::test::dataFile(QStringLiteral("grid/") + fixture),
                                 QDir(dir).filePath(QString::fromLatin1(TranslationFileName))));
+    }
     return dir;
 }
 

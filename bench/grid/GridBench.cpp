@@ -1,0 +1,124 @@
+// A grid over 1 000 000 rows: opening the grid with its dataset (the query runs and the first
+// screen is painted), in grid mode and holding every row, and going to the last row with a
+// repaint, in grid mode.
+
+#include "platform/db/Database.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/SqliteEngine.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/grid/CxGrid.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace quira::db;
+using namespace quira::ui::grid;
+
+namespace {
+
+constexpr int Rows = 1000000;
+
+Database& benchDatabase()
+{
+    static Database* db = [] {
+        auto* d = new Database(QStringLiteral("Bench_Base"));
+        auto conn = sqlite::openSqlite(QStringLiteral(":memory:"));
+        // Filled straight through SQLite: the setup is not what is measured.
+        const char* setup =
+            "create table titulo (chave number(10), empresa number(4), numero varchar2(20), cliente varchar2(60),"
+            " valor number(15,2), vencimento date, gerar varchar2(1));"
+            "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
+            " insert into titulo select x, x % 50, 'TIT-' || x, 'Cliente numero ' || (x % 5000), x * 1.25,"
+            " 45000 + (x % 365), '0' from c;";
+        char* err = nullptr;
+        if (sqlite3_exec(conn->handle(), setup, nullptr, nullptr, &err) != SQLITE_OK) {
+            fprintf(stderr, "setup failed: %s\n", err);
+            std::abort();
+        }
+        d->OpenWith(std::move(conn), false);
+        return d;
+    }();
+    return *db;
+}
+
+// A banded view as the receivable-title list builds it: a check column and six data columns.
+struct Screen {
+    Query query;
+    DataSource source;
+    TcxGrid grid{nullptr};
+    TcxGridDBBandedTableView* view;
+
+    explicit Screen(bool gridMode)
+    {
+        query.SetDatabase(&benchDatabase());
+        query.SQL().SetText(QStringLiteral(
+            "select chave, empresa, numero, cliente, valor, vencimento, gerar from titulo order by chave"));
+        source.SetDataSet(&query);
+        view = grid.CreateView<TcxGridDBBandedTableView>(QStringLiteral("view_TituloReceber"));
+        view->AddBand(QStringLiteral("Título"));
+        view->AddBand(QStringLiteral("Boleto"));
+        for (const char* field : {"CHAVE", "EMPRESA", "NUMERO", "CLIENTE", "VALOR", "VENCIMENTO"})
+            view->CreateColumn({}, 0)->SetFieldName(QString::fromLatin1(field));
+        auto* gerar = view->CreateColumn({}, 1);
+        gerar->SetFieldName(QStringLiteral("GERAR"));
+        gerar->SetCheckBox(QStringLiteral("1"), QStringLiteral("0"));
+        view->OptionsView().SetGroupByBox(false);
+        view->SetStyleSheet(createWindowsStandardBandedSheet(&grid));
+        view->DataController().SetGridMode(gridMode);
+        view->DataController().SetDataSource(&source);
+        grid.resize(1024, 600);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_OpenGrid(benchmark::State& state)
+{
+    const bool gridMode = state.range(0) != 0;
+    Screen screen(gridMode);
+    for (auto _ : state) {
+        screen.query.Open();
+        screen.grid.repaint();
+        state.PauseTiming();
+        if (screen.grid.Site()->gridModel()->rowCount() == 0)
+            state.SkipWithError("no rows");
+        screen.query.Close();
+        state.ResumeTiming();
+    }
+    state.SetLabel(gridMode ? "grid mode" : "all rows");
+}
+BENCHMARK(BM_OpenGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LastAndRepaint(benchmark::State& state)
+{
+    Screen screen(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.query.Close();
+        screen.query.Open();
+        screen.grid.repaint();
+        state.ResumeTiming();
+        screen.query.Last();
+        screen.grid.repaint();
+        state.PauseTiming();
+        if (screen.view->DataController().FocusedRowIndex() != Rows - 1)
+            state.SkipWithError("not on the last row");
+        state.ResumeTiming();
+    }
+    state.SetLabel("grid mode");
+}
+BENCHMARK(BM_LastAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include "GridTestSupport.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/SqliteEngine.h"
+#include "platform/ui/grid/CxGrid.h"
+
+using namespace quira::ui;
+using namespace quira::ui::grid;
+using namespace quira::ui::grid::test;
+
+namespace {
+
+// A query over `rows` numbered rows of an in-memory database, shown in a table view.
+struct QueryGrid {
+    quira::db::Database database{QStringLiteral("GridTest")};
+    quira::db::Query query;
+    quira::db::DataSource source;
+    TcxGrid grid{nullptr};
+    TcxGridDBTableView* view = nullptr;
+
+    QueryGrid(int rows, bool gridMode)
+    {
+        database.OpenWith(quira::db::sqlite::openSqlite(QStringLiteral(":memory:")), false);
+        database.Execute(QStringLiteral("create table numeros (n number(10), texto varchar2(20))"));
+        database.StartTransaction();
+        for (int i = 1; i <= rows; ++i)
+            database.Execute(QStringLiteral("insert into numeros values (%1, 'linha %1')").arg(i));
+        database.Commit();
+        query.SetDatabase(&database);
+        query.SQL().Add(QStringLiteral("select n, texto from numeros order by n"));
+        source.SetDataSet(&query);
+        view = grid.CreateView<TcxGridDBTableView>(QStringLiteral("view"));
+        view->CreateColumn()->SetFieldName(QStringLiteral("N"));
+        view->CreateColumn()->SetFieldName(QStringLiteral("TEXTO"));
+        view->DataController().SetGridMode(gridMode);
+        view->DataController().SetDataSource(&source);
+        grid.resize(300, 200);
+        grid.show();
+        query.Open();
+    }
+};
+
+} // namespace
+
+TEST(GridModel, GridModeReadsRowsAsTheGridNeedsThem)
+{
+    QueryGrid f(3000, true);
+    GridModel* model = f.grid.Site()->gridModel();
+    EXPECT_LT(model->rowCount(), 3000);
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("linha 1"));
+    f.query.Last();
+    EXPECT_EQ(model->rowCount(), 3000);
+    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), 2999);
+    EXPECT_EQ(f.grid.Site()->currentIndex().row(), 2999);
+
+    QueryGrid all(3000, false);
+    EXPECT_EQ(all.grid.Site()->gridModel()->rowCount(), 3000);
+}
+
+TEST(GridModel, CurrentRowFollowsBothWays)
+{
+    Titles titles;
+    TcxGrid grid(nullptr);
+    auto* view = grid.CreateView<TcxGridDBTableView>();
+    view->CreateColumn()->SetFieldName(QStringLiteral("NOME"));
+    view->DataController().SetDataSource(titles.source.get());
+    grid.resize(300, 200);
+    grid.show();
+    GridTable* table = grid.Site();
+    int scrolls = 0;
+    titles.dataset->AfterScroll = [&](quira::db::Dataset&) { ++scrolls; };
+
+    clickCell(table, 3, 0);
+    EXPECT_EQ(titles.dataset->RecNo(), 4);
+    EXPECT_EQ(scrolls, 1);
+    titles.dataset->Prior();
+    EXPECT_EQ(table->currentIndex().row(), 2);
+
+    // While the controls are disabled the grid stays where it was; enabling brings it along.
+    titles.dataset->DisableControls();
+    titles.dataset->First();
+    titles.dataset->Append();
+    titles.dataset->FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Elisa"));
+    titles.dataset->Post();
+    EXPECT_EQ(table->currentIndex().row(), 2);
+    EXPECT_EQ(table->gridModel()->rowCount(), 5);
+    grid.grab();   // painting meanwhile reads what it can
+    titles.dataset->EnableControls();
+    EXPECT_EQ(table->gridModel()->rowCount(), 6);
+    EXPECT_EQ(table->currentIndex().row(), 5);
+
+    // Closing empties the grid; opening again shows the rows.
+    titles.dataset->Close();
+    EXPECT_EQ(table->gridModel()->rowCount(), 0);
+    grid.grab();
+}
+
+TEST(GridModel, RefusedPostKeepsTheGridOnItsRow)
+{
+    Titles titles;
+    CapturedErrors errors;
+    TcxGrid grid(nullptr);
+    auto* view = grid.CreateView<TcxGridDBTableView>();
+    view->CreateColumn()->SetFieldName(QStringLiteral("NOME"));
+    view->DataController().SetDataSource(titles.source.get());
+    grid.resize(300, 200);
+    grid.show();
+    GridTable* table = grid.Site();
+    titles.dataset->BeforePost = [](quira::db::Dataset&) { throw quira::Exception(QStringLiteral("Nome inválido")); };
+
+    GridModel* model = table->gridModel();
+    table->setCurrentIndex(model->index(1, 0));
+    ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("X"), Qt::EditRole));
+    table->setCurrentIndex(model->index(3, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Nome inválido")});
+    EXPECT_EQ(titles.dataset->RecNo(), 2);
+    EXPECT_EQ(titles.dataset->State(), quira::db::dsEdit);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+}
