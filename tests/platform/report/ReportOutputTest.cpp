@@ -162,3 +162,37 @@ TEST(ReportPrinter, PrintsOnAConfiguredPrinterAndReportsMissingPrinters)
             EXPECT_TRUE(e.message().contains(QStringLiteral("Impressora Inexistente 123")));
     }
 }
+
+TEST(ReportPicture, ImagesLoadFromJpegPngAndBmpAndDrawStretchedOrAtTheirOwnSize)
+{
+    const QString dir = quira::test::makeTempDir();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    Report report;
+    report.setUnits(Units::Pixels);
+    report.setMarginsMm(0, 0, 0, 0);
+    Band* title = report.addBand(BandType::Title, QStringLiteral("Title"));
+    title->setHeight(200);
+    int x = 0;
+    for (const char* format : {"jpg", "png", "bmp"}) {
+        const QString path = dir + QStringLiteral("/logo.") + QLatin1String(format);
+        ASSERT_TRUE(logo.save(path)) << format;
+        auto* image = title->addImage(QString::fromLatin1(format), x, 0, 80, 60);
+        image->loadFromFile(path);
+        x += 100;
+    }
+    // Stretched to 80 x 60, at its own size (40 x 20, cut at the box), and a box sized by the picture.
+    title->find<ImageControl>(QStringLiteral("png"))->setMode(ImageMode::Normal);
+    title->find<ImageControl>(QStringLiteral("bmp"))->setAutoSize(true);
+    EXPECT_NEAR(title->find<ImageControl>(QStringLiteral("bmp"))->width(), 40, 1e-9);
+    EXPECT_NEAR(title->find<ImageControl>(QStringLiteral("bmp"))->height(), 20, 1e-9);
+    const QImage page = renderPage(report.prepare().page(0));
+    EXPECT_EQ(QColor(page.pixel(70, 50)), QColor(Qt::black));      // jpg stretched
+    EXPECT_EQ(QColor(page.pixel(135, 15)), QColor(Qt::black));     // png natural
+    EXPECT_EQ(QColor(page.pixel(150, 40)), QColor(Qt::white));     // ... not stretched
+    EXPECT_EQ(QColor(page.pixel(235, 15)), QColor(Qt::black));     // bmp
+    EXPECT_EQ(QColor(page.pixel(245, 25)), QColor(Qt::white));
+
+    EXPECT_THROW(title->find<ImageControl>(QStringLiteral("png"))->loadFromFile(dir + QStringLiteral("/nao-existe.png")),
+                 EReportError);
+}
