@@ -87,6 +87,8 @@ Database::~Database()
     }
     const std::vector<Dataset*> datasets = datasets_;
     datasets_.clear();
+    for (Dataset* d : datasets)
+        d->databaseDestroyed(this);
     unregisterName();
 }
 

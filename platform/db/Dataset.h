@@ -194,6 +194,8 @@ public:
     void dataEvent(DataEvent event, Field* field = nullptr, int info = 0);
     const std::vector<DataSource*>& dataSources() const { return sources_; }
     virtual Database* database() const { return nullptr; }
+    // The database this dataset works on is being destroyed.
+    virtual void databaseDestroyed(Database* db) { (void)db; }
 
 protected:
     struct AppliedState;

@@ -76,8 +76,19 @@ void Query::SetDatabase(Database* database)
     if (Database* db = this->database())
         db->unregisterDataset(this);
     database_ = database;
-    if (database)
+    if (database) {
         databaseName_ = database->DatabaseName();
+        // Registered at once, so that the database can tell this query when it goes.
+        database->registerDataset(this);
+    }
+}
+
+void Query::databaseDestroyed(Database* db)
+{
+    if (database_ == db) {
+        Close();
+        database_ = nullptr;
+    }
 }
 
 Database* Query::database() const

@@ -29,6 +29,7 @@ public:
     void SetDatabaseName(const QString& name);
     void SetDatabase(Database* database);
     Database* database() const override;
+    void databaseDestroyed(Database* db) override;
 
     // Changing the SQL closes the query and rebuilds the parameter list (keeping the values of
     // the names that stay).

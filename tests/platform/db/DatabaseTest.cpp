@@ -52,7 +52,11 @@ TEST(DatabaseConnect, OpenFromParamsAttachAndDetach)
     db.AfterConnect = [&](Database& d) {
         ++hooks;
         d.Execute("create table if not exists empresa_sessao (codigo number(10))");
-        d.Execute("insert into empresa_sessao values (" + d.ParamValue("DEFAULT COMPANY") + ")");
+        Query set;
+        set.SetDatabase(&d);
+        set.SQL().SetText("insert into empresa_sessao values (:empresa)");
+        set.ParamByName("empresa").SetAsFloat(d.ParamValue("DEFAULT COMPANY").toDouble());
+        set.ExecSQL();
     };
     db.Open();
     EXPECT_EQ(hooks, 1);

@@ -188,6 +188,20 @@ TEST(QueryExec, RowsAffectedAndStatementCache)
     EXPECT_EQ(again.get(), first);
 }
 
+TEST(QueryExec, BlockHandsBackOutputBinds)
+{
+    auto db = memoryDatabase();
+    Query q;
+    q.SetDatabase(db.get());
+    q.SQL().SetText("BEGIN :R := NVL(:P, 0) + 1; END;");
+    q.ParamByName("R").SetDataType(FieldType::Float);
+    q.ParamByName("R").Clear();
+    q.ParamByName("P").SetAsFloat(41);
+    q.ExecSQL();
+    EXPECT_EQ(q.ParamByName("R").AsFloat(), 42.0);
+    EXPECT_EQ(q.ParamByName("R").DataType(), FieldType::Float);
+}
+
 TEST(QueryErrors, EngineMessageAloneWithStatementApart)
 {
     auto db = memoryDatabase();
