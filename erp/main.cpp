@@ -1,0 +1,132 @@
+// quira_erp: the stand-in host ERP program.
+//
+//   quira_erp [--database PATH] [--library PATH] [--language N] [--company N]
+//             [--batch COMMAND [ARGUMENTS...]]
+//
+// Without --batch it shows the main window; with it, it runs the command without a display.
+
+#include "erp/BatchCommands.h"
+#include "erp/HostSession.h"
+#include "erp/MainWindow.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+void usage(QTextStream& err)
+{
+    err << "usage: quira_erp [--database PATH] [--library PATH] [--language N] [--company N]\n"
+           "                 [--batch COMMAND [ARGUMENTS...]]\n"
+           "batch commands:\n";
+    for (const quira::erp::BatchCommand& c : quira::erp::batchCommands())
+        err << "  " << c.name << "  " << c.description << "\n";
+    err.flush();
+}
+
+std::optional<int> parseNumber(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!end || *end != '\0' || end == text || value < 0 || value > 1000000)
+        return std::nullopt;
+    return int(value);
+}
+
+// Reads the options; a message and nothing on a mistake.
+std::optional<quira::erp::HostOptions> parseOptions(int argc, char** argv, QTextStream& err)
+{
+    quira::erp::HostOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--batch") == 0 && hasValue) {
+            options.batchCommand = QString::fromLocal8Bit(argv[++i]);
+            for (++i; i < argc; ++i)
+                options.batchArguments << QString::fromLocal8Bit(argv[i]);
+            break;
+        }
+        if (std::strcmp(arg, "--database") == 0 && hasValue) {
+            options.databasePath = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(arg, "--library") == 0 && hasValue) {
+            options.libraryPath = QString::fromLocal8Bit(argv[++i]);
+        } else if ((std::strcmp(arg, "--language") == 0 || std::strcmp(arg, "--company") == 0) && hasValue) {
+            const std::optional<int> n = parseNumber(argv[++i]);
+            if (!n) {
+                err << arg << " needs a whole number, not \"" << argv[i] << "\"\n";
+                return std::nullopt;
+            }
+            (std::strcmp(arg, "--language") == 0 ? options.language : options.company) = *n;
+        } else {
+            err << "unknown or incomplete option: " << arg << "\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+bool haveDisplay()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTextStream err(stderr);
+    const std::optional<quira::erp::HostOptions> options = parseOptions(argc, argv, err);
+    if (!options) {
+        usage(err);
+        return 2;
+    }
+    const quira::erp::BatchCommand* command = nullptr;
+    if (!options->batchCommand.isEmpty()) {
+        command = quira::erp::findBatchCommand(options->batchCommand);
+        if (!command) {
+            err << "unknown batch command: " << options->batchCommand << "\n";
+            usage(err);
+            return 2;
+        }
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!haveDisplay()) {
+        err << "quira_erp: no display; run a job with --batch COMMAND (for example --batch exports)\n";
+        usage(err);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quira"));
+    QApplication::setApplicationName(QStringLiteral("quira_erp"));
+
+    QTextStream out(stdout);
+    int result = 0;
+    try {
+        quira::erp::HostSession session(*options, out);
+        session.start();
+        if (command) {
+            result = command->run(session, options->batchArguments, out);
+        } else {
+            quira::erp::listExports(session, out);
+            quira::erp::MainWindow window(session);
+            window.show();
+            result = app.exec();
+        }
+        session.stop();
+    } catch (const quira::Exception& error) {
+        out.flush();
+        err << "quira_erp: " << error.message() << Qt::endl;
+        return 1;
+    } catch (const std::exception& error) {
+        out.flush();
+        err << "quira_erp: " << error.what() << Qt::endl;
+        return 1;
+    }
+    return result;
+}
