@@ -1,7 +1,7 @@
 #include "platform/report/PageViewer.h"
 
 #include "platform/report/PageRenderer.h"
-#include "platform/report/PrinterOutput.h"
+#include "platform/report/PrintSetup.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -144,7 +144,7 @@ void PageViewer::print()
     if (printHandler)
         printHandler(document_);
     else
-        printToPrinter(document_, QString());
+        printWithSetup(document_);
 }
 
 void PageViewer::changed()

@@ -50,8 +50,8 @@ public:
 
     QString statusText() const;
 
-    // What print() does (the preview hands over its printer-setup route); without one it prints
-    // on the default printer.
+    // What print() does; without a handler: the printer setup of the dialogs service, then the
+    // chosen printer (printWithSetup).
     std::function<void(const Document&)> printHandler;
     void print();
 

@@ -3,7 +3,8 @@
 #include "platform/textprint/EscP.h"
 #include "platform/textprint/TextPreview.h"
 
-#include <QDialog>
+#include "platform/ui/Forms.h"
+
 #include <QVBoxLayout>
 
 namespace quira::textprint {
@@ -15,17 +16,24 @@ void EscPBackend::output(const TextDocument& document)
 
 void PreviewBackend::output(const TextDocument& document)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Visualização"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* preview = new TextPreview(&dialog);
+    // A modal form of the application, so that a test's modal driver can work it.
+    auto* form = ui::TForm::Create<ui::TForm>(nullptr, QStringLiteral("F_VisualizaTexto"));
+    form->SetCaption(QStringLiteral("Visualização"));
+    auto* layout = new QVBoxLayout(form);
+    auto* preview = new TextPreview(form);
     preview->setDocument(document);
     layout->addWidget(preview);
-    dialog.resize(900, 700);
-    if (show)
-        show(&dialog);
-    else
-        dialog.exec();
+    form->resize(900, 700);
+    try {
+        if (show)
+            show(form);
+        else
+            form->ShowModal();
+    } catch (...) {
+        form->Free();
+        throw;
+    }
+    form->Free();
 }
 
 } // namespace quira::textprint

@@ -29,8 +29,8 @@ public:
     QList<TextDocument> jobs;
 };
 
-// Shows the pages in a text preview window; `show` replaces the modal showing (the screens'
-// application object drives it in tests).
+// Shows the pages in a text preview form, modally through the application object (a test's
+// modal driver works it); `show`, when set, replaces the modal showing.
 class PreviewBackend : public TextPrintBackend {
 public:
     void output(const TextDocument& document) override;

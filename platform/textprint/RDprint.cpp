@@ -1,5 +1,7 @@
 #include "platform/textprint/RDprint.h"
 
+#include "platform/ui/Dialogs.h"
+
 namespace quira::textprint {
 
 void RDprint::Abrir()
@@ -65,7 +67,14 @@ void RDprint::Novapagina()
 
 bool RDprint::Setup()
 {
-    return setupDialog ? setupDialog(*this) : true;
+    if (setupDialog)
+        return setupDialog(*this);
+    ui::TPrintSetup setup;
+    setup.copies = std::max(1, copies);
+    if (!ui::Dialogs().PrinterSetup(setup))
+        return false;
+    copies = std::max(1, setup.copies);
+    return true;
 }
 
 void RDprint::Fechar()

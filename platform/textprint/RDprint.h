@@ -42,8 +42,8 @@ public:
 
     void setPrinterBackend(std::shared_ptr<TextPrintBackend> backend) { printer_ = std::move(backend); }
     void setPreviewBackend(std::shared_ptr<TextPrintBackend> backend) { preview_ = std::move(backend); }
-    // The print-setup dialog (model, preview on or off, copies); returns whether the user
-    // confirmed. Without one, Setup confirms the current settings.
+    // The print-setup dialog; returns whether the user confirmed. Without one, Setup asks the
+    // printer setup of the dialogs service and takes the copies chosen there.
     std::function<bool(RDprint&)> setupDialog;
 
     // Starts a job with the current settings (a job still open is discarded).

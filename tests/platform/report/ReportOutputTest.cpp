@@ -3,6 +3,8 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/PrintSetup.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/report/ReportErrors.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/TestEnv.h"
@@ -195,4 +197,19 @@ TEST(ReportPicture, ImagesLoadFromJpegPngAndBmpAndDrawStretchedOrAtTheirOwnSize)
 
     EXPECT_THROW(title->find<ImageControl>(QStringLiteral("png"))->loadFromFile(dir + QStringLiteral("/nao-existe.png")),
                  EReportError);
+}
+
+TEST(ReportPrinter, PrintingWithSetupAsksTheDialogsServiceOnlyWhenThereIsAPrinter)
+{
+    Listing listing(10);
+    const Document& doc = listing.report.prepare();
+    ui::TScopedDialogs dialogs;
+    if (availablePrinters().isEmpty()) {
+        EXPECT_THROW(printWithSetup(doc), EPrinterError);
+        EXPECT_TRUE(dialogs->Shown().isEmpty());
+    } else {
+        dialogs->ExpectPrinterSetup(std::nullopt);
+        EXPECT_FALSE(printWithSetup(doc));
+        EXPECT_EQ(dialogs->PendingCount(), 0);
+    }
 }

@@ -4,6 +4,8 @@
 #include "platform/textprint/RDprint.h"
 #include "platform/textprint/TextPreview.h"
 #include "platform/textprint/Transliterate.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -125,25 +127,43 @@ TEST(TextPrint, JobErrorsAreClear)
     EXPECT_THROW(rd.Fechar(), ETextPrintError);   // no printer set: nothing is silently dropped
 }
 
-TEST(TextPrint, PreviewCopiesAndTheRawPrinterBackEnd)
+TEST(TextPrint, SetupPreviewCopiesAndTheRawPrinterBackEnd)
 {
     RDprint rd;
     auto printer = std::make_shared<CaptureBackend>();
     auto preview = std::make_shared<PreviewBackend>();
+    // The setup goes through the dialogs service: confirmed with three copies, then cancelled.
+    {
+        ui::TScopedDialogs dialogs;
+        ui::TPrintSetup three;
+        three.copies = 3;
+        dialogs->ExpectPrinterSetup(three).ExpectPrinterSetup(std::nullopt);
+        EXPECT_TRUE(rd.Setup());
+        EXPECT_EQ(rd.copies, 3);
+        EXPECT_FALSE(rd.Setup());
+        EXPECT_EQ(rd.copies, 3);
+        EXPECT_EQ(dialogs->PendingCount(), 0);
+    }
+    rd.copies = 1;
+    // The preview is a modal form of the application.
     QString shown;
-    preview->show = [&](QWidget* dialog) {
-        auto* p = dialog->findChild<TextPreview*>();
+    QString status;
+    ui::TApplication::Instance().SetModalDriver([&](ui::TForm& form) {
+        auto* p = form.findChild<TextPreview*>();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->statusText(), QStringLiteral("Página 1 de 2"));
+        status = p->statusText();
         p->goToPage(2);
         shown = p->pageText();
-    };
+        form.SetModalResult(ui::mrOk);
+    });
     rd.setPrinterBackend(printer);
     rd.setPreviewBackend(preview);
     rd.preview = true;
     printSlips(rd);
     rd.Fechar();
+    ui::TApplication::Instance().SetModalDriver(nullptr);
     EXPECT_TRUE(printer->jobs.isEmpty());
+    EXPECT_EQ(status, QStringLiteral("Página 1 de 2"));
     EXPECT_TRUE(shown.startsWith(QString(67, u' ') + QStringLiteral("10/04/2025\nRibeirão Preto")));
 
     rd.preview = false;
