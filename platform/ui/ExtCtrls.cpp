@@ -695,15 +695,21 @@ double TCurrencyEdit::Value() const
     return quira::tryStrToFloat(t, v) ? v : 0;
 }
 
-void TCurrencyEdit::SetValue(double value)
+void TCurrencyEdit::setValueSilently(double value)
 {
     const double factor = std::pow(10.0, decimals_);
     value_ = std::round(value * factor) / factor;
     if (value_ == 0)
         value_ = 0;   // no negative zero
-    editing_ = false;
-    const QString before = text();
+    // While the user edits, the plain text stays; otherwise the display format.
+    editing_ = Focused();
     refreshText();
+}
+
+void TCurrencyEdit::SetValue(double value)
+{
+    const QString before = text();
+    setValueSilently(value);
     if (text() != before) {
         TEventScope scope;
         Change();

@@ -295,6 +295,8 @@ public:
 
 protected:
     void refreshText();
+    // Sets the value without OnChange (the control's own data).
+    void setValueSilently(double value);
 
 private:
     double value_ = 0;
