@@ -18,13 +18,11 @@ struct Mapping {
 
 // Tahoma and "MS Sans Serif" come from Wine's font set, which is not in fontconfig's search
 // path; they are registered from their files. Verdana has no metric clone in Debian; DejaVu
-// Sans (from the same design family as its hinting-era look-alikes) is the closest in width.
+// Sans is the closest in widths. The machine's own aliases are never consulted: some font
+// packages map Arial to faces of other widths.
 constexpr Mapping kMappings[] = {
     {"Arial", "Liberation Sans", "DejaVu Sans"},
-    {"Helvetica", "Liberation Sans", "DejaVu Sans"},
     {"Courier New", "Liberation Mono", "DejaVu Sans Mono"},
-    {"Courier", "Liberation Mono", "DejaVu Sans Mono"},
-    {"Times New Roman", "Liberation Serif", "DejaVu Serif"},
     {"Tahoma", "Tahoma", "DejaVu Sans"},
     {"Verdana", "DejaVu Sans", "Liberation Sans"},
     {"MS Sans Serif", "MS Sans Serif", "Liberation Sans"},
