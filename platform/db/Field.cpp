@@ -163,8 +163,6 @@ QString Field::formatValue(const QVariant& v, const QString& picture) const
             return asString(v, type_);
         return quira::formatDateTime(picture, asDateTime(v));
     }
-    if (type_ == FieldType::Memo)
-        return QStringLiteral("(MEMO)");
     if (type_ == FieldType::Blob)
         return QStringLiteral("(BLOB)");
     return asString(v, type_);
@@ -184,11 +182,10 @@ QString Field::Text() const
     const QVariant v = Value();
     if (type_ == FieldType::Memo || type_ == FieldType::Blob)
         return asString(v, type_);
-    if (!editFormat_.isEmpty())
+    // The display format is for showing only; editing sees the plain value or the edit format.
+    if (!editFormat_.isEmpty() && isNumericType(type_))
         return formatValue(v, editFormat_);
-    if (isNumericType(type_))
-        return asString(v, type_);
-    return formatValue(v, isDateType(type_) ? displayFormat_ : QString());
+    return asString(v, type_);
 }
 
 QVariant Field::OldValue() const
