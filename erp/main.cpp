@@ -9,6 +9,8 @@
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
 
+#include "platform/base/Errors.h"
+
 #include <QApplication>
 #include <QTextStream>
 #include <cstdio>

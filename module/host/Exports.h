@@ -27,11 +27,11 @@
     {                                                                                               \
         body(remessa, senha);                                                                       \
     }                                                                                               \
-    QUIRA_CHECK_EXPORT_SHAPE(exportName, PaymentFileExport)
+    QUIRA_CHECK_EXPORT_SHAPE(exportName, PaymentFileExport);
 
 #define QUIRA_PAYMENT_RETURN_EXPORT(exportName, body)                                               \
     QUIRA_LIBRARY_EXPORT void exportName(::quira::TF_Processar_Retorno** retorno) { body(retorno); } \
-    QUIRA_CHECK_EXPORT_SHAPE(exportName, PaymentReturnExport)
+    QUIRA_CHECK_EXPORT_SHAPE(exportName, PaymentReturnExport);
 
 #define QUIRA_SLIP_PRINT_EXPORT(exportName, body)                                                   \
     QUIRA_LIBRARY_EXPORT void exportName(::quira::db::Dataset** titulos,                             \
@@ -39,20 +39,26 @@
     {                                                                                               \
         body(titulos, impressora);                                                                  \
     }                                                                                               \
-    QUIRA_CHECK_EXPORT_SHAPE(exportName, SlipPrintExport)
+    QUIRA_CHECK_EXPORT_SHAPE(exportName, SlipPrintExport);
 
 #define QUIRA_DUPLICATE_PRINT_EXPORT(exportName, body)                                              \
     QUIRA_LIBRARY_EXPORT void exportName(::quira::TF_Nota_Faturada** nota) { body(nota); }           \
-    QUIRA_CHECK_EXPORT_SHAPE(exportName, DuplicatePrintExport)
+    QUIRA_CHECK_EXPORT_SHAPE(exportName, DuplicatePrintExport);
 
 // The application object creates the screen into its instance variable (which the screens it
 // opens read), then MostraFormulario shows it; a modal show frees it, so the variable is unset.
 #define QUIRA_SCREEN_EXPORT(exportName, FormClass, instance)                                        \
     QUIRA_LIBRARY_EXPORT void exportName(void* /*sender*/, bool modal)                               \
     {                                                                                               \
+        static_assert(std::is_same_v<decltype(instance), FormClass*>);                              \
         ::quira::ui::Application().CreateForm(instance);                                            \
-        ::quira::host::MostraFormulario(instance, modal);                                           \
+        try {                                                                                       \
+            ::quira::host::MostraFormulario(instance, modal);                                       \
+        } catch (...) {                                                                             \
+            instance = nullptr;                                                                     \
+            throw;                                                                                  \
+        }                                                                                           \
         if (modal)                                                                                  \
             instance = nullptr;                                                                     \
     }                                                                                               \
-    QUIRA_CHECK_EXPORT_SHAPE(exportName, ScreenExport)
+    QUIRA_CHECK_EXPORT_SHAPE(exportName, ScreenExport);

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct Run {
+struct HostRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run runHost(const QStringList& arguments)
+HostRun runHost(const QStringList& arguments)
 {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -21,7 +21,7 @@ Run runHost(const QStringList& arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     host.setProcessEnvironment(env);
     host.start(QStringLiteral(QUIRA_ERP_PROGRAM), arguments);
-    Run run;
+    HostRun run;
     if (!host.waitForFinished(120000))
         return run;
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
@@ -35,7 +35,7 @@ TEST(HostProgram, BatchRunOnANewDatabaseHandsOverAndListsTheExports)
     const QString database = quira::test::makeTempDir() + QStringLiteral("/demo.db");
     for (const char* pass : {"new", "existing"}) {
         SCOPED_TRACE(pass);
-        const Run run = runHost({QStringLiteral("--database"), database, QStringLiteral("--language"), QStringLiteral("2"),
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--language"), QStringLiteral("2"),
                                  QStringLiteral("--batch"), QStringLiteral("exports")});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(QStringLiteral("hand-over: 4 rows"))) << run.out.toStdString();
@@ -52,7 +52,7 @@ TEST(HostProgram, BatchRunOnANewDatabaseHandsOverAndListsTheExports)
 
 TEST(HostProgram, MistakesGetAClearMessage)
 {
-    Run run = runHost({QStringLiteral("--batch"), QStringLiteral("nothing")});
+    HostRun run = runHost({QStringLiteral("--batch"), QStringLiteral("nothing")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("unknown batch command: nothing")));
     run = runHost({});

@@ -88,8 +88,9 @@ TEST_F(DataModuleLibrary, TheRolePasswordComesFromTheInstallationAndNeverShows)
             ADD_FAILURE() << "opened";
         } catch (const Exception& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
-            if (c.password)
+            if (c.password) {
                 EXPECT_FALSE(e.message().contains(QString::fromUtf8(c.password)));
+            }
         }
         EXPECT_FALSE(module->Database1->Connected());
     }

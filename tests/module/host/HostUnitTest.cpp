@@ -6,6 +6,7 @@
 #include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/U_Datamodule_Library.h"
 #include "module/foundation/U_Erro.h"
+#include "module/host/Exports.h"
 #include "module/host/K30516_TR70249.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/Dialogs.h"
@@ -15,6 +16,30 @@
 #include <gtest/gtest.h>
 
 using namespace quira;
+
+namespace {
+
+// Bodies standing in for a job and a screen of another subsystem.
+TF_Enviar_Pagamento_Banco** receivedRemessa = nullptr;
+TF_Enviar_Pagamento_Banco_Senha* receivedSenha = nullptr;
+void GeraPagamentoEletronicoTeste(TF_Enviar_Pagamento_Banco** remessa, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    receivedRemessa = remessa;
+    receivedSenha = senha;
+    if (!senha)
+        throw EAbort();
+}
+
+class TF_Tela_Teste : public ui::TForm {
+public:
+    explicit TF_Tela_Teste(QObject* owner) : ui::TForm(owner, QStringLiteral("F_Tela_Teste")) {}
+};
+TF_Tela_Teste* F_Tela_Teste = nullptr;
+
+} // namespace
+
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_teste, GeraPagamentoEletronicoTeste)
+QUIRA_SCREEN_EXPORT(ex_tela_teste, TF_Tela_Teste, F_Tela_Teste)
 
 namespace {
 
@@ -77,6 +102,28 @@ TEST_F(ScreenExport, AModalScreenNeedsTheClocksWithinThreeHours)
         EXPECT_TRUE(form.isNull()) << "the form is freed either way";
         EXPECT_EQ(dialogs->PendingCount(), 0);
     }
+}
+
+TEST_F(ScreenExport, EntryPointsHandTheirArgumentsToTheBodyAndAddNoHandling)
+{
+    auto* remessa = reinterpret_cast<TF_Enviar_Pagamento_Banco**>(0x1000);
+    auto* senha = reinterpret_cast<TF_Enviar_Pagamento_Banco_Senha*>(0x2000);
+    ex_gera_pagamento_eletronico_teste(remessa, senha);
+    EXPECT_EQ(receivedRemessa, remessa);
+    EXPECT_EQ(receivedSenha, senha);
+    EXPECT_THROW(ex_gera_pagamento_eletronico_teste(remessa, nullptr), EAbort);
+
+    setClocks(QDateTime(QDate(2024, 5, 10), QTime(10, 0, 0)), 0);
+    ex_tela_teste(nullptr, true);
+    EXPECT_EQ(shownModally, QStringList{QStringLiteral("F_Tela_Teste")});
+    EXPECT_EQ(F_Tela_Teste, nullptr);
+    EXPECT_EQ(ui::Application().FindComponent(QStringLiteral("F_Tela_Teste")), nullptr);
+
+    ex_tela_teste(nullptr, false);
+    ASSERT_NE(F_Tela_Teste, nullptr);
+    EXPECT_TRUE(F_Tela_Teste->isVisible());
+    F_Tela_Teste->Free();
+    F_Tela_Teste = nullptr;
 }
 
 TEST_F(ScreenExport, ANonModalScreenIsShownWhateverTheClocksSay)
