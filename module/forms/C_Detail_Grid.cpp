@@ -1,0 +1,132 @@
+#include "module/forms/C_Detail_Grid.h"
+
+#include "module/forms/EnterKey.h"
+#include "platform/ui/Dialogs.h"
+
+namespace quira {
+
+TF_Detail_Grid::TF_Detail_Grid(QObject* owner, const QString& name, const QString& className)
+    : ui::TForm(owner, name, className)
+{
+    forms::RegisterFormClass(QStringLiteral("TF_Detail_Grid"), QStringLiteral("TForm"));
+    forms::SetBaseFormLook(this, QStringLiteral("Inserir o nome"), forms::FormBorder::Single);
+    SetKeyPreview(true);
+    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
+    B_OK = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
+    B_Cancela = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
+
+    OnActivate = [this](QObject* s) { FormActivate(s); };
+    OnClose = [this](QObject* s, ui::TCloseAction& a) { FormClose(s, a); };
+    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
+    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
+}
+
+TF_Detail_Grid::~TF_Detail_Grid()
+{
+    OnActivate = nullptr;
+    OnClose = nullptr;
+}
+
+void TF_Detail_Grid::NovoRegistro(db::Dataset* CurrentTable)
+{
+    operation = QLatin1Char('N');
+    MainTable = CurrentTable;
+    ShowModal();
+}
+
+void TF_Detail_Grid::AlteraRegistro(db::Dataset* CurrentTable)
+{
+    operation = QLatin1Char('A');
+    MainTable = CurrentTable;
+    ShowModal();
+}
+
+void TF_Detail_Grid::ConsultaRegistro(db::Dataset* CurrentTable)
+{
+    operation = QLatin1Char('C');
+    MainTable = CurrentTable;
+    ShowModal();
+}
+
+void TF_Detail_Grid::FormActivate(QObject* sender)
+{
+    (void)sender;
+    press_ok = false;
+    if (!MainTable) {
+        ui::MessageDlg(QStringLiteral("Procedimento inválido de ativação do formulário."), ui::mtError, ui::mbOKOnly);
+        Close();
+        return;
+    }
+    if (operation == QLatin1Char('A')) {
+        MainTable->Edit();
+        focaPrimeiroCampo();
+    } else if (operation == QLatin1Char('N')) {
+        MainTable->Insert();
+        focaPrimeiroCampo();
+    } else if (operation == QLatin1Char('C')) {
+        for (ui::TControl* control : TabOrderList()) {
+            if (control->Parent() != this || !control->CanFocus() || control->Widget() == Panel_ToolBar)
+                continue;
+            ObjectField = control;
+            control->SetEnabled(false);
+        }
+        B_OK->SetEnabled(true);
+    }
+}
+
+void TF_Detail_Grid::B_OKClick(QObject* sender)
+{
+    (void)sender;
+    press_ok = true;
+    if (operation == QLatin1Char('A')) {
+        MainTable->Post();
+        MainTable->Refresh();
+        Close();
+    } else if (operation == QLatin1Char('C')) {
+        Close();
+    } else if (operation == QLatin1Char('N')) {
+        MainTable->Post();
+        MainTable->Refresh();
+        MainTable->Insert();
+        focaPrimeiroCampo();
+    }
+}
+
+void TF_Detail_Grid::B_CancelaClick(QObject* sender)
+{
+    (void)sender;
+    if (MainTable)
+        MainTable->Cancel();
+    Close();
+}
+
+void TF_Detail_Grid::FormClose(QObject* sender, ui::TCloseAction& Action)
+{
+    (void)sender;
+    (void)Action;
+    if (!MainTable || !MainTable->Active())
+        return;
+    // After an OK in insert mode the next record is already open; leaving the window must not
+    // leave that empty insert pending in the caller's dataset.
+    if (!press_ok || (operation == QLatin1Char('N') && MainTable->State() == db::dsInsert))
+        MainTable->Cancel();
+}
+
+void TF_Detail_Grid::FormKeyPress(QObject* sender, QChar& key)
+{
+    (void)sender;
+    forms::EnterKeyPress(*this, key, forms::EnterKeyRule::GridStepMemoKeeps);
+}
+
+void TF_Detail_Grid::focaPrimeiroCampo()
+{
+    if (FirstTabField && FirstTabField->CanFocus())
+        FirstTabField->SetFocus();
+}
+
+} // namespace quira

@@ -1,0 +1,158 @@
+#include "module/forms/RecordScreenSupport.h"
+
+#include "module/foundation/DatabaseRoutines.h"
+#include "platform/ui/Classes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/grid/DBGrid.h"
+
+namespace quira::forms {
+
+UserRights ReadUserRights()
+{
+    db::Query query;
+    query.SetDatabaseName(DataBaseName);
+    query.SQL().Add(QStringLiteral(
+        "SELECT NVL(quira.pkg_quira.get_NO_INSERT,0) NO_INSERT, NVL(quira.pkg_quira.get_NO_UPDATE,0) NO_UPDATE, "
+        "NVL(quira.pkg_quira.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    query.Open();
+    UserRights rights;
+    rights.NO_Insert = query.FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;
+    rights.NO_Update = query.FieldByName(QStringLiteral("NO_UPDATE"))->AsInteger() == 1;
+    rights.NO_Delete = query.FieldByName(QStringLiteral("NO_DELETE"))->AsInteger() == 1;
+    return rights;
+}
+
+void RefuseOperation()
+{
+    ui::MessageDlg(SemPermissao, ui::mtWarning, ui::mbOKOnly);
+    throw EAbort();
+}
+
+PendingWrites PendingWritesOf(const db::Dataset& table)
+{
+    PendingWrites writes;
+    if (!table.Active())
+        return writes;
+    if (table.State() == db::dsInsert)
+        writes.inserts = true;
+    else if (table.State() == db::dsEdit)
+        writes.updates = true;
+    if (table.CachedUpdates()) {
+        for (int i = 0; i < table.FetchedRecordCount(); ++i) {
+            switch (table.RecordUpdateStatus(i)) {
+            case db::UpdateStatus::Inserted: writes.inserts = true; break;
+            case db::UpdateStatus::Modified: writes.updates = true; break;
+            default: break;
+            }
+        }
+    }
+    return writes;
+}
+
+db::Database& DatabaseOf(db::Query* table)
+{
+    db::Database* base = table ? table->database() : nullptr;
+    if (!base)
+        throw Exception(QStringLiteral("A consulta %1 não tem banco de dados.").arg(table ? table->Name() : QString()));
+    return *base;
+}
+
+void SaveObjects(ui::TForm& form, TSavedObjects& saved, int& count)
+{
+    auto entry = [&saved](int index) -> TSavedObject& {
+        if (int(saved.size()) <= index)
+            saved.resize(size_t(index) + 1);
+        saved[size_t(index)] = TSavedObject();
+        return saved[size_t(index)];
+    };
+    TSavedObject& first = entry(0);
+    first.OnShow = form.OnShow;
+    form.OnShow = nullptr;
+    count = 1;
+
+    const QString speedButton = QStringLiteral("TSpeedButton");
+    const QString menuItem = QStringLiteral("TMenuItem");
+    const QString dbGrid = QStringLiteral("TDBGrid");
+    for (QObject* component : form.ComponentList()) {
+        const QString name = component->objectName();
+        if (ui::IsClass(component, speedButton) && name != QLatin1String("B_Sair")) {
+            auto* control = dynamic_cast<ui::TControl*>(component);
+            if (!control)
+                continue;
+            TSavedObject& e = entry(count++);
+            e.SavedObject = component;
+            e.SavedClass = speedButton;
+            e.Enabled = control->Enabled();
+            control->SetEnabled(false);
+        } else if (ui::IsClass(component, menuItem) && name != QLatin1String("Sair1")) {
+            auto* item = dynamic_cast<ui::TMenuItem*>(component);
+            if (!item)
+                continue;
+            TSavedObject& e = entry(count++);
+            e.SavedObject = component;
+            e.SavedClass = menuItem;
+            e.Enabled = item->Enabled();
+            item->SetEnabled(false);
+        } else if (ui::IsClass(component, dbGrid)) {
+            auto* grid = dynamic_cast<ui::grid::TDBGrid*>(component);
+            if (!grid)
+                continue;
+            TSavedObject& e = entry(count++);
+            e.SavedObject = component;
+            e.SavedClass = dbGrid;
+            e.ReadOnly = grid->ReadOnly();
+            grid->SetReadOnly(true);
+        }
+    }
+}
+
+void RestoreObjects(ui::TForm& form, TSavedObjects& saved, int& count)
+{
+    for (int i = 0; i < count && i < int(saved.size()); ++i) {
+        const TSavedObject& e = saved[size_t(i)];
+        if (i == 0) {
+            form.OnShow = e.OnShow;
+            continue;
+        }
+        if (!e.SavedObject)
+            continue;
+        if (e.SavedClass == QLatin1String("TSpeedButton")) {
+            if (auto* control = dynamic_cast<ui::TControl*>(e.SavedObject.data()))
+                control->SetEnabled(e.Enabled);
+        } else if (e.SavedClass == QLatin1String("TMenuItem")) {
+            if (auto* item = dynamic_cast<ui::TMenuItem*>(e.SavedObject.data()))
+                item->SetEnabled(e.Enabled);
+        } else if (e.SavedClass == QLatin1String("TDBGrid")) {
+            if (auto* grid = dynamic_cast<ui::grid::TDBGrid*>(e.SavedObject.data()))
+                grid->SetReadOnly(e.ReadOnly);
+        }
+    }
+    count = 0;
+}
+
+void RunInTransaction(db::Database& base, const std::function<void()>& work,
+                      const std::function<void()>& onFailure)
+{
+    if (!base.InTransaction())
+        base.StartTransaction();
+    try {
+        work();
+        if (base.InTransaction())
+            base.Commit();
+    } catch (...) {
+        if (base.InTransaction())
+            base.Rollback();
+        if (onFailure) {
+            try {
+                onFailure();
+            } catch (...) {
+                // The first failure is the one the user must see.
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace quira::forms
