@@ -130,6 +130,8 @@ private:
         int key = event->key() == Qt::Key_Enter ? int(Qt::Key_Return) : event->key();
         const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
         const bool toForm = control == form;
+        // A handler may free the control (or its form) on the way.
+        QPointer<QWidget> controlAlive(control->Widget());
 
         if (!isModifierKey(key)) {
             const Qt::Key shortcutKey = key == Qt::Key_Backtab ? Qt::Key_Tab : Qt::Key(key);
@@ -148,6 +150,8 @@ private:
             if (key == 0)
                 return true;
         }
+        if (!controlAlive)
+            return true;
         control->KeyDown(key, shift);
         if (key == 0)
             return true;
@@ -158,6 +162,8 @@ private:
         QChar ch = typed;
         if (form->KeyPreview() && !toForm)
             form->KeyPress(ch);
+        if (!controlAlive)
+            return true;
         if (!ch.isNull())
             control->KeyPress(ch);
         if (ch.isNull())
@@ -186,6 +192,14 @@ private:
     bool resending_ = false;
 };
 
+// A form class of the module that nobody registered is a form all the same.
+const QString& formClass(const QString& className)
+{
+    if (!IsRegisteredClass(className))
+        RegisterClass(className, QStringLiteral("TForm"));
+    return className;
+}
+
 int g_beeps = 0;
 TCursor g_cursor = crDefault;
 
@@ -200,7 +214,7 @@ void freeApplicationComponents()
 // TForm
 
 TForm::TForm(QObject* owner, const QString& name, const QString& className)
-    : TWidgetControl<QWidget>(dynamic_cast<TForm*>(owner), name, className)
+    : TWidgetControl<QWidget>(dynamic_cast<TForm*>(owner), name, formClass(className))
 {
     setWindowFlag(Qt::Window, true);
     if (owner && !dynamic_cast<TForm*>(owner))

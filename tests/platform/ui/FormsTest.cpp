@@ -404,3 +404,52 @@ TEST_F(FormTest, TheFormRendersAWhiteToolbarStripWithSair)
 
 } // namespace
 } // namespace quira::ui::test
+
+namespace quira::ui::test {
+namespace {
+
+TEST_F(FormTest, EveryShortcutOfTheBaseMenusClicksItsItem)
+{
+    TestForm* form = TForm::Create<TestForm>(&Application());
+    auto* menu = new TPopupMenu(form, QStringLiteral("PopupMenu1"));
+    auto* mainMenu = new TMainMenu(form, QStringLiteral("MainMenu1"));
+    form->SetMenu(mainMenu);
+    form->Edit1->SetPopupMenu(menu);
+    const QString shortcuts[] = {"Ins", "Alt+Enter", "Ctrl+Ins", "Ctrl+Enter", "Ctrl+Del", "Ctrl+F", "Ctrl+P",
+                                 "Ctrl+L", "Ctrl+G", "Ctrl+Z", "Ctrl+F4", "F3", "F9", "Enter"};
+    QStringList clicked;
+    for (const QString& text : shortcuts) {
+        auto* item = new TMenuItem(menu, text, text, TextToShortCut(text));
+        ASSERT_TRUE(HasShortCut(item->ShortCut())) << text.toStdString();
+        item->OnClick = [&clicked, text](QObject*) { clicked << text; };
+    }
+    auto* fechar = new TMenuItem(mainMenu, QStringLiteral("Fechar1"), QStringLiteral("Fechar"), ShortCut(Qt::Key_F4, Qt::AltModifier));
+    fechar->OnClick = [&clicked](QObject*) { clicked << QStringLiteral("Alt+F4"); };
+    form->Show();
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+    } presses[] = {
+        {Qt::Key_Insert, Qt::NoModifier},   {Qt::Key_Return, Qt::AltModifier}, {Qt::Key_Insert, Qt::ControlModifier},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},             {Qt::Key_Delete, Qt::ControlModifier},
+        {Qt::Key_F, Qt::ControlModifier},   {Qt::Key_P, Qt::ControlModifier},  {Qt::Key_L, Qt::ControlModifier},
+        {Qt::Key_G, Qt::ControlModifier},   {Qt::Key_Z, Qt::ControlModifier},  {Qt::Key_F4, Qt::ControlModifier},
+        {Qt::Key_F3, Qt::NoModifier},       {Qt::Key_F9, Qt::NoModifier},      {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_F4, Qt::AltModifier},
+    };
+    for (const auto& p : presses)
+        PressKey(FocusTarget(form), p.key, p.mods);
+    QStringList expected(std::begin(shortcuts), std::end(shortcuts));
+    expected << QStringLiteral("Alt+F4");
+    EXPECT_EQ(clicked, expected);
+    // Enter went to the menu item before the form's Enter handling: the focus stayed.
+    EXPECT_EQ(form->ActiveControl(), form->Edit1);
+    // The edit's menu answers only while the edit (or a control inside it) has the focus.
+    form->SetActiveControl(form->Edit2);
+    PressKey(FocusTarget(form), Qt::Key_F3);
+    EXPECT_EQ(clicked.size(), expected.size());
+}
+
+} // namespace
+} // namespace quira::ui::test
