@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     // Set before QApplication, which adopts the environment's locale.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("LC_ALL", "C", 0);
+    // A set TZ keeps the C library from re-reading the zone file on every local-time conversion.
+    setenv("TZ", ":/etc/localtime", 0);
     setenv("QUIRA_SOURCE_DIR", QUIRA_SOURCE_DIR_DEFAULT, 0);
     setenv("QUIRA_BINARY_DIR", QUIRA_BINARY_DIR_DEFAULT, 0);
     QApplication app(argc, argv);
