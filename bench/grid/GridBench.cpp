@@ -1,6 +1,6 @@
 // A grid over 1 000 000 rows: opening the grid with its dataset (the query runs and the first
 // screen is painted), in grid mode and holding every row, and going to the last row with a
-// repaint, in grid mode.
+// repaint, in grid mode, in whole and the grid's own share of it.
 
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
@@ -110,6 +110,30 @@ void BM_LastAndRepaint(benchmark::State& state)
     state.SetLabel("grid mode");
 }
 BENCHMARK(BM_LastAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The grid's own share of the step above: the dataset has already read every row (with its
+// controls disabled); the grid takes the million rows in, follows the cursor and repaints.
+void BM_LastGridShare(benchmark::State& state)
+{
+    Screen screen(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.query.Close();
+        screen.query.Open();
+        screen.grid.repaint();
+        screen.query.DisableControls();
+        screen.query.Last();
+        state.ResumeTiming();
+        screen.query.EnableControls();
+        screen.grid.repaint();
+        state.PauseTiming();
+        if (screen.view->DataController().FocusedRowIndex() != Rows - 1)
+            state.SkipWithError("not on the last row");
+        state.ResumeTiming();
+    }
+    state.SetLabel("grid mode");
+}
+BENCHMARK(BM_LastGridShare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
