@@ -304,3 +304,19 @@ TEST(CxGrid, BestFitAndAutoWidthSizeTheColumns)
         total += f.table()->columnWidth(c);
     EXPECT_EQ(total, f.table()->viewport()->width());
 }
+
+TEST(CxGrid, MemoColumnWrapsItsTextInTallerRows)
+{
+    BandedView f({{1, "Vencimento anterior a data de emissao do titulo informado", 10, "0"}, {2, "Ana", 20, "0"}});
+    QList<int> doubleClicked;
+    f.view->OnCellDblClick = [&](TcxGridTableView*, int row, TcxGridColumn* column) {
+        doubleClicked << row;
+        EXPECT_EQ(column, f.name);
+    };
+    f.name->SetWidth(80);
+    f.name->SetMemo();
+    f.name->SetReadOnly(true);
+    EXPECT_GT(f.table()->rowHeight(0), f.table()->rowHeight(1));
+    QTest::mouseDClick(f.table()->viewport(), Qt::LeftButton, {}, cellCenter(f.table(), 1, f.columnOf(f.name)));
+    EXPECT_EQ(doubleClicked, QList<int>{1});
+}

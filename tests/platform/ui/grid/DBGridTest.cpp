@@ -96,7 +96,7 @@ TEST(DBGrid, EnterStepMovesOneColumnRightAndWrapsToTheFirst)
     EXPECT_FALSE(GridEnterStep(nullptr));
 }
 
-TEST(DBGrid, TitleClickReachesTheHandlerWithTheColumn)
+TEST(DBGrid, TitleClickAndDoubleClickReachTheirHandlers)
 {
     GridOverTitles f;
     QStringList clicked;
@@ -104,6 +104,14 @@ TEST(DBGrid, TitleClickReachesTheHandlerWithTheColumn)
     clickTitle(&f.grid, 1);
     clickTitle(&f.grid, 2);
     EXPECT_EQ(clicked, (QStringList{QStringLiteral("VALOR"), QStringLiteral("ID")}));
+
+    QList<int> doubleClicked;
+    f.grid.OnDblClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, &f.grid);
+        doubleClicked << f.titles.dataset->FieldByName(QStringLiteral("ID"))->AsInteger();
+    };
+    QTest::mouseDClick(f.grid.viewport(), Qt::LeftButton, {}, cellCenter(&f.grid, 3, 2));
+    EXPECT_EQ(doubleClicked, QList<int>{4});
     // The data grid orders nothing by itself.
     EXPECT_EQ(f.titles.value(0, "NOME").toString(), QStringLiteral("Carla"));
     EXPECT_EQ(f.grid.gridModel()->recordOfRow(0), 0);
