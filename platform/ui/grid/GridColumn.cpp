@@ -85,6 +85,12 @@ void GridColumn::SetReadOnly(bool readOnly)
     changed();
 }
 
+void GridColumn::SetDisplayFormat(const QString& format)
+{
+    displayFormat_ = format;
+    changed();
+}
+
 void GridColumn::SetCheckBox(const QString& checked, const QString& unchecked, bool immediatePost)
 {
     kind_ = CellKind::CheckBox;

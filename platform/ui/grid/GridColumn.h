@@ -59,6 +59,10 @@ public:
     void SetTitleAlignment(Qt::Alignment alignment);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
+    // The column's own picture for numbers (",0.00;-R$ ,0.00") and dates ("dd/mm/yyyy"); empty:
+    // the field's display text.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& format);
 
     CellKind Kind() const { return kind_; }
     // Check box: the field holds `checked` or `unchecked` as text ("1"/"0", "S"/"N"); with
@@ -103,6 +107,7 @@ private:
     std::optional<Qt::Alignment> alignment_;
     Qt::Alignment titleAlignment_ = Qt::AlignLeft;
     bool readOnly_ = false;
+    QString displayFormat_;
     CellKind kind_ = CellKind::Text;
     QString valueChecked_;
     QString valueUnchecked_;

@@ -1,5 +1,7 @@
 #include "platform/ui/grid/GridModel.h"
 
+#include "platform/base/DateTime.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/ui/grid/GridSupport.h"
 
 #include <QDateTime>
@@ -270,6 +272,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (f < 0 || c->Kind() == GridColumn::CellKind::CheckBox)
             return {};
+        if (!c->DisplayFormat().isEmpty()) {
+            const QVariant v = ds->RecordValue(record, f);
+            if (!v.isValid() || v.isNull())
+                return QString();
+            const db::Field* field = ds->Fields(f);
+            if (field->IsNumeric())
+                return quira::formatFloat(c->DisplayFormat(), v.toDouble());
+            if (db::isDateType(field->DataType()))
+                return quira::formatDateTime(c->DisplayFormat(), v.toDateTime());
+        }
         return ds->RecordDisplayText(record, f);
     case Qt::EditRole:
         if (f < 0)

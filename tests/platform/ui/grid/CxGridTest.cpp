@@ -121,6 +121,11 @@ TEST(CxGrid, FooterSumFollowsTheDatasetAndItsEdits)
     EXPECT_EQ(summary.FooterSummaryTexts(sum), QStringLiteral("1.271,00"));
     EXPECT_EQ(summary.FooterSummaryTexts(count), QStringLiteral("Total:5"));
 
+    // The column's own picture formats its cells.
+    f.value->SetDisplayFormat(QStringLiteral(",0.00;-R$ ,0.00"));
+    GridModel* cells = f.table()->gridModel();
+    EXPECT_EQ(cells->data(cells->index(2, f.columnOf(f.value)), Qt::DisplayRole).toString(), QStringLiteral("1.000,00"));
+
     // An edit in the grid, then the post.
     GridModel* model = f.table()->gridModel();
     const QModelIndex cell = model->index(2, f.columnOf(f.value));
@@ -129,6 +134,7 @@ TEST(CxGrid, FooterSumFollowsTheDatasetAndItsEdits)
     f.view->DataController().Post();
     EXPECT_DOUBLE_EQ(summary.FooterSummaryValues(sum).toDouble(), datasetSum());
     EXPECT_EQ(summary.FooterSummaryTexts(sum), QStringLiteral("-1.729,50"));
+    EXPECT_EQ(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("-R$ 2.000,50"));
 
     // Rows added or removed behind the grid count too.
     f.titles.dataset->Append();
