@@ -139,6 +139,8 @@ void SqliteConnection::initialize(const OpenOptions& options)
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     executeRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
     executeRaw(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // Session tables (hand-over rows with their password among them) stay in memory, never on disk.
+    executeRaw(QStringLiteral("PRAGMA temp_store = MEMORY"));
     const bool inMemory = path_.isEmpty() || path_ == QLatin1String(":memory:");
     if (!inMemory)
         executeRaw(QStringLiteral("PRAGMA journal_mode = WAL"));

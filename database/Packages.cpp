@@ -1,0 +1,20 @@
+#include "database/Database.h"
+#include "database/packages/Packages.h"
+
+#include <mutex>
+
+namespace quira::database {
+
+void registerPackages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        packages::registerPkgQuira();
+        packages::registerPkgErro();
+        packages::registerPkgInconsistenciaContabil();
+        packages::registerPkgTituloReceber();
+        packages::registerPkgTituloPagar();
+    });
+}
+
+} // namespace quira::database

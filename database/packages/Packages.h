@@ -1,0 +1,17 @@
+#pragma once
+// Registration of each stand-in server package (see database/Database.h for the entry point).
+
+#include "platform/db/sqlite/ServerRoutines.h"
+
+namespace quira::database::packages {
+
+void registerPkgQuira();                  // QUIRA.PKG_QUIRA, QUIRA.SET_NLS_PARAMETERS, QUIRA.PERMISSAO_EMPRESA, QUIRA.SO_NUMERO
+void registerPkgErro();                   // QUIRA.PKG_ERRO
+void registerPkgInconsistenciaContabil(); // QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL
+void registerPkgTituloReceber();          // QUIRA_FIN.PKG_TITULO_RECEBER
+void registerPkgTituloPagar();            // QUIRA_FIN.PKG_TITULO_PAGAR
+
+// Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
+[[noreturn]] void raiseApplicationError(int code, const QString& message);
+
+} // namespace quira::database::packages
