@@ -1,0 +1,71 @@
+#pragma once
+// What the job frame asks of each remittance layout: its own checks of an item, the writing of
+// the records, and the few points where the layouts differ (extension, CNPJ/CPF check, program
+// tag). The frame owns everything around it: the common checks, the log, the report, the file
+// name, the file itself, the checker and the post-steps.
+
+#include "module/payments/FonteRemessa.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace quira::payments {
+
+// The running totals the checker compares (kept on the host's password screen and in the job).
+struct TotaisRemessa {
+    double valorGerado = 0;             // ValorGerado: amounts written into item records
+    double valorPagamento = 0;          // ValorPagamento: the total they must match
+    double qtdeRegistros = 0;           // QtdeRegistros: records written
+    double qtdeRegistrosControle = 0;   // QtdeRegistrosControle: header and trailer records
+    double qtdeTitulosGerados = 0;      // QtdeTitulosGerados: item records written
+};
+
+// Where the records go: one text line per record.
+class SaidaRemessa {
+public:
+    virtual ~SaidaRemessa() = default;
+    virtual void linha(const QString& registro) = 0;
+};
+
+// Lines kept in memory as the file would hold them (Windows-1252, CR LF).
+class SaidaMemoria : public SaidaRemessa {
+public:
+    void linha(const QString& registro) override;
+    const QByteArray& conteudo() const { return conteudo_; }
+    int linhas() const { return linhas_; }
+
+private:
+    QByteArray conteudo_;
+    int linhas_ = 0;
+};
+
+// Records one inconsistency of an item: the message, the title key (0 for a transfer) and the
+// supplier (the destination company for a transfer).
+using RegistraInconsistencia =
+    std::function<void(const QString& mensagem, double sequencialTitulo, double codigoFornecedor)>;
+
+class LeiauteRemessa {
+public:
+    virtual ~LeiauteRemessa() = default;
+
+    virtual QString nome() const = 0;                     // for messages and logs ("Itaú")
+    virtual QString programa() const = 0;                 // tag of its statements ("/*PRG #7990*/")
+    virtual QString extensao() const { return QStringLiteral(".REM"); }
+    virtual bool checaCnpjCpf() const { return true; }
+    virtual QString mensagemGerado(const QString& caminho) const
+    {
+        return QStringLiteral("Arquivo ") + caminho + QStringLiteral(" gerado !");
+    }
+
+    // The layout's own checks of one item, after the frame's settled-title and CNPJ/CPF checks.
+    virtual void checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
+                           const RegistraInconsistencia& registra) = 0;
+
+    // Writes every record of the batch and keeps the totals the checker compares
+    // (valorPagamento is set by the frame before).
+    virtual void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) = 0;
+};
+
+} // namespace quira::payments
