@@ -3,9 +3,8 @@
 namespace quira {
 
 TF_Consult_Form::TF_Consult_Form(QObject* owner, const QString& name, const QString& className)
-    : TF_Single_Form(owner, name, className)
+    : TF_Single_Form(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Consult_Form"), QStringLiteral("TF_Single_Form"));
     forms::SetFormBorder(this, forms::FormBorder::SizeableMaximize);
     PrintDialog1 = forms::AddComponent(this, QStringLiteral("PrintDialog1"), QStringLiteral("TPrintDialog"));
     b_grafico = forms::AddToolBarButton(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"), {});

@@ -5,9 +5,8 @@
 namespace quira {
 
 TF_Consult_Form5::TF_Consult_Form5(QObject* owner, const QString& name, const QString& className)
-    : TF_Single_Form5(owner, name, className)
+    : TF_Single_Form5(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Consult_Form5"), QStringLiteral("TF_Single_Form5"));
     forms::SetFormBorder(this, forms::FormBorder::SizeableMaximize);
     B_Sair->SetHint(QStringLiteral("Fechar a janela"));
 

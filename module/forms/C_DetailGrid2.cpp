@@ -8,9 +8,8 @@
 namespace quira {
 
 TF_DetailGrid2::TF_DetailGrid2(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_DetailGrid2"), QStringLiteral("TForm"));
     forms::SetFormBorder(this, forms::FormBorder::Single);
     SetPosition(ui::poScreenCenter);
     SetKeyPreview(true);

@@ -9,9 +9,8 @@
 namespace quira {
 
 TF_DetailGrid5::TF_DetailGrid5(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_DetailGrid5"), QStringLiteral("TForm"));
     forms::SetFormBorder(this, forms::FormBorder::Single);
     SetPosition(ui::poScreenCenter);
     SetKeyPreview(true);

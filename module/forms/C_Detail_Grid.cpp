@@ -6,9 +6,8 @@
 namespace quira {
 
 TF_Detail_Grid::TF_Detail_Grid(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Detail_Grid"), QStringLiteral("TForm"));
     forms::SetBaseFormLook(this, QStringLiteral("Inserir o nome"), forms::FormBorder::Single);
     SetKeyPreview(true);
     const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);

@@ -5,9 +5,8 @@
 namespace quira {
 
 TFilter::TFilter(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TFilter"), QStringLiteral("TForm"));
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
     SetKeyPreview(true);
     const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this, 25, 67);

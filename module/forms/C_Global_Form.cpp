@@ -5,9 +5,8 @@
 namespace quira {
 
 TF_Global_Form::TF_Global_Form(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Global_Form"), QStringLiteral("TForm"));
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
     const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
     Panel_ToolBar = strip.Panel_ToolBar;
@@ -25,9 +24,8 @@ void TF_Global_Form::B_SairClick(QObject* sender)
 // ---------------------------------------------------------------------------------------------
 
 TF_Single_Form::TF_Single_Form(QObject* owner, const QString& name, const QString& className)
-    : TF_Global_Form(owner, name, className)
+    : TF_Global_Form(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Single_Form"), QStringLiteral("TF_Global_Form"));
     forms::SetFormBorder(this, forms::FormBorder::Sizeable);
     SetKeyPreview(true);
 

@@ -6,8 +6,15 @@
 // menu PopupMenu3 whose item Sair1 (Esc) clicks B_Sair, and the Enter key (grid step, next
 // control, memos included).
 //
-// Descendants build their own components in their constructor and hook their handlers to the
-// events. The handlers of the bases are virtual: a descendant overrides the one it wants to
+// Descendants name their class with forms::FormClass (so that the class library's questions
+// about the form's class see the whole family), build their own components in their constructor
+// and hook their handlers to the events:
+//
+//     TF_Minha_Tela::TF_Minha_Tela(QObject* owner)
+//         : TF_Single_Form(owner, QStringLiteral("F_Minha_Tela"),
+//                          forms::FormClass(QStringLiteral("TF_Minha_Tela"), QStringLiteral("TF_Single_Form")))
+//
+// The handlers of the bases are virtual: a descendant overrides the one it wants to
 // extend and calls the base's version where it wants the base behaviour, for example
 //
 //     void TF_Minha_Tela::FormShow(QObject* sender)

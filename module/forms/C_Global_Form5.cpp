@@ -5,9 +5,8 @@
 namespace quira {
 
 TF_Global_Form5::TF_Global_Form5(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Global_Form5"), QStringLiteral("TForm"));
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
     const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
     Panel_ToolBar = strip.Panel_ToolBar;
@@ -20,9 +19,8 @@ TF_Global_Form5::TF_Global_Form5(QObject* owner, const QString& name, const QStr
 // ---------------------------------------------------------------------------------------------
 
 TF_Single_Form5::TF_Single_Form5(QObject* owner, const QString& name, const QString& className)
-    : TF_Global_Form5(owner, name, className)
+    : TF_Global_Form5(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TF_Single_Form5"), QStringLiteral("TF_Global_Form5"));
     forms::SetFormBorder(this, forms::FormBorder::Sizeable);
     SetKeyPreview(true);
 

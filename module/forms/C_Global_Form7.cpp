@@ -5,9 +5,8 @@
 namespace quira {
 
 TCF_Global_Form7::TCF_Global_Form7(QObject* owner, const QString& name, const QString& className)
-    : ui::TForm(owner, name, className)
+    : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TCF_Global_Form7"), QStringLiteral("TForm"));
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
     SetKeyPreview(true);
     const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
@@ -49,9 +48,8 @@ void TCF_Global_Form7::SetFlagKey(db::Dataset* DataSet, const QStringList& Keys)
 // ---------------------------------------------------------------------------------------------
 
 TCF_DetailGrid7::TCF_DetailGrid7(QObject* owner, const QString& name, const QString& className)
-    : TCF_Global_Form7(owner, name, className)
+    : TCF_Global_Form7(owner, name, forms::BaseFormClass(className))
 {
-    forms::RegisterFormClass(QStringLiteral("TCF_DetailGrid7"), QStringLiteral("TCF_Global_Form7"));
 
     Detail_PopupMenu = new ui::TPopupMenu(this, QStringLiteral("Detail_PopupMenu"));
     Novo1 = new ui::TMenuItem(Detail_PopupMenu, QStringLiteral("Novo1"), QStringLiteral("&Novo"),

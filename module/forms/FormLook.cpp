@@ -106,9 +106,30 @@ QObject* AddComponent(ui::TForm* form, const QString& name, const QString& class
     return component;
 }
 
-void RegisterFormClass(const QString& className, const QString& parentClassName)
+const QString& BaseFormClass(const QString& className)
 {
+    static const bool registered = [] {
+        const char* const tree[][2] = {
+            {"TF_Global_Form", "TForm"},          {"TF_Single_Form", "TF_Global_Form"},
+            {"TF_Consult_Form", "TF_Single_Form"}, {"TF_Global_Form5", "TForm"},
+            {"TF_Single_Form5", "TF_Global_Form5"}, {"TF_Consult_Form5", "TF_Single_Form5"},
+            {"TCF_Global_Form7", "TForm"},        {"TCF_DetailGrid7", "TCF_Global_Form7"},
+            {"TFilter", "TForm"},                 {"TF_DetailGrid2", "TForm"},
+            {"TF_DetailGrid5", "TForm"},          {"TF_Detail_Grid", "TForm"},
+        };
+        for (const auto& entry : tree)
+            ui::RegisterClass(QString::fromLatin1(entry[0]), QString::fromLatin1(entry[1]));
+        return true;
+    }();
+    (void)registered;
+    return className;
+}
+
+const QString& FormClass(const QString& className, const QString& parentClassName)
+{
+    BaseFormClass(parentClassName);
     ui::RegisterClass(className, parentClassName);
+    return className;
 }
 
 } // namespace quira::forms

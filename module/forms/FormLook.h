@@ -44,7 +44,14 @@ void SetBaseFormLook(ui::TForm* form, const QString& caption, FormBorder border)
 // A non-visual component placed on a form (the print dialog of the consultation bases).
 QObject* AddComponent(ui::TForm* form, const QString& name, const QString& className);
 
-// Registers a base form class under its parent, once.
-void RegisterFormClass(const QString& className, const QString& parentClassName);
+// The class name a base window hands to its parent's constructor: the family tree of the bases
+// is registered before the first form exists, so that a form's class answers the class library's
+// questions (InheritsFrom "TF_Single_Form") from the start.
+const QString& BaseFormClass(const QString& className);
+// The same for a screen: registers `className` under its base class, once, and gives it back.
+// A screen passes it to its base's constructor:
+//     TF_Banco(QObject* owner)
+//         : TF_Single_Form(owner, QStringLiteral("F_Banco"), forms::FormClass(QStringLiteral("TF_Banco"), QStringLiteral("TF_Single_Form")))
+const QString& FormClass(const QString& className, const QString& parentClassName);
 
 } // namespace quira::forms
