@@ -422,17 +422,36 @@ private:
             pos = open;
         }
     }
+    // A LIMIT stands for ROWNUM only where it limits the rows the WHERE clause lets through:
+    // not in a compound query, and not where aggregates or DISTINCT make rows of their own.
     void checkSingleBlock(int from, int to, int at) const
     {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
         int depth = 0;
+        bool inSelectList = false;
         for (int j = from; j <= to && j < size(); ++j) {
-            if (isOp(t_[j], "("))
+            const Tok& t = t_[j];
+            if (isOp(t, "("))
                 ++depth;
-            else if (isOp(t_[j], ")"))
+            else if (isOp(t, ")"))
                 --depth;
-            else if (depth == 0 && (isWord(t_[j], "UNION") || isWord(t_[j], "INTERSECT") || isWord(t_[j], "MINUS")
-                                    || isWord(t_[j], "EXCEPT") || isWord(t_[j], "LIMIT")))
+            else if (depth == 0 && (isWord(t, "UNION") || isWord(t, "INTERSECT") || isWord(t, "MINUS") || isWord(t, "EXCEPT")
+                                    || isWord(t, "LIMIT")))
                 fail(QStringLiteral("A ROWNUM limit inside a compound or limited query is not supported"));
+            else if (depth == 0 && isWord(t, "SELECT")) {
+                inSelectList = true;
+                const int n = next(j);
+                if (n >= 0 && (isWord(t_[n], "DISTINCT") || isWord(t_[n], "UNIQUE")))
+                    fail(QStringLiteral("A ROWNUM limit on a DISTINCT query is not supported"));
+            } else if (depth == 0 && isWord(t, "FROM")) {
+                inSelectList = false;
+            } else if (depth == 0 && isWord(t, "GROUP")) {
+                fail(QStringLiteral("A ROWNUM limit on a grouped query is not supported"));
+            } else if (depth == 0 && inSelectList && t.kind == TokenKind::Identifier && aggregates.contains(t.text.toUpper())) {
+                const int n = next(j);
+                if (n >= 0 && isOp(t_[n], "("))
+                    fail(QStringLiteral("A ROWNUM limit on an aggregate query is not supported"));
+            }
         }
         Q_UNUSED(at);
     }

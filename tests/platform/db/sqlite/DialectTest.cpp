@@ -215,6 +215,7 @@ TEST(SqliteDialect, UnsupportedConstructsFailClearly)
         "select * from quira_fin.titulo a, quira_fin.titulo b where a.id = b.id(+)",
         "select * from quira_fin.titulo where rownum > 1",
         "select * from quira_fin.titulo where id = 1 or rownum = 1",
+        "select count(*) from quira_fin.titulo where rownum <= 2",
     };
     for (const char* sql : bad) {
         try {
