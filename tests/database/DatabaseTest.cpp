@@ -292,3 +292,72 @@ TEST(StandInServer, KeyListsAndRemittanceLogBelongToTheirSession)
     auto again = quira::database::openDatabase(path, {}, true);
     EXPECT_EQ(again->queryValue(QStringLiteral("select count(*) from quira_fis.empresa")).i, 2);
 }
+
+TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
+{
+    auto c = demo();
+    // The shape of the remittance item query: window totals of the outer query over a UNION ALL
+    // view, so that a filter appended to the outer query totals one lote.
+    const QString items = QStringLiteral(
+        "SELECT /*PRG# 3613*/ V.*, DECODE(SIGN(V.DIAS_ATRASO), 1, V.DIAS_ATRASO * V.MORA_DIARIA, 0) VALOR_MORA,\n"
+        "       COUNT(*) OVER () QTD_PAGAMENTOS, SUM(V.VALOR_BRUTO) OVER () VALOR_TOTAL\n"
+        "  FROM (SELECT 'D' TIPO, T.CODIGO_EMPRESA, I.SEQUENCIAL_ITEM_PAGAMENTO, T.SEQUENCIAL_TITULO_PAGAR,\n"
+        "               T.NUMERO_TITULO, TO_CHAR(T.DATA_VENCIMENTO, DECODE(M.CODIGO_BANCO_MODALIDADE, 399, 'DDMMYYYY', 'YYYYMMDD')) DATA_VENCIMENTO,\n"
+        "               NVL(T.MORA_DIARIA, 0) MORA_DIARIA,\n"
+        "               DECODE(TO_CHAR(:DATA_PAGAMENTO, 'D'), '2', TRUNC(:DATA_PAGAMENTO) - TRUNC(DECODE(TO_CHAR(T.DATA_VENCIMENTO_ORIGINAL, 'D'),\n"
+        "                      '7', T.DATA_VENCIMENTO_ORIGINAL + 2, '1', T.DATA_VENCIMENTO_ORIGINAL + 1, T.DATA_VENCIMENTO_ORIGINAL)),\n"
+        "                      TRUNC(:DATA_PAGAMENTO) - TRUNC(T.DATA_VENCIMENTO_ORIGINAL)) DIAS_ATRASO,\n"
+        "               TO_CHAR(M.FINALIDADE_DOC) FINALIDADE_DOC, M.MODALIDADE_PAGAMENTO, M.VALOR VALOR_BRUTO,\n"
+        "               F.ENDERECO || ' ' || F.NUMERO ENDERECO_FORNECEDOR,\n"
+        "               RPAD(SUBSTR(REPLACE(REPLACE(REPLACE(F.CGC, '-'), '.'), '/'), 1, LENGTH(REPLACE(REPLACE(REPLACE(F.CGC, '-'), '.'), '/')) - 2), 13, '0')\n"
+        "                 || SUBSTR(REPLACE(REPLACE(REPLACE(F.CGC, '-'), '.'), '/'), -2) CPF_FORNECEDOR,\n"
+        "               LPAD(QUIRA.SO_NUMERO(M.CNPJ_FAVORECIDO), 14, '0') || BF.CODIGO_ISPB || M.TIPO_CONTA INFORMACAO_PIX\n"
+        "          FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+        "          JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
+        "          JOIN QUIRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = I.ID_TITULO_PAGAR_MODALIDADE\n"
+        "          JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+        "          LEFT JOIN QUIRA_FIN.BANCO BF ON BF.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR\n"
+        "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO\n"
+        "        UNION ALL\n"
+        "        SELECT 'T', E.CODIGO_EMPRESA, I.ID_ITEM_PAGAMENTO_TRANSF, 0, SUBSTR(I.DOCUMENTO, 1, 35) || '/' || I.COMPLEMENTO,\n"
+        "               TO_CHAR(P.DATA_PAGAMENTO, 'YYYYMMDD'), 0, 0, I.FINALIDADE_DOC, I.MODALIDADE_PAGAMENTO, I.VALOR, NULL, NULL, NULL\n"
+        "          FROM QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA I\n"
+        "          JOIN QUIRA_FIN.PAGAMENTO_ELETRONICO P ON P.SEQUENCIAL_PAGAMENTO = I.SEQUENCIAL_PAGAMENTO\n"
+        "          JOIN QUIRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+        "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) V\n");
+    const BindList binds = {{QStringLiteral("SEQUENCIAL_PAGAMENTO"), Value::real(1)},
+                            {QStringLiteral("DATA_PAGAMENTO"), Value::dateTime(QDateTime(QDate(2024, 7, 15), QTime(0, 0)))}};
+    auto all = c->prepare(items);
+    for (const auto& [n, v] : binds)
+        all->bind(n, v);
+    int rows = 0;
+    while (all->step()) {
+        ++rows;
+        auto col = [&](const char* name) {
+            for (int i = 0; i < all->columnCount(); ++i)
+                if (all->columnInfo(i).name == QLatin1String(name))
+                    return all->column(i);
+            ADD_FAILURE() << name;
+            return Value();
+        };
+        EXPECT_EQ(col("QTD_PAGAMENTOS").i, 4);
+        EXPECT_DOUBLE_EQ(col("VALOR_TOTAL").f, 5521.25);
+        if (col("SEQUENCIAL_TITULO_PAGAR").i == 2) {
+            // Due on Saturday 13/07, paid on Monday 15/07: not late.
+            EXPECT_EQ(col("DIAS_ATRASO").i, 0);
+            EXPECT_EQ(col("DATA_VENCIMENTO").s, QStringLiteral("20240713"));
+            EXPECT_EQ(col("CPF_FORNECEDOR").s, QStringLiteral("778889990001081"));
+            EXPECT_EQ(col("INFORMACAO_PIX").s, QStringLiteral("7788899900018160746948CC"));
+            EXPECT_EQ(col("ENDERECO_FORNECEDOR").s, QStringLiteral("Avenida das Indústrias 1500"));
+        }
+    }
+    EXPECT_EQ(rows, 4);
+
+    auto lote = c->prepare(items + QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC\n  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO "));
+    for (const auto& [n, v] : binds)
+        lote->bind(n, v);
+    lote->bind(QStringLiteral("FINALIDADE_DOC"), Value::text(QStringLiteral("1")));
+    lote->bind(QStringLiteral("MODALIDADE_PAGAMENTO"), Value::text(QStringLiteral("01")));
+    ASSERT_TRUE(lote->step());
+    EXPECT_FALSE(lote->step());
+}
