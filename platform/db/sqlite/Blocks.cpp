@@ -16,7 +16,7 @@ namespace {
 const QString kRowCountParam = QStringLiteral("__SQL_ROWCOUNT");
 QString localParam(const QString& name) { return QStringLiteral("__V_") + name; }
 
-// A piece of the block's text: an expression, a condition or a DML statement.
+// A stretch of the block's text: an expression, a condition or a DML statement.
 struct Text {
     int from = 0;
     int to = 0;   // exclusive
@@ -589,7 +589,9 @@ bool BlockStatement::step()
             try {
                 connection_.executeRaw(QStringLiteral("ROLLBACK TO QUIRA_BLOCK"));
                 connection_.executeRaw(QStringLiteral("RELEASE QUIRA_BLOCK"));
-            } catch (const quira::Exception&) {
+            } catch (const EDatabaseError& e) {
+                if (!e.message().contains(QLatin1String("no such savepoint")))
+                    throw;
                 // a COMMIT inside the block already ended the savepoint
             }
         }
@@ -598,7 +600,9 @@ bool BlockStatement::step()
     if (connection_.inTransaction()) {
         try {
             connection_.executeRaw(QStringLiteral("RELEASE QUIRA_BLOCK"));
-        } catch (const quira::Exception&) {
+        } catch (const EDatabaseError& e) {
+            if (!e.message().contains(QLatin1String("no such savepoint")))
+                throw;
         }
     }
     rowsAffected_ = runner.lastRowCount();

@@ -32,7 +32,6 @@ struct OpenOptions {
 };
 
 class SqliteConnection;
-class Interpreter;
 
 // What a server routine sees of the session that calls it.
 using BindList = std::vector<std::pair<QString, Value>>;
