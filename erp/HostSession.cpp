@@ -89,9 +89,7 @@ void HostSession::openDatabase()
     const QFileInfo info(databasePath_);
     const bool created = !info.exists();
     QDir().mkpath(info.absolutePath());
-    auto connection = database::openDatabase(databasePath_);
-    if (created)
-        database::loadDemoData(*connection);
+    auto connection = database::openDatabase(databasePath_, {}, true);
     database_ = std::make_unique<db::Database>(HostDatabaseName);
     database_->OpenWith(std::move(connection), false);
 

@@ -346,8 +346,8 @@ TEST_F(DatabaseRoutines, CompanyAndEntityLookUps)
     EXPECT_EQ(RamoAtividadeEmpresa(1), QStringLiteral("Varejo"));
     EXPECT_EQ(RamoAtividadeEmpresa(9), QString());
 
-    run(QStringLiteral("insert into quira_ven.entidade (id_entidade, ativa) values (10, 1)"));
-    run(QStringLiteral("insert into quira_ven.entidade (id_entidade, ativa) values (11, null)"));
+    run(QStringLiteral("insert into quira_ven.entidade (id_entidade, codigo_entidade, nome, ativa) values (10, 10, 'A', 1)"));
+    run(QStringLiteral("insert into quira_ven.entidade (id_entidade, codigo_entidade, nome, ativa) values (11, 11, 'B', 0)"));
     EXPECT_EQ(EntidadeAtiva(10), 1);
     EXPECT_EQ(EntidadeAtiva(11), 0);
     EXPECT_EQ(EntidadeAtiva(12), 0);
@@ -376,23 +376,59 @@ TEST_F(DatabaseRoutines, LogotipoEmpresaReadsTheCurrentCompanysImage)
     EXPECT_TRUE(LogotipoEmpresa().isNull());
 }
 
-TEST_F(DatabaseRoutines, BoletoHomologadoWarnsOnlyWithoutAnApprovedConfiguration)
+TEST_F(DatabaseRoutines, TitleLookUpsTakeTheirArgumentsInTheServerFunctionsOrder)
 {
-    run(QStringLiteral("insert into quira_fin.homologacao_boleto (id_especie_cobranca, sequencial_conta_corrente, "
-                       "homologado) values (3, 15, 0)"));
+    addCompany(1, QStringLiteral("Alfa"));
+    run(QStringLiteral("insert into quira_fin.parametros (codigo_empresa, separador_parcela, formato_parcela) "
+                       "values (1, '/', '000')"));
+    run(QStringLiteral("insert into quira.config_quira (validar_cnpj_cpf) values (0)"));
+    // Separator and format given; left empty they come from the company's parameters.
+    EXPECT_EQ(FormataNumeroTituloReceber(NumeroTitulo(QStringLiteral("4711")), SeparadorParcela(QStringLiteral("-")),
+                                         FormatoNumero(QStringLiteral("00")), CodigoEmpresa(1), Parcela(2)),
+              QStringLiteral("4711-02"));
+    EXPECT_EQ(FormataNumeroTituloReceber(NumeroTitulo(QStringLiteral("4711")), SeparadorParcela(QString()),
+                                         FormatoNumero(QString()), CodigoEmpresa(1), Parcela(3)),
+              QStringLiteral("4711/003"));
+    run(QStringLiteral("delete quira.config_quira"));
+    EXPECT_EQ(FormataNumeroTituloReceber(NumeroTitulo(QStringLiteral("4711")), SeparadorParcela(QStringLiteral("-")),
+                                         FormatoNumero(QStringLiteral("00")), CodigoEmpresa(1), Parcela(2)),
+              QString()) << "no configuration row, no result";
+
+    run(QStringLiteral("insert into quira_fin.liberacao_vencimento_pagar (id_liberacao_vencimento, codigo_empresa, "
+                       "codigo_fornecedor, numero_titulo, usuario_liberado, data_vencimento) "
+                       "values (1, 1, 55, 'NF-10', 'MARIA', TO_DATE('10/06/2024', 'DD/MM/YYYY'))"));
+    const QDateTime vencimento(QDate(2024, 6, 10), QTime(0, 0));
+    EXPECT_EQ(BuscaLiberacaoVencimentoPagar(NumeroTitulo(QStringLiteral("NF-10")), UsuarioLiberado(QStringLiteral("MARIA")),
+                                            CodigoEmpresa(1), CodigoFornecedor(55), vencimento),
+              1);
+    EXPECT_EQ(BuscaLiberacaoVencimentoPagar(NumeroTitulo(QStringLiteral("NF-10")), UsuarioLiberado(QStringLiteral("MARIA")),
+                                            CodigoEmpresa(55), CodigoFornecedor(1), vencimento),
+              0);
+    EXPECT_EQ(BuscaLiberacaoVencimentoPagar(NumeroTitulo(QStringLiteral("NF-10")), UsuarioLiberado(QStringLiteral("MARIA")),
+                                            CodigoEmpresa(1), CodigoFornecedor(55), vencimento.addDays(1)),
+              0);
+}
+
+TEST(BoletoHomologado, WarnsOnlyWithoutAnApprovedConfiguration)
+{
+    ui::SetScriptFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    test::ModuleTestDatabase db(true);   // the demo company's bank accounts
+    db.sql().execute(QStringLiteral("insert into quira_fin.homologacao_boleto (id_homologacao_boleto, id_especie_cobranca, "
+                                    "sequencial_conta_corrente, homologado) values (900, 3, 2, 0)"));
     ui::TScopedDialogs dialogs;
-    EXPECT_TRUE(BoletoHomologado(NumeroConta(QStringLiteral("12345-6")), true, SequencialContaCorrente(15),
+    EXPECT_TRUE(BoletoHomologado(NumeroConta(QStringLiteral("765432-1")), true, SequencialContaCorrente(2),
                                  EspecieCobranca(3)));
-    EXPECT_FALSE(BoletoHomologado(NumeroConta(QStringLiteral("12345-6")), false, SequencialContaCorrente(15),
+    EXPECT_FALSE(BoletoHomologado(NumeroConta(QStringLiteral("765432-1")), false, SequencialContaCorrente(2),
                                   EspecieCobranca(4)));
     dialogs->ExpectMessage(ui::mtWarning,
-                           QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta 12345-6, "
+                           QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta 765432-1, "
                                           "espécie de cobrança 00004  e não será possível a emissão do boleto, por "
                                           "favor, contacte o administrador do sistema!"),
                            ui::mrOk, QStringLiteral(".:: Advertência ::."));
-    EXPECT_FALSE(BoletoHomologado(NumeroConta(QStringLiteral("12345-6")), true, SequencialContaCorrente(15),
+    EXPECT_FALSE(BoletoHomologado(NumeroConta(QStringLiteral("765432-1")), true, SequencialContaCorrente(2),
                                   EspecieCobranca(4)));
     EXPECT_EQ(dialogs->Shown().size(), 1);
+    ui::SetScriptFailureHandler({});
 }
 
 } // namespace

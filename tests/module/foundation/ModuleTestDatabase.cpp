@@ -4,13 +4,13 @@
 
 namespace quira::test {
 
-std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection()
+std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection(bool demo)
 {
-    return database::openDatabase(QStringLiteral(":memory:"));
+    return database::createMemoryDatabase(demo);
 }
 
-ModuleTestDatabase::ModuleTestDatabase()
-    : connection_(openSchemaConnection()), dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+ModuleTestDatabase::ModuleTestDatabase(bool demo)
+    : connection_(openSchemaConnection(demo)), dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
 {
     dataBase_->Attach(connection_.get());
 }

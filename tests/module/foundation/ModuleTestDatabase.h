@@ -10,12 +10,12 @@
 
 namespace quira::test {
 
-// A new in-memory database with every schema file loaded.
-std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection();
+// A new in-memory database with every schema file loaded (and the demo company when asked).
+std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection(bool demo = false);
 
 class ModuleTestDatabase {
 public:
-    ModuleTestDatabase();
+    explicit ModuleTestDatabase(bool demo = false);
     ~ModuleTestDatabase();
 
     db::sqlite::SqliteConnection& sql() { return *connection_; }

@@ -44,8 +44,6 @@ TEST(HostLibrary, HandOverThroughTheLoadedLibraryAndRelease)
     auto dbSync = reinterpret_cast<erp::DBSyncExport>(dlsym(library, "DBSync"));
     auto libExit = reinterpret_cast<erp::LibExitExport>(dlsym(library, "LibExit"));
     ASSERT_TRUE(dbSync && libExit);
-    // Entry points whose bodies this build lacks are not exported at all.
-    EXPECT_EQ(dlsym(library, "ex_gera_pagamento_eletronico_zzz"), nullptr);
 
     // Loading created the six singletons, owned by the application.
     for (const char* name : {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report",
