@@ -361,3 +361,17 @@ TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
     ASSERT_TRUE(lote->step());
     EXPECT_FALSE(lote->step());
 }
+
+TEST(StandInServer, DriverGivesANewFileTheSchemaAndChecksTypedPasswords)
+{
+    quira::database::registerEmbeddedDriver(true);
+    const QString path = quira::test::makeTempDir() + QStringLiteral("/driver.db");
+    auto c = openConnection(QStringLiteral("SQLITE"), {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=QUIRA")});
+    auto st = c->prepare(QStringLiteral("select count(*) from quira_fin.titulo_pagar"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->column(0).i, 5);
+    quira::db::sqlite::createDatabaseUser(static_cast<SqliteConnection&>(*c), QStringLiteral("caixa"), QStringLiteral("abre o caixa"));
+    const QStringList login = {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=CAIXA")};
+    EXPECT_NO_THROW(openConnection(QStringLiteral("SQLITE"), login + QStringList{QStringLiteral("PASSWORD=abre o caixa")}));
+    EXPECT_THROW(openConnection(QStringLiteral("SQLITE"), login + QStringList{QStringLiteral("PASSWORD=errada")}), EDatabaseError);
+}
