@@ -1,5 +1,6 @@
 #include "module/boleto/CobFormatacao.h"
 
+#include "platform/base/DigitSums.h"
 #include "platform/base/Errors.h"
 
 #include <QList>
@@ -11,18 +12,8 @@ namespace detail {
 
 [[noreturn]] void naoNumerico(QChar c)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c));
+    throwNotAnInteger(c);
 }
-
-namespace {
-inline int valorDigito(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < u'0' || u > u'9')
-        naoNumerico(c);
-    return u - u'0';
-}
-} // namespace
 
 QString digito(int d)
 {
@@ -31,26 +22,12 @@ QString digito(int d)
 
 int modulo10(QStringView digitos)
 {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        const int p = valorDigito(digitos[i]) * peso;
-        soma += p / 10 + p % 10;
-        peso = 3 - peso;
-    }
-    const int r = soma % 10;
-    return r == 0 ? 0 : 10 - r;
+    return modulo10Digit(digitos);
 }
 
 int modulo11Resto(QStringView digitos, int base)
 {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += valorDigito(digitos[i]) * peso;
-        peso = peso >= base ? 2 : peso + 1;
-    }
-    return soma % 11;
+    return modulo11Sum(digitos, base) % 11;
 }
 
 int modulo11(QStringView digitos, int base)
@@ -285,20 +262,8 @@ QString DigitoBancoRural(QStringView digitos)
 
 int DigitoBanestes1(QStringView digitos)
 {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        const QChar c = digitos[i];
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            detail::naoNumerico(c);
-        int p = (c.unicode() - u'0') * peso;
-        if (p > 9)
-            p -= 9;
-        soma += p;
-        peso = 3 - peso;
-    }
-    const int r = soma % 10;
-    return r == 0 ? 0 : 10 - r;
+    // Subtracting 9 from a product above 9 adds its two digits: plain modulo 10.
+    return detail::modulo10(digitos);
 }
 
 int DigitoBanestes2(QStringView digitos, int& digito1)

@@ -2,6 +2,7 @@
 
 #include "module/boleto/CobFormatacao.h"
 #include "module/boleto/CobRegistro.h"
+#include "platform/base/DigitSums.h"
 #include "platform/base/Errors.h"
 
 #include <QLocale>
@@ -223,17 +224,10 @@ std::unique_ptr<TCobCodBar> TCobTitulo::CodigoBarra()
     std::copy_n(reinterpret_cast<const char16_t*>(campoLivre.constData()), 25, d + 19);
 
     // The general check digit: modulo 11 over the 43 other digits, never 0.
-    int soma = 0;
-    int peso = 2;
-    for (int i = 43; i >= 0; --i) {
-        if (i == 4)
-            continue;
-        if (d[i] < u'0' || d[i] > u'9')
-            detail::naoNumerico(QChar(d[i]));
-        soma += (d[i] - u'0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int dv = 11 - soma % 11;
+    char16_t outros[43];
+    std::copy_n(d, 4, outros);
+    std::copy_n(d + 5, 39, outros + 4);
+    const int dv = 11 - modulo11Sum(QStringView(outros, 43)) % 11;
     d[4] = char16_t(u'0' + (dv > 9 ? 1 : dv));
 
     ChaveASBACE = banco == u"021" ? campoLivre : QString();

@@ -1,7 +1,10 @@
 #include "module/foundation/CheckDigits.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "platform/base/DigitSums.h"
 #include "platform/base/Errors.h"
+
+#include <algorithm>
 
 namespace quira {
 
@@ -15,47 +18,29 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 int digitValue(QChar c)
 {
     if (!isDigit(c))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c));
+        throwNotAnInteger(c);
     return c.unicode() - u'0';
 }
 
 // Reads up to `length` characters as digits (raising on a non-digit); false when the text does not
 // have exactly `length` characters.
-bool readDigits(const QString& text, int length, QList<int>& digits)
+bool hasDigits(const QString& text, int length)
 {
     const qsizetype available = std::min<qsizetype>(text.size(), length);
-    digits.clear();
     for (qsizetype i = 0; i < available; ++i)
-        digits.append(digitValue(text[i]));
+        digitValue(text[i]);
     return text.size() == length;
 }
 
-// The general digit over positions 1-4 and 6-44: weights 2 to 9 from the right, 0, 1 and 10 give 1.
-int barcodeDigit(const QList<int>& digits)
+// The general digit over positions 1-4 and 6-44 of a 44-digit barcode: modulo 11 with weights 2 to
+// 9 from the right; 0, 1 and 10 give 1.
+int barcodeDigit(QStringView code)
 {
-    int sum = 0;
-    int weight = 2;
-    for (int position = BarcodeLength; position >= 1; --position) {
-        if (position == 5)
-            continue;
-        sum += digits[position - 1] * weight;
-        weight = weight == 9 ? 2 : weight + 1;
-    }
-    const int r = sum % 11;
+    char16_t others[BarcodeLength - 1];
+    std::copy_n(code.utf16(), 4, others);
+    std::copy_n(code.utf16() + 5, BarcodeLength - 5, others + 4);
+    const int r = modulo11Sum(QStringView(others, BarcodeLength - 1)) % 11;
     return (r == 0 || r == 1 || r == 10) ? 1 : 11 - r;
-}
-
-// Modulo 10 over digits [first, last] (0-based, inclusive), weights 2, 1, ... from the right.
-int fieldDigit(const QList<int>& digits, int first, int last)
-{
-    int sum = 0;
-    int weight = 2;
-    for (int i = last; i >= first; --i) {
-        const int product = digits[i] * weight;
-        sum += product / 10 + product % 10;
-        weight = weight == 2 ? 1 : 2;
-    }
-    return sum % 10 == 0 ? 0 : 10 - sum % 10;
 }
 
 // Delphi's Trim: every character up to the space goes at both ends.
@@ -73,56 +58,40 @@ QString trimControls(const QString& text)
 
 int DigitoModulo(const QString& texto, int modulo)
 {
-    if (modulo != 10 && modulo != 11)
+    if (modulo == 10)
+        return modulo10Digit(texto, NonDigit::Skip);
+    if (modulo != 11)
         return 0;
-    int sum = 0;
-    int weight = 2;
-    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
-        if (!isDigit(texto[i]))
-            continue;
-        const int product = (texto[i].unicode() - u'0') * weight;
-        if (modulo == 10) {
-            sum += product / 10 + product % 10;
-            weight = weight == 2 ? 1 : 2;
-        } else {
-            sum += product;
-            weight = weight == 9 ? 2 : weight + 1;
-        }
-    }
-    const int r = sum % modulo;
-    if (r == 0)
-        return 0;
-    if (modulo == 11 && r == 1)
-        return 0;
-    return modulo - r;
+    const int r = modulo11Sum(texto, 9, NonDigit::Skip) % 11;
+    return r <= 1 ? 0 : 11 - r;
 }
 
 int DigitoCodigoBarras(const QString& codigoBarras)
 {
-    const QString text = trimControls(codigoBarras).left(BarcodeLength).leftJustified(BarcodeLength, u'0');
-    QList<int> digits;
-    for (QChar c : text)
-        digits.append(isDigit(c) ? c.unicode() - u'0' : 0);
-    return barcodeDigit(digits);
+    QString text = trimControls(codigoBarras).left(BarcodeLength).leftJustified(BarcodeLength, u'0');
+    for (QChar& c : text)
+        if (!isDigit(c))
+            c = u'0';
+    return barcodeDigit(text);
 }
 
 bool ValidaCodigoBarras(const QString& codigoBarras)
 {
-    QList<int> digits;
-    if (!readDigits(codigoBarras, BarcodeLength, digits))
+    if (!hasDigits(codigoBarras, BarcodeLength))
         return false;
-    return digits[4] == barcodeDigit(digits);
+    return codigoBarras[4].unicode() - u'0' == barcodeDigit(codigoBarras);
 }
 
 bool ValidaLinhaDigitavel(const QString& linhaDigitavel)
 {
-    QList<int> digits;
-    if (!readDigits(linhaDigitavel, LineLength, digits))
+    if (!hasDigits(linhaDigitavel, LineLength))
         return false;
     // Fields 1-9, 11-20 and 22-31 with their digits at 10, 21 and 32 (1-based).
-    return fieldDigit(digits, 0, 8) == digits[9]
-        && fieldDigit(digits, 10, 19) == digits[20]
-        && fieldDigit(digits, 21, 30) == digits[31];
+    const QStringView line(linhaDigitavel);
+    const auto fieldMatches = [&line](qsizetype first, qsizetype length) {
+        return modulo10Digit(line.mid(first, length)) == line[first + length].unicode() - u'0';
+    };
+    return fieldMatches(0, 9) && fieldMatches(10, 10) && fieldMatches(21, 10);
 }
 
 QString DigitoContaBanco237(const QString& numero)
@@ -138,11 +107,8 @@ QString DigitoContaBanco237(const QString& numero)
         throw EConvertError(QStringLiteral("O número \"%1\" tem mais de 7 dígitos e não é agência ou conta do banco 237")
                                 .arg(TiraEspacos(numero)));
     const QString seven = significant.rightJustified(7, u'0');
-    static const int weights[7] = {2, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 7; ++i)
-        sum += (seven[i].unicode() - u'0') * weights[i];
-    const int r = sum % 11;
+    // Weights 2, 7, 6, 5, 4, 3, 2 from the left: modulo 11 with weights up to 7.
+    const int r = modulo11Sum(seven, 7) % 11;
     return QString::number(r <= 1 ? 0 : 11 - r);
 }
 
