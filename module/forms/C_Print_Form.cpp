@@ -1,0 +1,133 @@
+#include "module/forms/C_Print_Form.h"
+
+#include "module/forms/EnterKey.h"
+#include "module/forms/FormLook.h"
+#include "module/foundation/DatabaseRoutines.h"
+
+namespace quira {
+
+namespace forms {
+
+void ExecutaBotaoRelatorio(ui::TForm& form, bool& running, const ui::TNotifyEvent& handler, QObject* sender)
+{
+    form.SetActiveControl(nullptr);
+    if (running)
+        return;
+    running = true;
+    try {
+        if (handler)
+            handler(sender);
+    } catch (...) {
+        running = false;
+        throw;
+    }
+    running = false;
+}
+
+} // namespace forms
+
+namespace {
+
+const QString& printFormClass(const QString& className)
+{
+    forms::FormClass(QStringLiteral("TF_Print_Form"), QStringLiteral("TForm"));
+    return className;
+}
+
+} // namespace
+
+TF_Print_Form::TF_Print_Form(QObject* owner, const QString& name, const QString& className)
+    : ui::TForm(owner, name, printFormClass(className))
+{
+    forms::SetBaseFormLook(this, QStringLiteral("Relatorio"), forms::FormBorder::Single);
+    SetKeyPreview(true);
+    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
+    B_Visualiza = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+                                          QStringLiteral("Exibe o relatório no vídeo"));
+    B_Imprime = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                        QStringLiteral("Imprime o relatório"));
+    ToolButton7 = forms::AddToolBarDivider(ToolBar1, QStringLiteral("ToolButton7"));
+    B_Sair = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                     QStringLiteral("Fecha a tela"));
+    PrintDialog1 = forms::AddComponent(this, QStringLiteral("PrintDialog1"), QStringLiteral("TPrintDialog"));
+    PrintDialog1Setup.allowPageNums = true;
+
+    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
+    Visualiza1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Visualiza1"), QStringLiteral("&Visualiza"),
+                                   ui::ShortCut(Qt::Key_L, Qt::ControlModifier));
+    Imprime1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                                 ui::ShortCut(Qt::Key_P, Qt::ControlModifier));
+    N1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
+    Sair1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), ui::ShortCut(Qt::Key_Escape));
+    SetPopupMenu(PopupMenu1);
+
+    OnCreate = [this](QObject* s) { FormCreate(s); };
+    OnShow = [this](QObject* s) { FormShow(s); };
+    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
+    B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
+    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
+    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+}
+
+void TF_Print_Form::FormCreate(QObject* sender)
+{
+    (void)sender;
+    ui::Application().ProcessMessages();
+    EventoVisualizaFilho = B_Visualiza->OnClick;
+    EventoImprimeFilho = B_Imprime->OnClick;
+    B_Visualiza->OnClick = [this](QObject* s) { ExecutaVisualizaFilho(s); };
+    B_Imprime->OnClick = [this](QObject* s) { ExecutaImprimeFilho(s); };
+    BotaoClicado = false;
+}
+
+void TF_Print_Form::FormShow(QObject* sender)
+{
+    (void)sender;
+    const bool permitted = PermiteImpressao(Name());
+    B_Imprime->SetEnabled(permitted);
+    B_Visualiza->SetEnabled(permitted);
+}
+
+void TF_Print_Form::B_VisualizaClick(QObject* sender)
+{
+    (void)sender;
+}
+
+void TF_Print_Form::B_ImprimeClick(QObject* sender)
+{
+    (void)sender;
+}
+
+bool TF_Print_Form::B_ConfiguraClick(QObject* sender)
+{
+    (void)sender;
+    return ui::Dialogs().PrinterSetup(PrintDialog1Setup);
+}
+
+void TF_Print_Form::B_SairClick(QObject* sender)
+{
+    (void)sender;
+    Close();
+}
+
+void TF_Print_Form::FormKeyPress(QObject* sender, QChar& key)
+{
+    (void)sender;
+    forms::EnterKeyPress(*this, key, forms::EnterKeyRule::GridStepMemoNext);
+}
+
+void TF_Print_Form::ExecutaVisualizaFilho(QObject* sender)
+{
+    forms::ExecutaBotaoRelatorio(*this, BotaoClicado, EventoVisualizaFilho, sender);
+}
+
+void TF_Print_Form::ExecutaImprimeFilho(QObject* sender)
+{
+    forms::ExecutaBotaoRelatorio(*this, BotaoClicado, EventoImprimeFilho, sender);
+}
+
+} // namespace quira
