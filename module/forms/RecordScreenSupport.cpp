@@ -35,10 +35,15 @@ PendingWrites PendingWritesOf(const db::Dataset& table)
     PendingWrites writes;
     if (!table.Active())
         return writes;
-    if (table.State() == db::dsInsert)
+    if (table.State() == db::dsInsert) {
         writes.inserts = true;
-    else if (table.State() == db::dsEdit)
-        writes.updates = true;
+    } else if (table.State() == db::dsEdit) {
+        // A new record back in edit after a failed save is still a new record.
+        if (table.CachedUpdates() && table.GetUpdateStatus() == db::UpdateStatus::Inserted)
+            writes.inserts = true;
+        else
+            writes.updates = true;
+    }
     if (table.CachedUpdates()) {
         for (int i = 0; i < table.FetchedRecordCount(); ++i) {
             switch (table.RecordUpdateStatus(i)) {

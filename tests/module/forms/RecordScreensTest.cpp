@@ -258,13 +258,17 @@ TYPED_TEST(RecordScreenTest, WithoutTheUpdateRightTheRecordIsShownReadOnlyAndCan
         EXPECT_FALSE(form->B_Extra->Enabled());
         EXPECT_TRUE(form->Novo1->Enabled());
         EXPECT_FALSE(form->Grid->ReadOnly());
-        this->Q_Conta.FieldByName("ID")->SetAsInteger(2);
+        // A key that exists fails; the record back in edit is still a new one and saves.
+        this->Q_Conta.FieldByName("ID")->SetAsInteger(1);
         this->Q_Conta.FieldByName("NOME")->SetAsString(QStringLiteral("Novo"));
+        form->B_Grava->click();
+        EXPECT_EQ(this->errors.size(), 1);
+        this->Q_Conta.FieldByName("ID")->SetAsInteger(2);
         form->B_Grava->click();
     });
     form->NovoRegistro(&this->Q_Conta);
     EXPECT_EQ(form->shows, 2);
-    EXPECT_TRUE(this->errors.isEmpty()) << this->errors.join('\n').toStdString();
+    EXPECT_EQ(this->errors.size(), 1) << this->errors.join('\n').toStdString();
     EXPECT_EQ(this->db.text("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2"), QStringLiteral("Novo"));
 }
 
