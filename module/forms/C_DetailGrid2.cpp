@@ -140,11 +140,13 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query* MTable)
 
 void TF_DetailGrid2::Novo()
 {
+    forms::RequireMainTable(MainTable, Name());
     MainTable->Insert();
 }
 
 void TF_DetailGrid2::Altera()
 {
+    forms::RequireMainTable(MainTable, Name());
     MainTable->Edit();
 }
 

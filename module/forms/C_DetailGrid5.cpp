@@ -151,11 +151,13 @@ void TF_DetailGrid5::ConsultaRegistro(db::Query* MTable)
 
 void TF_DetailGrid5::Novo()
 {
+    forms::RequireMainTable(MainTable, Name());
     MainTable->Insert();
 }
 
 void TF_DetailGrid5::Altera()
 {
+    forms::RequireMainTable(MainTable, Name());
     MainTable->Edit();
 }
 

@@ -56,6 +56,12 @@ PendingWrites PendingWritesOf(const db::Dataset& table)
     return writes;
 }
 
+void RequireMainTable(const db::Dataset* table, const QString& screen)
+{
+    if (!table)
+        throw Exception(QStringLiteral("A tela %1 foi chamada sem a consulta do registro.").arg(screen));
+}
+
 db::Database& DatabaseOf(db::Query* table)
 {
     db::Database* base = table ? table->database() : nullptr;

@@ -50,6 +50,9 @@ struct PendingWrites {
 };
 PendingWrites PendingWritesOf(const db::Dataset& table);
 
+// A record screen called without the caller's query is refused with a message naming the screen.
+void RequireMainTable(const db::Dataset* table, const QString& screen);
+
 // The database a record query works on; a query whose database cannot be found is refused
 // with a message naming the query.
 db::Database& DatabaseOf(db::Query* table);
