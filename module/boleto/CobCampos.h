@@ -4,6 +4,7 @@
 
 #include "module/boleto/CobFormatacao.h"
 #include "module/boleto/Cobranca.h"
+#include "platform/base/Trim.h"
 
 namespace quira::boleto::campos {
 
@@ -18,16 +19,7 @@ inline QString M11(const QString& s, int base) { return detail::digito(detail::m
 inline int M11r(const QString& s, int base) { return detail::modulo11Resto(s, base); }
 inline QString Copy(const QString& x, int inicio, int n) { return x.mid(inicio - 1, std::max(n, 0)); }
 // Without blanks and control characters at both ends.
-inline QString Trim(const QString& x)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = x.size();
-    while (inicio < fim && x[inicio].unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && x[fim - 1].unicode() <= 32)
-        --fim;
-    return x.mid(inicio, fim - inicio);
-}
+inline QString Trim(const QString& x) { return trimControls(x); }
 
 // The digit of banks that print "P" for remainder 1.
 inline QString DigitoPouZero(int resto)

@@ -2,6 +2,7 @@
 
 #include "platform/base/DigitSums.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Trim.h"
 
 #include <QList>
 #include <algorithm>
@@ -92,22 +93,16 @@ QString Formatar(QStringView texto, int largura, bool alinharEsquerda, QChar pre
     else if (!((fill >= u'0' && fill <= u'9') || (fill >= u'A' && fill <= u'Z')))
         fill = u' ';
 
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto[inicio].unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && texto[fim - 1].unicode() <= 32)
-        --fim;
-    const qsizetype comprimento = fim - inicio;
-    const qsizetype mantidos = std::min<qsizetype>(comprimento, largura);
+    const QStringView aparado = trimControls(texto);
+    const qsizetype mantidos = std::min<qsizetype>(aparado.size(), largura);
     const qsizetype preenchidos = largura - mantidos;
-    const qsizetype origem = alinharEsquerda ? inicio : fim - mantidos;
+    const qsizetype origem = alinharEsquerda ? 0 : aparado.size() - mantidos;
 
     QString resultado(largura, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(resultado.data());
     if (!alinharEsquerda)
         out = std::fill_n(out, preenchidos, fill);
-    const QChar* in = texto.data() + origem;
+    const QChar* in = aparado.data() + origem;
     for (qsizetype i = 0; i < mantidos; ++i)
         *out++ = limpa(in[i].unicode());
     if (alinharEsquerda)

@@ -3,6 +3,7 @@
 #include "module/foundation/TextHelpers.h"
 #include "platform/base/DigitSums.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Trim.h"
 
 #include <algorithm>
 
@@ -41,17 +42,6 @@ int barcodeDigit(QStringView code)
     std::copy_n(code.utf16() + 5, BarcodeLength - 5, others + 4);
     const int r = modulo11Sum(QStringView(others, BarcodeLength - 1)) % 11;
     return (r == 0 || r == 1 || r == 10) ? 1 : 11 - r;
-}
-
-// Delphi's Trim: every character up to the space goes at both ends.
-QString trimControls(const QString& text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start].unicode() <= 0x20)
-        ++start;
-    while (end > start && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
