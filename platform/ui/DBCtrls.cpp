@@ -17,6 +17,17 @@ bool editsText(QChar key)
     return k == 8 || k == 22 || k == 24 || k >= 32;
 }
 
+// A key that would change the text of a control whose field cannot be edited beeps and is
+// swallowed; true when it was.
+bool refusedEdit(TFieldDataLink& link, QChar& key)
+{
+    if (!editsText(key) || link.EditField())
+        return false;
+    Beep();
+    key = QChar();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -166,10 +177,7 @@ void TDBEdit::KeyPress(QChar& key)
         key = QChar();
         return;
     }
-    if (editsText(key) && !link_.EditField()) {
-        Beep();
-        key = QChar();
-    }
+    refusedEdit(link_, key);
 }
 
 void TDBEdit::KeyDown(int& key, TShiftState shift)
@@ -240,12 +248,7 @@ void TDBMemo::SetReadOnly(bool readOnly)
 void TDBMemo::KeyPress(QChar& key)
 {
     TMemo::KeyPress(key);
-    if (key.isNull())
-        return;
-    if (editsText(key) && !link_.EditField()) {
-        Beep();
-        key = QChar();
-    }
+    refusedEdit(link_, key);
 }
 
 void TDBMemo::KeyDown(int& key, TShiftState shift)
@@ -415,10 +418,7 @@ void TDBComboBox::dataChange()
 void TDBComboBox::KeyPress(QChar& key)
 {
     TComboBox::KeyPress(key);
-    if (!key.isNull() && editsText(key) && !link_.EditField()) {
-        Beep();
-        key = QChar();
-    }
+    refusedEdit(link_, key);
 }
 
 void TDBComboBox::Change()
@@ -601,10 +601,7 @@ void TDBDateEdit::SetReadOnly(bool readOnly)
 void TDBDateEdit::KeyPress(QChar& key)
 {
     TDateEdit::KeyPress(key);
-    if (!key.isNull() && editsText(key) && !link_.EditField()) {
-        Beep();
-        key = QChar();
-    }
+    refusedEdit(link_, key);
 }
 
 void TDBDateEdit::Change()
@@ -661,11 +658,8 @@ void TDBCalcEdit::SetReadOnly(bool readOnly)
 
 void TDBCalcEdit::KeyPress(QChar& key)
 {
-    if (!key.isNull() && editsText(key) && !link_.EditField()) {
-        Beep();
-        key = QChar();
+    if (refusedEdit(link_, key))
         return;
-    }
     TCurrencyEdit::KeyPress(key);
 }
 
