@@ -457,6 +457,11 @@ Band* Report::addBand(BandType type, const QString& name)
     }
     if (band(type))
         throw EReportError(QStringLiteral("O relatório já tem uma banda deste tipo (banda \"%1\").").arg(name));
+    return newBand(type, name);
+}
+
+Band* Report::newBand(BandType type, const QString& name)
+{
     bands_.push_back(std::unique_ptr<Band>(new Band(this, type, name)));
     return bands_.back().get();
 }
@@ -465,8 +470,7 @@ Band* Report::addGroupHeader(const QString& field, const QString& name)
 {
     if (field.isEmpty())
         throw EReportError(QStringLiteral("O grupo \"%1\" não tem campo.").arg(name));
-    bands_.push_back(std::unique_ptr<Band>(new Band(this, BandType::GroupHeader, name)));
-    Band* b = bands_.back().get();
+    Band* b = newBand(BandType::GroupHeader, name);
     b->groupField_ = field;
     return b;
 }
@@ -475,8 +479,7 @@ Band* Report::addGroupFooter(Band* groupHeader, const QString& name)
 {
     if (!groupHeader || groupHeader->type() != BandType::GroupHeader || groupHeader->linkedFooter_)
         throw EReportError(QStringLiteral("O rodapé de grupo \"%1\" precisa de um cabeçalho de grupo sem rodapé.").arg(name));
-    bands_.push_back(std::unique_ptr<Band>(new Band(this, BandType::GroupFooter, name)));
-    Band* b = bands_.back().get();
+    Band* b = newBand(BandType::GroupFooter, name);
     b->owner_ = groupHeader;
     b->linkedHeader_ = groupHeader;
     groupHeader->linkedFooter_ = b;
@@ -485,8 +488,7 @@ Band* Report::addGroupFooter(Band* groupHeader, const QString& name)
 
 Band* Report::addSubDetail(const QString& name, Band* master, ReportDataSource* source)
 {
-    bands_.push_back(std::unique_ptr<Band>(new Band(this, BandType::SubDetail, name)));
-    Band* b = bands_.back().get();
+    Band* b = newBand(BandType::SubDetail, name);
     b->master_ = master;
     b->dataSource_ = source;
     return b;
@@ -496,8 +498,7 @@ Band* Report::addSubDetailHeader(Band* subDetail, const QString& name)
 {
     if (!subDetail || subDetail->type() != BandType::SubDetail || subDetail->linkedHeader_)
         throw EReportError(QStringLiteral("O cabeçalho \"%1\" precisa de um sub-detalhe sem cabeçalho.").arg(name));
-    bands_.push_back(std::unique_ptr<Band>(new Band(this, BandType::SubDetailHeader, name)));
-    Band* b = bands_.back().get();
+    Band* b = newBand(BandType::SubDetailHeader, name);
     b->owner_ = subDetail;
     subDetail->linkedHeader_ = b;
     return b;
@@ -507,8 +508,7 @@ Band* Report::addSubDetailFooter(Band* subDetail, const QString& name)
 {
     if (!subDetail || subDetail->type() != BandType::SubDetail || subDetail->linkedFooter_)
         throw EReportError(QStringLiteral("O rodapé \"%1\" precisa de um sub-detalhe sem rodapé.").arg(name));
-    bands_.push_back(std::unique_ptr<Band>(new Band(this, BandType::SubDetailFooter, name)));
-    Band* b = bands_.back().get();
+    Band* b = newBand(BandType::SubDetailFooter, name);
     b->owner_ = subDetail;
     subDetail->linkedFooter_ = b;
     return b;

@@ -442,6 +442,8 @@ public:
 
 private:
     friend class ReportEngine;
+    Band* newBand(BandType type, const QString& name);
+
     Units units_ = Units::Millimetres;
     PaperSize paper_ = PaperSize::A4;
     QSizeF customMm_{210, 297};
