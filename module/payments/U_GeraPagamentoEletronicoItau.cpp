@@ -538,7 +538,7 @@ ValoresItemItau CalculaValoresItau(const LinhaRemessa& item, const QDate& dataPa
 
 // ---------------------------------------------------------------------------------------------
 
-void GeraPagamentoEletronicoItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
+void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
                                             const RegistraInconsistencia& registra)
 {
     const double titulo = item.numero(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
@@ -1031,7 +1031,7 @@ private:
 
 } // namespace
 
-void GeraPagamentoEletronicoItau::escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
+void LeiauteItau::escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
 {
     EscritaItau(fonte, saida, totais).escreve();
 }

@@ -33,7 +33,7 @@ struct ValoresItemItau {
 // Additions and deductions of a title item (a transfer has none); `hoje` is the workstation's date.
 ValoresItemItau CalculaValoresItau(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje);
 
-class GeraPagamentoEletronicoItau : public LeiauteRemessa {
+class LeiauteItau : public LeiauteRemessa {
 public:
     QString nome() const override { return QStringLiteral("Itaú"); }
     QString programa() const override { return QStringLiteral("/*PRG #7990*/"); }

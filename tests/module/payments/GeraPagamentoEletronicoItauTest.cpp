@@ -57,7 +57,7 @@ Escrita escreve(FonteRemessaMemoria& fonte)
     Escrita e;
     fonte.abreItens();
     e.totais.valorPagamento = fonte.item().numero(QStringLiteral("VALOR_TOTAL"));
-    GeraPagamentoEletronicoItau().escreve(fonte, e.saida, e.totais);
+    LeiauteItau().escreve(fonte, e.saida, e.totais);
     return e;
 }
 
@@ -273,7 +273,7 @@ TEST(GeraPagamentoEletronicoItau, ItemChecks)
         if (c.define)
             c.define(item);
         QStringList registradas;
-        GeraPagamentoEletronicoItau().checaItem(item, pagamento, [&](const QString& m, double titulo, double fornecedor) {
+        LeiauteItau().checaItem(item, pagamento, [&](const QString& m, double titulo, double fornecedor) {
             EXPECT_EQ(titulo, 42);
             EXPECT_EQ(fornecedor, 7);
             registradas << m;

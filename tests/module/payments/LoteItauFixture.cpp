@@ -156,7 +156,7 @@ void PreencheLoteItau(payments::FonteRemessaMemoria& fonte)
     px.define("CODIGO_ISPB", "60746948");
 
     LinhaMemoria& qr = item(fonte, "D", 1005, 5005, 305, "20", "47", 45.00);
-    favorecido(qr, QStringLiteral("Café do Ponto ME"), "22.333.444/0001-05", "J");
+    favorecido(qr, QStringLiteral("Café do Ponto ME"), "22.333.444/0001-81", "J");
     endereco(qr, QStringLiteral("Praça da Sé 3"), QStringLiteral("Sé"), QStringLiteral("São Paulo"), "01001-000", "SP",
              "contato@cafe.com.br");
     conta(qr, 260, "1", 12345678, "9");
@@ -168,7 +168,7 @@ void PreencheLoteItau(payments::FonteRemessaMemoria& fonte)
     // Boletos: Itaú's own with an abatement and a fixed discount, another bank's with a
     // percentage discount, a daily discount and expenses.
     LinhaMemoria& b1 = item(fonte, "D", 1006, 5006, 306, "20", "30", 1193.00);
-    favorecido(b1, QStringLiteral("Distribuidora Paraná Ltda"), "55.666.777/0001-88", "J");
+    favorecido(b1, QStringLiteral("Distribuidora Paraná Ltda"), "55.666.777/0001-81", "J");
     endereco(b1, QStringLiteral("Rua XV de Novembro 800"), QStringLiteral("Centro"), QStringLiteral("Curitiba"),
              "80020-310", "PR", "cobranca@distribuidora.com.br");
     pagador(b1);
@@ -184,10 +184,10 @@ void PreencheLoteItau(payments::FonteRemessaMemoria& fonte)
     b1.define("DATA_DESCONTO1", QDate(2025, 3, 12));
     b1.define("RAZAO_SOCIAL_SACADOR", QStringLiteral("Fomento Mercantil Ação S/A"));
     b1.define("TIPO_PESSOA_SACADOR", "J");
-    b1.define("CNPJ_CPF_SACADOR", "44.555.666/0001-77");
+    b1.define("CNPJ_CPF_SACADOR", "44.555.666/0001-81");
 
     LinhaMemoria& b2 = item(fonte, "D", 1007, 5007, 307, "20", "31", 333.33);
-    favorecido(b2, QStringLiteral("Gráfica Única Ltda"), "66.777.888/0001-99", "J");
+    favorecido(b2, QStringLiteral("Gráfica Única Ltda"), "66.777.888/0001-81", "J");
     endereco(b2, QStringLiteral("Avenida Brasil 2000"), QStringLiteral("Bonsucesso"), QStringLiteral("Rio de Janeiro"),
              "21040-000", "RJ", "");
     pagador(b2);

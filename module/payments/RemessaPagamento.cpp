@@ -1,0 +1,448 @@
+#include "module/payments/RemessaPagamento.h"
+
+#include "erp/objects/U_Enviar_Pagamento_Banco.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "module/payments/FonteRemessaTela.h"
+#include "module/payments/RegistroFixo.h"
+#include "module/payments/U_GeraPagamentoEletronicoItau.h"
+#include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
+#include "module/payments/VerificaArquivoRemessa.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/base/Windows1252.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quira::payments {
+
+namespace {
+
+const QString MsgCancelado = QStringLiteral("Envio do arquivo cancelado !");
+const QString MsgDiretorio = QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!");
+
+// A file error of the class library's kind ("I/O error").
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+    QString className() const override { return QStringLiteral("EInOutError"); }
+};
+
+db::Database& baseDados()
+{
+    db::Database* d = db::Database::find(DataBaseName);
+    if (!d)
+        throw Exception(QStringLiteral("Database %1 not found").arg(DataBaseName));
+    return *d;
+}
+
+std::unique_ptr<db::Query> consulta(const QStringList& sql)
+{
+    auto q = std::make_unique<db::Query>();
+    q->SetDatabaseName(DataBaseName);
+    q->SQL().Assign(sql);
+    return q;
+}
+
+// Records into a file, as the bank reads them: Windows-1252, every record ended by CR LF.
+class SaidaArquivo : public SaidaRemessa {
+public:
+    explicit SaidaArquivo(QFile& arquivo) : arquivo_(arquivo) { buffer_.reserve(1 << 20); }
+    void linha(const QString& registro) override
+    {
+        buffer_ += encodeWindows1252(registro);
+        buffer_ += "\r\n";
+        if (buffer_.size() >= (1 << 20))
+            descarrega();
+    }
+    void descarrega()
+    {
+        if (!buffer_.isEmpty() && arquivo_.write(buffer_) != buffer_.size())
+            throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo_.fileName(), arquivo_.errorString()));
+        buffer_.clear();
+    }
+
+private:
+    QFile& arquivo_;
+    QByteArray buffer_;
+};
+
+// Moves the written file to its name unless a file of that name exists (atomically where the
+// file system can).
+bool moveSemSubstituir(const QString& de, const QString& para)
+{
+    const QByteArray origem = QFile::encodeName(de);
+    const QByteArray destino = QFile::encodeName(para);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, origem.constData(), AT_FDCWD, destino.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw EInOutError(QStringLiteral("Erro ao mover o arquivo %1 para %2: %3").arg(de, para, QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+    // A file system without the no-replace rename: a new link fails when the name is taken.
+    if (::link(origem.constData(), destino.constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw EInOutError(QStringLiteral("Erro ao mover o arquivo %1 para %2: %3").arg(de, para, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::unlink(origem.constData());
+    return true;
+}
+
+// The existing-file question: warns, lets the user pick another name and aborts when cancelled.
+// `caminho` and `nomePuro` take the choice.
+void escolheOutroNome(TF_Enviar_Pagamento_Banco_Senha& senha, QString& caminho, QString& nomePuro)
+{
+    ui::MessageDlg(QStringLiteral("O arquivo ") + caminho + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"),
+                   ui::mtWarning, ui::mbOKOnly);
+    senha.OpenDialog1->FileName = caminho;
+    if (!senha.OpenDialog1->Execute())
+        throw EAbort();
+    caminho = senha.OpenDialog1->FileName;
+    nomePuro = QFileInfo(caminho).completeBaseName();
+}
+
+class Remessa {
+public:
+    Remessa(LeiauteRemessa& leiaute, TF_Enviar_Pagamento_Banco& tela, TF_Enviar_Pagamento_Banco_Senha& senha)
+        : leiaute_(leiaute), tela_(tela), senha_(senha), fonte_(tela), estado_(EstadoRemessaAtual())
+    {
+    }
+
+    void executa()
+    {
+        limpaLog();
+        fonte_.abreItens();
+        TotaisRemessa totais;
+        totais.valorPagamento = fonte_.fimItens() ? 0 : fonte_.item().numero(QStringLiteral("VALOR_TOTAL"));
+        senha_.ValorPagamento = totais.valorPagamento;
+        estado_ = EstadoRemessa();
+
+        checaItens();
+        relatorioInconsistencias();
+
+        const LinhaRemessa& pagamento = fonte_.pagamento();
+        const LinhaRemessa* parametro = fonte_.parametro();
+        if (!parametro || parametro->textoAparado(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")).isEmpty()) {
+            ui::MessageDlg(MsgDiretorio, ui::mtError, ui::mbOKOnly);
+            throw EAbort();
+        }
+        const QDate dataPagamento = pagamento.data(QStringLiteral("DATA_PAGAMENTO"));
+        const int numero = fonte_.proximoNumeroArquivo(dataPagamento);
+        const QDate hoje = Clock::today();
+        QString nomePuro = QStringLiteral("PG") + QStringLiteral("%1%2").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'))
+                           + CompletaZerosEsquerda(senha_, QString::number(numero), 2);
+        const QString pasta = parametro->texto(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA"));
+        QString caminho = JuntaCaminho(pasta, nomePuro + leiaute_.extensao());
+        while (QFileInfo::exists(caminho))
+            escolheOutroNome(senha_, caminho, nomePuro);
+
+        escreve(totais, caminho, nomePuro);
+
+        estado_.arquivoRemessa = caminho;
+        ValidaArquivoRemessa(senha_, tela_);
+        if (estado_.erroRemessa != 0)
+            return;
+        marcaEnviado(pagamento, nomePuro);
+        ui::MessageDlg(leiaute_.mensagemGerado(caminho), ui::mtInformation, ui::mbOKOnly);
+    }
+
+private:
+    void limpaLog()
+    {
+        auto q = consulta({QStringLiteral("DELETE %1 FROM QUIRA_FIN.LOG_REMESSA_PAGFOR").arg(leiaute_.programa())});
+        q->ExecSQL();
+    }
+
+    // Titles of the batch that are settled already, by key, with their supplier.
+    QHash<qint64, double> titulosLiquidados()
+    {
+        auto q = consulta({
+            QStringLiteral("SELECT %1 T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR").arg(leiaute_.programa()),
+            QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T"),
+            QStringLiteral(" WHERE T.DATA_BAIXA IS NOT NULL"),
+            QStringLiteral("   AND T.SEQUENCIAL_TITULO_PAGAR IN (SELECT I.SEQUENCIAL_TITULO_PAGAR"),
+            QStringLiteral("                                       FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I"),
+            QStringLiteral("                                      WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO)"),
+        });
+        q->ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
+            .SetAsFloat(fonte_.pagamento().numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
+        q->Open();
+        QHash<qint64, double> liquidados;
+        for (q->First(); !q->Eof(); q->Next())
+            liquidados.insert(q->Fields(0)->AsLargeInt(), q->Fields(1)->AsFloat());
+        return liquidados;
+    }
+
+    QString tipoPessoaFornecedor(double codigo)
+    {
+        const qint64 chave = qint64(codigo);
+        auto it = tiposPessoa_.constFind(chave);
+        if (it != tiposPessoa_.constEnd())
+            return it.value();
+        if (!consultaTipoPessoa_) {
+            consultaTipoPessoa_ = consulta({QStringLiteral("SELECT %1 TIPO_PESSOA FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :codigo")
+                                                .arg(leiaute_.programa())});
+        }
+        db::Query& q = *consultaTipoPessoa_;
+        q.Close();
+        q.ParamByName(QStringLiteral("codigo")).SetAsFloat(codigo);
+        q.Open();
+        const QString tipo = q.IsEmpty() ? QString() : q.Fields(0)->AsString();
+        tiposPessoa_.insert(chave, tipo);
+        return tipo;
+    }
+
+    void checaItens()
+    {
+        const bool validaDocumento = leiaute_.checaCnpjCpf()
+                                     && LeConfiguracao(SqlColumn(QStringLiteral("VALIDAR_CNPJ_CPF"))).toInt() == 1;
+        const QHash<qint64, double> liquidados = titulosLiquidados();
+        const RegistraInconsistencia registra = [this](const QString& mensagem, double titulo, double fornecedor) {
+            GravaLogRemessa(senha_, mensagem, titulo, fornecedor);
+        };
+        const LinhaRemessa& pagamento = fonte_.pagamento();
+        for (; !fonte_.fimItens(); fonte_.proximoItem()) {
+            const LinhaRemessa& item = fonte_.item();
+            const double titulo = item.numero(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+            const double fornecedor = item.numero(QStringLiteral("CODIGO_FORNECEDOR"));
+            if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D")) {
+                auto liquidado = liquidados.constFind(qint64(titulo));
+                if (liquidado != liquidados.constEnd())
+                    registra(QStringLiteral("Título já está liquidado!"), titulo, liquidado.value());
+                if (validaDocumento)
+                    checaDocumento(item, titulo, fornecedor, registra);
+            }
+            leiaute_.checaItem(item, pagamento, registra);
+        }
+    }
+
+    // The supplier's CNPJ or CPF; a document without any digit is refused too.
+    void checaDocumento(const LinhaRemessa& item, double titulo, double fornecedor, const RegistraInconsistencia& registra)
+    {
+        const QString documento = item.texto(QStringLiteral("CGC_FORNECEDOR"));
+        bool temDigito = false;
+        for (QChar c : documento)
+            temDigito = temDigito || (c >= u'0' && c <= u'9');
+        if (tipoPessoaFornecedor(fornecedor) != QLatin1String("F")) {
+            senha_.CheckCGC1->CGC = documento;
+            if (!senha_.CheckCGC1->Valid() || !temDigito)
+                registra(QStringLiteral("CNPJ ") + documento + QStringLiteral(" está inválido!"), titulo, fornecedor);
+        } else {
+            senha_.CheckCPF1->CPF = documento;
+            if (!senha_.CheckCPF1->Valid() || !temDigito)
+                registra(QStringLiteral("CPF ") + documento + QStringLiteral(" está inválido!"), titulo, fornecedor);
+        }
+    }
+
+    void relatorioInconsistencias()
+    {
+        const LinhaRemessa& pagamento = fonte_.pagamento();
+        RelatorioLogRemessa relatorio;
+        relatorio.empresa = QStringLiteral("Empresa: ") + pagamento.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
+        relatorio.dataPagamento = QStringLiteral("Data Pagamento: ") + dateToStr(pagamento.data(QStringLiteral("DATA_PAGAMENTO")));
+        relatorio.numeroPagamento = QStringLiteral("Número Pagamento: ")
+                                    + floatToStr(pagamento.numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
+        LeLogRemessa(relatorio);
+        if (relatorio.linhas.empty())
+            return;
+        estado_.erroRemessa = 1;
+        try {
+            ApresentaRelatorioLogRemessa(relatorio);
+        } catch (...) {
+            // The report could not be shown: the job stops all the same, with the same message.
+        }
+        ui::MessageDlg(MsgCancelado, ui::mtInformation, ui::mbOKOnly);
+        throw EAbort();
+    }
+
+    void escreve(TotaisRemessa& totais, QString& caminho, QString& nomePuro)
+    {
+        totais.valorGerado = 0;
+        totais.qtdeRegistros = 0;
+        totais.qtdeRegistrosControle = 0;
+        totais.qtdeTitulosGerados = 0;
+        senha_.ValorGerado = 0;
+        senha_.QtdeRegistros = 0;
+        senha_.QtdeRegistrosControle = 0;
+
+        const QFileInfo destino(caminho);
+        QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QStringLiteral(".XXXXXX"));
+        try {
+            if (!temporario.open())
+                throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, temporario.errorString()));
+            SaidaArquivo saida(temporario);
+            leiaute_.escreve(fonte_, saida, totais);
+            saida.descarrega();
+            if (!temporario.flush())
+                throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(caminho, temporario.errorString()));
+            temporario.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
+            temporario.close();
+        } catch (...) {
+            // The temporary file goes with its object; nothing is left under the final name.
+            estado_.erroRemessa = 1;
+            throw;
+        }
+        senha_.ValorGerado = totais.valorGerado;
+        senha_.QtdeRegistros = totais.qtdeRegistros;
+        senha_.QtdeRegistrosControle = totais.qtdeRegistrosControle;
+        estado_.qtdeTitulosGerados = totais.qtdeTitulosGerados;
+
+        // A file that appeared under the name since it was tested is never replaced.
+        while (!moveSemSubstituir(temporario.fileName(), caminho)) {
+            escolheOutroNome(senha_, caminho, nomePuro);
+        }
+        temporario.setAutoRemove(false);
+    }
+
+    void marcaEnviado(const LinhaRemessa& pagamento, const QString& nomePuro)
+    {
+        db::Database& base = baseDados();
+        const bool propria = !base.InTransaction();
+        if (propria)
+            base.StartTransaction();
+        try {
+            auto contador = consulta({
+                QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+                QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"),
+                QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
+            });
+            contador->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+            contador->ExecSQL();
+
+            const double sequencial = pagamento.numero(QStringLiteral("SEQUENCIAL_PAGAMENTO"));
+            auto nome = consulta({
+                QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+                QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro"),
+                QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
+            });
+            nome->ParamByName(QStringLiteral("nome_arquivo_puro")).SetAsString(nomePuro);
+            nome->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
+            nome->ExecSQL();
+
+            auto situacao = consulta({
+                QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+                QStringLiteral("   SET SITUACAO = 'E'"),
+                QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
+            });
+            situacao->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
+            situacao->ExecSQL();
+            if (propria)
+                base.Commit();
+        } catch (...) {
+            if (propria)
+                base.Rollback();
+            throw;
+        }
+    }
+
+    LeiauteRemessa& leiaute_;
+    TF_Enviar_Pagamento_Banco& tela_;
+    TF_Enviar_Pagamento_Banco_Senha& senha_;
+    FonteRemessaTela fonte_;
+    EstadoRemessa& estado_;
+    QHash<qint64, QString> tiposPessoa_;
+    std::unique_ptr<db::Query> consultaTipoPessoa_;
+};
+
+} // namespace
+
+EstadoRemessa& EstadoRemessaAtual()
+{
+    static EstadoRemessa estado;
+    return estado;
+}
+
+void GravaLogRemessa(TF_Enviar_Pagamento_Banco_Senha& /*senha*/, const QString& mensagem, double sequencialTitulo,
+                     double codigoFornecedor)
+{
+    // The log belongs to this session and keeps its rows across commits: nothing to commit here
+    // (a commit would also commit whatever else the session has pending).
+    auto insercao = consulta({
+        QStringLiteral("INSERT INTO QUIRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO)"),
+        QStringLiteral("VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM)"),
+    });
+    insercao->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(sequencialTitulo);
+    insercao->ParamByName(QStringLiteral("CODIGO")).SetAsFloat(codigoFornecedor);
+    insercao->ParamByName(QStringLiteral("MENSAGEM")).SetAsString(mensagem);
+    insercao->ExecSQL();
+}
+
+QString CompletaZerosEsquerda(const TF_Enviar_Pagamento_Banco_Senha& /*senha*/, const QString& texto, int largura)
+{
+    return CompletaZerosEsquerda(texto, largura);
+}
+
+QString CompletaEspacosDireita(const TF_Enviar_Pagamento_Banco_Senha& /*senha*/, const QString& texto, int largura)
+{
+    return CompletaEspacosDireita(texto, largura);
+}
+
+void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& senha, TF_Enviar_Pagamento_Banco& tela)
+{
+    EstadoRemessa& estado = EstadoRemessaAtual();
+    QFile arquivo(estado.arquivoRemessa);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(estado.arquivoRemessa, arquivo.errorString()));
+    const QByteArray conteudo = arquivo.readAll();
+    arquivo.close();
+
+    DadosVerificacao dados;
+    dados.codigoBanco = tela.Q_Pagamento->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger();
+    dados.leiaute = tela.Q_Pagamento->FieldByName(QStringLiteral("LEIAUTE_PAGFOR"))->AsString();
+    dados.totais.valorGerado = senha.ValorGerado;
+    dados.totais.valorPagamento = senha.ValorPagamento;
+    dados.totais.qtdeRegistros = senha.QtdeRegistros;
+    dados.totais.qtdeRegistrosControle = senha.QtdeRegistrosControle;
+    dados.totais.qtdeTitulosGerados = estado.qtdeTitulosGerados;
+
+    const ResultadoVerificacao r = VerificaArquivoRemessa(conteudo, dados);
+    for (const QString& mensagem : r.mensagens) {
+        estado.erroRemessa = 1;
+        ui::MessageDlg(mensagem, ui::mtInformation, ui::mbOKOnly);
+    }
+    if (r.erroConversao) {
+        estado.erroRemessa = 1;
+        throw EConvertError(*r.erroConversao);
+    }
+}
+
+QString JuntaCaminho(const QString& pasta, const QString& nome)
+{
+    if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(u'\\'))
+        return pasta + nome;
+    return pasta + QLatin1Char('/') + nome;
+}
+
+void ExecutaRemessa(LeiauteRemessa& leiaute, TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    if (!tela || !*tela || !senha)
+        throw Exception(QStringLiteral("A tela de remessa e a tela de senha são necessárias para gerar o arquivo."));
+    Remessa(leiaute, **tela, *senha).executa();
+}
+
+void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteItau leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+} // namespace quira::payments

@@ -1,0 +1,323 @@
+#include "erp/objects/U_Enviar_Pagamento_Banco.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
+#include "module/payments/RemessaPagamento.h"
+#include "module/payments/U_GeraPagamentoEletronicoItau.h"
+#include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
+#include "module/payments/VerificaArquivoRemessa.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/module/payments/RemessaTestDatabase.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace quira;
+using namespace quira::payments;
+
+namespace {
+
+const QDateTime Agora(QDate(2025, 3, 7), QTime(14, 30, 15));
+const QString Cancelado = QStringLiteral("Envio do arquivo cancelado !");
+
+class RemessaPagamentoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(Agora);
+        ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        anterior_ = DefineApresentacaoRelatorioLogRemessa([this](const RelatorioLogRemessa& r) { relatorios.push_back(r); });
+    }
+    void TearDown() override
+    {
+        DefineApresentacaoRelatorioLogRemessa(anterior_);
+        ui::SetScriptFailureHandler({});
+        Clock::reset();
+    }
+
+    QString caminho(const QString& nome) const { return banco.pasta() + QLatin1Char('/') + nome; }
+    QStringList arquivos() const { return QDir(banco.pasta()).entryList(QDir::Files | QDir::Hidden); }
+    QString situacao() { return banco.valor(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(); }
+    int contador()
+    {
+        return banco.valor(QStringLiteral("SELECT SEQUENCIAL_PAGA_ELETRONICO FROM QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+                                          "WHERE SEQUENCIAL_CONTA_CORRENTE = 1")).toInt();
+    }
+    void envia() { GeraPagamentoEletronicoItau(&banco.tela, banco.senha); }
+
+    test::RemessaTestDatabase banco;
+    ui::TScopedDialogs dialogos;
+    std::vector<RelatorioLogRemessa> relatorios;
+
+private:
+    ApresentacaoRelatorioLogRemessa anterior_;
+};
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    return f.readAll();
+}
+
+// A layout that fails with a real database error while the third lote is being written.
+class LeiauteComFalha : public LeiauteItau {
+public:
+    void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) override
+    {
+        class Fonte : public FonteRemessa {
+        public:
+            explicit Fonte(FonteRemessa& f) : f_(f) {}
+            const LinhaRemessa& pagamento() override { return f_.pagamento(); }
+            const LinhaRemessa* parametro() override { return f_.parametro(); }
+            void abreItens() override { f_.abreItens(); }
+            void abreItensLote(const LoteRemessa& lote) override
+            {
+                if (lote.numero == 3) {
+                    db::Query q;
+                    q.SetDatabaseName(QStringLiteral("Data_Base"));
+                    q.SQL().Add(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TABELA_QUE_NAO_EXISTE"));
+                    q.Open();
+                }
+                f_.abreItensLote(lote);
+            }
+            bool fimItens() override { return f_.fimItens(); }
+            void proximoItem() override { f_.proximoItem(); }
+            const LinhaRemessa& item() override { return f_.item(); }
+            std::vector<LoteRemessa> lotes() override { return f_.lotes(); }
+            int proximoNumeroArquivo(const QDate& d) override { return f_.proximoNumeroArquivo(d); }
+
+        private:
+            FonteRemessa& f_;
+        } falha(fonte);
+        LeiauteItau::escreve(falha, saida, totais);
+    }
+};
+
+// A layout during whose writing another job takes the file's name.
+class LeiauteConcorrente : public LeiauteItau {
+public:
+    explicit LeiauteConcorrente(QString ocupado) : ocupado_(std::move(ocupado)) {}
+    void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) override
+    {
+        LeiauteItau::escreve(fonte, saida, totais);
+        QFile f(ocupado_);
+        f.open(QIODevice::WriteOnly);
+        f.write("de outro trabalho");
+    }
+
+private:
+    QString ocupado_;
+};
+
+} // namespace
+
+TEST_F(RemessaPagamentoTest, TheDemoBatchGivesItsFileAndIsMarkedSent)
+{
+    const QString arquivo = caminho(QStringLiteral("PG070300.REM"));
+    dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+
+    EXPECT_EQ(le(arquivo), le(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PG070300.REM")});
+    EXPECT_EQ(situacao(), QStringLiteral("E"));
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(),
+              QStringLiteral("PG070300"));
+    EXPECT_EQ(contador(), 1);
+    EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 0);
+    EXPECT_EQ(banco.senha->QtdeRegistros, 61);
+    EXPECT_EQ(banco.senha->QtdeRegistrosControle, 28);
+    EXPECT_DOUBLE_EQ(banco.senha->ValorGerado, banco.senha->ValorPagamento);
+    EXPECT_TRUE(relatorios.empty());
+
+    // The next batch of the same payment date takes the next number.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 501"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070301.REM")) + QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+    EXPECT_EQ(contador(), 2);
+}
+
+TEST_F(RemessaPagamentoTest, FailedChecksAreReportedAndCancelTheJobUntilCorrected)
+{
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('06/03/2025', 'DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_PAGAR = 501"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = '33.000.167/0001-02' WHERE CODIGO_FORNECEDOR = 303"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = NULL WHERE CODIGO_FORNECEDOR = 306"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 502"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET LINHA_DIGITAVEL_BOLETO = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 508"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = NULL WHERE ID_TITULO_PAGAR_MODALIDADE = 504"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '99' WHERE ID_TITULO_PAGAR_MODALIDADE = 505"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = NULL WHERE ID_ITEM_PAGAMENTO_TRANSF = 7001"));
+    banco.posicionaLote();
+
+    dialogos->ExpectMessage(ui::mtInformation, Cancelado, ui::mrOk);
+    EXPECT_THROW(envia(), EAbort);
+
+    ASSERT_EQ(relatorios.size(), 1u);
+    const RelatorioLogRemessa& r = relatorios.front();
+    EXPECT_EQ(r.empresa, QStringLiteral("Empresa: Quira Demonstração Indústria Ltda"));
+    EXPECT_EQ(r.dataPagamento, QStringLiteral("Data Pagamento: 10/03/2025"));
+    EXPECT_EQ(r.numeroPagamento, QStringLiteral("Número Pagamento: 501"));
+    QStringList linhas;
+    for (const LinhaLogRemessa& l : r.linhas)
+        linhas << QStringLiteral("%1|%2|%3|%4|%5").arg(l.sequencialTitulo).arg(l.numeroTitulo).arg(l.codigoFornecedor).arg(l.razaoSocial, l.observacao);
+    EXPECT_EQ(linhas, (QStringList{
+                          "501|NF 1001|301|Papelaria Ação Ltda|Título já está liquidado!",
+                          "502|RPA 77|302|José da Silva|Modalidade/Lançamento de pagamento inválida ou não preenchida!",
+                          "502|RPA 77|302|José da Silva|Modalidade de pagamento inválida ou não preenchida!",
+                          "503|CTE 5520|303|Transportes Rápidos S/A|CNPJ 33.000.167/0001-02 está inválido!",
+                          "504|RPA 78|304|Maria Pereira|\"Tipo de Serviço\" inválido ou não preenchido!",
+                          "505|NFC 9001|305|Café do Ponto ME|Modalidade de pagamento 99 não é gerada neste leiaute!",
+                          "506|DUP 3310-1|306|Distribuidora Paraná Ltda|CNPJ  está inválido!",
+                          "508|CONTA 02/2025|308|Companhia de Saneamento|\"Pagamento\" obriga que seja informado a linha digitável do boleto!",
+                          "0||2||Finalidade do documento não preenchida!",
+                      }));
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 0);
+
+    // Corrected, the next job in the same session goes through: the old log does not stop it.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = 501"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = '33.000.167/0001-01' WHERE CODIGO_FORNECEDOR = 303"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = '55.666.777/0001-81' WHERE CODIGO_FORNECEDOR = 306"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '01' WHERE ID_TITULO_PAGAR_MODALIDADE = 502"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET LINHA_DIGITAVEL_BOLETO = '836200000008874300481005000000000011223344556677' "
+                                 "WHERE ID_TITULO_PAGAR_MODALIDADE = 508"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = 20 WHERE ID_TITULO_PAGAR_MODALIDADE = 504"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET MODALIDADE_PAGAMENTO = '47' WHERE ID_TITULO_PAGAR_MODALIDADE = 505"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA SET FINALIDADE_DOC = '20' WHERE ID_ITEM_PAGAMENTO_TRANSF = 7001"));
+    banco.posicionaLote();
+    relatorios.clear();
+    dialogos->ExpectMessageContaining(QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+    EXPECT_TRUE(relatorios.empty());
+    EXPECT_EQ(situacao(), QStringLiteral("E"));
+    EXPECT_EQ(le(caminho(QStringLiteral("PG070300.REM"))), le(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
+}
+
+TEST_F(RemessaPagamentoTest, ADatabaseErrorWhileWritingLeavesNoFileAndTheBatchUnsent)
+{
+    LeiauteComFalha leiaute;
+    try {
+        ExecutaRemessa(leiaute, &banco.tela, banco.senha);
+        FAIL() << "a falha do banco não chegou a quem chamou";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 0);
+    EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 1);
+}
+
+TEST_F(RemessaPagamentoTest, AnExistingFileAsksForAnotherNameAndCancellingWritesNothing)
+{
+    const QString existente = caminho(QStringLiteral("PG070300.REM"));
+    { QFile f(existente); f.open(QIODevice::WriteOnly); f.write("anterior"); }
+    const QString aviso = QStringLiteral("O arquivo ") + existente + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!");
+
+    dialogos->ExpectMessage(ui::mtWarning, aviso, ui::mrOk).ExpectOpenFile(std::nullopt);
+    EXPECT_THROW(envia(), EAbort);
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PG070300.REM")});
+    EXPECT_EQ(le(existente), QByteArray("anterior"));
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+
+    // Another existing file is refused again; a new name is taken and stored without extension.
+    const QString outro = caminho(QStringLiteral("PAGAMENTO.TXT"));
+    dialogos->ExpectMessage(ui::mtWarning, aviso, ui::mrOk)
+        .ExpectOpenFile(existente)
+        .ExpectMessage(ui::mtWarning, aviso, ui::mrOk)
+        .ExpectOpenFile(outro)
+        .ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + outro + QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+    EXPECT_EQ(le(existente), QByteArray("anterior"));
+    EXPECT_EQ(le(outro).left(8), QByteArray("34100000"));
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(),
+              QStringLiteral("PAGAMENTO"));
+    EXPECT_EQ(situacao(), QStringLiteral("E"));
+}
+
+TEST_F(RemessaPagamentoTest, AFileThatAppearsWhileWritingIsNeverReplaced)
+{
+    const QString nome = caminho(QStringLiteral("PG070300.REM"));
+    const QString outro = caminho(QStringLiteral("PG070300B.REM"));
+    LeiauteConcorrente leiaute(nome);
+    dialogos->ExpectMessage(ui::mtWarning, QStringLiteral("O arquivo ") + nome + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"), ui::mrOk)
+        .ExpectOpenFile(outro)
+        .ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + outro + QStringLiteral(" gerado !"), ui::mrOk);
+    ExecutaRemessa(leiaute, &banco.tela, banco.senha);
+    EXPECT_EQ(le(nome), QByteArray("de outro trabalho"));
+    EXPECT_EQ(le(outro), le(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
+    EXPECT_EQ(arquivos().size(), 2);
+}
+
+TEST_F(RemessaPagamentoTest, AFileTheCheckerRefusesStaysButTheBatchIsNotMarked)
+{
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET PIX_QRCODE = RPAD('Q', 78, 'Q') WHERE ID_TITULO_PAGAR_MODALIDADE = 505"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtInformation,
+                            QStringLiteral("Arquivo com erro na linha 32 (Tamanho inválido).\rTente gerá-lo novamente!"), ui::mrOk);
+    envia();
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PG070300.REM")});
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 0);
+    EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 1);
+}
+
+TEST_F(RemessaPagamentoTest, FolderNotSetUp)
+{
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '  '"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtError, QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), ui::mrOk);
+    EXPECT_THROW(envia(), EAbort);
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+}
+
+TEST(RemessaPagamento, FolderAndNameAreJoinedWithOneSeparator)
+{
+    EXPECT_EQ(JuntaCaminho("/tmp/remessa", "PG.REM"), "/tmp/remessa/PG.REM");
+    EXPECT_EQ(JuntaCaminho("/tmp/remessa/", "PG.REM"), "/tmp/remessa/PG.REM");
+    EXPECT_EQ(JuntaCaminho("C:\\remessa\\", "PG.REM"), "C:\\remessa\\PG.REM");
+    EXPECT_EQ(JuntaCaminho("", "PG.REM"), "PG.REM");
+}
+
+TEST(RemessaPagamento, ValidatorsOfTheHostsPasswordScreen)
+{
+    TCheckCGC cgc;
+    TCheckCPF cpf;
+    const std::pair<const char*, bool> cnpjs[] = {{"11.222.333/0001-81", true}, {"11222333000181", true}, {"11.222.333/0001-82", false},
+                                                  {"", true}, {" - ", true}, {"1122233300018", false}, {"11.222.333/0001-8A", false}};
+    for (const auto& [numero, valido] : cnpjs) {
+        cgc.CGC = QString::fromLatin1(numero);
+        EXPECT_EQ(cgc.Valid(), valido) << numero;
+    }
+    const std::pair<const char*, bool> cpfs[] = {{"123.456.789-09", true}, {"987.654.321-00", true}, {"123.456.789-08", false}, {"", true}};
+    for (const auto& [numero, valido] : cpfs) {
+        cpf.CPF = QString::fromLatin1(numero);
+        EXPECT_EQ(cpf.Valid(), valido) << numero;
+    }
+}
+
+TEST(RelatorioLogRemessa, ReportPageAndText)
+{
+    RelatorioLogRemessa r;
+    r.empresa = QStringLiteral("Empresa: X");
+    r.dataPagamento = QStringLiteral("Data Pagamento: 10/03/2025");
+    r.numeroPagamento = QStringLiteral("Número Pagamento: 501");
+    r.linhas.push_back({501, QStringLiteral("NF 1"), 301, QStringLiteral("Papelaria"), QStringLiteral("Título já está liquidado!")});
+    r.linhas.push_back({0, {}, 2, {}, QStringLiteral("Finalidade do documento não preenchida!")});
+    report::MemoryDataSource dados;
+    auto relatorio = MontaRelatorioLogRemessa(r, dados);
+    const QStringList textos = relatorio->prepare().texts();
+    for (const char* esperado : {"Inconsistências Arquivo Remessa Pag-For", "Empresa: X", "Data Pagamento: 10/03/2025",
+                                 "Número Pagamento: 501", "Chave", "Título", "Fornecedor", "Observação", "501", "NF 1",
+                                 "Papelaria", "Título já está liquidado!", "Finalidade do documento não preenchida!"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_TRUE(TextoRelatorioLogRemessa(r).contains(QStringLiteral("0 |  | 2 | Finalidade do documento não preenchida!")));
+}

@@ -1,0 +1,60 @@
+#include "tests/module/payments/RemessaTestDatabase.h"
+
+#include "database/Database.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestEnv.h"
+
+namespace quira::test {
+
+RemessaTestDatabase::RemessaTestDatabase(const QString& pasta)
+    : connection_(database::createMemoryDatabase(true)),
+      dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
+      pasta_(pasta.isEmpty() ? makeTempDir() : pasta)
+{
+    connection_->executeScript(database::fileText(QStringLiteral(":/quira/database/demo/pagamento_itau.sql")));
+    dataBase_->Attach(connection_.get());
+    db::Query q;
+    q.SetDatabase(dataBase_.get());
+    q.SQL().Add(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta "
+                               "WHERE SEQUENCIAL_CONTA_CORRENTE = 1"));
+    q.ParamByName(QStringLiteral("pasta")).SetAsString(pasta_);
+    q.ExecSQL();
+    tela = new TF_Enviar_Pagamento_Banco(nullptr);
+    senha = new TF_Enviar_Pagamento_Banco_Senha(nullptr);
+    posicionaLote();
+}
+
+RemessaTestDatabase::~RemessaTestDatabase()
+{
+    tela->Free();
+    senha->Free();
+    dataBase_.reset();
+    connection_.reset();
+}
+
+void RemessaTestDatabase::executa(const QString& sql)
+{
+    db::Query q;
+    q.SetDatabase(dataBase_.get());
+    q.SQL().Add(sql);
+    q.ExecSQL();
+}
+
+QVariant RemessaTestDatabase::valor(const QString& sql)
+{
+    db::Query q;
+    q.SetDatabase(dataBase_.get());
+    q.SQL().Add(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
+
+void RemessaTestDatabase::posicionaLote()
+{
+    tela->AbrePagamentos(QStringLiteral("A"));
+    tela->LocalizaPagamento(501);
+}
+
+} // namespace quira::test
