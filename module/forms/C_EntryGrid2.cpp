@@ -5,6 +5,8 @@
 #include "module/forms/FilterGrammar.h"
 #include "module/forms/FormLook.h"
 #include "module/forms/RecordScreenSupport.h"
+#include "module/forms/U_Listagem.h"
+#include "module/forms/U_Listagem5.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
@@ -73,12 +75,6 @@ const QString& entryGridClass(const QString& className)
 }
 
 } // namespace
-
-TListagemPrinter& ListagemPrinter()
-{
-    static TListagemPrinter printer;
-    return printer;
-}
 
 TF_EntryGrid2::TF_EntryGrid2(QObject* owner, const QString& name, const QString& className)
     : ui::TForm(owner, name, entryGridClass(className))
@@ -327,21 +323,30 @@ void TF_EntryGrid2::B_PrintClick(QObject* sender)
 {
     (void)sender;
     const QString titulo = QStringLiteral("Listagem ") + Caption();
-    const TListagemPrinter& printer = ListagemPrinter();
-    auto missing = [] { throw Exception(QStringLiteral("A listagem de conferência não está disponível.")); };
     if (Grid) {
-        if (!printer.FromGrid)
-            missing();
-        printer.FromGrid(Grid, titulo);
-    } else if (cxGridTV) {
-        if (!printer.FromTableView)
-            missing();
-        printer.FromTableView(cxGridTV, titulo);
-    } else if (cxGridBandTV) {
-        if (!printer.FromBandedView)
-            missing();
-        printer.FromBandedView(cxGridBandTV, titulo);
+        const std::unique_ptr<TF_Listagem> listagem(new TF_Listagem());
+        F_Listagem = listagem.get();
+        struct Unset {
+            ~Unset() { F_Listagem = nullptr; }
+        } unset;
+        listagem->CriaRelatorio(Grid);
+        listagem->QRLabel1->setCaption(titulo);
+        listagem->Preview();
+        return;
     }
+    if (!cxGridTV && !cxGridBandTV)
+        return;
+    const std::unique_ptr<TF_Listagem5> listagem(new TF_Listagem5());
+    F_Listagem5 = listagem.get();
+    struct Unset {
+        ~Unset() { F_Listagem5 = nullptr; }
+    } unset;
+    if (cxGridTV)
+        listagem->CriaRelatorio(cxGridTV);
+    else
+        listagem->CriaRelatorio(cxGridBandTV);
+    listagem->QRLabel1->setCaption(titulo);
+    listagem->Preview();
 }
 
 } // namespace quira

@@ -24,7 +24,6 @@
 #include "platform/ui/Menus.h"
 
 #include <QString>
-#include <functional>
 
 namespace quira::ui::grid {
 class GridColumn;
@@ -96,6 +95,8 @@ public:
     virtual void B_AlteraClick(QObject* sender);
     virtual void B_ExcluiClick(QObject* sender);
     virtual void B_FiltroClick(QObject* sender);
+    // The conference listing of Grid (or of cxGridTV, or of cxGridBandTV), titled "Listagem "
+    // and the screen's caption, in the preview.
     virtual void B_PrintClick(QObject* sender);
     virtual void B_SairClick(QObject* sender);
     virtual void Novo1Click(QObject* sender);
@@ -114,14 +115,5 @@ private:
 // Title click of the record screens' grids: orders the column's query by its field, always
 // ascending. The grid itself is not used.
 void OrdenarGridAscendente(QObject* Grid, ui::grid::GridColumn* Column);
-
-// The printed conference listing of a list screen's grid, titled "Listagem " + the screen's
-// caption. The listing screens install it; without them B_Print says so.
-struct TListagemPrinter {
-    std::function<void(ui::grid::TDBGrid* grid, const QString& titulo)> FromGrid;
-    std::function<void(ui::grid::TcxGridTableView* view, const QString& titulo)> FromTableView;
-    std::function<void(ui::grid::TcxGridBandedTableView* view, const QString& titulo)> FromBandedView;
-};
-TListagemPrinter& ListagemPrinter();
 
 } // namespace quira

@@ -950,6 +950,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
                 nome.compare(QLatin1String("SEL"), Qt::CaseInsensitive) == 0)
                 ComboBox1->removeItem(i);
         }
+        // A blank, not an empty caption: an empty one would show the field name.
         grdColunSelecionado->SetCaption(QStringLiteral(" "));
         if (ComboBox1->ItemCount() > 3) {
             grdPesquisaDBTableView->OptionsView().SetColumnAutoWidth(false);
