@@ -270,6 +270,14 @@ TEST_F(PesquisaGlobalTest, ReportDialogFiltersBySituationAndGivesTheTickedRows)
         ativos = column(*dlg.Query, QStringLiteral("CODIGO"));
         dlg.chkInativos->SetChecked(true);
         todos = column(*dlg.Query, QStringLiteral("CODIGO"));
+        // Inactive rows in red while the situation boxes show; the current row white on navy.
+        ui::grid::GridTable* site = dlg.grdPesquisa->Site();
+        const int nome = site->gridModel()->modelColumnOf(dlg.grdColunas[1]);
+        dlg.Query->First();
+        EXPECT_EQ(site->cellDraw(0, nome).Color, ui::TColor::FromRgb(10, 36, 106));
+        EXPECT_EQ(site->cellDraw(0, nome).TextColor, ui::clWhite);
+        EXPECT_EQ(site->cellDraw(1, nome).TextColor, ui::clRed);     // CODIGO 2, inactive
+        EXPECT_EQ(site->cellDraw(2, nome).TextColor, ui::clBlack);   // CODIGO 4, active
         dlg.chkAtivos->SetChecked(false);
         inativos = column(*dlg.Query, QStringLiteral("CODIGO"));
         dlg.chkInativos->SetChecked(false);   // neither: told, list kept
