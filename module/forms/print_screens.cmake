@@ -5,6 +5,7 @@ target_sources(quira_forms PRIVATE
   ${PROJECT_SOURCE_DIR}/module/foundation/ControlState.cpp
   ${PROJECT_SOURCE_DIR}/module/foundation/Shell.cpp
   ${PROJECT_SOURCE_DIR}/module/foundation/Cipher.cpp
+  ${PROJECT_SOURCE_DIR}/module/foundation/U_Notify.cpp
   NumEdit.cpp
   U_Preview.cpp
   U_Relatorio_Default.cpp
