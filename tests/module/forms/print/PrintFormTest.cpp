@@ -118,6 +118,16 @@ TEST_F(PrintForm, ASecondClickWhileTheFirstRunsDoesNothing)
     EXPECT_EQ(form->prints, 3);
     form->B_Visualiza->Click();
     EXPECT_EQ(form->previews, 1);
+    {
+        TScopedDialogs dialogs;   // a descendant's configuration button runs the printer dialog
+        TPrintSetup chosen;
+        chosen.printer = QStringLiteral("Financeiro");
+        chosen.copies = 2;
+        dialogs->ExpectPrinterSetup(chosen);
+        EXPECT_TRUE(form->B_ConfiguraClick(form));
+        EXPECT_EQ(form->PrintDialog1Setup.printer, QStringLiteral("Financeiro"));
+        EXPECT_EQ(form->PrintDialog1Setup.copies, 2);
+    }
 
     auto* form5 = TForm::Create<TF_TestePrint5>(&Application());
     EXPECT_FALSE(form5->B_Exportar->Visible());
