@@ -3,7 +3,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
-#include "platform/ui/Forms.h"
 
 namespace quira {
 
@@ -102,37 +101,6 @@ void TF_Listagem5::CriaRelatorio(ui::grid::TcxGridTableView* View)
 void TF_Listagem5::CriaRelatorio(ui::grid::TcxGridBandedTableView* View)
 {
     fromView(View, true);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-template <class Listing, class Source>
-void showListing(Listing*& instance, Source* source, const QString& titulo)
-{
-    auto listing = std::make_unique<Listing>(&ui::Application());
-    instance = listing.get();
-    listing->CriaRelatorio(source);
-    listing->QRLabel1->setCaption(titulo);
-    listing->Preview();
-}
-
-} // namespace
-
-void MostraListagem(ui::grid::TDBGrid* Grid, const QString& titulo)
-{
-    showListing(F_Listagem, Grid, titulo);
-}
-
-void MostraListagem(ui::grid::TcxGridTableView* View, const QString& titulo)
-{
-    showListing(F_Listagem5, View, titulo);
-}
-
-void MostraListagem(ui::grid::TcxGridBandedTableView* View, const QString& titulo)
-{
-    showListing(F_Listagem5, View, titulo);
 }
 
 } // namespace quira

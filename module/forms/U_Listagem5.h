@@ -35,11 +35,4 @@ private:
 
 extern TF_Listagem5* F_Listagem5;
 
-// The printed conference listing of a list screen: the listing (instance F_Listagem or
-// F_Listagem5) built from the grid or view, titled `titulo`, previewed and freed, also when the
-// preview fails.
-void MostraListagem(ui::grid::TDBGrid* Grid, const QString& titulo);
-void MostraListagem(ui::grid::TcxGridTableView* View, const QString& titulo);
-void MostraListagem(ui::grid::TcxGridBandedTableView* View, const QString& titulo);
-
 } // namespace quira

@@ -1,6 +1,5 @@
 #include "module/forms/U_Listagem.h"
 #include "module/forms/U_Listagem5.h"
-#include "module/forms/U_Preview.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/ui/grid/CxGrid.h"
@@ -207,22 +206,4 @@ TEST_F(Listagem, TheLogoIsReadOncePerReportAndAMissingOneLeavesThePageAsItIs)
     page5.Prepara();
     EXPECT_EQ(page5.QRImage1Tag, 0);
     EXPECT_TRUE(page5.Prepara().texts().contains(QStringLiteral(" ") + LinhaProdutoRelatorio));
-}
-
-TEST_F(Listagem, TheListScreensListingIsTitledPreviewedAndFreed)
-{
-    TDBGrid* grid = dataGrid(form, &source, {{"CODIGO", "Código", 60, true}, {"NOME", "Nome", 200, true}});
-    QStringList shown;
-    Application().SetModalDriver([&](TForm& f) {
-        EXPECT_NE(F_Listagem, nullptr);
-        shown = static_cast<TF_Preview&>(f).ppViewer1->document().texts();
-    });
-    MostraListagem(grid, QStringLiteral("Listagem Clientes"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Listagem Clientes")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Alfa Ltda")));
-    EXPECT_EQ(F_Listagem, nullptr);
-
-    Application().SetModalDriver([&](TForm&) { throw Exception(QStringLiteral("sem vídeo")); });
-    EXPECT_THROW(MostraListagem(grid, QStringLiteral("x")), Exception);
-    EXPECT_EQ(F_Listagem, nullptr);
 }
