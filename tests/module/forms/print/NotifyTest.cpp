@@ -373,3 +373,39 @@ TEST_F(Notify, ValidationStopsAtTheFirstBadNotification)
         EXPECT_FALSE(validarListaDeEmail({ok, bad, bad}));
     }
 }
+
+TEST_F(Notify, TemplatesAndFurtherAddressesComeFromTheLookupDialog)
+{
+    auto* form = TForm::Create<TF_Notify>(&Application());
+    form->gerenciarNotificacoes(1, QStringLiteral("QUIRA_FIN.TITULO_RECEBER"), {entidade(10)}, 1, false);
+    EXPECT_EQ(form->meMensagens->Height(), 378);
+    EXPECT_FALSE(form->pnlAnexo->Visible());
+    form->Show();
+    QStringList columns;
+    Application().SetModalDriver([&](TForm& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal2&>(f);
+        columns = lookup.Query->FieldNames();
+        lookup.Query->First();
+        lookup.B_OK->Click();
+    });
+    form->meMensagens->SetText(QStringLiteral("Prezado cliente,"));
+    form->btnLocalizarAssunto->Click();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("Código"), QStringLiteral("Assunto"), QStringLiteral("Mensagem")}));
+    EXPECT_EQ(form->edtAssunto->Text(), QStringLiteral("Boleto <EMPRESA_CNPJ>"));
+    EXPECT_EQ(form->meMensagens->Lines(), (QStringList{QStringLiteral("Prezado cliente,"), QStringLiteral("Segue o boleto.")}));
+
+    // Process 1 offers the entity's addresses that are not "FI": the commercial one.
+    QStringList offered;
+    Application().SetModalDriver([&](TForm& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal2&>(f);
+        for (lookup.Query->First(); !lookup.Query->Eof(); lookup.Query->Next())
+            offered << lookup.Query->Fields(0)->AsString() + u'/' + lookup.Query->Fields(1)->AsString();
+        lookup.Query->First();
+        lookup.B_OK->Click();
+    });
+    form->btnEmailDestinatario->Click();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("vendas@alfa.com.br/Comercial")}));
+    EXPECT_EQ(form->qryDestinatario->FieldByName(QStringLiteral("EMAIL"))->AsString(),
+              QStringLiteral("contas@alfa.com.br;cobranca@alfa.com.br;vendas@alfa.com.br"));
+    EXPECT_EQ(form->qryDestinatario->State(), db::dsBrowse);
+}
