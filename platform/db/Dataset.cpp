@@ -298,6 +298,17 @@ Dataset::Row* Dataset::newFetchedRow()
     return raw;
 }
 
+Dataset::Row* Dataset::newFetchedRow(std::vector<QVariant>&& values)
+{
+    auto row = std::make_unique<Row>();
+    row->id = nextRowId_++;
+    row->values = std::move(values);
+    row->values.resize(fields_.size());
+    Row* raw = row.get();
+    rows_.push_back(std::move(row));
+    return raw;
+}
+
 void Dataset::finishFetchedRow(Row* row)
 {
     calculate(row->values, row);

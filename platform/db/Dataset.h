@@ -232,6 +232,7 @@ protected:
 
     // Helpers for subclasses that fetch.
     Row* newFetchedRow();                 // appended at the end, values sized to the fields
+    Row* newFetchedRow(std::vector<QVariant>&& values);   // values: one per field
     void finishFetchedRow(Row* row);      // calculated fields, filter, visibility
     int columnOfField(int fieldIndex) const { return fields_[size_t(fieldIndex)]->column_; }
     bool fetchedAll() const { return fetchedAll_; }

@@ -268,10 +268,15 @@ bool Query::fetchRows(int max)
                 db->statementRan(QString());
             return false;
         }
-        Row* row = newFetchedRow();
-        for (const Fetcher& f : fetchers)
-            row->values[size_t(f.field)] = fromEngine(st.column(f.column), f.type);
-        finishFetchedRow(row);
+        // Built in field order straight into place: a row is ten or so values, a result a million rows.
+        std::vector<QVariant> values;
+        values.reserve(size_t(nf));
+        for (const Fetcher& f : fetchers) {
+            if (int(values.size()) < f.field)
+                values.resize(size_t(f.field));
+            values.push_back(fromEngine(st.column(f.column), f.type));
+        }
+        finishFetchedRow(newFetchedRow(std::move(values)));
         ++fetched;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 namespace quira::db {
 
@@ -22,7 +23,9 @@ struct Value {
     static Value integer(std::int64_t v) { Value x; x.type = ValueType::Integer; x.i = v; return x; }
     static Value real(double v) { Value x; x.type = ValueType::Float; x.f = v; return x; }
     static Value text(const QString& v) { Value x; x.type = ValueType::Text; x.s = v; return x; }
+    static Value text(QString&& v) { Value x; x.type = ValueType::Text; x.s = std::move(v); return x; }
     static Value blob(const QByteArray& v) { Value x; x.type = ValueType::Blob; x.b = v; return x; }
+    static Value blob(QByteArray&& v) { Value x; x.type = ValueType::Blob; x.b = std::move(v); return x; }
     static Value dateTime(const QDateTime& v) { Value x; x.type = ValueType::DateTime; x.dt = v; return x; }
 
     bool isNull() const { return type == ValueType::Null; }
