@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <sqlite3.h>
 
 using namespace quira::db;
@@ -73,6 +74,44 @@ void BM_DatasetRead(benchmark::State& state)
 }
 BENCHMARK(BM_DatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The engine's share: the same statement stepped and every column read as the engine hands it
+// over, with no dataset around it.
+void BM_EngineRead(benchmark::State& state)
+{
+    Database& db = benchDatabase();
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        StatementLease st = db.prepare(QStringLiteral(
+            "select chave, empresa, parcela, valor, multa, desconto, numero, cliente, observacao, vencimento from titulo"));
+        const int n = st->columnCount();
+        double sum = 0;
+        qsizetype chars = 0;
+        while (st->step()) {
+            for (int i = 0; i < n; ++i) {
+                const Value v = st->column(i);
+                if (v.type == ValueType::Text)
+                    chars += v.s.size();
+                else
+                    sum += v.f;
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the host and the tests do: a set TZ keeps the C library from re-reading the zone file
+    // on every local-time conversion.
+    setenv("TZ", ":/etc/localtime", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

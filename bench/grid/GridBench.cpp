@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <sqlite3.h>
 
 using namespace quira::db;
@@ -139,6 +140,9 @@ BENCHMARK(BM_LastGridShare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    // As the host and the tests do: a set TZ keeps the C library from re-reading the zone file
+    // on every local-time conversion.
+    setenv("TZ", ":/etc/localtime", 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
