@@ -6,11 +6,11 @@ namespace quira {
 
 namespace {
 
-db::Query* consulta(QObject* dono, const char* nome, const QStringList& sql)
+db::Query* consulta(QObject* dono, const char* nome, const QString& baseDados, const QStringList& sql)
 {
     auto* q = new db::Query(dono);
     q->setObjectName(QLatin1String(nome));
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
+    q->SetDatabaseName(baseDados);
     q->SQL().Assign(sql);
     return q;
 }
@@ -25,16 +25,16 @@ QString documentoReconstruido(const QString& coluna)
 
 } // namespace
 
-TF_Enviar_Pagamento_Banco::TF_Enviar_Pagamento_Banco(QObject* owner)
+TF_Enviar_Pagamento_Banco::TF_Enviar_Pagamento_Banco(QObject* owner, const QString& baseDados)
     : ui::TForm(owner, QStringLiteral("F_Enviar_Pagamento_Banco"), QStringLiteral("TF_Enviar_Pagamento_Banco"))
 {
     SetCaption(QStringLiteral("Enviar Pagamento Eletrônico para o Banco"));
-    Q_Pagamento = consulta(this, "Q_Pagamento", SqlPagamento());
-    Q_Parametro = consulta(this, "Q_Parametro", SqlParametro());
+    Q_Pagamento = consulta(this, "Q_Pagamento", baseDados, SqlPagamento());
+    Q_Parametro = consulta(this, "Q_Parametro", baseDados, SqlParametro());
     SQLArquivo = SqlArquivo();
-    Q_Arquivo = consulta(this, "Q_Arquivo", SQLArquivo);
-    Q_Remessa = consulta(this, "Q_Remessa", SqlRemessa());
-    Q_Lote = consulta(this, "Q_Lote", SqlLote());
+    Q_Arquivo = consulta(this, "Q_Arquivo", baseDados, SQLArquivo);
+    Q_Remessa = consulta(this, "Q_Remessa", baseDados, SqlRemessa());
+    Q_Lote = consulta(this, "Q_Lote", baseDados, SqlLote());
 }
 
 TF_Enviar_Pagamento_Banco::~TF_Enviar_Pagamento_Banco() = default;

@@ -21,7 +21,8 @@ namespace quira {
 
 class TF_Enviar_Pagamento_Banco : public ui::TForm {
 public:
-    explicit TF_Enviar_Pagamento_Banco(QObject* owner);
+    // `baseDados`: the database name its queries run on (the host's session).
+    explicit TF_Enviar_Pagamento_Banco(QObject* owner, const QString& baseDados = QStringLiteral("Data_Base"));
     ~TF_Enviar_Pagamento_Banco() override;
 
     db::Query* Q_Pagamento = nullptr;

@@ -5,8 +5,10 @@
 #include "platform/db/Query.h"
 #include "platform/report/PageViewer.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace quira::payments {
@@ -22,6 +24,14 @@ ApresentacaoRelatorioLogRemessa& apresentacaoAtual()
 QString numero(double valor)
 {
     return formatFloat(QStringLiteral("0"), valor);
+}
+
+// A program running without a display (its batch jobs) gets the report as a message, which its
+// dialogs service prints.
+bool semTela()
+{
+    const QString plataforma = QGuiApplication::platformName();
+    return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
 }
 
 // The preview window: the prepared pages in a viewer, shown modally.
@@ -127,6 +137,8 @@ void ApresentaRelatorioLogRemessa(const RelatorioLogRemessa& relatorio)
 {
     if (apresentacaoAtual())
         apresentacaoAtual()(relatorio);
+    else if (semTela())
+        ui::MessageDlg(TextoRelatorioLogRemessa(relatorio), ui::mtInformation, ui::mbOKOnly);
     else
         mostraPreview(relatorio);
 }

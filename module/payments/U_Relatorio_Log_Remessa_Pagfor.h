@@ -3,8 +3,9 @@
 // session's log QUIRA_FIN.LOG_REMESSA_PAGFOR with the title's number and the supplier's name, under
 // three header labels (company, payment date, batch number).
 //
-// How it reaches the user is a setting of the application: a preview window by default; a host
-// without a display (the batch commands) installs its own presentation, for instance as text.
+// How it reaches the user is a setting of the application: a preview window by default, a message
+// with the report as text when the program runs without a display (its dialogs service prints it);
+// a caller may install its own presentation.
 
 #include <QString>
 #include <functional>
