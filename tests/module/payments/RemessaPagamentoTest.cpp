@@ -321,3 +321,30 @@ TEST(RelatorioLogRemessa, ReportPageAndText)
         EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_TRUE(TextoRelatorioLogRemessa(r).contains(QStringLiteral("0 |  | 2 | Finalidade do documento não preenchida!")));
 }
+
+TEST_F(RemessaPagamentoTest, ThePostStepsGoTogetherOrNotAtAll)
+{
+    // The last of the three updates fails: the counter and the file name go back with it.
+    banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_situacao BEFORE UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                          "BEGIN SELECT RAISE(ABORT, 'situação recusada'); END"));
+    EXPECT_THROW(envia(), Exception);
+    EXPECT_EQ(contador(), 0);
+    EXPECT_TRUE(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).isNull());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+}
+
+TEST_F(RemessaPagamentoTest, TheFileNumberFollowsTheNamesOfThePaymentDate)
+{
+    // Names of the same payment date that end in two digits count; a name typed without them does not.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET DATA_PAGAMENTO = TO_DATE('10/03/2025', 'DD/MM/YYYY'), "
+                                 "NOME_ARQUIVO = 'PAGAMENTO', SITUACAO = 'E' WHERE SEQUENCIAL_PAGAMENTO = 1"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070300.REM")) + QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET NOME_ARQUIVO = 'PG010307' WHERE SEQUENCIAL_PAGAMENTO = 1"));
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A' WHERE SEQUENCIAL_PAGAMENTO = 501"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070308.REM")) + QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+}
