@@ -451,8 +451,12 @@ TcxGridTableView::TcxGridTableView(TcxGrid* grid, const QString& name, const QSt
 
 TcxGridTableView::~TcxGridTableView()
 {
-    if (grid_ && grid_->Site()->host() == static_cast<GridTableHost*>(this))
+    // The model keeps plain pointers to the columns this view owns: take them out before the
+    // columns go, or a late header repaint reads freed columns.
+    if (grid_ && grid_->Site()->host() == static_cast<GridTableHost*>(this)) {
+        grid_->Site()->setGridColumns({});
         grid_->Site()->setHost(nullptr);
+    }
 }
 
 GridTable* TcxGridTableView::site() const
@@ -814,7 +818,6 @@ TcxGrid::TcxGrid(QWidget* parent, const QString& name, const QString& className)
 
 TcxGrid::~TcxGrid()
 {
-    table_->setHost(nullptr);
     delete view_;
     view_ = nullptr;
 }
@@ -824,6 +827,8 @@ void TcxGrid::setView(TcxGridTableView* view)
     if (view_ == view)
         return;
     table_->setHost(nullptr);
+    if (view_)
+        table_->setGridColumns({});
     delete view_;
     view_ = view;
     table_->setHost(static_cast<GridTableHost*>(view));
