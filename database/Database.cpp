@@ -37,10 +37,21 @@ QStringList schemaFiles()
     return files;
 }
 
-QString demoFile()
+// The demo company first, then what later work adds to it, in name order.
+QStringList demoFiles()
 {
     ensureResources();
-    return QStringLiteral(":/quira/database/demo/demo.sql");
+    const QString first = QStringLiteral(":/quira/database/demo/demo.sql");
+    QStringList files{first};
+    QStringList more;
+    QDirIterator it(QStringLiteral(":/quira/database/demo"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f != first)
+            more << f;
+    }
+    std::sort(more.begin(), more.end());
+    return files + more;
 }
 
 QString fileText(const QString& resourcePath)
@@ -87,7 +98,8 @@ void loadDemoData(SqliteConnection& connection)
     if (own)
         connection.begin();
     try {
-        connection.executeScript(fileText(demoFile()));
+        for (const QString& file : demoFiles())
+            connection.executeScript(fileText(file));
         if (own)
             connection.commit();
     } catch (...) {

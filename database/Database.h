@@ -23,9 +23,9 @@ using db::sqlite::SqliteConnection;
 // Registers the server packages and functions with the engine. Safe to call more than once.
 void registerPackages();
 
-// The schema files in load order (resource paths) and the demo data file.
+// The schema files and the demo data files, each in load order (resource paths).
 QStringList schemaFiles();
-QString demoFile();
+QStringList demoFiles();
 QString fileText(const QString& resourcePath);
 
 // Loads every schema file into an empty database.

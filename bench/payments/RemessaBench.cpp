@@ -36,7 +36,6 @@ QString colunasClonadas(db::sqlite::SqliteConnection& c, const QString& tabela, 
 // The demo batch 501 grown to `Itens` items, cycling over the demo's fourteen title items.
 void preparaLote(db::sqlite::SqliteConnection& c)
 {
-    c.executeScript(database::fileText(QStringLiteral(":/quira/database/demo/pagamento_itau.sql")));
     const QString numeros = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(Itens - 15);
     c.executeRaw(QStringLiteral("INSERT INTO QUIRA_FIN__TITULO_PAGAR ") + numeros + QStringLiteral("SELECT ")
                  + colunasClonadas(c, QStringLiteral("QUIRA_FIN__TITULO_PAGAR"),

@@ -52,7 +52,8 @@ TEST(StandInServer, SchemaAndDemoLoadCoherently)
     // Every reference of the demo rows holds.
     auto fk = c->prepare(QStringLiteral("PRAGMA foreign_key_check"));
     EXPECT_FALSE(fk->step());
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null")).i, 4);
+    // Four open titles of the demo company and the fourteen of its Itaú payment batch.
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null")).i, 18);
     // The sequences start above the demo keys.
     EXPECT_EQ(c->queryValue(QStringLiteral("SELECT QUIRA_FIN.SQ_TITULO_PAGAR.NEXTVAL SEQUENCIAL FROM DUAL")).i, 1000);
 }
@@ -369,7 +370,7 @@ TEST(StandInServer, DriverGivesANewFileTheSchemaAndChecksTypedPasswords)
     auto c = openConnection(QStringLiteral("SQLITE"), {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=QUIRA")});
     auto st = c->prepare(QStringLiteral("select count(*) from quira_fin.titulo_pagar"));
     ASSERT_TRUE(st->step());
-    EXPECT_EQ(st->column(0).i, 5);
+    EXPECT_EQ(st->column(0).i, 19);   // the demo's five titles and its Itaú batch's fourteen
     quira::db::sqlite::createDatabaseUser(static_cast<SqliteConnection&>(*c), QStringLiteral("caixa"), QStringLiteral("abre o caixa"));
     const QStringList login = {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=CAIXA")};
     EXPECT_NO_THROW(openConnection(QStringLiteral("SQLITE"), login + QStringList{QStringLiteral("PASSWORD=abre o caixa")}));

@@ -13,7 +13,6 @@ RemessaTestDatabase::RemessaTestDatabase(const QString& pasta)
       dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       pasta_(pasta.isEmpty() ? makeTempDir() : pasta)
 {
-    connection_->executeScript(database::fileText(QStringLiteral(":/quira/database/demo/pagamento_itau.sql")));
     dataBase_->Attach(connection_.get());
     db::Query q;
     q.SetDatabase(dataBase_.get());
