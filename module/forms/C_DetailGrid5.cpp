@@ -15,11 +15,7 @@ TF_DetailGrid5::TF_DetailGrid5(QObject* owner, const QString& name, const QStrin
     SetPosition(ui::poScreenCenter);
     SetKeyPreview(true);
 
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_Novo = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                                      QStringLiteral("Gravar e inserir um registro"), forms::GlyphPosition::Top);
     B_Grava = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),

@@ -10,11 +10,7 @@ TF_Detail_Grid::TF_Detail_Grid(QObject* owner, const QString& name, const QStrin
 {
     forms::SetBaseFormLook(this, QStringLiteral("Inserir o nome"), forms::FormBorder::Single);
     SetKeyPreview(true);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_OK = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
     B_Cancela = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
 

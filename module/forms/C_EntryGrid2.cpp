@@ -82,11 +82,7 @@ TF_EntryGrid2::TF_EntryGrid2(QObject* owner, const QString& name, const QString&
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::SizeableMaximize);
     SetKeyPreview(true);
 
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_Novo = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
                                      QStringLiteral("Cria um novo registro"));
     B_Altera = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),

@@ -8,11 +8,7 @@ TF_Global_Form::TF_Global_Form(QObject* owner, const QString& name, const QStrin
     : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
 }
 
 void TF_Global_Form::B_SairClick(QObject* sender)

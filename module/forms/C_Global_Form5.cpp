@@ -8,11 +8,7 @@ TF_Global_Form5::TF_Global_Form5(QObject* owner, const QString& name, const QStr
     : ui::TForm(owner, name, forms::BaseFormClass(className))
 {
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     Panel_Separator_1 = forms::AddToolBarGap(ToolBar1, QStringLiteral("Panel_Separator_1"));
 }
 

@@ -9,11 +9,7 @@ TCF_Global_Form7::TCF_Global_Form7(QObject* owner, const QString& name, const QS
 {
     forms::SetBaseFormLook(this, QStringLiteral("<Inserir um Título>"), forms::FormBorder::Single);
     SetKeyPreview(true);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     Panel_Separator_1 = forms::AddToolBarGap(ToolBar1, QStringLiteral("Panel_Separator_1"));
     Template_Separator1 = forms::AddToolBarGap(ToolBar1, QStringLiteral("Template_Separator1"));
 

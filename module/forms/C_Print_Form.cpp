@@ -41,11 +41,7 @@ TF_Print_Form::TF_Print_Form(QObject* owner, const QString& name, const QString&
 {
     forms::SetBaseFormLook(this, QStringLiteral("Relatorio"), forms::FormBorder::Single);
     SetKeyPreview(true);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_Visualiza = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
                                           QStringLiteral("Exibe o relatório no vídeo"));
     B_Imprime = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),

@@ -72,11 +72,7 @@ TF_Print_Form5::TF_Print_Form5(QObject* owner, const QString& name, const QStrin
 {
     forms::SetBaseFormLook(this, QStringLiteral("Relatorio"), forms::FormBorder::Single);
     SetKeyPreview(true);
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_Visualiza = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
                                           QStringLiteral("Exibir o relatório em vídeo"), forms::GlyphPosition::Top);
     B_Imprime = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),

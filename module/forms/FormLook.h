@@ -20,6 +20,17 @@ struct ToolBarStrip {
 // Builds the strip on `form`. Buttons of most bases are 26 by 70; the small dialogs use 25 by 67.
 ToolBarStrip BuildToolBarStrip(ui::TForm* form, int buttonHeight = 26, int buttonWidth = 70);
 
+// Builds the strip on a base window and keeps its parts in the window's members of the same names.
+template <class Form>
+void PlaceToolBarStrip(Form* form, int buttonHeight = 26, int buttonWidth = 70)
+{
+    const ToolBarStrip strip = BuildToolBarStrip(form, buttonHeight, buttonWidth);
+    form->Panel_ToolBar = strip.Panel_ToolBar;
+    form->Panel_TopToolBar = strip.Panel_TopToolBar;
+    form->ToolBar1 = strip.ToolBar1;
+    form->Bevel_Panel = strip.Bevel_Panel;
+}
+
 enum class GlyphPosition { Left, Top };
 
 // A flat speed button on the toolbar, caption in bold navy "MS Sans Serif" 8.

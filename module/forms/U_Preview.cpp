@@ -59,11 +59,7 @@ TF_Preview::TF_Preview(QObject* owner, const QString& name, const QString& class
     setWindowState(Qt::WindowMaximized);
     resize(1024, 700);
 
-    const forms::ToolBarStrip strip = forms::BuildToolBarStrip(this);
-    Panel_ToolBar = strip.Panel_ToolBar;
-    Panel_TopToolBar = strip.Panel_TopToolBar;
-    ToolBar1 = strip.ToolBar1;
-    Bevel_Panel = strip.Bevel_Panel;
+    forms::PlaceToolBarStrip(this);
     B_Sair = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                                      QStringLiteral("Fechar a janela"));
     B_Imprime = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
