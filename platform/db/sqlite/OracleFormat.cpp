@@ -5,7 +5,6 @@
 #include "platform/db/sqlite/DayCount.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -99,7 +98,7 @@ int maxLength(const QStringList& names)
     return m;
 }
 
-// Date format elements, longest first.
+// Date format elements, longest first; the enum below follows this order.
 const QStringList& dateElements()
 {
     static const QStringList e = {"SSSSS", "MONTH", "HH24", "HH12", "YYYY", "RRRR", "A.M.", "P.M.", "YYY", "DDD", "DAY", "MON",
@@ -107,45 +106,18 @@ const QStringList& dateElements()
                                   "FX",    "Y",     "D",    "Q",    "J",    "W"};
     return e;
 }
-
-struct MaskPart {
-    bool literal;
-    QString text;   // element in upper case, or the literal text
-    QString written;
+enum Element {
+    kSSSSS, kMONTH, kHH24, kHH12, kYYYY, kRRRR, kAMDots, kPMDots, kYYY, kDDD, kDAY, kMON,
+    kYY,    kRR,    kMM,   kDD,   kDY,   kHH,   kMI,    kSS,    kAM,  kPM,  kWW,  kFM,
+    kFX,    kY,     kD,    kQ,    kJ,    kW
 };
 
-std::vector<MaskPart> splitDateMask(const QString& mask)
+bool hasNonZeroDigit(const QString& digits)
 {
-    std::vector<MaskPart> parts;
-    int i = 0;
-    const int n = int(mask.size());
-    while (i < n) {
-        const QChar c = mask[i];
-        if (c == u'"') {
-            const int close = int(mask.indexOf(u'"', i + 1));
-            const int end = close < 0 ? n : close;
-            parts.push_back({true, mask.mid(i + 1, end - i - 1), {}});
-            i = end + 1;
-            continue;
-        }
-        if (!c.isLetter()) {
-            parts.push_back({true, QString(c), {}});
-            ++i;
-            continue;
-        }
-        bool matched = false;
-        for (const QString& el : dateElements()) {
-            if (mask.mid(i, el.size()).compare(el, Qt::CaseInsensitive) == 0) {
-                parts.push_back({false, el, mask.mid(i, el.size())});
-                i += int(el.size());
-                matched = true;
-                break;
-            }
-        }
-        if (!matched)
-            oraError(QStringLiteral("ORA-01821: date format not recognized"));
-    }
-    return parts;
+    for (const QChar c : digits)
+        if (c >= u'1' && c <= u'9')
+            return true;
+    return false;
 }
 
 QString pad(qint64 v, int width, bool fm)
@@ -155,6 +127,43 @@ QString pad(qint64 v, int width, bool fm)
 }
 
 } // namespace
+
+DateMask compileDateMask(const QString& mask)
+{
+    DateMask parsed;
+    auto& parts = parsed.parts;
+    int i = 0;
+    const int n = int(mask.size());
+    while (i < n) {
+        const QChar c = mask[i];
+        if (c == u'"') {
+            const int close = int(mask.indexOf(u'"', i + 1));
+            const int end = close < 0 ? n : close;
+            parts.push_back({-1, mask.mid(i + 1, end - i - 1), {}});
+            i = end + 1;
+            continue;
+        }
+        if (!c.isLetter()) {
+            parts.push_back({-1, QString(c), {}});
+            ++i;
+            continue;
+        }
+        bool matched = false;
+        const QStringList& elements = dateElements();
+        for (int k = 0; k < elements.size(); ++k) {
+            const QString& el = elements[k];
+            if (QStringView(mask).mid(i, el.size()).compare(el, Qt::CaseInsensitive) == 0) {
+                parts.push_back({k, {}, mask.mid(i, el.size())});
+                i += int(el.size());
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            oraError(QStringLiteral("ORA-01821: date format not recognized"));
+    }
+    return parsed;
+}
 
 QString languageOf(const QString& nlsParam)
 {
@@ -196,45 +205,58 @@ bool isNumberMask(const QString& mask)
     return true;
 }
 
-QString formatNumber(const Value& number, const QString& maskIn, const NlsSettings& nls)
+NumberMask compileNumberMask(const QString& maskIn)
 {
+    NumberMask m;
+    m.written = int(maskIn.size());
     QString mask = maskIn.toUpper();
-    bool fm = false;
     if (mask.startsWith(QLatin1String("FM"))) {
-        fm = true;
+        m.fm = true;
         mask = mask.mid(2);
     }
-    bool leadingSign = false, trailingSign = false, trailingMinus = false, dollar = false;
     if (mask.startsWith(u'$')) {
-        dollar = true;
+        m.dollar = true;
         mask = mask.mid(1);
     }
     if (mask.startsWith(u'S')) {
-        leadingSign = true;
+        m.leadingSign = true;
         mask = mask.mid(1);
     } else if (mask.endsWith(QLatin1String("MI"))) {
-        trailingMinus = true;
+        m.trailingMinus = true;
         mask.chop(2);
     } else if (mask.endsWith(u'S')) {
-        trailingSign = true;
+        m.trailingSign = true;
         mask.chop(1);
     }
-    QString intMask, decMask;
-    QChar decMarker;
     for (const QChar c : mask) {
         if (c == u'9' || c == u'0' || c == u'G' || c == u',') {
-            if (decMarker.isNull())
-                intMask += c;
+            if (m.decMarker.isNull())
+                m.intMask += c;
             else if (c == u'9' || c == u'0')
-                decMask += c;
+                m.decMask += c;
             else
                 oraError(QStringLiteral("ORA-01481: invalid number format model"));
-        } else if ((c == u'D' || c == u'.') && decMarker.isNull()) {
-            decMarker = c;
+        } else if ((c == u'D' || c == u'.') && m.decMarker.isNull()) {
+            m.decMarker = c;
         } else {
             oraError(QStringLiteral("ORA-01481: invalid number format model"));
         }
     }
+    return m;
+}
+
+QString formatNumber(const Value& number, const QString& mask, const NlsSettings& nls)
+{
+    return formatNumber(number, compileNumberMask(mask), nls);
+}
+
+QString formatNumber(const Value& number, const NumberMask& compiled, const NlsSettings& nls)
+{
+    const bool fm = compiled.fm, leadingSign = compiled.leadingSign, trailingSign = compiled.trailingSign,
+               trailingMinus = compiled.trailingMinus, dollar = compiled.dollar;
+    const QString& intMask = compiled.intMask;
+    const QString& decMask = compiled.decMask;
+    const QChar decMarker = compiled.decMarker;
     const int decimals = int(decMask.size());
 
     bool negative = false;
@@ -255,7 +277,7 @@ QString formatNumber(const Value& number, const QString& maskIn, const NlsSettin
     }
     if (intDigits == QLatin1String("0"))
         intDigits.clear();
-    if (intDigits.isEmpty() && !decDigits.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    if (intDigits.isEmpty() && !hasNonZeroDigit(decDigits))
         negative = false;
 
     int positions = 0;
@@ -268,7 +290,7 @@ QString formatNumber(const Value& number, const QString& maskIn, const NlsSettin
         }
     }
     if (intDigits.size() > positions)
-        return QString(int(maskIn.size()) + 1, u'#');
+        return QString(compiled.written + 1, u'#');
 
     // Integer part, right to left.
     QString out;
@@ -332,6 +354,11 @@ QString formatNumber(const Value& number, const QString& maskIn, const NlsSettin
 
 QString formatDate(double dayCount, const QString& mask, const NlsSettings& nls, const QString& language)
 {
+    return formatDate(dayCount, compileDateMask(mask), nls, language);
+}
+
+QString formatDate(double dayCount, const DateMask& mask, const NlsSettings& nls, const QString& language)
+{
     const bool pt = portuguese(language.isEmpty() ? nls.dateLanguage : language);
     const QDateTime dt = fromDayCount(dayCount);
     const QDate d = dt.date();
@@ -339,70 +366,105 @@ QString formatDate(double dayCount, const QString& mask, const NlsSettings& nls,
     const int dow = d.dayOfWeek() % 7;   // Sunday 0
     bool fm = false;
     QString out;
-    for (const MaskPart& p : splitDateMask(mask)) {
-        if (p.literal) {
+    for (const DateMask::Part& p : mask.parts) {
+        switch (p.element) {
+        case -1:
             out += p.text;
-            continue;
-        }
-        const QString& e = p.text;
-        if (e == QLatin1String("FM")) {
+            break;
+        case kFM:
             fm = !fm;
-        } else if (e == QLatin1String("FX")) {
-        } else if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR")) {
+            break;
+        case kFX:
+            break;
+        case kYYYY:
+        case kRRRR:
             out += pad(d.year(), 4, fm);
-        } else if (e == QLatin1String("YYY")) {
+            break;
+        case kYYY:
             out += pad(d.year() % 1000, 3, fm);
-        } else if (e == QLatin1String("YY") || e == QLatin1String("RR")) {
+            break;
+        case kYY:
+        case kRR:
             out += pad(d.year() % 100, 2, fm);
-        } else if (e == QLatin1String("Y")) {
+            break;
+        case kY:
             out += QString::number(d.year() % 10);
-        } else if (e == QLatin1String("MM")) {
+            break;
+        case kMM:
             out += pad(d.month(), 2, fm);
-        } else if (e == QLatin1String("MONTH")) {
+            break;
+        case kMONTH: {
             QString name = caseLike(p.written, monthNames(pt)[d.month() - 1]);
             out += fm ? name : name.leftJustified(maxLength(monthNames(pt)));
-        } else if (e == QLatin1String("MON")) {
+            break;
+        }
+        case kMON:
             out += caseLike(p.written, monthAbbrev(pt)[d.month() - 1]);
-        } else if (e == QLatin1String("DD")) {
+            break;
+        case kDD:
             out += pad(d.day(), 2, fm);
-        } else if (e == QLatin1String("DDD")) {
+            break;
+        case kDDD:
             out += pad(d.dayOfYear(), 3, fm);
-        } else if (e == QLatin1String("D")) {
+            break;
+        case kD:
             out += QString::number(dow + 1);   // Brazilian territory: Sunday is day 1
-        } else if (e == QLatin1String("DAY")) {
+            break;
+        case kDAY: {
             QString name = caseLike(p.written, dayNames(pt)[dow]);
             out += fm ? name : name.leftJustified(maxLength(dayNames(pt)));
-        } else if (e == QLatin1String("DY")) {
+            break;
+        }
+        case kDY:
             out += caseLike(p.written, dayAbbrev(pt)[dow]);
-        } else if (e == QLatin1String("HH24")) {
+            break;
+        case kHH24:
             out += pad(t.hour(), 2, fm);
-        } else if (e == QLatin1String("HH") || e == QLatin1String("HH12")) {
-            const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-            out += pad(h, 2, fm);
-        } else if (e == QLatin1String("MI")) {
+            break;
+        case kHH:
+        case kHH12:
+            out += pad(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fm);
+            break;
+        case kMI:
             out += pad(t.minute(), 2, fm);
-        } else if (e == QLatin1String("SS")) {
+            break;
+        case kSS:
             out += pad(t.second(), 2, fm);
-        } else if (e == QLatin1String("SSSSS")) {
+            break;
+        case kSSSSS:
             out += pad(t.msecsSinceStartOfDay() / 1000, 5, fm);
-        } else if (e == QLatin1String("AM") || e == QLatin1String("PM")) {
+            break;
+        case kAM:
+        case kPM:
             out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        } else if (e == QLatin1String("A.M.") || e == QLatin1String("P.M.")) {
+            break;
+        case kAMDots:
+        case kPMDots:
             out += t.hour() < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M.");
-        } else if (e == QLatin1String("Q")) {
+            break;
+        case kQ:
             out += QString::number((d.month() - 1) / 3 + 1);
-        } else if (e == QLatin1String("J")) {
+            break;
+        case kJ:
             out += QString::number(d.toJulianDay());
-        } else if (e == QLatin1String("WW")) {
+            break;
+        case kWW:
             out += pad((d.dayOfYear() - 1) / 7 + 1, 2, fm);
-        } else if (e == QLatin1String("W")) {
+            break;
+        case kW:
             out += QString::number((d.day() - 1) / 7 + 1);
+            break;
         }
     }
     return out;
 }
 
-double parseDate(const QString& textIn, const QString& mask, const NlsSettings& nls, const QDate& today, const QString& language)
+double parseDate(const QString& text, const QString& mask, const NlsSettings& nls, const QDate& today, const QString& language)
+{
+    return parseDate(text, compileDateMask(mask), nls, today, language);
+}
+
+double parseDate(const QString& textIn, const DateMask& mask, const NlsSettings& nls, const QDate& today, const QString& language)
 {
     const bool pt = portuguese(language.isEmpty() ? nls.dateLanguage : language);
     const QString text = textIn;
@@ -448,10 +510,10 @@ double parseDate(const QString& textIn, const QString& mask, const NlsSettings& 
         return best;
     };
 
-    for (const MaskPart& part : splitDateMask(mask)) {
+    for (const DateMask::Part& part : mask.parts) {
         if (p >= n)
             break;   // fields the text lacks keep their defaults
-        if (part.literal) {
+        if (part.element < 0) {
             // Any run of punctuation matches a separator of the mask, even a different one.
             if (!part.text.isEmpty() && text.mid(p, part.text.size()).compare(part.text, Qt::CaseInsensitive) == 0
                 && part.text[0].isLetter()) {
@@ -462,60 +524,60 @@ double parseDate(const QString& textIn, const QString& mask, const NlsSettings& 
                 ++p;
             continue;
         }
-        const QString& e = part.text;
+        const int e = part.element;
         bool found = true;
-        if (e == QLatin1String("FM") || e == QLatin1String("FX"))
+        if (e == kFM || e == kFX)
             continue;
-        if (e == QLatin1String("YYYY") || e == QLatin1String("RRRR")) {
+        if (e == kYYYY || e == kRRRR) {
             const int before = p;
             year = readNumber(4, found);
             skipBlanks();
-            if (found && e == QLatin1String("RRRR") && p - before <= 2)
+            if (found && e == kRRRR && p - before <= 2)
                 year = (year < 50 ? 2000 : 1900) + year;
-        } else if (e == QLatin1String("YY")) {
+        } else if (e == kYY) {
             year = today.year() / 100 * 100 + readNumber(2, found);
-        } else if (e == QLatin1String("RR")) {
+        } else if (e == kRR) {
             const int y = readNumber(2, found);
             year = (y < 50 ? 2000 : 1900) + y;
-        } else if (e == QLatin1String("MM")) {
+        } else if (e == kMM) {
             month = readNumber(2, found);
-        } else if (e == QLatin1String("DD")) {
+        } else if (e == kDD) {
             day = readNumber(2, found);
-        } else if (e == QLatin1String("HH24")) {
+        } else if (e == kHH24) {
             hour = readNumber(2, found);
-        } else if (e == QLatin1String("HH") || e == QLatin1String("HH12")) {
+        } else if (e == kHH || e == kHH12) {
             hour = readNumber(2, found);
             twelveHour = true;
-        } else if (e == QLatin1String("MI")) {
+        } else if (e == kMI) {
             minute = readNumber(2, found);
-        } else if (e == QLatin1String("SS")) {
+        } else if (e == kSS) {
             second = readNumber(2, found);
-        } else if (e == QLatin1String("MONTH") || e == QLatin1String("MON")) {
+        } else if (e == kMONTH || e == kMON) {
             const int m = matchName(monthNames(pt), monthAbbrev(pt));
             found = m >= 0;
             month = m + 1;
-        } else if (e == QLatin1String("DAY") || e == QLatin1String("DY")) {
+        } else if (e == kDAY || e == kDY) {
             found = matchName(dayNames(pt), dayAbbrev(pt)) >= 0;
-        } else if (e == QLatin1String("AM") || e == QLatin1String("PM") || e == QLatin1String("A.M.") || e == QLatin1String("P.M.")) {
+        } else if (e == kAM || e == kPM || e == kAMDots || e == kPMDots) {
             skipBlanks();
             const QString s = text.mid(p, 2).toUpper();
             found = s == QLatin1String("AM") || s == QLatin1String("PM") || s == QLatin1String("A.") || s == QLatin1String("P.");
             pm = s.startsWith(u'P');
             p += text.mid(p, 4).toUpper().startsWith(QLatin1String("A.M.")) || text.mid(p, 4).toUpper().startsWith(QLatin1String("P.M.")) ? 4 : 2;
-        } else if (e == QLatin1String("J")) {
+        } else if (e == kJ) {
             const int j = readNumber(7, found);
             const QDate jd = QDate::fromJulianDay(j);
             year = jd.year();
             month = jd.month();
             day = jd.day();
-        } else if (e == QLatin1String("SSSSS")) {
+        } else if (e == kSSSSS) {
             const int s = readNumber(5, found);
             hour = s / 3600;
             minute = s / 60 % 60;
             second = s % 60;
         } else {
             bool dummy;
-            readNumber(e == QLatin1String("DDD") ? 3 : 1, dummy);
+            readNumber(e == kDDD ? 3 : 1, dummy);
         }
         if (!found)
             oraError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
@@ -607,7 +669,7 @@ Value parseNumber(const QString& textIn, const QString& mask, const NlsSettings&
     }
     if (i != n)
         invalid();
-    const bool wholeFraction = fracPart.isEmpty() || !fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool wholeFraction = !hasNonZeroDigit(fracPart);
     if (exponent.isEmpty() && wholeFraction && !intPart.isEmpty()) {
         bool ok = false;
         const qulonglong mag = intPart.toULongLong(&ok);

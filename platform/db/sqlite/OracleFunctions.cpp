@@ -13,8 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <limits>
+#include <memory>
 
 namespace quira::db::sqlite {
 
@@ -135,6 +140,104 @@ void resultValue(sqlite3_context* ctx, sqlite3_value* v)
     sqlite3_result_value(ctx, v);
     if (isDate(v))
         sqlite3_result_subtype(ctx, kDateSubtype);
+}
+
+// --- texts without QString ------------------------------------------------------------------
+// Most texts the functions see are plain, and converting each to UTF-16 and back costs more than
+// the function itself. Text whose every character is one UTF-16 unit counts the same in bytes
+// walked as code points as in QString, so those texts are worked on as the engine keeps them.
+
+// Whether the bytes are well-formed UTF-8 of characters below U+10000, with no byte-order mark.
+bool isPlainUtf8(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || (p[i + 1] & 0xC0) != 0x80)
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 2 >= n || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+                return false;
+            const unsigned cp = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF)
+                return false;
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+qint64 charCount(std::string_view s)
+{
+    qint64 n = 0;
+    for (const char c : s)
+        n += isContinuation(c) ? 0 : 1;
+    return n;
+}
+
+// The byte offset `chars` characters into s (its end when it has fewer).
+size_t charOffset(std::string_view s, qint64 chars)
+{
+    size_t i = 0;
+    for (; chars > 0 && i < s.size(); --chars) {
+        ++i;
+        while (i < s.size() && isContinuation(s[i]))
+            ++i;
+    }
+    return i;
+}
+
+// The byte length of the character that starts at i.
+size_t charLength(std::string_view s, size_t i)
+{
+    size_t e = i + 1;
+    while (e < s.size() && isContinuation(s[e]))
+        ++e;
+    return e - i;
+}
+
+// An argument as plain UTF-8 when it is a plain text or a whole number (written as textOf writes
+// it); false for what needs Oracle's conversion (fractions, dates) or the general path.
+struct PlainText {
+    std::string_view text;
+    char digits[24];
+};
+bool plainText(sqlite3_value* v, PlainText& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT:
+        out.text = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        return isPlainUtf8(out.text);
+    case SQLITE_INTEGER: {
+        if (isDate(v))
+            return false;
+        const auto r = std::to_chars(out.digits, out.digits + sizeof out.digits, sqlite3_value_int64(v));
+        out.text = std::string_view(out.digits, size_t(r.ptr - out.digits));
+        return true;
+    }
+    case SQLITE_NULL:
+        out.text = {};
+        return true;
+    default:
+        return false;
+    }
+}
+
+void resultUtf8(sqlite3_context* ctx, std::string_view s)
+{
+    if (s.empty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
 // Comparison as Oracle does it for DECODE, GREATEST and LEAST: numerically when the first
@@ -408,6 +511,34 @@ void fnLeast(sqlite3_context* ctx, int argc, sqlite3_value** a) { fnGreatestLeas
 
 // --- conversions -------------------------------------------------------------------------
 
+// A mask parsed once per statement: SQLite keeps it with a constant argument between rows.
+struct CompiledMask {
+    bool number = false;
+    NumberMask numberMask;
+    DateMask dateMask;
+};
+
+void dropCompiledMask(void* p) { delete static_cast<CompiledMask*>(p); }
+
+const CompiledMask& maskArg(sqlite3_context* ctx, sqlite3_value** a, int arg, bool toChar)
+{
+    if (auto* kept = static_cast<CompiledMask*>(sqlite3_get_auxdata(ctx, arg)))
+        return *kept;
+    auto compiled = std::make_unique<CompiledMask>();
+    const QString mask = rawText(a[arg]);
+    compiled->number = toChar && isNumberMask(mask);
+    if (compiled->number)
+        compiled->numberMask = compileNumberMask(mask);
+    else
+        compiled->dateMask = compileDateMask(mask);
+    CompiledMask* p = compiled.release();
+    sqlite3_set_auxdata(ctx, arg, p, dropCompiledMask);
+    // SQLite frees the data at once when the argument is not a constant; ask again to know.
+    if (auto* kept = static_cast<CompiledMask*>(sqlite3_get_auxdata(ctx, arg)))
+        return *kept;
+    throw EDatabaseError(QStringLiteral("Out of memory keeping a format mask"));
+}
+
 void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
     if (isNull(a[0]))
@@ -419,13 +550,13 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** a)
         resultText(ctx, textOf(ctx, a[0]));
         return;
     }
-    const QString mask = rawText(a[1]);
-    if (isNumberMask(mask)) {
-        resultText(ctx, formatNumber(numberOf(ctx, a[0]), mask, s.nls()));
+    const CompiledMask& mask = maskArg(ctx, a, 1, true);
+    if (mask.number) {
+        resultText(ctx, formatNumber(numberOf(ctx, a[0]), mask.numberMask, s.nls()));
         return;
     }
     const QString language = argc > 2 && !isNull(a[2]) ? languageOf(rawText(a[2])) : QString();
-    resultText(ctx, formatDate(dateOf(ctx, a[0]), mask, s.nls(), language));
+    resultText(ctx, formatDate(dateOf(ctx, a[0]), mask.dateMask, s.nls(), language));
 }
 
 void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** a)
@@ -438,9 +569,11 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** a)
         return;
     }
     const QString text = isNumeric(a[0]) ? numberText(valueOf(a[0]), s.nls()) : rawText(a[0]);
-    const QString mask = argc > 1 && !isNull(a[1]) ? rawText(a[1]) : s.nls().dateFormat;
     const QString language = argc > 2 && !isNull(a[2]) ? languageOf(rawText(a[2])) : QString();
-    resultDate(ctx, parseDate(text, mask, s.nls(), s.serverNow().date(), language));
+    if (argc > 1 && !isNull(a[1]))
+        resultDate(ctx, parseDate(text, maskArg(ctx, a, 1, false).dateMask, s.nls(), s.serverNow().date(), language));
+    else
+        resultDate(ctx, parseDate(text, s.nls().dateFormat, s.nls(), s.serverNow().date(), language));
 }
 
 void fnToNumber(sqlite3_context* ctx, int argc, sqlite3_value** a)
@@ -479,14 +612,28 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** a)
 
 // --- texts -------------------------------------------------------------------------------
 
-void fnConcat(sqlite3_context* ctx, int, sqlite3_value** a) { resultText(ctx, textOf(ctx, a[0]) + textOf(ctx, a[1])); }
+void fnConcat(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    PlainText x, y;
+    if (plainText(a[0], x) && plainText(a[1], y)) {
+        if (y.text.empty())
+            return x.text.empty() ? sqlite3_result_null(ctx) : resultUtf8(ctx, x.text);
+        std::string out;
+        out.reserve(x.text.size() + y.text.size());
+        out.append(x.text).append(y.text);
+        return resultUtf8(ctx, out);
+    }
+    resultText(ctx, textOf(ctx, a[0]) + textOf(ctx, a[1]));
+}
 
 void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
     if (isNull(a[0]) || isNull(a[1]) || (argc > 2 && isNull(a[2])))
         return sqlite3_result_null(ctx);
-    const QString s = textOf(ctx, a[0]);
-    const int len = int(s.size());
+    PlainText plain;
+    const bool fast = plainText(a[0], plain);
+    const QString s = fast ? QString() : textOf(ctx, a[0]);
+    const qint64 len = fast ? charCount(plain.text) : s.size();
     qint64 pos = intOf(ctx, a[1]);
     if (pos == 0)
         pos = 1;
@@ -494,14 +641,18 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** a)
         pos = len + pos + 1;
     if (pos < 1 || pos > len)
         return sqlite3_result_null(ctx);
+    qint64 count = len;
     if (argc > 2) {
         const double n = doubleOf(ctx, a[2]);
         if (n < 1)
             return sqlite3_result_null(ctx);
-        resultText(ctx, s.mid(int(pos - 1), int(std::min<double>(n, len))));
-    } else {
-        resultText(ctx, s.mid(int(pos - 1)));
+        count = qint64(std::min<double>(n, double(len)));
     }
+    if (!fast)
+        return resultText(ctx, s.mid(pos - 1, count));
+    const size_t from = charOffset(plain.text, pos - 1);
+    const std::string_view rest = plain.text.substr(from);
+    resultUtf8(ctx, rest.substr(0, charOffset(rest, count)));
 }
 
 void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** a)
@@ -546,16 +697,34 @@ void fnPad(sqlite3_context* ctx, int argc, sqlite3_value** a, bool left)
 {
     if (isNull(a[0]) || isNull(a[1]) || (argc > 2 && isNull(a[2])))
         return sqlite3_result_null(ctx);
-    const QString s = textOf(ctx, a[0]);
     const qint64 n = intOf(ctx, a[1]);
     if (n < 1)
         return sqlite3_result_null(ctx);
+    PlainText text, fill;
+    if (plainText(a[0], text) && (argc < 3 || plainText(a[2], fill))) {
+        if (argc < 3)
+            fill.text = " ";
+        const qint64 len = charCount(text.text);
+        if (len >= n)
+            return resultUtf8(ctx, text.text.substr(0, charOffset(text.text, n)));
+        std::string out;
+        out.reserve(size_t(n - len) * 3 + text.text.size());
+        if (!left)
+            out.append(text.text);
+        const qint64 fillChars = charCount(fill.text);
+        for (qint64 missing = n - len; missing > 0; missing -= fillChars)
+            out.append(fill.text.substr(0, charOffset(fill.text, missing)));
+        if (left)
+            out.append(text.text);
+        return resultUtf8(ctx, out);
+    }
+    const QString s = textOf(ctx, a[0]);
     if (s.size() >= n)
         return resultText(ctx, s.left(int(n)));
-    const QString fill = argc > 2 ? textOf(ctx, a[2]) : QStringLiteral(" ");
+    const QString fillText = argc > 2 ? textOf(ctx, a[2]) : QStringLiteral(" ");
     QString padding;
     while (padding.size() < n - s.size())
-        padding += fill;
+        padding += fillText;
     padding.truncate(int(n - s.size()));
     resultText(ctx, left ? padding + s : s + padding);
 }
@@ -566,14 +735,37 @@ void fnTrimSide(sqlite3_context* ctx, int argc, sqlite3_value** a, bool leading,
 {
     if (isNull(a[0]) || (argc > 1 && isNull(a[1])))
         return sqlite3_result_null(ctx);
+    PlainText text, set;
+    if (plainText(a[0], text) && (argc < 2 || plainText(a[1], set))) {
+        if (argc < 2)
+            set.text = " ";
+        const std::string_view s = text.text;
+        size_t from = 0, to = s.size();
+        if (leading)
+            while (from < to && set.text.find(s.substr(from, charLength(s, from))) != std::string_view::npos)
+                from += charLength(s, from);
+        if (trailing) {
+            while (to > from) {
+                size_t start = to - 1;
+                while (start > from && isContinuation(s[start]))
+                    --start;
+                if (set.text.find(s.substr(start, to - start)) == std::string_view::npos)
+                    break;
+                to = start;
+            }
+        }
+        if (from == 0 && to == s.size() && sqlite3_value_type(a[0]) == SQLITE_TEXT)
+            return sqlite3_result_value(ctx, a[0]);
+        return resultUtf8(ctx, s.substr(from, to - from));
+    }
     const QString s = textOf(ctx, a[0]);
-    const QString set = argc > 1 ? textOf(ctx, a[1]) : QStringLiteral(" ");
+    const QString setText = argc > 1 ? textOf(ctx, a[1]) : QStringLiteral(" ");
     int from = 0, to = int(s.size());
     if (leading)
-        while (from < to && set.contains(s[from]))
+        while (from < to && setText.contains(s[from]))
             ++from;
     if (trailing)
-        while (to > from && set.contains(s[to - 1]))
+        while (to > from && setText.contains(s[to - 1]))
             --to;
     resultText(ctx, s.mid(from, to - from));
 }
@@ -590,6 +782,9 @@ void fnLength(sqlite3_context* ctx, int, sqlite3_value** a)
         return sqlite3_result_null(ctx);
     if (sqlite3_value_type(a[0]) == SQLITE_BLOB)
         return sqlite3_result_int64(ctx, sqlite3_value_bytes(a[0]));
+    PlainText plain;
+    if (plainText(a[0], plain))
+        return sqlite3_result_int64(ctx, charCount(plain.text));
     sqlite3_result_int64(ctx, textOf(ctx, a[0]).size());
 }
 
@@ -597,12 +792,28 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
+    PlainText text, search, with;
+    if (plainText(a[0], text) && plainText(a[1], search) && (argc < 3 || plainText(a[2], with))) {
+        const std::string_view s = text.text;
+        size_t at = search.text.empty() ? std::string_view::npos : s.find(search.text);
+        if (at == std::string_view::npos)
+            return sqlite3_value_type(a[0]) == SQLITE_TEXT ? sqlite3_result_value(ctx, a[0]) : resultUtf8(ctx, s);
+        std::string out;
+        out.reserve(s.size());
+        size_t from = 0;
+        for (; at != std::string_view::npos; at = s.find(search.text, from)) {
+            out.append(s.substr(from, at - from)).append(with.text);
+            from = at + search.text.size();
+        }
+        out.append(s.substr(from));
+        return resultUtf8(ctx, out);
+    }
     QString s = textOf(ctx, a[0]);
-    const QString search = textOf(ctx, a[1]);
-    if (search.isEmpty())
+    const QString searchText = textOf(ctx, a[1]);
+    if (searchText.isEmpty())
         return resultText(ctx, s);
-    const QString with = argc > 2 ? textOf(ctx, a[2]) : QString();
-    resultText(ctx, s.replace(search, with));
+    const QString withText = argc > 2 ? textOf(ctx, a[2]) : QString();
+    resultText(ctx, s.replace(searchText, withText));
 }
 
 void fnChr(sqlite3_context* ctx, int, sqlite3_value** a)
