@@ -14,47 +14,10 @@ TF_DetailGrid2::TF_DetailGrid2(QObject* owner, const QString& name, const QStrin
     SetPosition(ui::poScreenCenter);
     SetKeyPreview(true);
 
-    forms::PlaceToolBarStrip(this);
-    B_Novo = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                                     QStringLiteral("Grava e insere um novo registro"));
-    B_Grava = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                                      QStringLiteral("Grava e fecha a tela"));
-    B_Sair = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                                     QStringLiteral("Fechar a tela"));
-
-    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Novo1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), ui::ShortCut(Qt::Key_Insert));
-    Grava1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
-                               ui::ShortCut(Qt::Key_S, Qt::ControlModifier));
-    N1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-    Sair1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), ui::ShortCut(Qt::Key_Escape));
-    SetPopupMenu(PopupMenu1);
-
-    PopupMenu2 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Adiciona1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
-                                  ui::ShortCut(Qt::Key_Insert));
-    Modifica1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
-                                  ui::ShortCut(Qt::Key_Return, Qt::AltModifier));
-    Exclui1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
-                                ui::ShortCut(Qt::Key_Delete, Qt::ControlModifier));
-
-    siLang_F_DetailGrid2 = new ui::TsiLang(this, QStringLiteral("siLang_F_DetailGrid2"));
-    siLang_F_DetailGrid2->AddStrings(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
-                                     QStringLiteral("Desea borrar el registro?"), QStringLiteral("Do you delete record?"));
-    siLang_F_DetailGrid2->AddStrings(QStringLiteral("IDS_1"), QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                     QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?"));
-
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnActivate = [this](QObject* s) { FormActivate(s); };
-    OnClose = [this](QObject* s, ui::TCloseAction& a) { FormClose(s, a); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
-    B_Grava->OnClick = [this](QObject* s) { B_GravaClick(s); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](QObject* s) { Novo1Click(s); };
-    Grava1->OnClick = [this](QObject* s) { Grava1Click(s); };
-    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+    siLang_F_DetailGrid2 = forms::BuildRecordScreen(
+        *this, {QStringLiteral("Grava e insere um novo registro"), QStringLiteral("Grava e fecha a tela"),
+                QStringLiteral("Fechar a tela"), forms::GlyphPosition::Left,
+                ui::ShortCut(Qt::Key_Return, Qt::AltModifier), QStringLiteral("siLang_F_DetailGrid2")});
 }
 
 TF_DetailGrid2::~TF_DetailGrid2()
@@ -79,14 +42,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query* MTable)
 
 void TF_DetailGrid2::AlteraRegistro(db::Query* MTable)
 {
-    MainTable = MTable;
-    LeDireitos();
-    if (!OnShow && !SavedObjects.empty())
-        OnShow = SavedObjects[0].OnShow;
-    SaveObjectsNow = NO_Update;
-    Altera();
-    ShowModal();
-    CancelaPendente();
+    forms::ChangeRecordShown(*this, MTable);
 }
 
 void TF_DetailGrid2::ExcluiRegistro(db::Query* MTable)
@@ -97,18 +53,7 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query* MTable)
         forms::RefuseOperation();
     if (ui::MessageDlg(QStringLiteral("Deseja excluir registro?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
-    MainTable = MTable;
-    db::Database& base = forms::DatabaseOf(MainTable);
-    forms::RunInTransaction(
-        base,
-        [this] {
-            MainTable->Delete();
-            MainTable->ApplyUpdates();
-            if (OnCommit)
-                OnCommit(true);
-        },
-        [this] { Cancela(); });
-    MainTable->CommitUpdates();
+    forms::DeleteRecord(*this, MTable);
 }
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query* MTable)
@@ -149,19 +94,7 @@ void TF_DetailGrid2::Altera()
 void TF_DetailGrid2::Grava()
 {
     ExecutaOnExit();
-    db::Database& base = forms::DatabaseOf(MainTable);
-    VerificaDireitosGravacao();
-    forms::RunInTransaction(
-        base,
-        [this] {
-            MainTable->Post();
-            MainTable->ApplyUpdates();
-            if (OnCommit)
-                OnCommit(false);
-        },
-        // The user corrects what failed and saves again: the record goes back into edit.
-        [this] { Altera(); });
-    MainTable->CommitUpdates();
+    forms::SaveRecord(*this);
 }
 
 void TF_DetailGrid2::Cancela()
@@ -175,30 +108,7 @@ void TF_DetailGrid2::ExecutaOnExit()
     ui::TControl* edit = ActiveControl();
     if (!edit || !ui::InheritsFrom(edit->Widget(), QStringLiteral("TDBEdit")))
         return;
-    QPointer<QWidget> alive(edit->Widget());
-    const ui::TNotifyEvent onExit = edit->OnExit;
-    edit->OnExit = nullptr;
-    struct GiveBack {
-        QPointer<QWidget>& alive;
-        ui::TControl* edit;
-        const ui::TNotifyEvent& onExit;
-        ~GiveBack()
-        {
-            if (!alive)
-                return;
-            edit->OnExit = onExit;
-            if (edit->CanFocus()) {
-                try {
-                    edit->SetFocus();
-                } catch (...) {
-                    // The edit refused the focus; the user goes on from where the focus is.
-                }
-            }
-        }
-    } giveBack{alive, edit, onExit};
-    SetActiveControl(nullptr);
-    if (onExit)
-        onExit(edit->Widget());
+    forms::LeaveAndRefocus(*this, edit, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,10 +137,7 @@ void TF_DetailGrid2::FormShow(QObject* sender)
 void TF_DetailGrid2::FormActivate(QObject* sender)
 {
     (void)sender;
-    if (!SaveObjectsNow)
-        return;
-    forms::SaveObjects(*this, SavedObjects, SavedObjectsCount);
-    SaveObjectsNow = false;
+    forms::SaveObjectsWhenDue(*this);
 }
 
 void TF_DetailGrid2::FormClose(QObject* sender, ui::TCloseAction& Action)
@@ -240,18 +147,7 @@ void TF_DetailGrid2::FormClose(QObject* sender, ui::TCloseAction& Action)
         return;
     if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
         return;
-    switch (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mtConfirmation,
-                           ui::mbYesNoCancel)) {
-    case ui::mrYes:
-        Grava();
-        break;
-    case ui::mrNo:
-        Cancela();
-        break;
-    default:
-        Action = ui::caNone;
-        break;
-    }
+    forms::AskToSaveOnClose(*this, QStringLiteral("Dados alterados. Deseja gravar o registro?"), Action);
 }
 
 void TF_DetailGrid2::FormKeyPress(QObject* sender, QChar& key)
@@ -304,27 +200,12 @@ void TF_DetailGrid2::Sair1Click(QObject* sender)
 
 void TF_DetailGrid2::LeDireitos()
 {
-    const forms::UserRights rights = forms::ReadUserRights();
-    NO_Insert = rights.NO_Insert;
-    NO_Update = rights.NO_Update;
-    NO_Delete = rights.NO_Delete;
+    forms::ReadRightsInto(*this);
 }
 
 void TF_DetailGrid2::CancelaPendente()
 {
-    if (MainTable && MainTable->Active()
-        && (MainTable->State() == db::dsInsert || MainTable->State() == db::dsEdit))
-        MainTable->Cancel();
-}
-
-void TF_DetailGrid2::VerificaDireitosGravacao()
-{
-    const forms::PendingWrites writes = forms::PendingWritesOf(*MainTable);
-    if (!writes.inserts && !writes.updates)
-        return;
-    LeDireitos();
-    if ((writes.inserts && NO_Insert) || (writes.updates && NO_Update))
-        forms::RefuseOperation();
+    forms::CancelPendingEdit(MainTable);
 }
 
 } // namespace quira

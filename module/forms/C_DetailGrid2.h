@@ -106,7 +106,6 @@ public:
 private:
     void LeDireitos();
     void CancelaPendente();
-    void VerificaDireitosGravacao();
 };
 
 } // namespace quira

@@ -15,47 +15,10 @@ TF_DetailGrid5::TF_DetailGrid5(QObject* owner, const QString& name, const QStrin
     SetPosition(ui::poScreenCenter);
     SetKeyPreview(true);
 
-    forms::PlaceToolBarStrip(this);
-    B_Novo = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                                     QStringLiteral("Gravar e inserir um registro"), forms::GlyphPosition::Top);
-    B_Grava = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                                      QStringLiteral("Gravar e fechar a tela"), forms::GlyphPosition::Top);
-    B_Sair = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                                     QStringLiteral("Fechar a janela"), forms::GlyphPosition::Top);
-
-    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Novo1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), ui::ShortCut(Qt::Key_Insert));
-    Grava1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
-                               ui::ShortCut(Qt::Key_S, Qt::ControlModifier));
-    N1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("-"));
-    Sair1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), ui::ShortCut(Qt::Key_Escape));
-    SetPopupMenu(PopupMenu1);
-
-    PopupMenu2 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Adiciona1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
-                                  ui::ShortCut(Qt::Key_Insert));
-    Modifica1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
-                                  ui::ShortCut(Qt::Key_Return));
-    Exclui1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
-                                ui::ShortCut(Qt::Key_Delete, Qt::ControlModifier));
-
-    siLang_F_DetailGrid5 = new ui::TsiLang(this, QStringLiteral("siLang_F_DetailGrid5"));
-    siLang_F_DetailGrid5->AddStrings(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
-                                     QStringLiteral("Desea borrar el registro?"), QStringLiteral("Do you delete record?"));
-    siLang_F_DetailGrid5->AddStrings(QStringLiteral("IDS_1"), QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-                                     QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?"));
-
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnActivate = [this](QObject* s) { FormActivate(s); };
-    OnClose = [this](QObject* s, ui::TCloseAction& a) { FormClose(s, a); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Novo->OnClick = [this](QObject* s) { B_NovoClick(s); };
-    B_Grava->OnClick = [this](QObject* s) { B_GravaClick(s); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
-    Novo1->OnClick = [this](QObject* s) { Novo1Click(s); };
-    Grava1->OnClick = [this](QObject* s) { Grava1Click(s); };
-    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+    siLang_F_DetailGrid5 = forms::BuildRecordScreen(
+        *this, {QStringLiteral("Gravar e inserir um registro"), QStringLiteral("Gravar e fechar a tela"),
+                QStringLiteral("Fechar a janela"), forms::GlyphPosition::Top, ui::ShortCut(Qt::Key_Return),
+                QStringLiteral("siLang_F_DetailGrid5")});
 }
 
 TF_DetailGrid5::~TF_DetailGrid5()
@@ -80,14 +43,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query* MTable)
 
 void TF_DetailGrid5::AlteraRegistro(db::Query* MTable)
 {
-    MainTable = MTable;
-    LeDireitos();
-    if (!OnShow && !SavedObjects.empty())
-        OnShow = SavedObjects[0].OnShow;
-    SaveObjectsNow = NO_Update;
-    Altera();
-    ShowModal();
-    CancelaPendente();
+    forms::ChangeRecordShown(*this, MTable);
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorno)
@@ -101,18 +57,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query* MTable, bool Pergunta, int Retorn
                                   : Retorno;
     if (resposta != ui::mrYes)
         return;
-    MainTable = MTable;
-    db::Database& base = forms::DatabaseOf(MainTable);
-    forms::RunInTransaction(
-        base,
-        [this] {
-            MainTable->Delete();
-            MainTable->ApplyUpdates();
-            if (OnCommit)
-                OnCommit(true);
-        },
-        [this] { Cancela(); });
-    MainTable->CommitUpdates();
+    forms::DeleteRecord(*this, MTable);
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::Query* MTable)
@@ -159,19 +104,7 @@ void TF_DetailGrid5::Altera()
 
 void TF_DetailGrid5::Grava()
 {
-    db::Database& base = forms::DatabaseOf(MainTable);
-    VerificaDireitosGravacao();
-    forms::RunInTransaction(
-        base,
-        [this] {
-            MainTable->Post();
-            MainTable->ApplyUpdates();
-            if (OnCommit)
-                OnCommit(false);
-        },
-        // The user corrects what failed and saves again: the record goes back into edit.
-        [this] { Altera(); });
-    MainTable->CommitUpdates();
+    forms::SaveRecord(*this);
 }
 
 void TF_DetailGrid5::Cancela()
@@ -187,34 +120,7 @@ void TF_DetailGrid5::ExecutaOnExit()
         SetActiveControl(nullptr);
         return;
     }
-    const bool dataEdit = ui::InheritsFrom(focused->Widget(), QStringLiteral("TDBEdit"));
-    QPointer<QWidget> alive(focused->Widget());
-    const ui::TNotifyEvent onExit = dataEdit ? focused->OnExit : ui::TNotifyEvent();
-    if (dataEdit)
-        focused->OnExit = nullptr;
-    struct GiveBack {
-        QPointer<QWidget>& alive;
-        ui::TControl* focused;
-        bool dataEdit;
-        const ui::TNotifyEvent& onExit;
-        ~GiveBack()
-        {
-            if (!alive)
-                return;
-            if (dataEdit)
-                focused->OnExit = onExit;
-            if (focused->CanFocus()) {
-                try {
-                    focused->SetFocus();
-                } catch (...) {
-                    // The control refused the focus; the user goes on from where the focus is.
-                }
-            }
-        }
-    } giveBack{alive, focused, dataEdit, onExit};
-    SetActiveControl(nullptr);
-    if (dataEdit && onExit)
-        onExit(focused->Widget());
+    forms::LeaveAndRefocus(*this, focused, ui::InheritsFrom(focused->Widget(), QStringLiteral("TDBEdit")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,10 +146,7 @@ void TF_DetailGrid5::FormShow(QObject* sender)
 void TF_DetailGrid5::FormActivate(QObject* sender)
 {
     (void)sender;
-    if (!SaveObjectsNow)
-        return;
-    forms::SaveObjects(*this, SavedObjects, SavedObjectsCount);
-    SaveObjectsNow = false;
+    forms::SaveObjectsWhenDue(*this);
 }
 
 void TF_DetailGrid5::FormClose(QObject* sender, ui::TCloseAction& Action)
@@ -257,18 +160,7 @@ void TF_DetailGrid5::FormClose(QObject* sender, ui::TCloseAction& Action)
         return;
     if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
         return;
-    switch (ui::MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_1")), ui::mtConfirmation,
-                           ui::mbYesNoCancel)) {
-    case ui::mrYes:
-        Grava();
-        break;
-    case ui::mrNo:
-        Cancela();
-        break;
-    default:
-        Action = ui::caNone;
-        break;
-    }
+    forms::AskToSaveOnClose(*this, siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_1")), Action);
 }
 
 void TF_DetailGrid5::FormKeyPress(QObject* sender, QChar& key)
@@ -328,32 +220,17 @@ void TF_DetailGrid5::CliqueTitulo(ui::grid::GridColumn* Column)
 
 void TF_DetailGrid5::LeDireitos()
 {
-    const forms::UserRights rights = forms::ReadUserRights();
-    NO_Insert = rights.NO_Insert;
-    NO_Update = rights.NO_Update;
-    NO_Delete = rights.NO_Delete;
+    forms::ReadRightsInto(*this);
 }
 
 bool TF_DetailGrid5::Editando() const
 {
-    return MainTable && MainTable->Active()
-        && (MainTable->State() == db::dsInsert || MainTable->State() == db::dsEdit);
+    return forms::Editing(MainTable);
 }
 
 void TF_DetailGrid5::CancelaPendente()
 {
-    if (Editando())
-        MainTable->Cancel();
-}
-
-void TF_DetailGrid5::VerificaDireitosGravacao()
-{
-    const forms::PendingWrites writes = forms::PendingWritesOf(*MainTable);
-    if (!writes.inserts && !writes.updates)
-        return;
-    LeDireitos();
-    if ((writes.inserts && NO_Insert) || (writes.updates && NO_Update))
-        forms::RefuseOperation();
+    forms::CancelPendingEdit(MainTable);
 }
 
 } // namespace quira

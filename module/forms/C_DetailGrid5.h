@@ -91,7 +91,6 @@ public:
 private:
     void LeDireitos();
     void CancelaPendente();
-    void VerificaDireitosGravacao();
     bool Editando() const;
 };
 

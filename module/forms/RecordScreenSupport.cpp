@@ -166,4 +166,46 @@ void RunInTransaction(db::Database& base, const std::function<void()>& work,
     }
 }
 
+bool Editing(const db::Dataset* table)
+{
+    return table && table->Active() && (table->State() == db::dsInsert || table->State() == db::dsEdit);
+}
+
+void CancelPendingEdit(db::Dataset* table)
+{
+    if (Editing(table))
+        table->Cancel();
+}
+
+void LeaveAndRefocus(ui::TForm& form, ui::TControl* focused, bool dataEdit)
+{
+    QPointer<QWidget> alive(focused->Widget());
+    const ui::TNotifyEvent onExit = dataEdit ? focused->OnExit : ui::TNotifyEvent();
+    if (dataEdit)
+        focused->OnExit = nullptr;
+    struct GiveBack {
+        QPointer<QWidget>& alive;
+        ui::TControl* focused;
+        bool dataEdit;
+        const ui::TNotifyEvent& onExit;
+        ~GiveBack()
+        {
+            if (!alive)
+                return;
+            if (dataEdit)
+                focused->OnExit = onExit;
+            if (focused->CanFocus()) {
+                try {
+                    focused->SetFocus();
+                } catch (...) {
+                    // The control refused the focus; the user goes on from where the focus is.
+                }
+            }
+        }
+    } giveBack{alive, focused, dataEdit, onExit};
+    form.SetActiveControl(nullptr);
+    if (dataEdit && onExit)
+        onExit(focused->Widget());
+}
+
 } // namespace quira::forms
