@@ -61,23 +61,14 @@ TF_Print_Form::TF_Print_Form(QObject* owner, const QString& name, const QString&
     Sair1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), ui::ShortCut(Qt::Key_Escape));
     SetPopupMenu(PopupMenu1);
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+    forms::BindPrintFormEvents(*this);
 }
 
 void TF_Print_Form::FormCreate(QObject* sender)
 {
     (void)sender;
     ui::Application().ProcessMessages();
-    EventoVisualizaFilho = B_Visualiza->OnClick;
-    EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](QObject* s) { ExecutaVisualizaFilho(s); };
-    B_Imprime->OnClick = [this](QObject* s) { ExecutaImprimeFilho(s); };
-    BotaoClicado = false;
+    forms::TakeOverReportButtons(*this);
 }
 
 void TF_Print_Form::FormShow(QObject* sender)

@@ -20,6 +20,30 @@ namespace forms {
 // set, stops silently; otherwise runs `handler` with `sender` while `running` is set (reset also
 // when the handler fails).
 void ExecutaBotaoRelatorio(ui::TForm& form, bool& running, const ui::TNotifyEvent& handler, QObject* sender);
+
+// Binds a print dialog's form events and its buttons to the dialog's handlers.
+template <class Dialog>
+void BindPrintFormEvents(Dialog& d)
+{
+    d.OnCreate = [&d](QObject* s) { d.FormCreate(s); };
+    d.OnShow = [&d](QObject* s) { d.FormShow(s); };
+    d.OnKeyPress = [&d](QObject* s, QChar& key) { d.FormKeyPress(s, key); };
+    d.B_Visualiza->OnClick = [&d](QObject* s) { d.B_VisualizaClick(s); };
+    d.B_Imprime->OnClick = [&d](QObject* s) { d.B_ImprimeClick(s); };
+    d.B_Sair->OnClick = [&d](QObject* s) { d.B_SairClick(s); };
+}
+
+// At creation a print dialog keeps the click handlers the descendant bound to its report
+// buttons and runs them from then on through the guard.
+template <class Dialog>
+void TakeOverReportButtons(Dialog& d)
+{
+    d.EventoVisualizaFilho = d.B_Visualiza->OnClick;
+    d.EventoImprimeFilho = d.B_Imprime->OnClick;
+    d.B_Visualiza->OnClick = [&d](QObject* s) { d.ExecutaVisualizaFilho(s); };
+    d.B_Imprime->OnClick = [&d](QObject* s) { d.ExecutaImprimeFilho(s); };
+    d.BotaoClicado = false;
+}
 } // namespace forms
 
 class TF_Print_Form : public ui::TForm {

@@ -112,23 +112,14 @@ TF_Print_Form5::TF_Print_Form5(QObject* owner, const QString& name, const QStrin
     siLang_F_Print_Form5->AddHints(QStringLiteral("B_Sair"), QStringLiteral("Fechar a janela"),
                                    QStringLiteral("Cerrar la ventana"), QStringLiteral("Close the window"));
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Visualiza->OnClick = [this](QObject* s) { B_VisualizaClick(s); };
-    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
+    forms::BindPrintFormEvents(*this);
 }
 
 void TF_Print_Form5::FormCreate(QObject* sender)
 {
     (void)sender;
     ui::Application().ProcessMessages();
-    EventoVisualizaFilho = B_Visualiza->OnClick;
-    EventoImprimeFilho = B_Imprime->OnClick;
-    B_Visualiza->OnClick = [this](QObject* s) { ExecutaVisualizaFilho(s); };
-    B_Imprime->OnClick = [this](QObject* s) { ExecutaImprimeFilho(s); };
-    BotaoClicado = false;
+    forms::TakeOverReportButtons(*this);
 }
 
 void TF_Print_Form5::FormShow(QObject* sender)
