@@ -70,6 +70,7 @@ public:
         rejectOldOuterJoins();
         analyseSelectList();
         emptyTextsAreNull();
+        decodes();
         resolveNames();
         rownumLimits();
         deleteWithoutFrom();
@@ -272,6 +273,97 @@ private:
     }
 
     bool isRoutine(const QString& name) const { return catalog_.isRoutine && catalog_.isRoutine(name); }
+
+    // The arguments of the call whose '(' is at `open`, each as its first and last token.
+    std::vector<std::pair<int, int>> callArguments(int open) const
+    {
+        std::vector<std::pair<int, int>> args;
+        const int close = matchForward(open);
+        int depth = 0;
+        int from = open + 1;
+        for (int j = open + 1; j < close; ++j) {
+            if (isOp(t_[j], "("))
+                ++depth;
+            else if (isOp(t_[j], ")"))
+                --depth;
+            else if (depth == 0 && isOp(t_[j], ",")) {
+                args.emplace_back(from, j - 1);
+                from = j + 1;
+            }
+        }
+        args.emplace_back(from, close - 1);
+        return args;
+    }
+
+    // Whether evaluating [from, to] again gives the same value: no sequences, clock, subqueries or
+    // server routines in it.
+    bool repeatable(int from, int to) const
+    {
+        static const QSet<QString> moving = {"NEXTVAL", "CURRVAL", "SYSDATE", "SYSTIMESTAMP", "ROWNUM", "SELECT", "RANDOM", "DBMS_RANDOM"};
+        for (int j = from; j <= to; ++j) {
+            if (t_[j].kind != TokenKind::Identifier && t_[j].kind != TokenKind::QuotedIdent)
+                continue;
+            if (t_[j].kind == TokenKind::Identifier && moving.contains(t_[j].text.toUpper()))
+                return false;
+            if (j + 1 <= to && isOp(t_[j + 1], ".")) {
+                const int e = chainEndForward(j);
+                QStringList parts;
+                for (int k = j; k <= e; k += 2)
+                    parts << (isOp(t_[k], "*") ? QStringLiteral("*") : partName(t_[k]));
+                const int after = next(e);
+                if ((after >= 0 && after <= to && isOp(t_[after], "(")) || isRoutine(parts.join(u'.')))
+                    return false;
+                j = e;
+            }
+        }
+        return true;
+    }
+
+    // Oracle's DECODE evaluates a result only when its search matches, so a branch that would fail
+    // on this row never runs; SQLite evaluates every argument of a function first. DECODE becomes
+    // CASE WHEN QUIRA_DECODE_MATCH(expr, search) THEN result ... ELSE default END, which keeps the
+    // comparison (NULL matches NULL, numeric or text as the expression is). The expression is then
+    // evaluated once per search, so a DECODE whose expression could change between evaluations
+    // stays a function.
+    void decodes()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isWord(t_[i], "DECODE") || (i > 0 && isOp(t_[i - 1], ".")))
+                continue;
+            const int open = next(i);
+            if (open < 0 || !isOp(t_[open], "("))
+                continue;
+            const std::vector<std::pair<int, int>> args = callArguments(open);
+            if (args.size() < 3 || !repeatable(args[0].first, args[0].second))
+                continue;
+            const Toks expr = slice(args[0].first, args[0].second);
+            Toks with{word(QStringLiteral("CASE"))};
+            size_t k = 1;
+            for (; k + 1 < args.size(); k += 2) {
+                const Toks search = call(QStringLiteral("QUIRA_DECODE_MATCH"), {expr, slice(args[k].first, args[k].second)});
+                with.push_back(space());
+                with.push_back(word(QStringLiteral("WHEN")));
+                with.push_back(space());
+                with.insert(with.end(), search.begin(), search.end());
+                with.push_back(space());
+                with.push_back(word(QStringLiteral("THEN")));
+                with.push_back(space());
+                const Toks result = slice(args[k + 1].first, args[k + 1].second);
+                with.insert(with.end(), result.begin(), result.end());
+            }
+            if (k < args.size()) {
+                with.push_back(space());
+                with.push_back(word(QStringLiteral("ELSE")));
+                with.push_back(space());
+                const Toks otherwise = slice(args[k].first, args[k].second);
+                with.insert(with.end(), otherwise.begin(), otherwise.end());
+            }
+            with.push_back(space());
+            with.push_back(word(QStringLiteral("END")));
+            splice(i, matchForward(open), with);
+        }
+    }
+
 
     void resolveNames()
     {

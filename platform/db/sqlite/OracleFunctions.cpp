@@ -277,12 +277,18 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnNvl(sqlite3_context* ctx, int, sqlite3_value** a) { resultValue(ctx, isNull(a[0]) ? a[1] : a[0]); }
 void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** a) { resultValue(ctx, isNull(a[0]) ? a[2] : a[1]); }
 
+bool decodeMatches(sqlite3_context* ctx, sqlite3_value* expr, sqlite3_value* search, bool numeric)
+{
+    if (isNull(expr) || isNull(search))
+        return isNull(expr) && isNull(search);
+    return compareValues(ctx, expr, search, numeric) == 0;
+}
+
 void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
     const bool numeric = isNumeric(a[0]);
     for (int k = 1; k + 1 < argc; k += 2) {
-        const bool match = (isNull(a[0]) && isNull(a[k])) || (!isNull(a[0]) && !isNull(a[k]) && compareValues(ctx, a[0], a[k], numeric) == 0);
-        if (match) {
+        if (decodeMatches(ctx, a[0], a[k], numeric)) {
             resultValue(ctx, a[k + 1]);
             return;
         }
@@ -291,6 +297,12 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** a)
         resultValue(ctx, a[argc - 1]);
     else
         sqlite3_result_null(ctx);
+}
+
+// One search of a DECODE the adapter wrote as CASE WHEN QUIRA_DECODE_MATCH(expr, search) THEN ...
+void fnDecodeMatch(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    sqlite3_result_int(ctx, decodeMatches(ctx, a[0], a[1], isNumeric(a[0])) ? 1 : 0);
 }
 
 // --- numbers -----------------------------------------------------------------------------
@@ -533,7 +545,8 @@ const CompiledMask& maskArg(sqlite3_context* ctx, sqlite3_value** a, int arg, bo
         compiled->dateMask = compileDateMask(mask);
     CompiledMask* p = compiled.release();
     sqlite3_set_auxdata(ctx, arg, p, dropCompiledMask);
-    // SQLite frees the data at once when the argument is not a constant; ask again to know.
+    // SQLite keeps the data past this call only for a constant argument, and frees it at once
+    // when it cannot keep it at all.
     if (auto* kept = static_cast<CompiledMask*>(sqlite3_get_auxdata(ctx, arg)))
         return *kept;
     throw EDatabaseError(QStringLiteral("Out of memory keeping a format mask"));
@@ -879,6 +892,7 @@ const FunctionDef kFunctions[] = {
     {"NVL", 2, 2, true, guarded<fnNvl>},
     {"NVL2", 3, 3, true, guarded<fnNvl2>},
     {"DECODE", 3, -1, true, guarded<fnDecode>},
+    {"QUIRA_DECODE_MATCH", 2, 2, true, guarded<fnDecodeMatch>},
     {"TRUNC", 1, 2, true, guarded<fnTrunc>},
     {"ROUND", 1, 2, true, guarded<fnRound>},
     {"MOD", 2, 2, true, guarded<fnMod>},

@@ -168,6 +168,52 @@ TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
     }
 }
 
+TEST(SqliteDialect, DecodeEvaluatesOnlyTheBranchThatMatches)
+{
+    auto c = db();
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // A branch that would fail is never evaluated unless it is chosen.
+        {"select decode(1, 1, 'ok', to_number('abc')) from dual", "ok"},
+        {"select decode(2, 1, 1 / 0, 2, 'dois') from dual", "dois"},
+        {"select decode(2, 1, 1 / 0, 'outro') from dual", "outro"},
+        {"select decode(1, 1, 1 / 0, 'outro') from dual", "<error>"},
+        {"select decode(3, 1, 'um', 2, 'dois') from dual", "<null>"},
+        // Nested, in an aggregate, with NULLs and with the comparison of the expression's kind.
+        {"select decode(decode(id, 1, 'a', 'b'), 'a', nome, decode(valor, null, 'sem', to_char(valor))) from quira_fin.titulo where id = 2",
+         "sem"},
+        {"select to_char(sum(decode(nome, null, 100, 'Rua A', 10, 1))) from quira_fin.titulo", "111"},
+        {"select decode('', null, 'nulo') || decode(nome, '', 'x', 'y') from quira_fin.titulo where id = 1", "nuloy"},
+        {"select decode(1, '01', 'num', 'txt') || decode('01', 1, 'num', 'txt') from dual", "numtxt"},
+        {"select decode(1, 'x', 'a', 'b') from dual", "<error>"},
+        {"select to_char(decode(id, 2, vencimento), 'DD/MM/YYYY') from quira_fin.titulo where id = 2", "15/03/2023"},
+        {"select decode(1, 1, sysdate) || '' from dual", "07/01/2024"},
+    };
+    for (const Case& k : cases) {
+        QString got;
+        try {
+            got = text(*c, QString::fromUtf8(k.sql));
+        } catch (const EDatabaseError&) {
+            got = QStringLiteral("<error>");
+        }
+        EXPECT_EQ(got.toStdString(), std::string(k.expected)) << k.sql;
+    }
+    // The heading stays the one the statement wrote; an expression that moves between evaluations
+    // (a sequence) keeps DECODE as a function, evaluated once.
+    auto st = c->prepare(QStringLiteral("select decode(id, 1, 'um') from quira_fin.titulo order by id"));
+    ASSERT_TRUE(st->step());
+    EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("DECODE(ID,1,'UM')"));
+    EXPECT_EQ(st->column(0).s, QStringLiteral("um"));
+    c->executeScript(QStringLiteral("CREATE SEQUENCE QUIRA_FIN.SQ_DECODE START WITH 1 INCREMENT BY 1 NOCACHE;"));
+    EXPECT_EQ(text(*c, QStringLiteral("select decode(quira_fin.sq_decode.nextval, 1, 'um', 2, 'dois', 'outro') from dual")),
+              QStringLiteral("um"));
+    EXPECT_EQ(c->queryValue(QStringLiteral("select quira_fin.sq_decode.currval from dual")).i, 1);
+    EXPECT_TRUE(rewriteSql(QStringLiteral("select decode(a, 1, 'x') from t"), {}).sql.contains(QStringLiteral("CASE WHEN QUIRA_DECODE_MATCH(")));
+    EXPECT_TRUE(rewriteSql(QStringLiteral("select decode((select a from t), 1, 'x') from t"), {}).sql.contains(QStringLiteral("decode(")));
+}
+
 TEST(SqliteDialect, ResultHeadingsAndDateColumns)
 {
     auto c = db();
