@@ -33,12 +33,7 @@ TF_Single_Form::TF_Single_Form(QObject* owner, const QString& name, const QStrin
     B_Sair = forms::AddToolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                                      QStringLiteral("Cerra la pantalla"));
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnDestroy = [this](QObject* s) { FormDestroy(s); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
-    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+    forms::BindSingleFormEvents(*this);
 }
 
 TF_Single_Form::~TF_Single_Form()

@@ -31,6 +31,20 @@
 
 namespace quira {
 
+namespace forms {
+// Binds a single-window base's form events, its exit button and its Esc item to its handlers.
+template <class Form>
+void BindSingleFormEvents(Form& f)
+{
+    f.OnCreate = [&f](QObject* s) { f.FormCreate(s); };
+    f.OnShow = [&f](QObject* s) { f.FormShow(s); };
+    f.OnDestroy = [&f](QObject* s) { f.FormDestroy(s); };
+    f.OnKeyPress = [&f](QObject* s, QChar& key) { f.FormKeyPress(s, key); };
+    f.B_Sair->OnClick = [&f](QObject* s) { f.B_SairClick(s); };
+    f.Sair1->OnClick = [&f](QObject* s) { f.Sair1Click(s); };
+}
+} // namespace forms
+
 class TF_Global_Form : public ui::TForm {
 public:
     explicit TF_Global_Form(QObject* owner, const QString& name = QStringLiteral("F_Global_Form"),

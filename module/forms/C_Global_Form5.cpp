@@ -1,5 +1,6 @@
 #include "module/forms/C_Global_Form5.h"
 
+#include "module/forms/C_Global_Form.h"
 #include "module/forms/EnterKey.h"
 
 namespace quira {
@@ -27,12 +28,7 @@ TF_Single_Form5::TF_Single_Form5(QObject* owner, const QString& name, const QStr
                               ui::ShortCut(Qt::Key_Escape));
     SetPopupMenu(PopupMenu3);
 
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnDestroy = [this](QObject* s) { FormDestroy(s); };
-    OnKeyPress = [this](QObject* s, QChar& key) { FormKeyPress(s, key); };
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
-    Sair1->OnClick = [this](QObject* s) { Sair1Click(s); };
+    forms::BindSingleFormEvents(*this);
 }
 
 TF_Single_Form5::~TF_Single_Form5()
