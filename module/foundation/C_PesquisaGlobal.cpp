@@ -7,6 +7,8 @@
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
 
+#include <functional>
+
 namespace quira {
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
@@ -220,6 +222,71 @@ void selecionaItem(ui::TComboBox* combo, int index)
         combo->SetItemIndex(index);
 }
 
+// Builds the toolbar on a dialog and keeps its parts in the dialog's members of the same names.
+template <class Dialog>
+void placeToolBar(Dialog* d)
+{
+    const DialogParts parts = buildToolBar(d);
+    d->ToolBar1 = parts.toolBar;
+    d->B_OK = parts.ok;
+    d->B_Cancela = parts.cancela;
+    d->B_Tabela = parts.tabela;
+}
+
+// Builds the search panel on a dialog and keeps its parts in the dialog's members of the same
+// names; gives back the search button, whose member name differs between the dialogs.
+template <class Dialog>
+ui::TButton* placeSearchPanel(Dialog* d, const QStringList& operators, const char* buttonName,
+                              const QString& buttonCaption)
+{
+    const SearchPanel panel = buildSearchPanel(d, operators, buttonName, buttonCaption);
+    d->Panel1 = panel.panel;
+    d->ComboBox1 = panel.columns;
+    d->ComboBox2 = panel.operators;
+    d->Word_Search = panel.word;
+    d->RadioButton1 = panel.upper;
+    d->RadioButton2 = panel.lower;
+    d->RadioButton3 = panel.identical;
+    return panel.search;
+}
+
+// Shows the dialog modally after `prepara` has set its query up; the query is closed whichever
+// way the showing ends. Gives back the modal result.
+int mostraSobreConsulta(ui::TForm& form, db::Query& query, const std::function<void()>& prepara)
+{
+    int modalResult = ui::mrCancel;
+    try {
+        if (prepara)
+            prepara();
+        modalResult = form.ShowModal();
+    } catch (...) {
+        query.Close();
+        throw;
+    }
+    query.Close();
+    return modalResult;
+}
+
+// Opens a lookup's query on `linhas`. The search panel, the search button and its menu item are
+// there only for a word search, whose column and operator lists start at the caller's choices
+// (counted from 1).
+template <class Dialog>
+void abreConsulta(Dialog& d, const QStringList& linhas, ui::TButton* botao, ui::TMenuItem* item, int DefaultField,
+                  int DefaultOperator)
+{
+    d.Query->Close();
+    d.Query->SQL().Assign(linhas);
+    d.Query->Open();
+    d.Panel1->SetVisible(d.WordSearch);
+    botao->SetVisible(d.WordSearch);
+    item->SetEnabled(d.WordSearch);
+    if (d.WordSearch) {
+        d.ComboBox1->SetItems(d.Query->FieldNames());
+        selecionaItem(d.ComboBox1, DefaultField - 1);
+        selecionaItem(d.ComboBox2, DefaultOperator - 1);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -399,11 +466,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal"), registered("TF_PesquisaGlobal"))
 {
     SetPosition(ui::poScreenCenter);
-    const DialogParts parts = buildToolBar(this);
-    ToolBar1 = parts.toolBar;
-    B_OK = parts.ok;
-    B_Cancela = parts.cancela;
-    B_Tabela = parts.tabela;
+    placeToolBar(this);
 
     Panel1 = new ui::TPanel(this, QStringLiteral("Panel1"));
     Panel1->SetAlign(ui::alTop);
@@ -452,14 +515,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QObject* owner)
 QVariant TF_PesquisaGlobal::Open()
 {
     result_ = QVariant();
-    int modalResult = ui::mrCancel;
-    try {
-        modalResult = ShowModal();
-    } catch (...) {
-        Query->Close();
-        throw;
-    }
-    Query->Close();
+    const int modalResult = mostraSobreConsulta(*this, *Query, {});
     return modalResult == ui::mrOk ? result_ : QVariant();
 }
 
@@ -538,20 +594,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal2"), registered("TF_PesquisaGlobal2"))
 {
     SetPosition(ui::poScreenCenter);
-    const DialogParts parts = buildToolBar(this);
-    ToolBar1 = parts.toolBar;
-    B_OK = parts.ok;
-    B_Cancela = parts.cancela;
-    B_Tabela = parts.tabela;
-    const SearchPanel panel = buildSearchPanel(this, OperadoresPesquisa(), "B_Pesquisar", QStringLiteral("&Pesquisar"));
-    Panel1 = panel.panel;
-    ComboBox1 = panel.columns;
-    ComboBox2 = panel.operators;
-    Word_Search = panel.word;
-    RadioButton1 = panel.upper;
-    RadioButton2 = panel.lower;
-    RadioButton3 = panel.identical;
-    B_Pesquisar = panel.search;
+    placeToolBar(this);
+    B_Pesquisar = placeSearchPanel(this, OperadoresPesquisa(), "B_Pesquisar", QStringLiteral("&Pesquisar"));
     Query = buildQuery(this, DataSource1);
     DBGrid1 = buildGrid(this, DataSource1);
 
@@ -588,25 +632,10 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
     this->ResultField = ResultField;
     WordSearch = Style == pgWordSearch;
     result_ = QVariant();
-    int modalResult = ui::mrCancel;
-    try {
-        Query->Close();
-        Query->SQL().Assign({QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), MarcaWhere, MarcaOrderBy});
-        Query->Open();
-        Panel1->SetVisible(WordSearch);
-        B_Pesquisar->SetVisible(WordSearch);
-        Pesquisar1->SetEnabled(WordSearch);
-        if (WordSearch) {
-            ComboBox1->SetItems(Query->FieldNames());
-            selecionaItem(ComboBox1, DefaultField - 1);
-            selecionaItem(ComboBox2, DefaultOperator - 1);
-        }
-        modalResult = ShowModal();
-    } catch (...) {
-        Query->Close();
-        throw;
-    }
-    Query->Close();
+    const int modalResult = mostraSobreConsulta(*this, *Query, [&] {
+        abreConsulta(*this, {QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), MarcaWhere, MarcaOrderBy},
+                     B_Pesquisar, Pesquisar1, DefaultField, DefaultOperator);
+    });
     return modalResult == ui::mrOk ? result_ : QVariant();
 }
 
@@ -651,20 +680,8 @@ void TF_PesquisaGlobal2::B_CancelaClick(QObject* sender)
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal5"), registered("TF_PesquisaGlobal5"))
 {
-    const DialogParts parts = buildToolBar(this);
-    ToolBar1 = parts.toolBar;
-    B_OK = parts.ok;
-    B_Cancela = parts.cancela;
-    B_Tabela = parts.tabela;
-    const SearchPanel panel = buildSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
-    Panel1 = panel.panel;
-    ComboBox1 = panel.columns;
-    ComboBox2 = panel.operators;
-    Word_Search = panel.word;
-    RadioButton1 = panel.upper;
-    RadioButton2 = panel.lower;
-    RadioButton3 = panel.identical;
-    B_Localizar = panel.search;
+    placeToolBar(this);
+    B_Localizar = placeSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
     B_Localizar->SetHint(QStringLiteral("Localiza um registro"));
     B_Localizar->SetEnabled(false);
     Query = buildQuery(this, DataSource1);
@@ -704,21 +721,12 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
     this->ResultField = ResultField;
     WordSearch = Style == pgWordSearch;
     result_ = QVariant();
-    int modalResult = ui::mrCancel;
-    try {
-        Query->Close();
+    const int modalResult = mostraSobreConsulta(*this, *Query, [&] {
         QStringList lines{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), MarcaWhere, MarcaOrderBy};
         if (!OrderField.trimmed().isEmpty())
             lines << QStringLiteral("ORDER BY ") + quotedName(OrderField.trimmed());
-        Query->SQL().Assign(lines);
-        Query->Open();
-        Panel1->SetVisible(WordSearch);
-        B_Localizar->SetVisible(WordSearch);
-        Localizar1->SetEnabled(WordSearch);
+        abreConsulta(*this, lines, B_Localizar, Localizar1, DefaultField, DefaultOperator);
         if (WordSearch) {
-            ComboBox1->SetItems(Query->FieldNames());
-            selecionaItem(ComboBox1, DefaultField - 1);
-            selecionaItem(ComboBox2, DefaultOperator - 1);
             // Row identifiers are no search column.
             const QStringList colunas = ComboBox1->Items();
             for (int i = int(colunas.size()) - 1; i >= 0; --i) {
@@ -726,12 +734,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
                     ComboBox1->removeItem(i);
             }
         }
-        modalResult = ShowModal();
-    } catch (...) {
-        Query->Close();
-        throw;
-    }
-    Query->Close();
+    });
     return modalResult == ui::mrOk ? result_ : QVariant();
 }
 
@@ -802,20 +805,8 @@ void TF_PesquisaGlobal5::B_CancelaClick(QObject* sender)
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal5Report"), registered("TF_PesquisaGlobal5Report"))
 {
-    const DialogParts parts = buildToolBar(this);
-    ToolBar1 = parts.toolBar;
-    B_OK = parts.ok;
-    B_Cancela = parts.cancela;
-    B_Tabela = parts.tabela;
-    const SearchPanel panel = buildSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
-    Panel1 = panel.panel;
-    ComboBox1 = panel.columns;
-    ComboBox2 = panel.operators;
-    Word_Search = panel.word;
-    RadioButton1 = panel.upper;
-    RadioButton2 = panel.lower;
-    RadioButton3 = panel.identical;
-    B_Localizar = panel.search;
+    placeToolBar(this);
+    B_Localizar = placeSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
     B_Localizar->SetHint(QStringLiteral("Localiza um registro"));
     B_Localizar->SetEnabled(false);
 
