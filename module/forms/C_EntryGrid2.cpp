@@ -251,16 +251,7 @@ void TF_EntryGrid2::filtra(bool oculto, const QString& condicaoExtra)
         ULTIMA_CONDICAO_EXTRA = extra;
     ui::THourglass hourglass;
     MainTableFiltro->SQL().SetText(novo);
-    for (const TParametroFiltro& p : parametros) {
-        db::Param* param = MainTableFiltro->GetParams().FindParam(p.Nome);
-        if (!param)
-            continue;
-        param->SetDataType(p.Tipo);
-        if (p.Valor.isNull())
-            param->Clear();
-        else
-            param->SetValue(p.Valor);
-    }
+    AtribuiParametrosFiltro(*MainTableFiltro, parametros);
     MainTableFiltro->Open();
 }
 

@@ -28,6 +28,20 @@ const QString& filterDialogClass(const QString& className)
 
 } // namespace
 
+void AtribuiParametrosFiltro(db::Query& query, const std::vector<TParametroFiltro>& parametros)
+{
+    for (const TParametroFiltro& p : parametros) {
+        db::Param* param = query.GetParams().FindParam(p.Nome);
+        if (!param)
+            continue;
+        param->SetDataType(p.Tipo);
+        if (p.Valor.isNull())
+            param->Clear();
+        else
+            param->SetValue(p.Valor);
+    }
+}
+
 TF_FiltroGlobal::TF_FiltroGlobal(QObject* owner, const QString& name, const QString& className)
     : TFilter(owner, name, filterDialogClass(className))
 {
@@ -189,16 +203,7 @@ void TF_FiltroGlobal::B_OKClick(QObject* sender)
     try {
         Query1->Close();
         Query1->SQL().SetText(teste);
-        for (const TParametroFiltro& p : ParametersValues) {
-            db::Param* param = Query1->GetParams().FindParam(p.Nome);
-            if (!param)
-                continue;
-            param->SetDataType(p.Tipo);
-            if (p.Valor.isNull())
-                param->Clear();
-            else
-                param->SetValue(p.Valor);
-        }
+        AtribuiParametrosFiltro(*Query1, ParametersValues);
         Query1->Open();
         Query1->Close();
     } catch (const EAbort&) {

@@ -30,6 +30,10 @@ struct TParametroFiltro {
     db::FieldType Tipo = db::FieldType::Unknown;
 };
 
+// Gives the query's parameters of those names their types and values (a null value clears the
+// parameter); a name the query does not have is passed over.
+void AtribuiParametrosFiltro(db::Query& query, const std::vector<TParametroFiltro>& parametros);
+
 class TF_FiltroGlobal : public TFilter {
 public:
     explicit TF_FiltroGlobal(QObject* owner, const QString& name = QStringLiteral("F_FiltroGlobal"),
