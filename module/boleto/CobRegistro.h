@@ -60,7 +60,7 @@ namespace CobRegistro {
 const TCobBancoBase* Localizar(const QString& codigo);
 // The class registered under that very name, or null.
 const TCobBancoBase* LocalizarPorNome(const QString& nomeClasse);
-// Adds (or replaces) a class; the registry keeps it for the life of the process.
+// Adds a class, kept for the life of the process; a name already registered keeps its first class.
 void Registrar(const QString& nomeClasse, std::unique_ptr<const TCobBancoBase> classe);
 // The names of the registered classes, sorted.
 QStringList NomesRegistrados();

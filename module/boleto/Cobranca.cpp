@@ -193,6 +193,11 @@ std::unique_ptr<TCobCodBar> TCobTitulo::CodigoBarra()
                                        "(de R$ 0,00 a R$ 99.999.999,99)")
                             .arg(nomeDoTitulo(*this)));
 
+    // 07/10/1997 itself would read as "no due date", an earlier day as a negative factor.
+    if (DataVencimento.isValid() && detail::fatorVencimento(DataVencimento) <= 0)
+        throw Exception(QStringLiteral("O vencimento %1 do título %2 é anterior a 08/10/1997 e não cabe no código de barras")
+                            .arg(DataVencimento.toString(u"dd/MM/yyyy"), nomeDoTitulo(*this)));
+
     const TCobBancoBase* classe = classeDoTitulo(
         *this, QStringLiteral("A geração de código de barras para títulos do banco %1 não está disponível"),
         TCobBancoBase::Operacao::GetCampoLivreCodigoBarra);
@@ -216,10 +221,7 @@ std::unique_ptr<TCobCodBar> TCobTitulo::CodigoBarra()
     };
     // No due date: the banks' factor 0000.
     const qint64 fator = DataVencimento.isValid() ? detail::fatorVencimento(DataVencimento) : 0;
-    if (fator >= 0)
-        escreveNumero(d + 5, 4, fator);
-    else   // a due date before the base: the text of the negative factor, which the check digit refuses
-        std::copy_n(reinterpret_cast<const char16_t*>(Formatar(QString::number(fator), 4).constData()), 4, d + 5);
+    escreveNumero(d + 5, 4, fator);
     escreveNumero(d + 9, 10, centavos);
     std::copy_n(reinterpret_cast<const char16_t*>(campoLivre.constData()), 25, d + 19);
 

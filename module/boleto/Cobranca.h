@@ -217,7 +217,8 @@ public:
 
     // A new barcode for the title (bank, currency 9, general check digit, due-date factor, value
     // in cents and the bank's free field). Sets ChaveASBACE for bank 021 and clears it for the
-    // others; on failure nothing is returned and the title is unchanged.
+    // others. Refuses a value outside ten digits of cents, a due date before 08/10/1997 and a
+    // free field of other than 25 characters; on failure the title is unchanged.
     std::unique_ptr<TCobCodBar> CodigoBarra();
 
     // The three texts read as decimal numbers (Brazilian comma), added, written back shortest.

@@ -43,6 +43,15 @@ TEST_F(CobBancos, EachBankMakesItsDigitFreeFieldSlipTextsAndBarcode)
     }
 }
 
+TEST_F(CobBancos, UnibancoWithoutDueDateWritesZerosForTheDate)
+{
+    TCobTitulo t;
+    montaTitulo(casosBancos[0], t);
+    t.Cedente.ContaBancaria.Banco.SetCodigo("409");
+    t.DataVencimento = QDate();
+    EXPECT_EQ(t.CodigoBarra()->Codigo, "40998000000001234560400000012345001234567892");
+}
+
 TEST_F(CobBancos, NamesOfTheBanks)
 {
     const std::pair<const char*, const char*> casos[] = {

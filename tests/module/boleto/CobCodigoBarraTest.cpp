@@ -75,6 +75,23 @@ TEST(CobCodigoBarra, ValueMustFitTenDigitsOfCents)
     EXPECT_TRUE(mensagemDe([&] { t.CodigoBarra(); }).contains(u"título 12345678 "));
 }
 
+TEST(CobCodigoBarra, DueDateBeforeTheFactorsFirstDayIsRefused)
+{
+    TCobTitulo t;
+    tituloBancoDoBrasil(t);
+    t.NumeroDocumento = "77";
+    t.DataVencimento = QDate(1997, 10, 8);
+    EXPECT_EQ(t.CodigoBarra()->Codigo.mid(5, 4), "0001");
+    t.ChaveASBACE = "antes";
+    for (const QDate& data : {QDate(1997, 10, 7), QDate(1990, 1, 31)}) {
+        t.DataVencimento = data;
+        EXPECT_EQ(mensagemDe([&] { t.CodigoBarra(); }),
+                  QStringLiteral("O vencimento %1 do título 77 é anterior a 08/10/1997 e não cabe no código de barras")
+                      .arg(data.toString(u"dd/MM/yyyy")));
+    }
+    EXPECT_EQ(t.ChaveASBACE, "antes");
+}
+
 TEST(CobCodigoBarra, AsbaceKeyOnlyForBanestes)
 {
     TCobTitulo t;
