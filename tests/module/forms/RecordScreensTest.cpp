@@ -428,6 +428,39 @@ TEST_F(DetailGridTest, InsertModeSavesEachOkAndClosingCancelsTheRecordLeftOpen)
     EXPECT_EQ(Q_Direta.RecordCount(), 3);
 }
 
+TEST_F(DetailGridTest, ChangeModeSavesOnOkAndDiscardsOnCancelOrClose)
+{
+    db::Query Q_Direta;
+    db::UpdateSql Upd_Direta;
+    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
+    auto* form = ui::TForm::Create<TF_Conta_Simples>(&ui::Application());
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::function<void()> leave;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"OK", "Caixa OK", [&] { form->B_OK->click(); }, "Caixa OK"},
+        {"Cancela", "Caixa cancelada", [&] { form->B_Cancela->click(); }, "Caixa OK"},
+        {"closed without OK", "Caixa fechada", [&] { form->Close(); }, "Caixa OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        whenShown([&](ui::TForm&) {
+            EXPECT_EQ(Q_Direta.State(), db::dsEdit);
+            Q_Direta.FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(c.typed));
+            c.leave();
+        });
+        form->AlteraRegistro(&Q_Direta);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(Q_Direta.State(), db::dsBrowse);
+        EXPECT_EQ(db.text("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 1"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(Q_Direta.FieldByName(QStringLiteral("NOME"))->AsString(), QString::fromUtf8(c.stored));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(DetailGridTest, ViewModeDisablesTheFieldsAndWithoutADatasetTheWindowRefuses)
 {
     auto* form = ui::TForm::Create<TF_Conta_Simples>(&ui::Application());
