@@ -8,6 +8,7 @@
 #include "module/forms/U_Listagem.h"
 #include "module/forms/U_Listagem5.h"
 #include "module/foundation/DatabaseRoutines.h"
+#include "platform/db/SqlLexer.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
 
@@ -39,6 +40,24 @@ db::Query* queryOfColumn(ui::grid::GridColumn* column)
     return query;
 }
 
+// Where the outermost statement's ORDER BY marker stands (-1 when it has none). A filtered list
+// wraps the initial SQL, whose own marker then lies inside the parentheses and is not this
+// statement's: cutting there would leave the wrap unclosed.
+qsizetype marcaOrdemExterna(const QString& texto)
+{
+    qsizetype marca = -1;
+    int depth = 0;
+    for (const db::Token& t : db::tokenize(texto)) {
+        if (t.is(db::TokenKind::Operator) && t.text == QLatin1String("("))
+            ++depth;
+        else if (t.is(db::TokenKind::Operator) && t.text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && t.is(db::TokenKind::BlockComment) && t.text == MarcaOrderBy)
+            marca = t.position;
+    }
+    return marca;
+}
+
 // Orders the query by one field, on the whole SQL text: the text from the ORDER BY marker on is
 // replaced; a query without the marker is wrapped once so that the order applies to all of it.
 void ordenaPorTitulo(db::Query* query, const QString& fieldName, bool alternaDirecao)
@@ -52,9 +71,7 @@ void ordenaPorTitulo(db::Query* query, const QString& fieldName, bool alternaDir
                       ? QStringLiteral(" DESC /* ORDER DESC */")
                       : QStringLiteral(" ASC /* ORDER ASC */");
     }
-    // The last marker is the one of the outermost statement: a filtered list wraps the initial
-    // SQL, which may carry its own marker inside the parentheses.
-    const qsizetype marca = texto.lastIndexOf(MarcaOrderBy);
+    const qsizetype marca = marcaOrdemExterna(texto);
     const QString base = marca >= 0 ? texto.left(marca) : QStringLiteral("SELECT * FROM (") + texto + QStringLiteral(") X");
     db::SqlStrings& sql = query->SQL();
     sql.BeginUpdate();

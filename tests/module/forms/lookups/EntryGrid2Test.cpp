@@ -173,6 +173,16 @@ TEST_F(EntryGrid2Test, AplicaFiltroAddsTheExtraConditionWithoutTheDialog)
     EXPECT_EQ(column(*form->Q_Pessoa, QStringLiteral("CODIGO")), (QStringList{"3", "4"}));
     EXPECT_EQ(form->ULTIMA_CONDICAO_EXTRA, QStringLiteral("ATIVO = 1"));
 
+    // The initial SQL's own marker lies inside the parentheses now: a title click orders the
+    // filtered list as a whole.
+    form->OnCliqueTitulo(form->coluna(QStringLiteral("CODIGO")));
+    form->OnCliqueTitulo(form->coluna(QStringLiteral("CODIGO")));
+    EXPECT_EQ(form->Q_Pessoa->SQL().Text(),
+              QStringLiteral("SELECT * FROM (SELECT * FROM ( ") + ListaSql +
+                  crlf(QStringLiteral(") X where (ATIVO = 1)\n) X\n/* Clausula ORDER BY */\n"
+                                      "ORDER BY \"CODIGO\" DESC /* ORDER DESC */\n")));
+    EXPECT_EQ(column(*form->Q_Pessoa, QStringLiteral("CODIGO")), (QStringList{"4", "3"}));
+
     // The user's filter keeps the code's condition.
     onFilterDialog([](TF_FiltroGlobal& d) {
         EXPECT_EQ(d.CONDICAO_EXTRA, QStringLiteral("ATIVO = 1"));

@@ -136,6 +136,19 @@ TEST_F(FiltroGlobalTest, OperatorButtonsWriteFieldsAndValuesForTheFieldsType)
     list->SQL().SetText(runHidden());
     list->Open();
     EXPECT_EQ(column(*list, QStringLiteral("CODIGO")), (QStringList{"2", "5"}));
+
+    // A date written by the buttons finds its row too.
+    dlg->MemoWhere->Clear();
+    selectField(QStringLiteral("DATA"));
+    dialogs().ExpectInput(QString(), QStringLiteral("01/02/2025"));
+    dialogs().ExpectInput(QString(), QStringLiteral("10/03/2025"));
+    dlg->SpeedButton12->Click();
+    dlg->SpeedButton8->Click();
+    dialogs().ExpectInput(QString(), QStringLiteral("31/12/2024"));
+    dlg->SpeedButton3->Click();
+    list->SQL().SetText(runHidden());
+    list->Open();
+    EXPECT_EQ(column(*list, QStringLiteral("CODIGO")), (QStringList{"1", "4", "5"}));
 }
 
 TEST_F(FiltroGlobalTest, ValuesThatDoNotFitTheFieldChangeNothing)
