@@ -7,7 +7,11 @@
 #include "platform/db/sqlite/ServerRoutines.h"
 #include "platform/db/sqlite/Statements.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -82,6 +86,55 @@ void ensureSodium()
 {
     if (sodium_init() < 0)
         throw EDatabaseError(QStringLiteral("The password library could not be initialised"));
+}
+
+// The role's password where the installation keeps it, read at each SET ROLE: the environment
+// variable first, else the line "ROLE PASSWORD=..." of the installation file (named by
+// QUIRA_SETTINGS, or quira/installation.conf in the user's configuration folder), the same places
+// the module takes it from. A file that others may read is refused. Empty when not configured.
+QByteArray configuredRolePassword()
+{
+    if (qEnvironmentVariableIsSet(rolePasswordSetting()))
+        return qgetenv(rolePasswordSetting());
+    QString path = qEnvironmentVariable("QUIRA_SETTINGS");
+    if (path.isEmpty())
+        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quira/installation.conf");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther))
+        throw EDatabaseError(QStringLiteral("The installation file %1 can be read by other users; the role password is not taken from it")
+                                 .arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EDatabaseError(QStringLiteral("The installation file %1 cannot be read").arg(path));
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).trimmed().compare(QLatin1String("ROLE PASSWORD"), Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed().toUtf8();
+    }
+    return {};
+}
+
+// Compares fixed-size digests, so that the time taken tells nothing of the password, not even
+// its length.
+bool samePassword(const QByteArray& expected, const QByteArray& given)
+{
+    ensureSodium();
+    unsigned char a[crypto_generichash_BYTES];
+    unsigned char b[crypto_generichash_BYTES];
+    crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char*>(expected.constData()), quint64(expected.size()), nullptr, 0);
+    crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char*>(given.constData()), quint64(given.size()), nullptr, 0);
+    const bool same = sodium_memcmp(a, b, sizeof a) == 0;
+    sodium_memzero(a, sizeof a);
+    sodium_memzero(b, sizeof b);
+    return same;
 }
 
 } // namespace
@@ -472,14 +525,17 @@ std::unique_ptr<Statement> SqliteConnection::setRole(const QString& sql)
             roles_.clear();
             return 0;
         }
-        const QByteArray expected = qgetenv(rolePasswordSetting());
-        const QByteArray given = password.toUtf8();
-        const bool ok = identified && !expected.isEmpty() && expected.size() == given.size()
-            && sodium_memcmp(expected.constData(), given.constData(), size_t(given.size())) == 0;
+        QByteArray expected = configuredRolePassword();
+        QByteArray given = password.toUtf8();
+        const bool ok = identified && !expected.isEmpty() && samePassword(expected, given);
+        const bool configured = !expected.isEmpty();
+        sodium_memzero(expected.data(), size_t(expected.size()));
+        sodium_memzero(given.data(), size_t(given.size()));
         if (!ok) {
             QString msg = QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role);
-            if (expected.isEmpty())
-                msg += QStringLiteral(" (the role password is not configured: set %1)").arg(QLatin1String(rolePasswordSetting()));
+            if (!configured)
+                msg += QStringLiteral(" (the role password is not configured: set %1 or ROLE PASSWORD in the installation file)")
+                           .arg(QLatin1String(rolePasswordSetting()));
             throw EDatabaseError(msg, shown);
         }
         if (!roles_.contains(role))

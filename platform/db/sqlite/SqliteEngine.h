@@ -132,7 +132,9 @@ bool isSecretParameter(const QString& name);
 void createDatabaseUser(SqliteConnection& connection, const QString& user, const QString& password);
 bool checkDatabasePassword(SqliteConnection& connection, const QString& user, const QString& password);
 
-// The installation setting that holds the password of the product's database role (SET ROLE).
+// The installation setting that holds the password of the product's database role (SET ROLE):
+// this environment variable, else "ROLE PASSWORD" in the installation file (QUIRA_SETTINGS, or
+// quira/installation.conf in the user's configuration folder, readable by its owner only).
 inline const char* rolePasswordSetting() { return "QUIRA_ROLE_PASSWORD"; }
 
 } // namespace quira::db::sqlite

@@ -4,6 +4,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -187,11 +188,31 @@ TEST(SqliteSession, RolePasswordIsCheckedAndNeverShown)
         EXPECT_FALSE(e.statement().contains(QStringLiteral("WRONG2024")));
     }
     unsetenv(rolePasswordSetting());
+    const QString settings = quira::test::makeTempDir() + QStringLiteral("/installation.conf");
+    setenv("QUIRA_SETTINGS", settings.toLocal8Bit().constData(), 1);
     EXPECT_THROW(c->execute(QStringLiteral("SET ROLE QUIRA_USER IDENTIFIED BY ROLE2024PASSWORD")), EDatabaseError);
+    // Without the variable, the installation file holds it, and only a file its owner alone can read counts.
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# site\nROLE PASSWORD = FILE2024PASSWORD\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_NO_THROW(c->execute(QStringLiteral("SET ROLE QUIRA_USER IDENTIFIED BY FILE2024PASSWORD")));
+    EXPECT_THROW(c->execute(QStringLiteral("SET ROLE QUIRA_USER IDENTIFIED BY FILE2024PASSWOR")), EDatabaseError);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    try {
+        c->execute(QStringLiteral("SET ROLE QUIRA_USER IDENTIFIED BY FILE2024PASSWORD"));
+        ADD_FAILURE() << "a file others can read was used";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(settings)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("FILE2024PASSWORD")));
+    }
+    unsetenv("QUIRA_SETTINGS");
     ASSERT_FALSE(trace.isEmpty());
     for (const QString& line : trace) {
         EXPECT_FALSE(line.contains(QStringLiteral("ROLE2024PASSWORD"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("WRONG2024"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("FILE2024PASSWOR"))) << line.toStdString();
     }
 }
 
