@@ -611,10 +611,11 @@ int Dataset::MoveBy(int distance)
 {
     checkActive();
     CheckBrowseMode();
-    if (BeforeScroll)
-        BeforeScroll(*this);
+    // Nothing to move to: no scroll events either, as the class library does at either end.
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_))
         return 0;
+    if (BeforeScroll)
+        BeforeScroll(*this);
     bof_ = eof_ = false;
     const int old = cur_;
     int target = cur_ + distance;

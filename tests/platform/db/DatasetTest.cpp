@@ -198,6 +198,52 @@ TEST_F(DatasetTest, AbortInBeforePostKeepsTheRowInEdit)
     EXPECT_EQ(q.FieldByName("NOME")->AsString(), "Ana Maria");
 }
 
+TEST_F(DatasetTest, EventsInTheClassLibrarysOrder)
+{
+    QStringList log;
+    const auto hook = [&log](const char* name) { return [&log, name](Dataset&) { log << QString::fromLatin1(name); }; };
+    q.BeforeOpen = hook("BeforeOpen");
+    q.AfterOpen = hook("AfterOpen");
+    q.BeforeClose = hook("BeforeClose");
+    q.AfterClose = hook("AfterClose");
+    q.BeforeInsert = hook("BeforeInsert");
+    q.AfterInsert = hook("AfterInsert");
+    q.BeforeEdit = hook("BeforeEdit");
+    q.AfterEdit = hook("AfterEdit");
+    q.BeforePost = hook("BeforePost");
+    q.AfterPost = hook("AfterPost");
+    q.BeforeCancel = hook("BeforeCancel");
+    q.AfterCancel = hook("AfterCancel");
+    q.BeforeDelete = hook("BeforeDelete");
+    q.AfterDelete = hook("AfterDelete");
+    q.BeforeScroll = hook("BeforeScroll");
+    q.AfterScroll = hook("AfterScroll");
+    q.OnNewRecord = hook("OnNewRecord");
+    q.SetCachedUpdates(true);
+
+    struct Step { const char* what; std::function<void()> run; QStringList expected; };
+    const Step steps[] = {
+        {"Open", [&] { q.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
+        {"Next", [&] { q.Next(); }, {"BeforeScroll", "AfterScroll"}},
+        // Trying to move before the first row still scrolls (and sets Bof); once at Bof, nothing.
+        {"Prior twice", [&] { q.Prior(); q.Prior(); }, {"BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll"}},
+        {"Prior at Bof", [&] { ASSERT_TRUE(q.Bof()); q.Prior(); }, {}},
+        {"Next at Eof", [&] { q.Last(); ASSERT_TRUE(q.Eof()); log.clear(); q.Next(); }, {}},
+        {"Edit", [&] { q.Edit(); }, {"BeforeEdit", "AfterEdit"}},
+        {"Post", [&] { q.FieldByName("NOME")->SetAsString("Eva"); q.Post(); }, {"BeforePost", "AfterPost"}},
+        {"Append", [&] { q.Append(); },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"Cancel", [&] { q.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
+        {"Delete", [&] { q.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"Close", [&] { q.Close(); }, {"BeforeClose", "AfterClose"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        step.run();
+        EXPECT_EQ(log, step.expected) << step.what;
+    }
+}
+
 TEST_F(DatasetTest, EditOnAnEmptyDatasetAppends)
 {
     q.SQL().SetText("select id, nome from pessoa where 1 = 2");
