@@ -3,13 +3,11 @@
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/db/Query.h"
-#include "platform/report/PageViewer.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Forms.h"
 
 #include <QGuiApplication>
-#include <QVBoxLayout>
+#include <cstring>
 
 namespace quira::payments {
 
@@ -34,27 +32,9 @@ bool semTela()
     return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
 }
 
-// The preview window: the prepared pages in a viewer, shown modally.
 void mostraPreview(const RelatorioLogRemessa& relatorio)
 {
-    report::MemoryDataSource dados;
-    std::unique_ptr<report::Report> r = MontaRelatorioLogRemessa(relatorio, dados);
-    const report::Document& documento = r->prepare();
-    auto* form = ui::TForm::Create<ui::TForm>(&ui::Application(), QStringLiteral("F_Relatorio_Log_Remessa_Pagfor"),
-                                              QStringLiteral("TF_Relatorio_Log_Remessa_Pagfor"));
-    try {
-        form->SetCaption(relatorio.titulo);
-        auto* layout = new QVBoxLayout(form);
-        auto* viewer = new report::PageViewer(form);
-        layout->addWidget(viewer);
-        viewer->setDocument(documento);
-        form->resize(900, 700);
-        form->ShowModal();
-    } catch (...) {
-        form->Free();
-        throw;
-    }
-    form->Free();
+    MontaRelatorioLogRemessa(relatorio)->Preview();
 }
 
 } // namespace
@@ -91,39 +71,11 @@ QString TextoRelatorioLogRemessa(const RelatorioLogRemessa& r)
     return texto;
 }
 
-std::unique_ptr<report::Report> MontaRelatorioLogRemessa(const RelatorioLogRemessa& relatorio, report::MemoryDataSource& dados)
+std::unique_ptr<TF_Relatorio_Log_Remessa_Pagfor> MontaRelatorioLogRemessa(const RelatorioLogRemessa& relatorio)
 {
-    using report::BandType;
-    dados.setFields({QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("NUMERO_TITULO"),
-                     QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("OBSERVACAO")});
-    QList<QVariantList> linhas;
-    for (const LinhaLogRemessa& l : relatorio.linhas)
-        linhas.append({numero(l.sequencialTitulo), l.numeroTitulo, numero(l.codigoFornecedor), l.razaoSocial, l.observacao});
-    dados.setRows(linhas);
-
-    auto r = std::make_unique<report::Report>();
-    r->setTitle(relatorio.titulo);
-    r->setOrientation(report::Orientation::Landscape);
-    r->setDataSource(&dados);
-
-    report::Band* titulo = r->addBand(BandType::PageHeader, QStringLiteral("Cabecalho"));
-    titulo->addLabel(QStringLiteral("L_Titulo"), relatorio.titulo, 0, 0, 200, 7);
-    titulo->addLabel(QStringLiteral("L_Empresa"), relatorio.empresa, 0, 9, 150, 5);
-    titulo->addLabel(QStringLiteral("L_DataPagamento"), relatorio.dataPagamento, 0, 14, 100, 5);
-    titulo->addLabel(QStringLiteral("L_NumeroPagamento"), relatorio.numeroPagamento, 100, 14, 100, 5);
-    titulo->addLabel(QStringLiteral("L_Chave"), QStringLiteral("Chave"), 0, 21, 20, 5);
-    titulo->addLabel(QStringLiteral("L_NumeroTitulo"), QStringLiteral("Título"), 22, 21, 35, 5);
-    titulo->addLabel(QStringLiteral("L_Fornecedor"), QStringLiteral("Fornecedor"), 59, 21, 90, 5);
-    titulo->addLabel(QStringLiteral("L_Observacao"), QStringLiteral("Observação"), 151, 21, 125, 5);
-
-    report::Band* detalhe = r->addBand(BandType::Detail, QStringLiteral("Detalhe"));
-    detalhe->addDataText(QStringLiteral("D_Chave"), QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 0, 0, 20, 5);
-    detalhe->addDataText(QStringLiteral("D_NumeroTitulo"), QStringLiteral("NUMERO_TITULO"), 22, 0, 35, 5);
-    auto* fornecedor = detalhe->addDataText(QStringLiteral("D_CodigoFornecedor"), QStringLiteral("CODIGO_FORNECEDOR"), 59, 0, 15, 5);
-    fornecedor->setAlignment(report::HAlign::Right);
-    detalhe->addDataText(QStringLiteral("D_RazaoSocial"), QStringLiteral("RAZAO_SOCIAL"), 76, 0, 73, 5);
-    detalhe->addDataText(QStringLiteral("D_Observacao"), QStringLiteral("OBSERVACAO"), 151, 0, 125, 5);
-    return r;
+    auto pagina = std::make_unique<TF_Relatorio_Log_Remessa_Pagfor>();
+    pagina->Preenche(relatorio);
+    return pagina;
 }
 
 ApresentacaoRelatorioLogRemessa DefineApresentacaoRelatorioLogRemessa(ApresentacaoRelatorioLogRemessa apresentacao)
@@ -144,3 +96,69 @@ void ApresentaRelatorioLogRemessa(const RelatorioLogRemessa& relatorio)
 }
 
 } // namespace quira::payments
+
+namespace quira {
+
+TF_Relatorio_Log_Remessa_Pagfor::TF_Relatorio_Log_Remessa_Pagfor(QObject* owner, const QString& name)
+    : TF_Relatorio_Default(owner, name)
+{
+    QRLabel1->setCaption(QStringLiteral("Inconsistências Arquivo Remessa Pag-For"));
+
+    // Columns across the page: key, title, supplier code (right-aligned) and name, the message.
+    struct Coluna {
+        const char* titulo;
+        const char* campo;
+        double esquerda, largura;
+        report::HAlign alinhamento;
+    };
+    static const Coluna colunas[] = {
+        {"Chave", "SEQUENCIAL_TITULO_PAGAR", 0, 56, report::HAlign::Left},
+        {"Título", "NUMERO_TITULO", 60, 96, report::HAlign::Left},
+        {"Fornecedor", "CODIGO_FORNECEDOR", 160, 52, report::HAlign::Right},
+        {nullptr, "RAZAO_SOCIAL", 216, 150, report::HAlign::Left},
+        {"Observação", "OBSERVACAO", 370, report_.bandWidth() - 370, report::HAlign::Left},
+    };
+
+    ColumnHeaderBand1 = report_.addBand(report::BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"));
+    ColumnHeaderBand1->setHeight(56);
+    QRLabel_Empresa = ColumnHeaderBand1->addLabel(QStringLiteral("QRLabel_Empresa"), QString(), 0, 2, 420, 14);
+    QRLabel_Data_Pagamento = ColumnHeaderBand1->addLabel(QStringLiteral("QRLabel_Data_Pagamento"), QString(), 0, 18, 240, 14);
+    QRLabel_Numero_Pagamento = ColumnHeaderBand1->addLabel(QStringLiteral("QRLabel_Numero_Pagamento"), QString(), 250, 18, 240, 14);
+    DetailBand1 = report_.addBand(report::BandType::Detail, QStringLiteral("DetailBand1"));
+    DetailBand1->setHeight(16);
+    int n = 0;
+    for (const Coluna& c : colunas) {
+        ++n;
+        if (c.titulo) {
+            // The supplier's heading spans its code and its name.
+            const double largura = std::strcmp(c.campo, "CODIGO_FORNECEDOR") == 0 ? 206 : c.largura;
+            ColumnHeaderBand1->addLabel(QStringLiteral("QRLabel_Coluna%1").arg(n), QString::fromUtf8(c.titulo), c.esquerda, 38,
+                                        largura, 14);
+        }
+        report::DataText* dado = DetailBand1->addDataText(QStringLiteral("QRDBText%1").arg(n), QString::fromLatin1(c.campo),
+                                                          c.esquerda, 1, c.largura, 14);
+        dado->setAlignment(c.alinhamento);
+        if (std::strcmp(c.campo, "OBSERVACAO") == 0) {
+            dado->setWordWrap(true);
+            dado->setAutoStretch(true);
+        }
+    }
+    Q_Relatorio.setFields({QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("NUMERO_TITULO"),
+                           QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("OBSERVACAO")});
+    report_.setDataSource(&Q_Relatorio);
+}
+
+void TF_Relatorio_Log_Remessa_Pagfor::Preenche(const payments::RelatorioLogRemessa& relatorio)
+{
+    QRLabel1->setCaption(relatorio.titulo);
+    QRLabel_Empresa->setCaption(relatorio.empresa);
+    QRLabel_Data_Pagamento->setCaption(relatorio.dataPagamento);
+    QRLabel_Numero_Pagamento->setCaption(relatorio.numeroPagamento);
+    QList<QVariantList> linhas;
+    for (const payments::LinhaLogRemessa& l : relatorio.linhas)
+        linhas.append({payments::numero(l.sequencialTitulo), l.numeroTitulo, payments::numero(l.codigoFornecedor), l.razaoSocial,
+                       l.observacao});
+    Q_Relatorio.setRows(linhas);
+}
+
+} // namespace quira

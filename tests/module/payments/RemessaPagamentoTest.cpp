@@ -8,7 +8,6 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/module/payments/RemessaTestDatabase.h"
@@ -312,12 +311,13 @@ TEST(RelatorioLogRemessa, ReportPageAndText)
     r.numeroPagamento = QStringLiteral("Número Pagamento: 501");
     r.linhas.push_back({501, QStringLiteral("NF 1"), 301, QStringLiteral("Papelaria"), QStringLiteral("Título já está liquidado!")});
     r.linhas.push_back({0, {}, 2, {}, QStringLiteral("Finalidade do documento não preenchida!")});
-    report::MemoryDataSource dados;
-    auto relatorio = MontaRelatorioLogRemessa(r, dados);
-    const QStringList textos = relatorio->prepare().texts();
-    for (const char* esperado : {"Inconsistências Arquivo Remessa Pag-For", "Empresa: X", "Data Pagamento: 10/03/2025",
-                                 "Número Pagamento: 501", "Chave", "Título", "Fornecedor", "Observação", "501", "NF 1",
-                                 "Papelaria", "Título já está liquidado!", "Finalidade do documento não preenchida!"})
+    auto relatorio = MontaRelatorioLogRemessa(r);
+    const QStringList textos = relatorio->Prepara().texts();
+    // The default page's title and footer, then the report's own header and lines.
+    for (const char* esperado : {"Inconsistências Arquivo Remessa Pag-For", "Emissão:", "Página:", "Empresa: X",
+                                 "Data Pagamento: 10/03/2025", "Número Pagamento: 501", "Chave", "Título", "Fornecedor",
+                                 "Observação", "501", "NF 1", "Papelaria", "Título já está liquidado!",
+                                 "Finalidade do documento não preenchida!"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_TRUE(TextoRelatorioLogRemessa(r).contains(QStringLiteral("0 |  | 2 | Finalidade do documento não preenchida!")));
 }
