@@ -14,8 +14,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quira::ui {
+
+// Handlers get the component that fired the event (a control, a menu item, the form).
+using TNotifyEvent = std::function<void(QObject* sender)>;
 
 // Adds a class to the family tree. Registering a name again with the same parent is harmless;
 // with another parent it throws quira::Exception (two classes cannot share a name).

@@ -420,7 +420,7 @@ void TControl::UserChange()
 
 TPopupMenu* TControl::PopupMenu() const
 {
-    return static_cast<TPopupMenu*>(popupMenu_.data());
+    return popupMenu_.data();
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu)

@@ -16,6 +16,7 @@
 
 #include "platform/ui/Classes.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Menus.h"
 
 #include <QContextMenuEvent>
 #include <QFont>
@@ -29,11 +30,8 @@
 namespace quira::ui {
 
 class TForm;
-class TPopupMenu;
 
 using TShiftState = Qt::KeyboardModifiers;
-// Handlers get the component that fired the event (a control, a menu item, the form).
-using TNotifyEvent = std::function<void(QObject* sender)>;
 // The typed character; set it to 0 to swallow the key, or to another character to replace it.
 using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
 // The key (a Qt::Key code) and the modifiers; set the key to 0 to swallow it.
@@ -207,7 +205,7 @@ private:
     TAlign align_ = alNone;
     bool tabStop_ = false;
     int tag_ = 0;
-    QPointer<QObject> popupMenu_;
+    QPointer<TPopupMenu> popupMenu_;
 };
 
 // The control behind a widget: the widget itself or the nearest control up its parents (inner

@@ -763,7 +763,7 @@ void TForm::SelectNext(TControl* current, bool goForward, bool checkTabStop)
 
 TMainMenu* TForm::Menu() const
 {
-    return static_cast<TMainMenu*>(menu_.data());
+    return menu_.data();
 }
 
 void TForm::SetMenu(TMainMenu* menu)

@@ -15,6 +15,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
 
 #include <QEventLoop>
 #include <QKeyCombination>
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace quira::ui {
-
-class TMainMenu;
 
 // "Cannot focus a disabled or invisible window" and other misuse of forms and controls.
 class EInvalidOperation : public quira::Exception {
@@ -173,7 +172,7 @@ private:
     QPointer<QWidget> activeControl_;    // ActiveControl
     QPointer<QWidget> focusedControl_;   // the control that had its enter and not yet its exit
     QPointer<QWidget> redirectTarget_;
-    QPointer<QObject> menu_;
+    QPointer<TMainMenu> menu_;
     QEventLoop* modalLoop_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 // as Sair1 (Esc) clicks its button while any control has the focus. The items are components
 // of the menu's owner (a form lists them among its components).
 
-#include "platform/ui/Controls.h"
+#include "platform/ui/Classes.h"
 
 #include <QKeyCombination>
 #include <QList>
