@@ -326,3 +326,48 @@ TEST(CxGrid, MemoColumnWrapsItsTextInTallerRows)
     QTest::mouseDClick(f.table()->viewport(), Qt::LeftButton, {}, cellCenter(f.table(), 1, f.columnOf(f.name)));
     EXPECT_EQ(doubleClicked, QList<int>{1});
 }
+
+// The model held plain pointers to the columns of a view; freeing the view (its grid going, or
+// another view taking its place) and then repainting read freed columns. Only a memory checker
+// sees that reliably; without one the test still runs the paths.
+TEST(CxGrid, ViewsAndTheirColumnsGoWithoutLeavingTheModelOnThem)
+{
+    Titles titles;
+    {
+        QWidget host;
+        host.resize(600, 300);
+        auto* grid = new TcxGrid(&host, QStringLiteral("grd_Titulo"));
+        grid->resize(600, 300);
+        auto buildView = [&](const QString& name) {
+            auto* view = grid->CreateView<TcxGridDBBandedTableView>(name);
+            view->AddBand(QStringLiteral("Título"));
+            for (const char* field : {"ID", "NOME", "VALOR"})
+                view->CreateColumn(QString::fromLatin1(field))->SetFieldName(QString::fromLatin1(field));
+            view->DataController().SetDataSource(titles.source.get());
+            view->OptionsView().SetFooter(true);
+            return view;
+        };
+        buildView(QStringLiteral("view_Primeira"));
+        host.show();
+        host.grab();
+
+        // A second view replaces the first and frees its columns.
+        TcxGridDBBandedTableView* second = buildView(QStringLiteral("view_Segunda"));
+        QCoreApplication::processEvents();
+        host.grab();
+        EXPECT_EQ(grid->ActiveView(), second);
+        EXPECT_EQ(grid->Site()->gridModel()->columnCount(), 3);
+
+        // The grid goes while its header still has repaints to do; the host stays and repaints.
+        grid->Site()->horizontalHeader()->viewport()->update();
+        delete grid;
+        QCoreApplication::processEvents();
+        host.grab();
+    }
+    // The dataset no longer reaches the grid.
+    titles.dataset->Last();
+    titles.dataset->Edit();
+    titles.dataset->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(1);
+    titles.dataset->Post();
+    EXPECT_EQ(titles.dataset->RecNo(), 5);
+}
