@@ -785,6 +785,7 @@ private:
         bool needsAlias = false;
         QString heading;
         bool isDate = false;
+        bool quotedName = false;   // the result name stands as written
     };
 
     bool hasAlias(const SelectItem& it) const
@@ -859,6 +860,7 @@ private:
             const bool aliased = hasAlias(it);
             const int exprEnd = aliased ? (isWord(t_[prev(it.to)], "AS") ? prev(prev(it.to)) : prev(it.to)) : it.to;
             info.isDate = isDateExpr(it.from, exprEnd);
+            info.quotedName = t_[it.to].kind == TokenKind::QuotedIdent;
             if (!aliased) {
                 const bool chain = isName(t_[it.from]) && chainEndForward(it.from) == it.to;
                 bool plainColumn = chain;
@@ -880,6 +882,7 @@ private:
                 }
                 if (!plainColumn) {
                     info.needsAlias = true;
+                    info.quotedName = true;
                     if (info.heading.isEmpty()) {
                         QString h;
                         for (int k = it.from; k <= it.to; ++k)
@@ -902,8 +905,10 @@ private:
         for (size_t k = 0; k < items_.size(); ++k) {
             if (items_[k].star)
                 afterStar = true;
-            if (!afterStar)
+            if (!afterStar) {
                 dateColumns_ << items_[k].isDate;
+                quotedColumns_ << items_[k].quotedName;
+            }
         }
         for (size_t k = now.size(); k-- > 0;) {
             if (!items_[k].needsAlias || now[k].to < 0)
@@ -919,6 +924,7 @@ private:
     {
         Rewritten r;
         r.dateColumns = dateColumns_;
+        r.quotedColumns = quotedColumns_;
         r.quotedNames = quotedNames_;
         for (const Tok& t : t_) {
             switch (t.kind) {
@@ -951,6 +957,7 @@ private:
     Toks t_;
     std::vector<ItemInfo> items_;
     QList<bool> dateColumns_;
+    QList<bool> quotedColumns_;
     QStringList quotedNames_;
 };
 

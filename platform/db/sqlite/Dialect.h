@@ -14,6 +14,7 @@ struct Rewritten {
     QStringList params;         // parameter names (upper case); position i + 1 binds params[i]
     QStringList quotedNames;    // result names the statement wrote in double quotes, as written
     QList<bool> dateColumns;    // per leading result column: the expression gives a date
+    QList<bool> quotedColumns;  // per leading result column: its name was written in double quotes
 };
 
 // What the adapter needs to know about the server routines it may meet.

@@ -105,7 +105,9 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
     for (int i = 0; i < n; ++i) {
         ColumnInfo info;
         const QString raw = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        info.name = rewritten_.quotedNames.contains(raw) ? raw : raw.toUpper();
+        // Columns past a "*" are matched by name against what the statement quoted.
+        const bool quoted = i < rewritten_.quotedColumns.size() ? rewritten_.quotedColumns[i] : rewritten_.quotedNames.contains(raw);
+        info.name = quoted ? raw : raw.toUpper();
         info.declType = QString::fromUtf8(sqlite3_column_decltype(stmt_, i));
         // The table without its schema: QUIRA_FIN__TITULO_PAGAR is TITULO_PAGAR.
         QString table = QString::fromUtf8(sqlite3_column_table_name(stmt_, i)).toUpper();

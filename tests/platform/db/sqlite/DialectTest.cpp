@@ -234,6 +234,13 @@ TEST(SqliteDialect, ResultHeadingsAndDateColumns)
     EXPECT_TRUE(st->columnInfo(6).declType.isEmpty());
     EXPECT_EQ(st->columnInfo(7).name, QStringLiteral("ROWNUM"));
     EXPECT_EQ(st->column(7).i, 1);
+
+    // A name quoted for one column leaves the same name unquoted elsewhere in upper case.
+    auto q = c->prepare(QStringLiteral("select t.id \"nome\", t.nome, x.* from quira_fin.titulo t, (select 1 \"Um\", 2 outro from dual) x"));
+    const QStringList expected = {QStringLiteral("nome"), QStringLiteral("NOME"), QStringLiteral("Um"), QStringLiteral("OUTRO")};
+    ASSERT_EQ(q->columnCount(), expected.size());
+    for (int i = 0; i < q->columnCount(); ++i)
+        EXPECT_EQ(q->columnInfo(i).name, expected[i]) << i;
 }
 
 TEST(SqliteDialect, DualIsARealUpdatableRow)
