@@ -413,16 +413,22 @@ private:
         }
     }
 
+    // The message quotes the block, as for what the interpreter does not support.
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw EDatabaseError(QStringLiteral("%1 in the anonymous block: %2").arg(what, sql_.simplified()), sql_);
+    }
+
     void call(const Stmt& s)
     {
         std::optional<ServerRoutine> r = findServerRoutine(s.routine);
         if (!r)
-            throw EDatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine), sql_);
+            fail(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine));
         if (r->isFunction())
-            throw EDatabaseError(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(s.routine), sql_);
+            fail(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(s.routine));
         const int n = int(s.args.size());
         if (n < r->minArgs || (r->maxArgs >= 0 && n > r->maxArgs))
-            throw EDatabaseError(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(s.routine), sql_);
+            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(s.routine));
         std::vector<Value> args;
         for (const Text& a : s.args)
             args.push_back(eval(a));

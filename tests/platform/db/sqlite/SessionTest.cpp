@@ -133,7 +133,8 @@ TEST(SqliteBlocks, UnsupportedConstructsFailQuotingThem)
         c->execute(QStringLiteral("BEGIN QUIRA.PKG_NAO_HA.X; END;"));
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("QUIRA.PKG_NAO_HA.X")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'QUIRA.PKG_NAO_HA.X'")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("BEGIN QUIRA.PKG_NAO_HA.X; END;")));
     }
     // SQLite's own transaction statement is no block.
     c->execute(QStringLiteral("BEGIN TRANSACTION"));
