@@ -4,6 +4,9 @@
 
 #include "platform/base/Clock.h"
 #include "platform/report/ReportErrors.h"
+#include "platform/report/TextMeasure.h"
+
+#include <cmath>
 
 namespace quira::report {
 
@@ -34,8 +37,7 @@ public:
 
         pageSize_ = r_.pageSizeMm();
         margins_ = r_.marginsMm();
-        startPage();
-        printBand(r_.band(BandType::Title));
+        startPage();   // the title prints within the first page's head
         printSubDetailsOf(r_.band(BandType::Title));
 
         Band* detail = r_.band(BandType::Detail);
@@ -136,9 +138,13 @@ private:
         limit_ = pageSize_.height() - margins_.bottom() - footerHeight();
         inPageFrame_ = true;
         printBand(r_.band(BandType::PageHeader));
+        // On the first page the title comes between the page header and the column header.
+        bool titlePrinted = false;
+        if (pageNumber_ == 1)
+            titlePrinted = printBand(r_.band(BandType::Title));
         printBand(r_.band(BandType::ColumnHeader));
         inPageFrame_ = false;
-        contentStart_ = y_;
+        pageHasContent_ = titlePrinted;
     }
 
     void finishPage()
@@ -174,16 +180,21 @@ private:
         }
         LayoutContext ctx = contextFor(band);
         double h = bandHeight(band, ctx);
-        if (!inPageFrame_ && y_ + h > limit_ + kEpsilon && y_ > contentStart_ + kEpsilon) {
-            // A band that does not fit goes whole to the next page; one taller than a page is
-            // printed at the top of a page of its own and cut at its foot.
+        if (!inPageFrame_ && y_ + h > limit_ + kEpsilon && pageHasContent_) {
+            // A band that does not fit goes whole to the next page.
             finishPage();
             startPage();
             ctx = contextFor(band);
             h = bandHeight(band, ctx);
         }
-        layout(band, ctx, y_, h);
-        y_ += h;
+        if (!inPageFrame_ && y_ + h > limit_ + kEpsilon) {
+            layoutAcrossPages(band, ctx, h);
+        } else {
+            layout(band, ctx, y_, h);
+            y_ += h;
+        }
+        if (!inPageFrame_)
+            pageHasContent_ = true;
         afterLayout(band);
         if (band->afterPrint)
             band->afterPrint(*band, true);
@@ -224,6 +235,67 @@ private:
                     deferred_.append({int(doc_.pages.size()) - 1, before, sys, ctx, origin, height});
             }
         }
+    }
+
+    // A band taller than a whole page (a memo that grew with a long text): what fits is laid out
+    // down to the page footer and the lines of text below it continue at the top of the next
+    // pages, so that no line is lost under the footer or off the paper.
+    void layoutAcrossPages(const Band* band, const LayoutContext& ctx, double height)
+    {
+        const qsizetype first = doc_.pages.last().items.size();
+        layout(band, ctx, y_, std::min(height, limit_ - y_));
+        QList<PageItem> carried = cutAtFoot(doc_.pages.last(), first, limit_);
+        y_ = limit_;
+        while (!carried.isEmpty()) {
+            finishPage();
+            startPage();
+            for (PageItem& item : carried)
+                item.rect.translate(0, y_);
+            Page& page = doc_.pages.last();
+            const qsizetype start = page.items.size();
+            double bottom = y_;
+            for (const PageItem& item : carried) {
+                page.items.append(item);
+                bottom = std::max(bottom, item.rect.bottom());
+            }
+            carried = cutAtFoot(page, start, limit_);
+            y_ = std::min(bottom, limit_);
+            pageHasContent_ = true;
+        }
+    }
+
+    // Cuts the text items of page.items[first...] at the foot `limit`: each keeps the lines that
+    // fit (at least one when it starts at the top of the content, so that a page always makes
+    // progress) and the rest is returned, with tops relative to the foot.
+    QList<PageItem> cutAtFoot(Page& page, qsizetype first, double limit)
+    {
+        QList<PageItem> rest;
+        for (qsizetype i = first; i < page.items.size(); ++i) {
+            PageItem& item = page.items[i];
+            if (item.kind != PageItem::Kind::Text || item.lines.isEmpty())
+                continue;
+            const double lineHeight = TextMeasure::lineHeight(item.font);
+            if (item.rect.top() + item.lines.size() * lineHeight <= limit + kEpsilon)
+                continue;
+            qsizetype fit = std::max<qsizetype>(0, qsizetype(std::floor((limit - item.rect.top()) / lineHeight + kEpsilon)));
+            if (fit == 0 && item.rect.top() <= y_ + kEpsilon)
+                fit = 1;
+            fit = std::min(fit, item.lines.size());
+            if (fit == item.lines.size())
+                continue;
+            PageItem more = item;
+            more.lines = item.lines.mid(fit);
+            more.rect = QRectF(item.rect.left(), std::max(0.0, item.rect.top() - limit), item.rect.width(),
+                               more.lines.size() * lineHeight);
+            rest.append(more);
+            item.lines = item.lines.mid(0, fit);
+            item.rect.setHeight(fit * lineHeight);
+            if (fit == 0) {
+                item.background = QColor();
+                item.frame = Frame();
+            }
+        }
+        return rest;
     }
 
     void afterLayout(const Band* band)
@@ -311,7 +383,7 @@ private:
     int pageNumber_ = 0;
     double y_ = 0;
     double limit_ = 0;
-    double contentStart_ = 0;
+    bool pageHasContent_ = false;   // a band other than the page's head was printed on it
     bool inPageFrame_ = false;
     QList<Deferred> deferred_;
     QList<std::pair<AggregateText*, ReportDataSource*>> aggregates_;

@@ -296,3 +296,86 @@ TEST_F(ReportEngineTest, UnknownFieldIsReportedByName)
         EXPECT_TRUE(e.message().contains(QStringLiteral("NAO_EXISTE")));
     }
 }
+
+TEST_F(ReportEngineTest, TitlePrintsBetweenPageHeaderAndColumnHeaderOnTheFirstPageOnly)
+{
+    MemoryDataSource data({QStringLiteral("N")}, {});
+    for (int i = 1; i <= 30; ++i)
+        data.addRow({i});
+    Report report;
+    report.setCustomPaperSizeMm(100, 100);
+    report.setMarginsMm(5, 5, 5, 5);
+    report.setDataSource(&data);
+    auto bandWith = [&](BandType type, const QString& text) {
+        Band* b = report.addBand(type, text);
+        b->setHeight(5);
+        b->addLabel(text, text, 0, 0, 50, 5);
+        return b;
+    };
+    bandWith(BandType::ColumnHeader, QStringLiteral("colunas"));
+    bandWith(BandType::Title, QStringLiteral("titulo"));
+    bandWith(BandType::PageHeader, QStringLiteral("cabecalho"));
+    report.addBand(BandType::Detail)->addDataText(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 20, 5);
+    report.band(BandType::Detail)->setHeight(5);
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 2);   // 15 rows under the title, the other 15 on the next page
+    EXPECT_EQ(doc.page(0).texts().mid(0, 4), (QStringList{"cabecalho", "titulo", "colunas", "1"}));
+    EXPECT_NEAR(doc.page(0).find(QStringLiteral("n"))->rect.top(), 5 + 15, 1e-9);
+    EXPECT_EQ(doc.page(1).texts().mid(0, 3), (QStringList{"cabecalho", "colunas", "16"}));
+}
+
+TEST_F(ReportEngineTest, TextTallerThanAPageContinuesOnTheNextPagesWithoutLosingALine)
+{
+    QStringList words;
+    for (int i = 1; i <= 60; ++i)
+        words << QStringLiteral("linha%1").arg(i, 2, 10, QLatin1Char('0'));
+    MemoryDataSource data({QStringLiteral("TEXTO")}, {{QStringLiteral("antes")}, {words.join(u'\n')}, {QStringLiteral("depois")}});
+    Report report;
+    report.setCustomPaperSizeMm(100, 80);
+    report.setMarginsMm(5, 5, 5, 5);
+    report.setDataSource(&data);
+    Band* header = report.addBand(BandType::PageHeader, QStringLiteral("cabecalho"));
+    header->setHeight(6);
+    header->addLabel(QStringLiteral("cab"), QStringLiteral("Cabeçalho"), 0, 0, 50, 5);
+    Band* detail = report.addBand(BandType::Detail, QStringLiteral("detalhe"));
+    detail->setHeight(5);
+    detail->frame().setAll(true);
+    auto* memo = detail->add<DataText>(QStringLiteral("memo"));
+    memo->setField(QStringLiteral("TEXTO"));
+    memo->setBounds(10, 0, 60, 5);
+    memo->setWordWrap(true);
+    memo->setAutoStretch(true);
+    Band* footer = report.addBand(BandType::PageFooter, QStringLiteral("rodape"));
+    footer->setHeight(8);
+    footer->addSystemData(QStringLiteral("pagina"), SystemData::Kind::PageNumber, 0, 0, 20, 5);
+
+    const Document& doc = report.prepare();
+    const double foot = 80 - 5 - 8;
+    QStringList printed;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const Page& page = doc.page(p);
+        EXPECT_EQ(page.find(QStringLiteral("cab"))->text(), QStringLiteral("Cabeçalho"));
+        EXPECT_EQ(page.find(QStringLiteral("pagina"))->text(), QString::number(p + 1));
+        for (const PageItem* item : page.findAll(QStringLiteral("memo"))) {
+            if (item->lines.isEmpty())
+                continue;
+            EXPECT_GE(item->rect.top(), 5 + 6 - 1e-9);
+            EXPECT_LE(item->rect.bottom(), foot + 1e-6) << "page " << p + 1;
+            printed << item->text().split(u'\n');
+        }
+        for (const PageItem& item : page.items) {
+            if (item.kind == PageItem::Kind::Line && item.band == QLatin1String("detalhe")) {
+                EXPECT_LE(std::max(item.rect.top(), item.rect.bottom()), foot + 1e-6);
+            }
+        }
+    }
+    EXPECT_EQ(printed, QStringList{QStringLiteral("antes")} + words + QStringList{QStringLiteral("depois")});
+    ASSERT_GE(doc.pageCount(), 3);
+    // The row after the long one starts right under its last line.
+    const Page& last = doc.page(doc.pageCount() - 1);
+    const auto tail = last.findAll(QStringLiteral("memo"));
+    ASSERT_GE(tail.size(), 2);
+    EXPECT_EQ(tail.last()->text(), QStringLiteral("depois"));
+    EXPECT_NEAR(tail.last()->rect.top(), tail[tail.size() - 2]->rect.bottom(), 1e-6);
+}
