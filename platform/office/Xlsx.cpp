@@ -101,24 +101,35 @@ void XlsxSheet::check(int error, int row, int column) const
                                .arg(cellName(row, column), name_, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
+void XlsxSheet::ensureOpen() const
+{
+    if (!book_->book_)
+        throw EOfficeError(QStringLiteral("A planilha \"%1\" já foi gravada; a aba \"%2\" não aceita mais células.")
+                               .arg(book_->path_, name_));
+}
+
 void XlsxSheet::writeNumber(int row, int column, double value)
 {
+    ensureOpen();
     check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, nullptr), row, column);
 }
 
 void XlsxSheet::writeInteger(int row, int column, qint64 value)
 {
+    ensureOpen();
     check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), double(value), nullptr), row, column);
 }
 
 void XlsxSheet::writeText(int row, int column, const QString& value)
 {
+    ensureOpen();
     const QByteArray utf8 = value.toUtf8();
     check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr), row, column);
 }
 
 void XlsxSheet::writeDate(int row, int column, const QDate& value)
 {
+    ensureOpen();
     if (!value.isValid())
         return;   // an empty date leaves the cell empty
     lxw_datetime dt = toLxw(QDateTime(value, QTime(0, 0)));
@@ -127,6 +138,7 @@ void XlsxSheet::writeDate(int row, int column, const QDate& value)
 
 void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
 {
+    ensureOpen();
     if (!value.isValid())
         return;
     lxw_datetime dt = toLxw(value);
@@ -135,6 +147,7 @@ void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
 
 void XlsxSheet::setColumnWidth(int column, double width)
 {
+    ensureOpen();
     check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr), 0, column);
 }
 

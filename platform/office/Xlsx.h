@@ -36,6 +36,8 @@ private:
     friend class XlsxWorkbook;
     XlsxSheet(XlsxWorkbook* book, lxw_worksheet* sheet, QString name) : book_(book), sheet_(sheet), name_(std::move(name)) {}
     void check(int error, int row, int column) const;
+    // The sheet belongs to the workbook's writer, which is gone once the workbook was saved.
+    void ensureOpen() const;
 
     XlsxWorkbook* book_;
     lxw_worksheet* sheet_;

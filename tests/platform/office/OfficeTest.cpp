@@ -120,6 +120,9 @@ TEST(Xlsx, BadSheetNamesAndUnwritablePathsAreClearErrorsAndLeaveNoFile)
     } catch (const EOfficeError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("b.xlsx")));
     }
+    // Once the workbook is closed its sheets take no more cells.
+    EXPECT_THROW(book.sheet(0).writeText(1, 0, QStringLiteral("y")), EOfficeError);
+    EXPECT_THROW(book.save(), EOfficeError);
 }
 
 TEST(PdfMerge, ThreeFilesGiveOneWithTheSumOfTheirPagesInOrder)
