@@ -118,16 +118,18 @@ int PageViewer::clientHeight() const { return viewport()->height(); }
 int PageViewer::clientWidth() const { return viewport()->width(); }
 int PageViewer::scrollIncrement() const { return verticalScrollBar()->singleStep(); }
 
+// Never below the client size: range minus client size is the last position, 0 when the page
+// fits (at the bottom and at the top at once, so Page Down goes on to the next page).
 int PageViewer::verticalRange() const
 {
     const QSize size = pageSizePx();
-    return size.isValid() ? size.height() + 2 * kMargin : 0;
+    return std::max(size.isValid() ? size.height() + 2 * kMargin : 0, clientHeight());
 }
 
 int PageViewer::horizontalRange() const
 {
     const QSize size = pageSizePx();
-    return size.isValid() ? size.width() + 2 * kMargin : 0;
+    return std::max(size.isValid() ? size.width() + 2 * kMargin : 0, clientWidth());
 }
 
 QString PageViewer::statusText() const

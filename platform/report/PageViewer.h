@@ -37,7 +37,8 @@ public:
     double zoomPercentage() const;
 
     // Scroll positions over the current page, in screen pixels. The range is the height of the
-    // page with its surrounding margin; the position runs from 0 to range - clientHeight.
+    // page with its surrounding margin, at least the client height; the position runs from 0 to
+    // range - clientHeight.
     int verticalPosition() const;
     void setVerticalPosition(int value);
     int verticalRange() const;

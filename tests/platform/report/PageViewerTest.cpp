@@ -69,7 +69,9 @@ TEST(PageViewer, ZoomModesAndScrollRange)
     viewer.setZoomMode(PageViewer::ZoomMode::WholePage);
     const double whole = viewer.zoomPercentage();
     EXPECT_LT(whole, width);   // the window is wider than tall: the whole page is smaller
-    EXPECT_LE(viewer.verticalRange(), viewer.clientHeight());
+    // The page fits: the range is the client height, so the top is also the bottom.
+    EXPECT_EQ(viewer.verticalRange(), viewer.clientHeight());
+    EXPECT_EQ(viewer.verticalPosition(), viewer.verticalRange() - viewer.clientHeight());
     viewer.setZoomPercentage(50);
     EXPECT_EQ(viewer.zoomMode(), PageViewer::ZoomMode::Percentage);
     EXPECT_DOUBLE_EQ(viewer.zoomPercentage(), 50);
