@@ -47,6 +47,25 @@ std::vector<Campo> detalhe(const char* segmento, std::vector<Campo> resto)
     return campos;
 }
 
+// The file and lote headers: their own start, the company's identification (18-102), their rest.
+std::vector<Campo> comEmpresa(std::vector<Campo> inicio, std::initializer_list<Campo> resto)
+{
+    std::vector<Campo> campos = std::move(inicio);
+    campos.insert(campos.end(), {
+        {"TIPO_INSCRICAO_EMPRESA", 18, 1, F::Numerico},
+        {"CNPJ_EMPRESA", 19, 14, F::Numerico, C},
+        {"BRANCOS_33", 33, 20, F::Fixo},
+        {"CODIGO_AGENCIA", 53, 5, F::Numerico, C},
+        {"BRANCO_58", 58, 1, F::Fixo},
+        {"NUMERO_CONTA", 59, 12, F::Numerico, C},
+        {"BRANCO_71", 71, 1, F::Fixo},
+        {"DIGITO_CONTA", 72, 1, F::Numerico, CM},
+        {"RAZAO_SOCIAL_EMPRESA", 73, 30, F::Alfanumerico, CMS},
+    });
+    campos.insert(campos.end(), resto);
+    return campos;
+}
+
 std::vector<Campo> trailerLote(std::vector<Campo> totais)
 {
     std::vector<Campo> campos = {
@@ -61,18 +80,30 @@ std::vector<Campo> trailerLote(std::vector<Campo> totais)
     return campos;
 }
 
-std::vector<Campo> segmentoB(bool pix)
+// Segment B and the tax segment B: their positions 15-32, the favoured party's address (33-127),
+// then their own rest.
+std::vector<Campo> comEndereco(std::initializer_list<Campo> inicio, std::initializer_list<Campo> resto)
 {
-    return detalhe("B", {
-        {"TIPO_CHAVE", 15, 3, F::Alfanumerico},
-        {"TIPO_INSCRICAO_FAVORECIDO", 18, 1, F::Numerico},
-        {"CNPJ_FAVORECIDO", 19, 14, F::Numerico, C},
+    std::vector<Campo> campos = detalhe("B", inicio);
+    campos.insert(campos.end(), {
         {"ENDERECO_FORNECEDOR", 33, 30, F::Alfanumerico, SCM},
         {"BRANCOS_63", 63, 20, F::Fixo},
         {"BAIRRO_FORNECEDOR", 83, 15, F::Alfanumerico, SCM},
         {"CIDADE_FORNECEDOR", 98, 20, F::Alfanumerico, SCM},
         {"CEP_FORNECEDOR", 118, 8, F::Numerico},
         {"UF_FORNECEDOR", 126, 2, F::Alfanumerico, M},
+    });
+    campos.insert(campos.end(), resto);
+    return campos;
+}
+
+std::vector<Campo> segmentoB(bool pix)
+{
+    return comEndereco({
+        {"TIPO_CHAVE", 15, 3, F::Alfanumerico},
+        {"TIPO_INSCRICAO_FAVORECIDO", 18, 1, F::Numerico},
+        {"CNPJ_FAVORECIDO", 19, 14, F::Numerico, C},
+    }, {
         pix ? Campo{"CHAVE_PIX", 128, 100, F::Alfanumerico, M}
             : Campo{"EMAIL_FORNECEDOR", 128, 100, F::Alfanumerico, SCM},
         {"BRANCOS_228", 228, 13, F::Fixo},
@@ -101,6 +132,38 @@ std::vector<Campo> segmentoJ52(bool pix)
         campos.push_back({"BRANCOS_188", 188, 53, F::Fixo});
     }
     return campos;
+}
+
+// Field lists laid one after the other.
+std::vector<Campo> junta(std::initializer_list<std::vector<Campo>> partes)
+{
+    std::vector<Campo> campos;
+    for (const std::vector<Campo>& parte : partes)
+        campos.insert(campos.end(), parte.begin(), parte.end());
+    return campos;
+}
+
+// Start of segment N of DARF, DARF Simples and GARE (18-38): the tax's code, the revenue code and
+// the contributor.
+std::vector<Campo> receitaEContribuinte(const char* codigoTributo)
+{
+    return {
+        {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, codigoTributo},
+        {"CODIGO_RECEITA_TRIBUTO", 20, 4, F::Alfanumerico, C},
+        {"TIPO_CONTRIBUINTE", 24, 1, F::Numerico, C},
+        {"ID_CONTRIBUINTE", 25, 14, F::Numerico, C},
+    };
+}
+
+// End of segment N of both DARF (106-165): the total and the two dates.
+std::vector<Campo> totalEDatasDarf()
+{
+    return {
+        {"VALOR_TOTAL", 106, 14, F::Valor},
+        {"DATA_VENCIMENTO", 120, 8, F::Data},
+        {"DATA_PAGAMENTO", 128, 8, F::Data},
+        {"BRANCOS_136", 136, 30, F::Fixo},
+    };
 }
 
 // Segment N: the common start, the tax's own positions 18-165, then the contributor.
@@ -143,21 +206,13 @@ namespace itau {
 
 const LeiauteRegistro& HeaderArquivo()
 {
-    static const LeiauteRegistro l(QStringLiteral("Itaú header de arquivo"), 240, {
+    static const LeiauteRegistro l(QStringLiteral("Itaú header de arquivo"), 240, comEmpresa({
         {"BANCO", 1, 3, F::Fixo, {}, "341"},
         {"LOTE", 4, 4, F::Fixo, {}, "0000"},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "0"},
         {"BRANCOS_9", 9, 6, F::Fixo},
         {"VERSAO_LEIAUTE", 15, 3, F::Fixo, {}, "080"},
-        {"TIPO_INSCRICAO_EMPRESA", 18, 1, F::Numerico},
-        {"CNPJ_EMPRESA", 19, 14, F::Numerico, C},
-        {"BRANCOS_33", 33, 20, F::Fixo},
-        {"CODIGO_AGENCIA", 53, 5, F::Numerico, C},
-        {"BRANCO_58", 58, 1, F::Fixo},
-        {"NUMERO_CONTA", 59, 12, F::Numerico, C},
-        {"BRANCO_71", 71, 1, F::Fixo},
-        {"DIGITO_CONTA", 72, 1, F::Numerico, CM},
-        {"RAZAO_SOCIAL_EMPRESA", 73, 30, F::Alfanumerico, CMS},
+    }, {
         {"NOME_BANCO", 103, 30, F::Fixo, {}, "BANCO ITAU SA                 "},
         {"BRANCOS_133", 133, 10, F::Fixo},
         {"CODIGO_REMESSA", 143, 1, F::Fixo, {}, "1"},
@@ -166,13 +221,13 @@ const LeiauteRegistro& HeaderArquivo()
         {"ZEROS_158", 158, 9, F::Fixo, {}, "000000000"},
         {"DENSIDADE", 167, 5, F::Fixo, {}, "00000"},
         {"BRANCOS_172", 172, 69, F::Fixo},
-    });
+    }));
     return l;
 }
 
 const LeiauteRegistro& HeaderLote()
 {
-    static const LeiauteRegistro l(QStringLiteral("Itaú header de lote"), 240, {
+    static const LeiauteRegistro l(QStringLiteral("Itaú header de lote"), 240, comEmpresa({
         {"BANCO", 1, 3, F::Fixo, {}, "341"},
         {"NUMERO_LOTE", 4, 4, F::Numerico},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "1"},
@@ -181,15 +236,7 @@ const LeiauteRegistro& HeaderLote()
         {"MODALIDADE_PAGAMENTO", 12, 2, F::Numerico},
         {"VERSAO_LEIAUTE", 14, 3, F::Fixo, {}, "040"},
         {"BRANCO_17", 17, 1, F::Fixo},
-        {"TIPO_INSCRICAO_EMPRESA", 18, 1, F::Numerico},
-        {"CNPJ_EMPRESA", 19, 14, F::Numerico, C},
-        {"BRANCOS_33", 33, 20, F::Fixo},
-        {"CODIGO_AGENCIA", 53, 5, F::Numerico, C},
-        {"BRANCO_58", 58, 1, F::Fixo},
-        {"NUMERO_CONTA", 59, 12, F::Numerico, C},
-        {"BRANCO_71", 71, 1, F::Fixo},
-        {"DIGITO_CONTA", 72, 1, F::Numerico, CM},
-        {"RAZAO_SOCIAL_EMPRESA", 73, 30, F::Alfanumerico, CMS},
+    }, {
         {"BRANCOS_103", 103, 30, F::Fixo},
         {"BRANCOS_133", 133, 10, F::Fixo},
         {"ENDERECO", 143, 30, F::Alfanumerico, CMS},
@@ -200,7 +247,7 @@ const LeiauteRegistro& HeaderLote()
         {"COMPLEMENTO_CEP", 218, 3, F::Numerico},
         {"UF", 221, 2, F::Alfanumerico, CMS},
         {"BRANCOS_223", 223, 18, F::Fixo},
-    });
+    }));
     return l;
 }
 
@@ -294,21 +341,17 @@ const LeiauteRegistro& SegmentoO()
 
 const LeiauteRegistro& SegmentoN(const QString& modalidade)
 {
-    static const LeiauteRegistro darf(QStringLiteral("Itaú segmento N (DARF)"), 240, segmentoN({
-        {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, "02"},
-        {"CODIGO_RECEITA_TRIBUTO", 20, 4, F::Alfanumerico, C},
-        {"TIPO_CONTRIBUINTE", 24, 1, F::Numerico, C},
-        {"ID_CONTRIBUINTE", 25, 14, F::Numerico, C},
-        {"EXERCICIO", 39, 8, F::Numerico, C},
-        {"NUMERO_REFERENCIA_TRIBUTO", 47, 17, F::Numerico, C},
-        {"VALOR_PRINCIPAL", 64, 14, F::Valor},
-        {"ZEROS_78", 78, 14, F::Fixo, {}, "00000000000000"},
-        {"ACRESCIMOS", 92, 14, F::Valor},
-        {"VALOR_TOTAL", 106, 14, F::Valor},
-        {"DATA_VENCIMENTO", 120, 8, F::Data},
-        {"DATA_PAGAMENTO", 128, 8, F::Data},
-        {"BRANCOS_136", 136, 30, F::Fixo},
-    }));
+    static const LeiauteRegistro darf(QStringLiteral("Itaú segmento N (DARF)"), 240, segmentoN(junta({
+        receitaEContribuinte("02"),
+        {
+            {"EXERCICIO", 39, 8, F::Numerico, C},
+            {"NUMERO_REFERENCIA_TRIBUTO", 47, 17, F::Numerico, C},
+            {"VALOR_PRINCIPAL", 64, 14, F::Valor},
+            {"ZEROS_78", 78, 14, F::Fixo, {}, "00000000000000"},
+            {"ACRESCIMOS", 92, 14, F::Valor},
+        },
+        totalEDatasDarf(),
+    })));
     static const LeiauteRegistro gps(QStringLiteral("Itaú segmento N (GPS)"), 240, segmentoN({
         {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, "01"},
         {"CODIGO_PARAMETRO_PAG_INSS", 20, 4, F::Numerico, C},
@@ -321,40 +364,35 @@ const LeiauteRegistro& SegmentoN(const QString& modalidade)
         {"DATA_PAGAMENTO", 100, 8, F::Data},
         {"BRANCOS_108", 108, 58, F::Fixo},
     }));
-    static const LeiauteRegistro simples(QStringLiteral("Itaú segmento N (DARF Simples)"), 240, segmentoN({
-        {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, "03"},
-        {"CODIGO_RECEITA_TRIBUTO", 20, 4, F::Alfanumerico, C},
-        {"TIPO_CONTRIBUINTE", 24, 1, F::Numerico, C},
-        {"ID_CONTRIBUINTE", 25, 14, F::Numerico, C},
-        {"EXERCICIO", 39, 8, F::Numerico, C},
-        {"VALOR_RECEITA_BRUTA_ACUMULADA", 47, 9, F::Valor},
-        {"PERCENTUAL", 56, 4, F::Numerico},
-        {"BRANCOS_60", 60, 4, F::Fixo},
-        {"VALOR_PRINCIPAL", 64, 14, F::Valor},
-        {"MULTA", 78, 14, F::Valor},
-        {"VALOR_MORA", 92, 14, F::Valor},
-        {"VALOR_TOTAL", 106, 14, F::Valor},
-        {"DATA_VENCIMENTO", 120, 8, F::Data},
-        {"DATA_PAGAMENTO", 128, 8, F::Data},
-        {"BRANCOS_136", 136, 30, F::Fixo},
-    }));
-    static const LeiauteRegistro gare(QStringLiteral("Itaú segmento N (GARE)"), 240, segmentoN({
-        {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, "05"},
-        {"CODIGO_RECEITA_TRIBUTO", 20, 4, F::Alfanumerico, C},
-        {"TIPO_CONTRIBUINTE", 24, 1, F::Numerico, C},
-        {"ID_CONTRIBUINTE", 25, 14, F::Numerico, C},
-        {"INSCRICAO_ESTADUAL_TRIBUTO", 39, 12, F::Numerico, C},
-        {"CODIGO_DIVIDA_ATIVA", 51, 13, F::Numerico, C},
-        {"EXERCICIO", 64, 6, F::Numerico, C},
-        {"NUMERO_PARCELA_NOTIFICACAO", 70, 13, F::Numerico, C},
-        {"VALOR_PRINCIPAL", 83, 14, F::Valor},
-        {"VALOR_MORA", 97, 14, F::Valor},
-        {"MULTA", 111, 14, F::Valor},
-        {"VALOR_TOTAL", 125, 14, F::Valor},
-        {"DATA_VENCIMENTO", 139, 8, F::Data},
-        {"DATA_PAGAMENTO", 147, 8, F::Data},
-        {"BRANCOS_155", 155, 11, F::Fixo},
-    }));
+    static const LeiauteRegistro simples(QStringLiteral("Itaú segmento N (DARF Simples)"), 240, segmentoN(junta({
+        receitaEContribuinte("03"),
+        {
+            {"EXERCICIO", 39, 8, F::Numerico, C},
+            {"VALOR_RECEITA_BRUTA_ACUMULADA", 47, 9, F::Valor},
+            {"PERCENTUAL", 56, 4, F::Numerico},
+            {"BRANCOS_60", 60, 4, F::Fixo},
+            {"VALOR_PRINCIPAL", 64, 14, F::Valor},
+            {"MULTA", 78, 14, F::Valor},
+            {"VALOR_MORA", 92, 14, F::Valor},
+        },
+        totalEDatasDarf(),
+    })));
+    static const LeiauteRegistro gare(QStringLiteral("Itaú segmento N (GARE)"), 240, segmentoN(junta({
+        receitaEContribuinte("05"),
+        {
+            {"INSCRICAO_ESTADUAL_TRIBUTO", 39, 12, F::Numerico, C},
+            {"CODIGO_DIVIDA_ATIVA", 51, 13, F::Numerico, C},
+            {"EXERCICIO", 64, 6, F::Numerico, C},
+            {"NUMERO_PARCELA_NOTIFICACAO", 70, 13, F::Numerico, C},
+            {"VALOR_PRINCIPAL", 83, 14, F::Valor},
+            {"VALOR_MORA", 97, 14, F::Valor},
+            {"MULTA", 111, 14, F::Valor},
+            {"VALOR_TOTAL", 125, 14, F::Valor},
+            {"DATA_VENCIMENTO", 139, 8, F::Data},
+            {"DATA_PAGAMENTO", 147, 8, F::Data},
+            {"BRANCOS_155", 155, 11, F::Fixo},
+        },
+    })));
     auto veiculo = [](const char* codigo) {
         return segmentoN({
             {"CODIGO_TRIBUTO", 18, 2, F::Fixo, {}, codigo},
@@ -396,14 +434,9 @@ const LeiauteRegistro& SegmentoN(const QString& modalidade)
 
 const LeiauteRegistro& SegmentoBTributo()
 {
-    static const LeiauteRegistro l(QStringLiteral("Itaú segmento B (tributos)"), 240, detalhe("B", {
+    static const LeiauteRegistro l(QStringLiteral("Itaú segmento B (tributos)"), 240, comEndereco({
         {"BRANCOS_15", 15, 18, F::Fixo},
-        {"ENDERECO_FORNECEDOR", 33, 30, F::Alfanumerico, SCM},
-        {"BRANCOS_63", 63, 20, F::Fixo},
-        {"BAIRRO_FORNECEDOR", 83, 15, F::Alfanumerico, SCM},
-        {"CIDADE_FORNECEDOR", 98, 20, F::Alfanumerico, SCM},
-        {"CEP_FORNECEDOR", 118, 8, F::Numerico},
-        {"UF_FORNECEDOR", 126, 2, F::Alfanumerico, M},
+    }, {
         {"FONE_FORNECEDOR", 128, 11, F::Alfanumerico, C},
         {"ACRESCIMOS", 139, 14, F::Valor},
         {"VALOR_HONORARIO", 153, 14, F::Valor},
@@ -793,6 +826,16 @@ private:
         grava(r.linha(), false);
     }
 
+    // The favoured party's address of both kinds of segment B.
+    static void endereco(Registro& r, const LinhaRemessa& item)
+    {
+        r.texto("ENDERECO_FORNECEDOR", item.texto(QStringLiteral("ENDERECO_FORNECEDOR")))
+            .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
+            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
+            .texto("CEP_FORNECEDOR", FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR"))))
+            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")));
+    }
+
     void segmentoB(const LinhaRemessa& item, bool pixChave)
     {
         Registro r = detalhe(pixChave ? itau::SegmentoBPix() : itau::SegmentoB());
@@ -801,12 +844,8 @@ private:
         else
             r.branco("TIPO_CHAVE");
         r.texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
-            .texto("ENDERECO_FORNECEDOR", item.texto(QStringLiteral("ENDERECO_FORNECEDOR")))
-            .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
-            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
-            .texto("CEP_FORNECEDOR", FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR"))))
-            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")));
+            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"));
+        endereco(r, item);
         if (pixChave)
             r.texto("CHAVE_PIX", item.texto(QStringLiteral("CHAVE_PIX")));
         else
@@ -876,17 +915,23 @@ private:
         const QString m = lote_->modalidade.trimmed();
         Registro r = detalhe(itau::SegmentoN(m));
         auto texto = [&](const char* coluna) { return item.texto(QLatin1String(coluna)); };
-        if (m == QLatin1String("16")) {
+        auto receitaEContribuinte = [&] {
             r.texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
                 .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
-                .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.bruto)
-                .valor("ACRESCIMOS", v.acrescimos)
-                .valor("VALOR_TOTAL", v.liquido)
+                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"));
+        };
+        auto totalEDatas = [&] {
+            r.valor("VALOR_TOTAL", v.liquido)
                 .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
                 .data("DATA_PAGAMENTO", dataPagamento_);
+        };
+        if (m == QLatin1String("16")) {
+            receitaEContribuinte();
+            r.texto("EXERCICIO", texto("EXERCICIO"))
+                .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
+                .valor("VALOR_PRINCIPAL", v.bruto)
+                .valor("ACRESCIMOS", v.acrescimos);
+            totalEDatas();
         } else if (m == QLatin1String("17")) {
             r.texto("CODIGO_PARAMETRO_PAG_INSS", texto("CODIGO_PARAMETRO_PAG_INSS"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
@@ -900,32 +945,24 @@ private:
             if (receita == 0)
                 throw Exception(MsgReceitaBruta);
             const std::int64_t percentual = divideRounded(v.liquido * 10000, receita, RoundingMode::HalfToEven);
-            r.texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
-                .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
-                .texto("EXERCICIO", texto("EXERCICIO"))
+            receitaEContribuinte();
+            r.texto("EXERCICIO", texto("EXERCICIO"))
                 .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
                 .texto("PERCENTUAL", TextoCentavos(percentual, 4))
                 .valor("VALOR_PRINCIPAL", v.bruto)
                 .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))))
-                .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))))
-                .valor("VALOR_TOTAL", v.liquido)
-                .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-                .data("DATA_PAGAMENTO", dataPagamento_);
+                .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))));
+            totalEDatas();
         } else if (m == QLatin1String("22")) {
-            r.texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
-                .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
-                .texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+            receitaEContribuinte();
+            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
                 .texto("CODIGO_DIVIDA_ATIVA", digitos(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(item, "NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.bruto)
                 .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))))
-                .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))))
-                .valor("VALOR_TOTAL", v.liquido)
-                .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-                .data("DATA_PAGAMENTO", dataPagamento_);
+                .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))));
+            totalEDatas();
         } else {   // 25, 27
             r.texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
                 .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
@@ -936,10 +973,8 @@ private:
                 .texto("PLACA", digitos(item, "PLACA"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", texto("NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.liquido)
-                .valor("DEDUCOES", v.deducoes)
-                .valor("VALOR_TOTAL", v.liquido)
-                .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-                .data("DATA_PAGAMENTO", dataPagamento_);
+                .valor("DEDUCOES", v.deducoes);
+            totalEDatas();
         }
         r.texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", item.textoAparado(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")));
@@ -950,11 +985,7 @@ private:
     {
         const bool gare = lote_->modalidade.trimmed() == QLatin1String("22");
         Registro r = detalhe(itau::SegmentoBTributo());
-        r.texto("ENDERECO_FORNECEDOR", item.texto(QStringLiteral("ENDERECO_FORNECEDOR")))
-            .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
-            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
-            .texto("CEP_FORNECEDOR", FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR"))))
-            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")));
+        endereco(r, item);
         if (gare)
             r.texto("FONE_FORNECEDOR", digitos(item, "FONE_FORNECEDOR"))
                 .valor("ACRESCIMOS", v.acrescimos)
@@ -968,22 +999,16 @@ private:
     {
         // The lote's records, its header and this trailer included.
         const QString quantidade = QString::number(registrosLote_ + 1);
+        Registro r(ultimoTrailer_ == TipoTrailer::Credito ? itau::TrailerLoteCredito()
+                   : ultimoTrailer_ == TipoTrailer::Conta ? itau::TrailerLoteConta()
+                                                          : itau::TrailerLoteTributo());
+        r.texto("NUMERO_LOTE", numeroLote()).texto("QUANTIDADE_REGISTROS", quantidade).valor("VALOR_LOTE", valorLote_);
         switch (ultimoTrailer_) {
-        case TipoTrailer::Credito: {
-            Registro r(itau::TrailerLoteCredito());
-            r.texto("NUMERO_LOTE", numeroLote()).texto("QUANTIDADE_REGISTROS", quantidade).valor("VALOR_LOTE", valorLote_);
-            grava(r.linha(), true);
+        case TipoTrailer::Credito:
             break;
-        }
-        case TipoTrailer::Conta: {
-            Registro r(itau::TrailerLoteConta());
-            r.texto("NUMERO_LOTE", numeroLote())
-                .texto("QUANTIDADE_REGISTROS", quantidade)
-                .valor("VALOR_LOTE", valorLote_)
-                .valor("VALOR_LOTE_PAGO", valorLote_);
-            grava(r.linha(), true);
+        case TipoTrailer::Conta:
+            r.valor("VALOR_LOTE_PAGO", valorLote_);
             break;
-        }
         case TipoTrailer::Tributo: {
             const QString m = lote_->modalidade.trimmed();
             std::int64_t outras = 0;
@@ -991,17 +1016,11 @@ private:
                 outras = somaDeducoes_;
             else if (m == QLatin1String("17"))
                 outras = valorLote_;
-            Registro r(itau::TrailerLoteTributo());
-            r.texto("NUMERO_LOTE", numeroLote())
-                .texto("QUANTIDADE_REGISTROS", quantidade)
-                .valor("VALOR_LOTE", valorLote_)
-                .valor("VALOR_OUTRAS", outras)
-                .valor("ACRESCIMOS", somaAcrescimos_)
-                .valor("VALOR_TOTAL", valorLote_);
-            grava(r.linha(), true);
+            r.valor("VALOR_OUTRAS", outras).valor("ACRESCIMOS", somaAcrescimos_).valor("VALOR_TOTAL", valorLote_);
             break;
         }
         }
+        grava(r.linha(), true);
     }
 
     void trailerArquivo(int quantidadeLotes)
