@@ -348,3 +348,30 @@ TEST_F(RemessaPagamentoTest, TheFileNumberFollowsTheNamesOfThePaymentDate)
     dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070308.REM")) + QStringLiteral(" gerado !"), ui::mrOk);
     envia();
 }
+
+TEST_F(RemessaPagamentoTest, DaysLateCountAWeekendDueDateFromMondayWhenPaidOnAMonday)
+{
+    // (payment date, original due date, days late)
+    const std::tuple<QDate, QDate, int> casos[] = {
+        {QDate(2025, 3, 10), QDate(2025, 3, 7), 3},    // Monday, due Friday
+        {QDate(2025, 3, 10), QDate(2025, 3, 8), 0},    // Monday, due Saturday: due that Monday
+        {QDate(2025, 3, 10), QDate(2025, 3, 9), 0},    // Monday, due Sunday: due that Monday
+        {QDate(2025, 3, 17), QDate(2025, 3, 8), 7},    // Monday, due the Saturday a week before
+        {QDate(2025, 3, 11), QDate(2025, 3, 8), 3},    // Tuesday: no move
+        {QDate(2025, 3, 10), QDate(2025, 3, 12), -2},  // paid early
+    };
+    db::Query& q = *banco.tela->Q_Arquivo;
+    for (const auto& [pagamento, vencimento, dias] : casos) {
+        banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO_ORIGINAL = TO_DATE('%1', 'DD/MM/YYYY') "
+                                     "WHERE SEQUENCIAL_TITULO_PAGAR = 501")
+                          .arg(vencimento.toString(QStringLiteral("dd/MM/yyyy"))));
+        q.Close();
+        q.SQL().Assign(banco.tela->SQLArquivo);
+        q.ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO")).SetAsFloat(501);
+        q.ParamByName(QStringLiteral("DATA_PAGAMENTO")).SetAsDate(pagamento);
+        q.Open();
+        ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 501));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("DIAS_ATRASO"))->AsInteger(), dias) << pagamento.toString().toStdString() << " "
+                                                                                   << vencimento.toString().toStdString();
+    }
+}
