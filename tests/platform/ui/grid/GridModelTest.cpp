@@ -90,9 +90,18 @@ TEST(GridModel, CurrentRowFollowsBothWays)
     EXPECT_EQ(table->gridModel()->rowCount(), 6);
     EXPECT_EQ(table->currentIndex().row(), 5);
 
-    // Closing empties the grid; opening again shows the rows.
+    // Closing empties the grid; opening again shows the rows of the new opening.
     titles.dataset->Close();
     EXPECT_EQ(table->gridModel()->rowCount(), 0);
+    grid.grab();
+    titles.dataset->CreateDataSet();
+    titles.dataset->Append();
+    titles.dataset->FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Fabio"));
+    titles.dataset->Post();
+    ASSERT_EQ(table->gridModel()->rowCount(), 1);
+    EXPECT_EQ(table->gridModel()->data(table->gridModel()->index(0, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("Fabio"));
+    EXPECT_EQ(table->currentIndex().row(), 0);
     grid.grab();
 }
 
