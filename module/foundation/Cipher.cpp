@@ -1,6 +1,6 @@
 #include "module/foundation/Cipher.h"
 
-#include "module/foundation/InstallationSettings.h"
+#include "platform/base/InstallationSettings.h"
 #include "platform/base/Windows1252.h"
 
 #include <QRandomGenerator>

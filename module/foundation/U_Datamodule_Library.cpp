@@ -1,6 +1,6 @@
 #include "module/foundation/U_Datamodule_Library.h"
 
-#include "module/foundation/InstallationSettings.h"
+#include "platform/base/InstallationSettings.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

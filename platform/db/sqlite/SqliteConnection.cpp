@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
+#include "platform/base/InstallationSettings.h"
+
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/Blocks.h"
 #include "platform/db/sqlite/Dialect.h"
@@ -89,37 +91,16 @@ void ensureSodium()
 }
 
 // The role's password where the installation keeps it, read at each SET ROLE: the environment
-// variable first, else the line "ROLE PASSWORD=..." of the installation file (named by
-// QUIRA_SETTINGS, or quira/installation.conf in the user's configuration folder), the same places
-// the module takes it from. A file that others may read is refused. Empty when not configured.
+// variable QUIRA_ROLE_PASSWORD, else the line "ROLE PASSWORD=..." of the installation file, the
+// same places the module takes it from. A file that others may read is refused. Empty when not
+// configured.
 QByteArray configuredRolePassword()
 {
-    if (qEnvironmentVariableIsSet(rolePasswordSetting()))
-        return qgetenv(rolePasswordSetting());
-    QString path = qEnvironmentVariable("QUIRA_SETTINGS");
-    if (path.isEmpty())
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quira/installation.conf");
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    if (info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther))
-        throw EDatabaseError(QStringLiteral("The installation file %1 can be read by other users; the role password is not taken from it")
-                                 .arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EDatabaseError(QStringLiteral("The installation file %1 cannot be read").arg(path));
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u';'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && line.left(eq).trimmed().compare(QLatin1String("ROLE PASSWORD"), Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed().toUtf8();
+    try {
+        return installationSetting(QStringLiteral("ROLE PASSWORD")).value_or(QString()).toUtf8();
+    } catch (const EInstallationSettings& e) {
+        throw EDatabaseError(e.message());
     }
-    return {};
 }
 
 // Compares fixed-size digests, so that the time taken tells nothing of the password, not even

@@ -1,7 +1,7 @@
 #include "ModuleTestDatabase.h"
 
 #include "module/foundation/DatabaseRoutines.h"
-#include "module/foundation/InstallationSettings.h"
+#include "platform/base/InstallationSettings.h"
 #include "module/foundation/U_Datamodule_Library.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Languages.h"

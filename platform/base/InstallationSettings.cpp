@@ -1,4 +1,4 @@
-#include "module/foundation/InstallationSettings.h"
+#include "platform/base/InstallationSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
