@@ -287,6 +287,59 @@ void abreConsulta(Dialog& d, const QStringList& linhas, ui::TButton* botao, ui::
     }
 }
 
+// The Localizar lookups (TF_PesquisaGlobal5 and its report variant) share the toolbar, the search
+// panel with its Localizar button (enabled once a word is typed), the grid's and the word edit's
+// menus and the events these fire.
+template <class Dialog>
+void placeLocalizarPanel(Dialog* d)
+{
+    placeToolBar(d);
+    d->B_Localizar = placeSearchPanel(d, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
+    d->B_Localizar->SetHint(QStringLiteral("Localiza um registro"));
+    d->B_Localizar->SetEnabled(false);
+}
+
+template <class Dialog>
+void placeLocalizarMenus(Dialog* d, ui::TControl* grid)
+{
+    d->PopupMenu1 = new ui::TPopupMenu(d, QStringLiteral("PopupMenu1"));
+    d->Localizar1 = new ui::TMenuItem(d->PopupMenu1, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"), ui::ShortCut(Qt::Key_F3));
+    d->OK1 = new ui::TMenuItem(d->PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), ui::ShortCut(Qt::Key_Return));
+    d->Cancela1 = new ui::TMenuItem(d->PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), ui::ShortCut(Qt::Key_Escape));
+    grid->SetPopupMenu(d->PopupMenu1);
+    d->PopupMenu2 = new ui::TPopupMenu(d, QStringLiteral("PopupMenu2"));
+    d->Localizar2 = new ui::TMenuItem(d->PopupMenu2, QStringLiteral("Localizar2"), QStringLiteral("Localizar"), ui::ShortCut(Qt::Key_Return));
+    d->Word_Search->SetPopupMenu(d->PopupMenu2);
+
+    d->OnShow = [d](QObject* s) { d->FormShow(s); };
+    d->B_OK->OnClick = [d](QObject* s) { d->B_OKClick(s); };
+    d->B_Cancela->OnClick = [d](QObject* s) { d->B_CancelaClick(s); };
+    d->B_Localizar->OnClick = [d](QObject* s) { d->B_LocalizarClick(s); };
+    d->Localizar1->OnClick = [d](QObject* s) { d->B_LocalizarClick(s); };
+    d->Localizar2->OnClick = [d](QObject* s) { d->B_LocalizarClick(s); };
+    d->OK1->OnClick = [d](QObject* s) { d->B_OKClick(s); };
+    d->Cancela1->OnClick = [d](QObject* s) { d->B_CancelaClick(s); };
+    d->Word_Search->OnChange = [d](QObject* s) { d->Word_SearchChange(s); };
+}
+
+// The search condition the dialog's search panel asks for.
+template <class Dialog>
+TPredicadoPesquisa condicaoDoPainel(const Dialog& d)
+{
+    return CondicaoPesquisa(d.ComboBox1->Items(), d.ComboBox1->Text(), d.ComboBox2->Text(), d.Word_Search->Text(),
+                            caixaOf(d.RadioButton1, d.RadioButton2));
+}
+
+// After a Localizar search a single row is taken at once; otherwise the first is shown.
+template <class Dialog>
+void aceitaUnicoAchado(Dialog& d)
+{
+    if (d.Query->RecordCount() == 1)
+        d.B_OK->Click();
+    else
+        d.Query->First();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -650,8 +703,7 @@ void TF_PesquisaGlobal2::B_PesquisarClick(QObject* sender)
 {
     (void)sender;
     TSqlWait wait;
-    const TPredicadoPesquisa condicao = CondicaoPesquisa(ComboBox1->Items(), ComboBox1->Text(), ComboBox2->Text(),
-                                                         Word_Search->Text(), caixaOf(RadioButton1, RadioButton2));
+    const TPredicadoPesquisa condicao = condicaoDoPainel(*this);
     aplicaCondicao(*Query, condicao);
 }
 
@@ -680,31 +732,11 @@ void TF_PesquisaGlobal2::B_CancelaClick(QObject* sender)
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal5"), registered("TF_PesquisaGlobal5"))
 {
-    placeToolBar(this);
-    B_Localizar = placeSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
-    B_Localizar->SetHint(QStringLiteral("Localiza um registro"));
-    B_Localizar->SetEnabled(false);
+    placeLocalizarPanel(this);
     Query = buildQuery(this, DataSource1);
     DBGrid1 = buildGrid(this, DataSource1);
 
-    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Localizar1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"), ui::ShortCut(Qt::Key_F3));
-    OK1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), ui::ShortCut(Qt::Key_Return));
-    Cancela1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), ui::ShortCut(Qt::Key_Escape));
-    DBGrid1->SetPopupMenu(PopupMenu1);
-    PopupMenu2 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Localizar2 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Localizar2"), QStringLiteral("Localizar"), ui::ShortCut(Qt::Key_Return));
-    Word_Search->SetPopupMenu(PopupMenu2);
-
-    OnShow = [this](QObject* s) { FormShow(s); };
-    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
-    B_Localizar->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    Localizar1->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    Localizar2->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    OK1->OnClick = [this](QObject* s) { B_OKClick(s); };
-    Cancela1->OnClick = [this](QObject* s) { B_CancelaClick(s); };
-    Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
+    placeLocalizarMenus(this, DBGrid1);
     DBGrid1->OnDblClick = [this](QObject* s) { B_OKClick(s); };
     DBGrid1->OnTitleClick = [this](ui::grid::TColumn* column) { DBGrid1TitleClick(column); };
     Query->AfterOpen = [this](db::Dataset& d) { QueryAfterOpen(d); };
@@ -770,14 +802,10 @@ void TF_PesquisaGlobal5::B_LocalizarClick(QObject* sender)
     (void)sender;
     {
         TSqlWait wait;
-        const TPredicadoPesquisa condicao = CondicaoPesquisa(ComboBox1->Items(), ComboBox1->Text(), ComboBox2->Text(),
-                                                             Word_Search->Text(), caixaOf(RadioButton1, RadioButton2));
+        const TPredicadoPesquisa condicao = condicaoDoPainel(*this);
         aplicaCondicao(*Query, condicao);
     }
-    if (Query->RecordCount() == 1)
-        B_OK->Click();
-    else
-        Query->First();
+    aceitaUnicoAchado(*this);
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(ui::grid::GridColumn* Column)
@@ -805,10 +833,7 @@ void TF_PesquisaGlobal5::B_CancelaClick(QObject* sender)
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject* owner)
     : ui::TForm(owner, QStringLiteral("F_PesquisaGlobal5Report"), registered("TF_PesquisaGlobal5Report"))
 {
-    placeToolBar(this);
-    B_Localizar = placeSearchPanel(this, operadores5(), "B_Localizar", QStringLiteral("&Localizar"));
-    B_Localizar->SetHint(QStringLiteral("Localiza um registro"));
-    B_Localizar->SetEnabled(false);
+    placeLocalizarPanel(this);
 
     pnlAtivo = new ui::TPanel(Panel1, QStringLiteral("pnlAtivo"));
     pnlAtivo->SetBounds(330, 32, 200, 24);
@@ -848,25 +873,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject* owner)
     grdAtivo = grdPesquisaDBTableView->CreateColumn(QStringLiteral("grdAtivo"));
     grdAtivo->SetVisible(false);
 
-    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    Localizar1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"), ui::ShortCut(Qt::Key_F3));
-    OK1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), ui::ShortCut(Qt::Key_Return));
-    Cancela1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), ui::ShortCut(Qt::Key_Escape));
-    grdPesquisa->SetPopupMenu(PopupMenu1);
-    PopupMenu2 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu2"));
-    Localizar2 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Localizar2"), QStringLiteral("Localizar"), ui::ShortCut(Qt::Key_Return));
-    Word_Search->SetPopupMenu(PopupMenu2);
-
-    OnShow = [this](QObject* s) { FormShow(s); };
+    placeLocalizarMenus(this, grdPesquisa);
     OnClose = [this](QObject* s, ui::TCloseAction& a) { FormClose(s, a); };
-    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
-    B_Localizar->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    Localizar1->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    Localizar2->OnClick = [this](QObject* s) { B_LocalizarClick(s); };
-    OK1->OnClick = [this](QObject* s) { B_OKClick(s); };
-    Cancela1->OnClick = [this](QObject* s) { B_CancelaClick(s); };
-    Word_Search->OnChange = [this](QObject* s) { Word_SearchChange(s); };
     chkAtivos->OnClick = [this](QObject* s) { chkAtivosClick(s); };
     chkInativos->OnClick = [this](QObject* s) { chkInativosClick(s); };
     btnSelecionarTodos->OnClick = [this](QObject* s) { btnSelecionarTodosClick(s); };
@@ -1010,8 +1018,7 @@ void TF_PesquisaGlobal5Report::B_LocalizarClick(QObject* sender)
     const TParametrosPesquisa& p = parametrosPesquisa;
     {
         TSqlWait wait;
-        const TPredicadoPesquisa condicao = CondicaoPesquisa(ComboBox1->Items(), ComboBox1->Text(), ComboBox2->Text(),
-                                                             Word_Search->Text(), caixaOf(RadioButton1, RadioButton2));
+        const TPredicadoPesquisa condicao = condicaoDoPainel(*this);
         QStringList situacao;
         if (pnlAtivo->Visible()) {
             if (!chkAtivos->Checked() && !chkInativos->Checked()) {
@@ -1027,10 +1034,7 @@ void TF_PesquisaGlobal5Report::B_LocalizarClick(QObject* sender)
         montaSql();
         aplicaCondicao(*Query, condicao, situacao);
     }
-    if (Query->RecordCount() == 1)
-        B_OK->Click();
-    else
-        Query->First();
+    aceitaUnicoAchado(*this);
 }
 
 void TF_PesquisaGlobal5Report::marcaLinhas(int modo)
