@@ -1011,7 +1011,7 @@ void Dataset::startEdit(bool, bool append)
         editRow_ = nullptr;
         editBuffer_.clear();
         view_.erase(std::remove(view_.begin(), view_.end(), raw), view_.end());
-        rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const std::unique_ptr<Row>& r) { return r.get() == raw; }), rows_.end());
+        eraseRow(raw);
         setCurrent(cur_, false);
         notify(DataEvent::DataSetChange, nullptr, 0);
         throw;
@@ -1069,11 +1069,7 @@ void Dataset::Post()
         row->values = editBuffer_;
     }
     calculate(row->values, row);
-    state_ = dsBrowse;
-    editRow_ = nullptr;
-    editBuffer_.clear();
-    editModifiedFlags_.clear();
-    modified_ = false;
+    leaveEditState();
     const int index = viewIndexOf(row);
     if (index >= 0)
         cur_ = index;
@@ -1081,6 +1077,22 @@ void Dataset::Post()
     notify(DataEvent::DataSetChange, nullptr, 0);
     if (AfterPost)
         AfterPost(*this);
+}
+
+// Back to browsing with the edit buffer dropped; the caller notifies.
+void Dataset::leaveEditState()
+{
+    state_ = dsBrowse;
+    editRow_ = nullptr;
+    editBuffer_.clear();
+    editModifiedFlags_.clear();
+    modified_ = false;
+}
+
+// Frees a row that is no longer in the view.
+void Dataset::eraseRow(const Row* row)
+{
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const std::unique_ptr<Row>& r) { return r.get() == row; }), rows_.end());
 }
 
 void Dataset::Cancel()
@@ -1094,16 +1106,12 @@ void Dataset::Cancel()
         Row* raw = editRow_;
         const int index = viewIndexOf(raw);
         view_.erase(std::remove(view_.begin(), view_.end(), raw), view_.end());
-        rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const std::unique_ptr<Row>& r) { return r.get() == raw; }), rows_.end());
+        eraseRow(raw);
         setCurrent(index >= int(view_.size()) ? int(view_.size()) - 1 : index, false);
         if (view_.empty())
             bof_ = eof_ = true;
     }
-    state_ = dsBrowse;
-    editRow_ = nullptr;
-    editBuffer_.clear();
-    editModifiedFlags_.clear();
-    modified_ = false;
+    leaveEditState();
     notify(DataEvent::UpdateState, nullptr, 0);
     notify(DataEvent::DataSetChange, nullptr, 0);
     if (AfterCancel)
@@ -1131,11 +1139,7 @@ void Dataset::Delete()
         writeRow(UpdateKind::Delete, row->values, &row->values);
     }
     // Leave edit state before the row goes.
-    state_ = dsBrowse;
-    editRow_ = nullptr;
-    editBuffer_.clear();
-    editModifiedFlags_.clear();
-    modified_ = false;
+    leaveEditState();
     const int index = viewIndexOf(row);
     view_.erase(std::remove(view_.begin(), view_.end(), row), view_.end());
     bool erase = !cachedUpdates_;
@@ -1151,7 +1155,7 @@ void Dataset::Delete()
         }
     }
     if (erase)
-        rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const std::unique_ptr<Row>& r) { return r.get() == row; }), rows_.end());
+        eraseRow(row);
     ensureFetched(index);
     setCurrent(index >= int(view_.size()) ? int(view_.size()) - 1 : index, false);
     bof_ = eof_ = view_.empty();
@@ -1325,7 +1329,7 @@ void Dataset::RevertRecord()
     if (row->status == UpdateStatus::Inserted) {
         const int index = cur_;
         view_.erase(view_.begin() + index);
-        rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const std::unique_ptr<Row>& r) { return r.get() == row; }), rows_.end());
+        eraseRow(row);
         setCurrent(index >= int(view_.size()) ? int(view_.size()) - 1 : index, false);
         bof_ = eof_ = view_.empty();
     } else {

@@ -258,6 +258,8 @@ private:
     void calculate(std::vector<QVariant>& values, Row* row);
     void startEdit(bool insert, bool append);
     void endEdit();
+    void leaveEditState();
+    void eraseRow(const Row* row);
     void checkRequired();
     void applyOne(Row* row, quint64 token);
     Row* currentRow() const;
