@@ -356,25 +356,41 @@ double roundDate(double days, const QString& fmtIn)
     return truncDate(days, fmt);
 }
 
-void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** a)
+// TRUNC and ROUND alike: a NULL argument gives NULL, and a date with a format string is cut or
+// rounded to that unit by `onDate`. True when the result is set.
+bool nullOrDateResult(sqlite3_context* ctx, int argc, sqlite3_value** a, double (*onDate)(double, const QString&))
 {
     if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
         sqlite3_result_null(ctx);
-        return;
+        return true;
     }
     if (argc > 1 && isDateFormatArg(a[1])) {
-        resultDate(ctx, truncDate(dateOf(ctx, a[0]), rawText(a[1])));
-        return;
+        resultDate(ctx, onDate(dateOf(ctx, a[0]), rawText(a[1])));
+        return true;
     }
+    return false;
+}
+
+// 10^exponent for the whole-number paths of TRUNC and ROUND, capped where qint64 ends.
+qint64 powerOfTen(int exponent)
+{
+    qint64 p = 1;
+    for (int k = 0; k < exponent && k < 18; ++k)
+        p *= 10;
+    return p;
+}
+
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    if (nullOrDateResult(ctx, argc, a, truncDate))
+        return;
     const Value n = numberOf(ctx, a[0]);
     const int places = argc > 1 ? int(intOf(ctx, a[1])) : 0;
     if (n.type == ValueType::Integer) {
         if (places >= 0) {
             sqlite3_result_int64(ctx, n.i);
         } else {
-            qint64 p = 1;
-            for (int k = 0; k < -places && k < 18; ++k)
-                p *= 10;
+            const qint64 p = powerOfTen(-places);
             sqlite3_result_int64(ctx, n.i / p * p);
         }
         return;
@@ -394,23 +410,15 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** a)
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
-    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
-        sqlite3_result_null(ctx);
+    if (nullOrDateResult(ctx, argc, a, roundDate))
         return;
-    }
-    if (argc > 1 && isDateFormatArg(a[1])) {
-        resultDate(ctx, roundDate(dateOf(ctx, a[0]), rawText(a[1])));
-        return;
-    }
     const Value n = numberOf(ctx, a[0]);
     const int places = argc > 1 ? int(intOf(ctx, a[1])) : 0;
     if (n.type == ValueType::Integer) {
         if (places >= 0) {
             sqlite3_result_int64(ctx, n.i);
         } else {
-            qint64 p = 1;
-            for (int k = 0; k < -places && k < 18; ++k)
-                p *= 10;
+            const qint64 p = powerOfTen(-places);
             sqlite3_result_int64(ctx, divideRounded(n.i, p, RoundingMode::HalfAwayFromZero) * p);
         }
         return;
