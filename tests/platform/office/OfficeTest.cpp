@@ -2,6 +2,7 @@
 #include "platform/office/Xlsx.h"
 #include "platform/report/PdfOutput.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePdf.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,23 +29,6 @@ QString cellXml(const QString& sheetXml, const QString& ref)
 {
     const QRegularExpression re(QStringLiteral("<c r=\"%1\"[^>]*?(/>|>.*?</c>)").arg(ref));
     return re.match(sheetXml).captured(0);
-}
-
-QString pdfWithPages(const QString& dir, const QString& name, int pages)
-{
-    report::Document doc;
-    for (int i = 1; i <= pages; ++i) {
-        report::Page page;
-        page.sizeMm = QSizeF(210, 297);
-        report::PageItem text;
-        text.rect = QRectF(20, 20, 150, 10);
-        text.lines = {report::TextLine{QStringLiteral("%1 página %2").arg(name).arg(i), true}};
-        page.items << text;
-        doc.pages << page;
-    }
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".pdf");
-    report::writePdf(doc, path);
-    return path;
 }
 
 } // namespace
@@ -128,8 +112,8 @@ TEST(Xlsx, BadSheetNamesAndUnwritablePathsAreClearErrorsAndLeaveNoFile)
 TEST(PdfMerge, ThreeFilesGiveOneWithTheSumOfTheirPagesInOrder)
 {
     const QString dir = quira::test::makeTempDir();
-    const QStringList inputs{pdfWithPages(dir, QStringLiteral("um"), 1), pdfWithPages(dir, QStringLiteral("dois"), 2),
-                             pdfWithPages(dir, QStringLiteral("tres"), 3)};
+    const QStringList inputs{test::pdfWithPages(dir, QStringLiteral("um"), 1), test::pdfWithPages(dir, QStringLiteral("dois"), 2),
+                             test::pdfWithPages(dir, QStringLiteral("tres"), 3)};
     const QString out = dir + QStringLiteral("/juntos.pdf");
     mergePdfs(inputs, out);
     EXPECT_EQ(pdfPageCount(out), 6);
@@ -156,7 +140,7 @@ TEST(PdfMerge, ThreeFilesGiveOneWithTheSumOfTheirPagesInOrder)
 TEST(PdfMerge, MissingOrDamagedInputsAreNamed)
 {
     const QString dir = quira::test::makeTempDir();
-    const QString good = pdfWithPages(dir, QStringLiteral("bom"), 1);
+    const QString good = test::pdfWithPages(dir, QStringLiteral("bom"), 1);
     const QString damaged = dir + QStringLiteral("/ruim.pdf");
     QFile f(damaged);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

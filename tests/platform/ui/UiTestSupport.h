@@ -4,6 +4,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/KeyInput.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -11,23 +12,7 @@
 
 namespace quira::ui::test {
 
-// Press and release of a key on a widget (the focused control, usually).
-inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QString t = text;
-    if (t.isEmpty()) {
-        if (key == Qt::Key_Return)
-            t = QStringLiteral("\r");
-        else if (key == Qt::Key_Escape)
-            t = QString(QChar(27));
-        else if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            t = QString(QChar(key)).toLower();
-    }
-    QKeyEvent press(QEvent::KeyPress, key, mods, t);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, t);
-    QCoreApplication::sendEvent(widget, &release);
-}
+using quira::test::PressKey;
 
 // The widget that gets the keys of a form: its active control.
 inline QWidget* FocusTarget(TForm* form)

@@ -5,6 +5,7 @@
 #include "module/foundation/Shell.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/KeyInput.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,24 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace quira::test {
-
-// Press and release of a key on a widget, as the window system delivers it.
-inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QString t = text;
-    if (t.isEmpty()) {
-        if (key == Qt::Key_Return)
-            t = QStringLiteral("\r");
-        else if (key == Qt::Key_Backspace)
-            t = QString(QChar(8));
-        else if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
-            t = QString(QChar(key)).toLower();
-    }
-    QKeyEvent press(QEvent::KeyPress, key, mods, t);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, t);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 inline void TypeText(QWidget* widget, const QString& text)
 {

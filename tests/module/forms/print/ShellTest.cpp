@@ -4,6 +4,7 @@
 #include "platform/report/PdfOutput.h"
 #include "tests/module/forms/print/PrintTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePdf.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,23 +15,6 @@ using namespace quira;
 namespace {
 
 class Shell : public quira::test::ScreenTest {};
-
-QString pdfWithPages(const QString& dir, const QString& name, int pages)
-{
-    report::Document doc;
-    for (int i = 1; i <= pages; ++i) {
-        report::Page page;
-        page.sizeMm = QSizeF(210, 297);
-        report::PageItem text;
-        text.rect = QRectF(20, 20, 150, 10);
-        text.lines = {report::TextLine{QStringLiteral("%1 pagina %2").arg(name).arg(i), true}};
-        page.items << text;
-        doc.pages << page;
-    }
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".pdf");
-    report::writePdf(doc, path);
-    return path;
-}
 
 QString touch(const QString& path)
 {
@@ -136,7 +120,9 @@ TEST_F(Shell, TheTemporaryFolderIsPrivateToTheUser)
 TEST_F(Shell, UnePDFsMergesInListOrderIntoThePrivateFolder)
 {
     const QString dir = quira::test::makeTempDir();
-    const QStringList inputs{pdfWithPages(dir, QStringLiteral("boleto"), 2), pdfWithPages(dir, QStringLiteral("nota"), 1)};
+    const QString pagina = QStringLiteral("%1 pagina %2");
+    const QStringList inputs{test::pdfWithPages(dir, QStringLiteral("boleto"), 2, pagina),
+                             test::pdfWithPages(dir, QStringLiteral("nota"), 1, pagina)};
     const QString out = UnePDFs(inputs, QStringLiteral("../../etc/unidos.pdf"));
     EXPECT_EQ(out, PastaTemporaria() + QStringLiteral("unidos.pdf"));
     EXPECT_EQ(office::pdfPageCount(out), 3);
