@@ -1,13 +1,12 @@
 // Reading a large result through a dataset: 1 000 000 rows of 10 columns (numbers, texts and a
 // date), opened by a query and walked row by row reading every field.
 
+#include "bench/support/BenchDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/SqliteEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <sqlite3.h>
 
 using namespace quira::db;
 
@@ -17,25 +16,13 @@ constexpr int Rows = 1000000;
 
 Database& benchDatabase()
 {
-    static Database* db = [] {
-        auto* d = new Database(QStringLiteral("Bench_Base"));
-        auto conn = sqlite::openSqlite(QStringLiteral(":memory:"));
-        // Filled straight through SQLite: the setup is not what is measured.
-        const char* setup =
-            "create table titulo (chave number(10), empresa number(4), parcela number(3), valor number(15,2),"
-            " multa number(15,2), desconto number(15,2), numero varchar2(20), cliente varchar2(60),"
-            " observacao varchar2(100), vencimento date);"
-            "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
-            " insert into titulo select x, x % 50, x % 12, x * 1.25, x * 0.02, x * 0.01, 'TIT-' || x,"
-            " 'Cliente numero ' || (x % 5000), 'Observacao do titulo ' || x, 45000 + (x % 365) from c;";
-        char* err = nullptr;
-        if (sqlite3_exec(conn->handle(), setup, nullptr, nullptr, &err) != SQLITE_OK) {
-            fprintf(stderr, "setup failed: %s\n", err);
-            std::abort();
-        }
-        d->OpenWith(std::move(conn), false);
-        return d;
-    }();
+    static Database* db = quira::bench::openBenchDatabase(
+        "create table titulo (chave number(10), empresa number(4), parcela number(3), valor number(15,2),"
+        " multa number(15,2), desconto number(15,2), numero varchar2(20), cliente varchar2(60),"
+        " observacao varchar2(100), vencimento date);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
+        " insert into titulo select x, x % 50, x % 12, x * 1.25, x * 0.02, x * 0.01, 'TIT-' || x,"
+        " 'Cliente numero ' || (x % 5000), 'Observacao do titulo ' || x, 45000 + (x % 365) from c;");
     return *db;
 }
 

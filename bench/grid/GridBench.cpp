@@ -2,17 +2,16 @@
 // screen is painted), in grid mode and holding every row, and going to the last row with a
 // repaint, in grid mode, in whole and the grid's own share of it.
 
+#include "bench/support/BenchDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/SqliteEngine.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/grid/CxGrid.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <sqlite3.h>
 
 using namespace quira::db;
 using namespace quira::ui::grid;
@@ -23,24 +22,12 @@ constexpr int Rows = 1000000;
 
 Database& benchDatabase()
 {
-    static Database* db = [] {
-        auto* d = new Database(QStringLiteral("Bench_Base"));
-        auto conn = sqlite::openSqlite(QStringLiteral(":memory:"));
-        // Filled straight through SQLite: the setup is not what is measured.
-        const char* setup =
-            "create table titulo (chave number(10), empresa number(4), numero varchar2(20), cliente varchar2(60),"
-            " valor number(15,2), vencimento date, gerar varchar2(1));"
-            "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
-            " insert into titulo select x, x % 50, 'TIT-' || x, 'Cliente numero ' || (x % 5000), x * 1.25,"
-            " 45000 + (x % 365), '0' from c;";
-        char* err = nullptr;
-        if (sqlite3_exec(conn->handle(), setup, nullptr, nullptr, &err) != SQLITE_OK) {
-            fprintf(stderr, "setup failed: %s\n", err);
-            std::abort();
-        }
-        d->OpenWith(std::move(conn), false);
-        return d;
-    }();
+    static Database* db = quira::bench::openBenchDatabase(
+        "create table titulo (chave number(10), empresa number(4), numero varchar2(20), cliente varchar2(60),"
+        " valor number(15,2), vencimento date, gerar varchar2(1));"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
+        " insert into titulo select x, x % 50, 'TIT-' || x, 'Cliente numero ' || (x % 5000), x * 1.25,"
+        " 45000 + (x % 365), '0' from c;");
     return *db;
 }
 
@@ -73,6 +60,20 @@ struct Screen {
         grid.show();
         QCoreApplication::processEvents();
     }
+
+    // The query opened afresh with its first screen painted, outside the measured time.
+    void reopen()
+    {
+        query.Close();
+        query.Open();
+        grid.repaint();
+    }
+
+    void checkOnLastRow(benchmark::State& state)
+    {
+        if (view->DataController().FocusedRowIndex() != Rows - 1)
+            state.SkipWithError("not on the last row");
+    }
 };
 
 void BM_OpenGrid(benchmark::State& state)
@@ -97,15 +98,12 @@ void BM_LastAndRepaint(benchmark::State& state)
     Screen screen(true);
     for (auto _ : state) {
         state.PauseTiming();
-        screen.query.Close();
-        screen.query.Open();
-        screen.grid.repaint();
+        screen.reopen();
         state.ResumeTiming();
         screen.query.Last();
         screen.grid.repaint();
         state.PauseTiming();
-        if (screen.view->DataController().FocusedRowIndex() != Rows - 1)
-            state.SkipWithError("not on the last row");
+        screen.checkOnLastRow(state);
         state.ResumeTiming();
     }
     state.SetLabel("grid mode");
@@ -119,17 +117,14 @@ void BM_LastGridShare(benchmark::State& state)
     Screen screen(true);
     for (auto _ : state) {
         state.PauseTiming();
-        screen.query.Close();
-        screen.query.Open();
-        screen.grid.repaint();
+        screen.reopen();
         screen.query.DisableControls();
         screen.query.Last();
         state.ResumeTiming();
         screen.query.EnableControls();
         screen.grid.repaint();
         state.PauseTiming();
-        if (screen.view->DataController().FocusedRowIndex() != Rows - 1)
-            state.SkipWithError("not on the last row");
+        screen.checkOnLastRow(state);
         state.ResumeTiming();
     }
     state.SetLabel("grid mode");
