@@ -469,26 +469,26 @@ void fnSign(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_int64(ctx, d > 0 ? 1 : (d < 0 ? -1 : 0));
 }
 
-void fnCeil(sqlite3_context* ctx, int, sqlite3_value** a)
+// CEIL and FLOOR: a whole number stays the exact integer it is; a fraction goes to `toWhole`.
+void resultWholeOf(sqlite3_context* ctx, sqlite3_value* v, double (*toWhole)(double))
 {
-    if (isNull(a[0]))
+    if (isNull(v))
         return sqlite3_result_null(ctx);
-    const Value n = numberOf(ctx, a[0]);
+    const Value n = numberOf(ctx, v);
     if (n.type == ValueType::Integer)
         sqlite3_result_int64(ctx, n.i);
     else
-        resultWhole(ctx, std::ceil(n.f));
+        resultWhole(ctx, toWhole(n.f));
+}
+
+void fnCeil(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    resultWholeOf(ctx, a[0], [](double x) { return std::ceil(x); });
 }
 
 void fnFloor(sqlite3_context* ctx, int, sqlite3_value** a)
 {
-    if (isNull(a[0]))
-        return sqlite3_result_null(ctx);
-    const Value n = numberOf(ctx, a[0]);
-    if (n.type == ValueType::Integer)
-        sqlite3_result_int64(ctx, n.i);
-    else
-        resultWhole(ctx, std::floor(n.f));
+    resultWholeOf(ctx, a[0], [](double x) { return std::floor(x); });
 }
 
 // a / b that never truncates: whole results of whole operands stay exact integers.
