@@ -211,7 +211,6 @@ void Database::OpenWith(std::unique_ptr<Connection> connection, bool runAfterCon
         Close();
     own_ = std::move(connection);
     ++cacheGeneration_;
-    currentToken_ = 0;
     if (runAfterConnect && AfterConnect) {
         try {
             AfterConnect(*this);
@@ -231,7 +230,6 @@ void Database::Close()
         BeforeDisconnect(*this);
     CloseDataSets();
     clearCache();
-    transactionEnded(false);
     if (attached_)
         attached_ = nullptr;
     else
@@ -244,7 +242,6 @@ void Database::Attach(Connection* handle)
         Close();
     attached_ = handle;
     ++cacheGeneration_;
-    currentToken_ = 0;
 }
 
 void Database::Detach()
@@ -253,7 +250,6 @@ void Database::Detach()
         return;
     CloseDataSets();
     clearCache();
-    transactionEnded(false);
     attached_ = nullptr;
 }
 
@@ -296,9 +292,7 @@ void Database::StartTransaction()
     Connection& c = requireConnection();
     if (c.inTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
-    transactionEnded(true);
     c.begin();
-    currentToken_ = ++txSerial_;
 }
 
 void Database::Commit()
@@ -306,60 +300,27 @@ void Database::Commit()
     Connection* c = connection();
     if (c && c->inTransaction())
         c->commit();
-    transactionEnded(true);
 }
 
 void Database::Rollback()
 {
     Connection* c = connection();
-    if (c && c->inTransaction()) {
+    if (c && c->inTransaction())
         c->rollback();
-        transactionEnded(false);
-    } else {
-        // The transaction already ended behind our back (a COMMIT run as SQL): its work stays.
-        transactionEnded(true);
-    }
-}
-
-void Database::transactionEnded(bool committed)
-{
-    if (currentToken_ == 0)
-        return;
-    if (committed)
-        committedTokens_.push_back(currentToken_);
-    currentToken_ = 0;
 }
 
 quint64 Database::transactionToken()
 {
     Connection* c = connection();
-    if (!c || !c->inTransaction()) {
-        transactionEnded(true);
-        return 0;
-    }
-    if (currentToken_ == 0)
-        currentToken_ = ++txSerial_;
-    return currentToken_;
+    return c ? c->transactionToken() : 0;
 }
 
 bool Database::tokenStillValid(quint64 token) const
 {
     if (token == 0)
         return true;
-    if (token == currentToken_ && InTransaction())
-        return true;
-    return std::find(committedTokens_.begin(), committedTokens_.end(), token) != committedTokens_.end();
-}
-
-void Database::statementRan(const QString& sql)
-{
-    if (currentToken_ == 0)
-        return;
     Connection* c = connection();
-    if (c && c->inTransaction())
-        return;
-    static const QRegularExpression rollback(QStringLiteral("\\bROLLBACK\\b"), QRegularExpression::CaseInsensitiveOption);
-    transactionEnded(!rollback.match(sql).hasMatch());
+    return c && c->tokenStillValid(token);
 }
 
 // ---------------------------------------------------------------- statements
@@ -438,7 +399,6 @@ std::int64_t Database::Execute(const QString& sql)
     st->step();
     const std::int64_t rows = st->rowsAffected();
     st.release();
-    statementRan(sql);
     return rows;
 }
 

@@ -4,8 +4,8 @@
 // attaching to a session handle that someone else owns, and transactions.
 //
 // Default mode: each statement commits on its own unless a transaction is running. The
-// transaction state is always the engine's: a COMMIT run as SQL inside a transaction ends it,
-// and a later Commit or Rollback is then a no-op.
+// transaction state is the session's, shared by every Database on it: a COMMIT run as SQL (or in
+// a block) ends the transaction, and a later Commit or Rollback is then a no-op.
 
 #include "platform/db/Engine.h"
 
@@ -112,10 +112,8 @@ public:
     StatementLease prepare(const QString& sql);      // from the per-connection statement cache
     void registerDataset(Dataset* dataset);
     void unregisterDataset(Dataset* dataset);
-    // Called after a statement ran: notices a transaction that ended behind our back.
-    void statementRan(const QString& sql);
-    // Identifies the running transaction (0 when none) and tells whether a token's work is still
-    // part of the database: committed, or in the transaction that is still running.
+    // Identifies the running transaction of the session (0 when none) and tells whether a
+    // token's work is still part of the database: committed, or in the transaction still running.
     quint64 transactionToken();
     bool tokenStillValid(quint64 token) const;
 
@@ -129,7 +127,6 @@ private:
     void giveBack(Statement* stmt, quint64 generation);
     void clearCache();
     void checkDisconnected() const;
-    void transactionEnded(bool committed);
     void registerName();
     void unregisterName();
 
@@ -143,10 +140,6 @@ private:
     std::unordered_map<QString, CacheEntry, KeyHash> cache_;
     quint64 cacheGeneration_ = 1;
     quint64 useCounter_ = 0;
-
-    quint64 txSerial_ = 0;
-    quint64 currentToken_ = 0;
-    std::vector<quint64> committedTokens_;
 };
 
 } // namespace quira::db

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 
 namespace quira::db {
 
@@ -18,7 +19,50 @@ Registry& registry()
     return r;
 }
 
+// Unique across sessions, so that a token never names a transaction of another session.
+std::atomic<quint64> lastToken{0};
+
 } // namespace
+
+// ---------------------------------------------------------------- transactions of a session
+
+void Connection::settleTransaction()
+{
+    if (inTransaction())
+        return;
+    if (running_ != 0 && commitReported_)
+        committed_.insert(running_);
+    running_ = 0;
+    commitReported_ = false;
+}
+
+void Connection::reportRollback()
+{
+    running_ = 0;
+    commitReported_ = false;
+}
+
+quint64 Connection::transactionToken()
+{
+    settleTransaction();
+    if (!inTransaction())
+        return 0;
+    if (running_ == 0) {
+        running_ = ++lastToken;
+        commitReported_ = false;
+    }
+    return running_;
+}
+
+bool Connection::tokenStillValid(quint64 token)
+{
+    if (token == 0)
+        return true;
+    settleTransaction();
+    return token == running_ || committed_.count(token) != 0;
+}
+
+// ---------------------------------------------------------------- drivers
 
 void registerDriver(const QString& name, ConnectionFactory factory)
 {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 namespace quira::db {
 
@@ -77,6 +78,27 @@ public:
 
     // Optional statement trace; bound values of parameters named like passwords are never passed.
     virtual void setTrace(std::function<void(const QString&)> trace) = 0;
+
+    // The session's transactions, one record for every Database that works on the session (the
+    // host's and the module's alike). A token names the transaction running now (0: none). Work
+    // done under a token is still in the database while that transaction runs, or once a commit
+    // that the engine reported ended it; any other end (a rollback through another Database, the
+    // engine's own rollback after a full disk or an I/O or memory failure) counts as a rollback.
+    quint64 transactionToken();
+    bool tokenStillValid(quint64 token);
+
+protected:
+    // For engines. A commit of the running transaction is under way (should it fail, a rollback
+    // report follows); the running transaction was rolled back, whoever asked for it; a
+    // statement is about to run, so whatever ended the previous transaction has been reported.
+    void reportCommit() { commitReported_ = true; }
+    void reportRollback();
+    void settleTransaction();
+
+private:
+    quint64 running_ = 0;
+    bool commitReported_ = false;
+    std::unordered_set<quint64> committed_;
 };
 
 // Drivers open a connection from a connection's parameter list ("NAME=value" lines).

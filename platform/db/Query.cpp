@@ -264,8 +264,6 @@ bool Query::fetchRows(int max)
         if (!has) {
             setFetchedAll(true);
             cursor_.release();
-            if (Database* db = database())
-                db->statementRan(QString());
             return false;
         }
         // Built in field order straight into place: a row is ten or so values, a result a million rows.
@@ -312,7 +310,6 @@ std::int64_t Query::ExecSQL()
         }
     }
     st.release();
-    db.statementRan(text);
     return rowsAffected_;
 }
 
@@ -324,7 +321,6 @@ std::int64_t Query::execute(Database& db, const QString& sql, const Params& para
     st->step();
     const std::int64_t rows = st->rowsAffected();
     st.release();
-    db.statementRan(sql);
     return rows;
 }
 

@@ -182,6 +182,7 @@ void SqliteConnection::initialize(const OpenOptions& options)
         executeRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
     registerOracleFunctions(*this);
     syncRegisteredFunctions();
+    watchTransactions();
 
     user_ = options.user.isEmpty() ? QStringLiteral("QUIRA") : options.user.trimmed().toUpper();
     if (options.checkPassword && !checkDatabasePassword(*this, user_, options.password))
@@ -197,6 +198,24 @@ void SqliteConnection::initialize(const OpenOptions& options)
     if (!tableExists(db_, QStringLiteral("main"), QStringLiteral("DUAL")))
         executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL (DUMMY) VALUES ('X')"));
     createSessionTables();
+}
+
+// The engine tells what became of each transaction, whatever ended it: a COMMIT or ROLLBACK
+// through any Database on this session, a block's COMMIT, or SQLite's own rollback after a full
+// disk or an I/O or memory failure. Each statement start settles the previous one's outcome.
+void SqliteConnection::watchTransactions()
+{
+    sqlite3_commit_hook(db_, [](void* self) -> int {
+        static_cast<SqliteConnection*>(self)->reportCommit();
+        return 0;
+    }, this);
+    sqlite3_rollback_hook(db_, [](void* self) {
+        static_cast<SqliteConnection*>(self)->reportRollback();
+    }, this);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, [](unsigned, void* self, void*, void*) -> int {
+        static_cast<SqliteConnection*>(self)->settleTransaction();
+        return 0;
+    }, this);
 }
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)

@@ -91,6 +91,7 @@ public:
 
 private:
     void initialize(const OpenOptions& options);
+    void watchTransactions();
     std::unique_ptr<Statement> prepareCommand(const QString& sql);
     bool createSessionTables();
     void createSessionTable(const QString& oracleDdl);

@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,84 @@ TEST_F(CachedUpdatesTest, UpdateFailsWhenNoRowMatches)
         EXPECT_EQ(e.message(), "Update failed");
     }
     db->Rollback();
+}
+
+// The host's ERP_Base and the module's Data_Base work on one session: when the host rolls back a
+// transaction in which the module applied its rows, the module's next save writes them again.
+TEST_F(CachedUpdatesTest, RollbackThroughAnotherDatabaseOnTheSessionIsSeen)
+{
+    Database host(QStringLiteral("ERP_Base"));
+    host.Attach(db->Handle());
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(7);
+    q.FieldByName("NUMERO")->SetAsString("A-7");
+    host.StartTransaction();
+    EXPECT_TRUE(db->InTransaction());
+    q.ApplyUpdates();
+    host.Rollback();
+    EXPECT_TRUE(q.UpdatesPending());
+
+    save();
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "7 A-7 "}));
+    host.Detach();
+}
+
+// A full disk makes SQLite roll the whole transaction back by itself: nobody saw a commit, so the
+// rows applied before the failure are written again once there is room.
+TEST_F(CachedUpdatesTest, EngineRollbackAfterAFullDiskIsSeen)
+{
+    auto* engine = dynamic_cast<sqlite::SqliteConnection*>(db->Handle());
+    ASSERT_NE(engine, nullptr);
+    run(*db, {"create table anexo (chave number(10) primary key, conteudo clob)"});
+    const qint64 pages = engine->queryValue("select page_count from pragma_page_count").i;
+    engine->executeRaw(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+
+    Query anexo;
+    anexo.SetDatabase(db.get());
+    anexo.SetCachedUpdates(true);
+    anexo.SQL().SetText("select chave, conteudo from anexo");
+    anexo.Open();
+    for (int k = 1; k <= 2; ++k) {
+        anexo.Append();
+        anexo.FieldByName("CHAVE")->SetAsInteger(k);
+        anexo.FieldByName("CONTEUDO")->SetAsString(QString(k == 1 ? 10 : 60000, u'x'));
+        anexo.Post();
+    }
+    db->StartTransaction();
+    try {
+        anexo.ApplyUpdates();
+        FAIL() << "the second row fits in a full database";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("full")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(db->InTransaction());     // the engine rolled back by itself
+    db->Rollback();
+
+    engine->executeRaw(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1000));
+    db->StartTransaction();
+    anexo.ApplyUpdates();
+    db->Commit();
+    anexo.CommitUpdates();
+    EXPECT_EQ(scalar(*db, "select count(*) from anexo").toInt(), 2);
+}
+
+// Only a commit that ran counts: a block that commits is not undone by the word ROLLBACK in its
+// comment, and the rows it committed are not written a second time.
+TEST_F(CachedUpdatesTest, BlockThatCommitsIsNotReappliedWhateverItsTextSays)
+{
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(7);
+    q.FieldByName("NUMERO")->SetAsString("A-7");
+    auto commitThenFail = [this] {
+        Query block;
+        block.SetDatabase(db.get());
+        block.SQL().SetText("BEGIN\n  /* the caller does ROLLBACK when this fails */\n  COMMIT;\nEND;");
+        block.ExecSQL();
+        throw EDatabaseError("ORA-20001: regra do servidor");
+    };
+    EXPECT_THROW(save(commitThenFail), EDatabaseError);
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "7 A-7 "}));
+
+    EXPECT_NO_THROW(save());     // a second INSERT would break the key
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "7 A-7 "}));
 }
