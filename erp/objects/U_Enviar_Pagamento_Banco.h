@@ -9,6 +9,7 @@
 // number) and lotes by FINALIDADE_DOC and MODALIDADE_PAGAMENTO, so that a batch always gives the
 // same file.
 
+#include "platform/base/Errors.h"
 #include "platform/ui/Forms.h"
 
 #include <QStringList>
@@ -18,6 +19,14 @@ class Query;
 } // namespace quira::db
 
 namespace quira {
+
+// A writer found its batch marked sent by another workstation while it wrote the file: it said so,
+// published nothing and gave up. Callers that report an outcome (the headless send) tell this
+// apart from a batch this job sent.
+class EPagamentoJaEnviado : public EAbort {
+public:
+    QString className() const override { return QStringLiteral("EPagamentoJaEnviado"); }
+};
 
 class TF_Enviar_Pagamento_Banco : public ui::TForm {
 public:

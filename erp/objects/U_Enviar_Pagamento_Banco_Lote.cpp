@@ -104,11 +104,15 @@ int EnviaPagamentoSemTela(double sequencialPagamento, const EntradaBiblioteca& e
                     << (rotina.isEmpty() ? QString() : QStringLiteral(" (") + rotina + QLatin1Char(')')) << Qt::endl;
             } else {
                 out << "sending batch " << sequencialPagamento << " through " << rotina << Qt::endl;
+                bool outraEstacao = false;
                 try {
                     exportacao(&tela, senha);
+                } catch (const EPagamentoJaEnviado&) {
+                    // Sent, but by another workstation: this job published nothing.
+                    outraEstacao = true;
                 } catch (const EAbort&) {
                 }
-                resultado = situacao(baseDados, sequencialPagamento) == QLatin1String("E") ? 0 : 1;
+                resultado = !outraEstacao && situacao(baseDados, sequencialPagamento) == QLatin1String("E") ? 0 : 1;
                 out << (resultado == 0 ? "batch sent" : "batch not sent") << Qt::endl;
             }
         }

@@ -15,7 +15,7 @@ namespace quira {
 using EntradaBiblioteca = std::function<void*(const char* nome)>;
 
 // Exit code: 0 the file was generated and the batch marked sent; 1 the job stopped (checks,
-// cancelled name, checker findings); 2 no such approved batch, no export for its bank, or an
+// cancelled name, checker findings, the batch sent meanwhile by another workstation); 2 no such approved batch, no export for its bank, or an
 // error, whose cause is printed.
 int EnviaPagamentoSemTela(double sequencialPagamento, const EntradaBiblioteca& entrada, QTextStream& out,
                           const QString& baseDados = QStringLiteral("Data_Base"));

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -35,6 +36,11 @@ namespace {
 
 const QString MsgCancelado = QStringLiteral("Envio do arquivo cancelado !");
 const QString MsgDiretorio = QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!");
+
+QString msgJaEnviado(const QString& sequencialPagamento)
+{
+    return QStringLiteral("Pagamento ") + sequencialPagamento + QStringLiteral(" já foi enviado ao banco por outra estação.");
+}
 
 // A file error of the class library's kind ("I/O error").
 class EInOutError : public Exception {
@@ -62,7 +68,8 @@ std::unique_ptr<db::Query> consulta(const QStringList& sql)
 // Records into a file, as the bank reads them: Windows-1252, every record ended by CR LF.
 class SaidaArquivo : public SaidaRemessa {
 public:
-    explicit SaidaArquivo(QFile& arquivo) : arquivo_(arquivo) { buffer_.reserve(1 << 20); }
+    // `nome`: the file's final name, the one its messages give (never the temporary one).
+    SaidaArquivo(QFile& arquivo, const QString& nome) : arquivo_(arquivo), nome_(nome) { buffer_.reserve(1 << 20); }
     void linha(const QString& registro) override
     {
         buffer_ += encodeWindows1252(registro);
@@ -73,17 +80,41 @@ public:
     void descarrega()
     {
         if (!buffer_.isEmpty() && arquivo_.write(buffer_) != buffer_.size())
-            throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo_.fileName(), arquivo_.errorString()));
+            throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(nome_, arquivo_.errorString()));
         buffer_.clear();
     }
 
 private:
     QFile& arquivo_;
+    QString nome_;
     QByteArray buffer_;
 };
 
+SincronizacaoDisco& sincronizacao()
+{
+    static SincronizacaoDisco s;
+    return s;
+}
+
+void sincronizaArquivo(int descritor, const QString& nome)
+{
+    const SincronizacaoDisco& s = sincronizacao();
+    s.arquivo ? s.arquivo(descritor, nome) : SincronizaArquivo(descritor, nome);
+}
+
+void sincronizaPasta(const QString& pasta)
+{
+    const SincronizacaoDisco& s = sincronizacao();
+    s.pasta ? s.pasta(pasta) : SincronizaPasta(pasta);
+}
+
+QString erroSistema()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 // Moves the written file to its name unless a file of that name exists (atomically where the
-// file system can).
+// file system can); the system's reason when it cannot.
 bool moveSemSubstituir(const QString& de, const QString& para)
 {
     const QByteArray origem = QFile::encodeName(de);
@@ -94,13 +125,13 @@ bool moveSemSubstituir(const QString& de, const QString& para)
     if (errno == EEXIST)
         return false;
     if (errno != EINVAL && errno != ENOSYS)
-        throw EInOutError(QStringLiteral("Erro ao mover o arquivo %1 para %2: %3").arg(de, para, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(erroSistema());
 #endif
     // A file system without the no-replace rename: a new link fails when the name is taken.
     if (::link(origem.constData(), destino.constData()) != 0) {
         if (errno == EEXIST)
             return false;
-        throw EInOutError(QStringLiteral("Erro ao mover o arquivo %1 para %2: %3").arg(de, para, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(erroSistema());
     }
     ::unlink(origem.constData());
     return true;
@@ -140,7 +171,8 @@ public:
 
         const LinhaRemessa& pagamento = fonte_.pagamento();
         const LinhaRemessa* parametro = fonte_.parametro();
-        if (!parametro || parametro->textoAparado(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")).isEmpty()) {
+        const QString pasta = parametro ? parametro->texto(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")) : QString();
+        if (!PastaArquivoBancoExiste(pasta)) {
             ui::MessageDlg(MsgDiretorio, ui::mtError, ui::mbOKOnly);
             throw EAbort();
         }
@@ -149,18 +181,24 @@ public:
         const QDate hoje = Clock::today();
         QString nomePuro = QStringLiteral("PG") + QStringLiteral("%1%2").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'))
                            + CompletaZerosEsquerda(senha_, QString::number(numero), 2);
-        const QString pasta = parametro->texto(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA"));
         QString caminho = JuntaCaminho(pasta, nomePuro + leiaute_.extensao());
         while (QFileInfo::exists(caminho))
             escolheOutroNome(senha_, caminho, nomePuro);
 
-        escreve(totais, caminho, nomePuro);
+        // The file is written and checked under a hidden name that no transfer program picks up;
+        // it goes away with this object unless it is published.
+        const QFileInfo destino(caminho);
+        QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QStringLiteral(".XXXXXX"));
+        escreve(totais, temporario, caminho);
 
-        estado_.arquivoRemessa = caminho;
+        estado_.arquivoRemessa = temporario.fileName();
+        estado_.nomeArquivo = caminho;
         ValidaArquivoRemessa(senha_, tela_);
         if (estado_.erroRemessa != 0)
             return;
-        marcaEnviado(pagamento, nomePuro);
+        publica(pagamento, temporario, caminho, nomePuro);
+        estado_.arquivoRemessa = caminho;
+        estado_.nomeArquivo = caminho;
         ui::MessageDlg(leiaute_.mensagemGerado(caminho), ui::mtInformation, ui::mbOKOnly);
     }
 
@@ -219,10 +257,12 @@ private:
             GravaLogRemessa(senha_, mensagem, titulo, fornecedor);
         };
         const LinhaRemessa& pagamento = fonte_.pagamento();
+        QSet<QString> lidos;
         for (; !fonte_.fimItens(); fonte_.proximoItem()) {
             const LinhaRemessa& item = fonte_.item();
             const double titulo = item.numero(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
             const double fornecedor = item.numero(QStringLiteral("CODIGO_FORNECEDOR"));
+            lidos.insert(chaveItem(item.textoAparado(QStringLiteral("TIPO")), item.numero(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))));
             if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D")) {
                 auto liquidado = liquidados.constFind(qint64(titulo));
                 if (liquidado != liquidados.constEnd())
@@ -231,6 +271,37 @@ private:
                     checaDocumento(item, titulo, fornecedor, registra);
             }
             leiaute_.checaItem(item, pagamento, registra);
+        }
+        checaItensAusentes(lidos, registra);
+    }
+
+    static QString chaveItem(const QString& tipo, double item) { return tipo + QLatin1Char(':') + QString::number(qint64(item)); }
+
+    // Every item of the batch, titles and transfers, must be among the rows just read: an item
+    // the item query leaves out (a title item without its payment instruction) would get no
+    // record, no check and no share of the total, while the batch is marked sent.
+    void checaItensAusentes(const QSet<QString>& lidos, const RegistraInconsistencia& registra)
+    {
+        auto q = consulta({
+            QStringLiteral("SELECT %1 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0)").arg(leiaute_.programa()),
+            QStringLiteral("  FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"),
+            QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"),
+            QStringLiteral("UNION ALL"),
+            QStringLiteral("SELECT 'T', I.ID_ITEM_PAGAMENTO_TRANSF, 0, NVL(C.CODIGO_EMPRESA, 0)"),
+            QStringLiteral("  FROM QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA I"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = I.SEQUENCIAL_CONTA_DESTINO"),
+            QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"),
+            QStringLiteral(" ORDER BY 1, 2"),
+        });
+        q->ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
+            .SetAsFloat(fonte_.pagamento().numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const double item = q->Fields(1)->AsFloat();
+            if (!lidos.contains(chaveItem(q->Fields(0)->AsString(), item)))
+                registra(QStringLiteral("Item ") + floatToStr(item) + QStringLiteral(" sem instrução de pagamento!"),
+                         q->Fields(2)->AsFloat(), q->Fields(3)->AsFloat());
         }
     }
 
@@ -273,7 +344,8 @@ private:
         throw EAbort();
     }
 
-    void escreve(TotaisRemessa& totais, QString& caminho, QString& nomePuro)
+    // Writes every record into the temporary file, its data on disk before anyone reads it back.
+    void escreve(TotaisRemessa& totais, QTemporaryFile& temporario, const QString& caminho)
     {
         totais.valorGerado = 0;
         totais.qtdeRegistros = 0;
@@ -283,21 +355,19 @@ private:
         senha_.QtdeRegistros = 0;
         senha_.QtdeRegistrosControle = 0;
 
-        const QFileInfo destino(caminho);
-        QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QStringLiteral(".XXXXXX"));
         try {
             if (!temporario.open())
                 throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, temporario.errorString()));
-            SaidaArquivo saida(temporario);
+            SaidaArquivo saida(temporario, caminho);
             leiaute_.escreve(fonte_, saida, totais);
             saida.descarrega();
             if (!temporario.flush())
                 throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(caminho, temporario.errorString()));
+            sincronizaArquivo(temporario.handle(), caminho);
             temporario.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
             temporario.close();
         } catch (...) {
-            // The temporary file goes with its object; nothing is left under the final name.
             estado_.erroRemessa = 1;
             throw;
         }
@@ -305,53 +375,105 @@ private:
         senha_.QtdeRegistros = totais.qtdeRegistros;
         senha_.QtdeRegistrosControle = totais.qtdeRegistrosControle;
         estado_.qtdeTitulosGerados = totais.qtdeTitulosGerados;
-
-        // A file that appeared under the name since it was tested is never replaced.
-        while (!moveSemSubstituir(temporario.fileName(), caminho)) {
-            escolheOutroNome(senha_, caminho, nomePuro);
-        }
-        temporario.setAutoRemove(false);
     }
 
-    void marcaEnviado(const LinhaRemessa& pagamento, const QString& nomePuro)
+    // The file is published only together with its batch marked sent: the post-steps' updates
+    // run first, in one transaction; the checked file takes its name (never over a file that
+    // appeared meanwhile: the user picks another name, outside the transaction); the folder's
+    // entry reaches the disk; the transaction commits. A failed move rolls back; a failed commit
+    // also removes the published file. A batch another workstation marked sent meanwhile stops
+    // the job before anything is published.
+    void publica(const LinhaRemessa& pagamento, QTemporaryFile& temporario, QString& caminho, QString& nomePuro)
     {
         db::Database& base = baseDados();
         const bool propria = !base.InTransaction();
-        if (propria)
-            base.StartTransaction();
-        try {
-            auto contador = consulta({
-                QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
-                QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"),
-                QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
-            });
-            contador->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
-            contador->ExecSQL();
-
-            const double sequencial = pagamento.numero(QStringLiteral("SEQUENCIAL_PAGAMENTO"));
-            auto nome = consulta({
-                QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
-                QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro"),
-                QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
-            });
-            nome->ParamByName(QStringLiteral("nome_arquivo_puro")).SetAsString(nomePuro);
-            nome->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
-            nome->ExecSQL();
-
-            auto situacao = consulta({
-                QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
-                QStringLiteral("   SET SITUACAO = 'E'"),
-                QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
-            });
-            situacao->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
-            situacao->ExecSQL();
+        for (;;) {
             if (propria)
-                base.Commit();
-        } catch (...) {
-            if (propria)
-                base.Rollback();
-            throw;
+                base.StartTransaction();
+            bool publicado = false;
+            try {
+                if (!marcaEnviado(pagamento, nomePuro)) {
+                    desfaz(base, propria);
+                    estado_.erroRemessa = 1;
+                    ui::MessageDlg(msgJaEnviado(pagamento.texto(QStringLiteral("SEQUENCIAL_PAGAMENTO"))), ui::mtWarning, ui::mbOKOnly);
+                    throw EPagamentoJaEnviado();
+                }
+                if (!moveSemSubstituir(temporario.fileName(), caminho)) {
+                    desfaz(base, propria);
+                    escolheOutroNome(senha_, caminho, nomePuro);
+                    continue;
+                }
+                publicado = true;
+                temporario.setAutoRemove(false);
+                sincronizaPasta(QFileInfo(caminho).absolutePath());
+                if (propria)
+                    base.Commit();
+                return;
+            } catch (const EAbort&) {
+                estado_.erroRemessa = 1;
+                throw;
+            } catch (const Exception& e) {
+                desfaz(base, propria);
+                if (publicado)
+                    QFile::remove(caminho);
+                estado_.erroRemessa = 1;
+                const QString mensagem = QStringLiteral("O arquivo %1 não foi gerado: %2").arg(caminho, e.message());
+                if (auto* erroBanco = dynamic_cast<const db::EDatabaseError*>(&e))
+                    throw db::EDatabaseError(mensagem, erroBanco->statement(), erroBanco->code());
+                throw EInOutError(mensagem);
+            } catch (...) {
+                desfaz(base, propria);
+                if (publicado)
+                    QFile::remove(caminho);
+                estado_.erroRemessa = 1;
+                throw;
+            }
         }
+    }
+
+    // Undoes the post-steps of a failed publication (a failed commit leaves the transaction
+    // open); the failure that led here is the one reported.
+    static void desfaz(db::Database& base, bool propria)
+    {
+        if (!propria)
+            return;
+        try {
+            base.Rollback();
+        } catch (...) {
+        }
+    }
+
+    // The three post-steps; false, with nothing changed for good, when the batch is no longer
+    // approved (another workstation sent it since this job read it).
+    bool marcaEnviado(const LinhaRemessa& pagamento, const QString& nomePuro)
+    {
+        auto contador = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"),
+            QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
+        });
+        contador->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+        contador->ExecSQL();
+
+        const double sequencial = pagamento.numero(QStringLiteral("SEQUENCIAL_PAGAMENTO"));
+        auto nome = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro"),
+            QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
+        });
+        nome->ParamByName(QStringLiteral("nome_arquivo_puro")).SetAsString(nomePuro);
+        nome->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
+        nome->ExecSQL();
+
+        auto situacao = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET SITUACAO = 'E'"),
+            QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
+            QStringLiteral("   AND SITUACAO = 'A'"),
+        });
+        situacao->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
+        situacao->ExecSQL();
+        return situacao->RowsAffected() == 1;
     }
 
     LeiauteRemessa& leiaute_;
@@ -401,7 +523,8 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& senha, TF_Enviar_Paga
     EstadoRemessa& estado = EstadoRemessaAtual();
     QFile arquivo(estado.arquivoRemessa);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(estado.arquivoRemessa, arquivo.errorString()));
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                              .arg(estado.nomeArquivo.isEmpty() ? estado.arquivoRemessa : estado.nomeArquivo, arquivo.errorString()));
     const QByteArray conteudo = arquivo.readAll();
     arquivo.close();
 
@@ -427,9 +550,39 @@ void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& senha, TF_Enviar_Paga
 
 QString JuntaCaminho(const QString& pasta, const QString& nome)
 {
-    if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(u'\\'))
+    if (pasta.isEmpty() || pasta.endsWith(u'/'))
         return pasta + nome;
     return pasta + QLatin1Char('/') + nome;
+}
+
+bool PastaArquivoBancoExiste(const QString& pasta)
+{
+    return !pasta.trimmed().isEmpty() && QFileInfo(pasta).isDir();
+}
+
+void SincronizaArquivo(int descritor, const QString& nome)
+{
+    if (::fsync(descritor) != 0)
+        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(nome, erroSistema()));
+}
+
+void SincronizaPasta(const QString& pasta)
+{
+    const int descritor = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descritor < 0)
+        throw EInOutError(QStringLiteral("Erro ao gravar na pasta %1: %2").arg(pasta, erroSistema()));
+    const bool sincronizou = ::fsync(descritor) == 0;
+    const QString erro = sincronizou ? QString() : erroSistema();
+    ::close(descritor);
+    if (!sincronizou)
+        throw EInOutError(QStringLiteral("Erro ao gravar na pasta %1: %2").arg(pasta, erro));
+}
+
+SincronizacaoDisco DefineSincronizacao(SincronizacaoDisco nova)
+{
+    SincronizacaoDisco anterior = sincronizacao();
+    sincronizacao() = std::move(nova);
+    return anterior;
 }
 
 void ExecutaRemessa(LeiauteRemessa& leiaute, TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)

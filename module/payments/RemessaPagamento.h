@@ -7,17 +7,21 @@
 //      layout's own checks), logging each failure; with any failure show the inconsistency
 //      report, then "Envio do arquivo cancelado !", and stop;
 //   3. name the file "PG" + today's day and month + the payment date's next number + extension
-//      in the account's remittance folder, asking for another name while that file exists;
-//   4. write the records into a temporary file of that folder and move it to its name only when
-//      complete, never over a file that appeared meanwhile; an error while writing removes the
-//      temporary file and reaches the caller with its cause;
-//   5. read the file back through the checker; when it finds nothing, advance the account's
-//      remittance counter, store the file name and mark the batch sent, in one transaction, and
-//      tell the user the file was generated.
+//      in the account's remittance folder (which must exist), asking for another name while that
+//      file exists;
+//   4. write the records into a hidden temporary file of that folder, its data on disk; an error
+//      while writing removes it and reaches the caller with its cause;
+//   5. read the temporary file back through the checker; a file it refuses is removed;
+//   6. publish: advance the account's remittance counter, store the file name and mark the batch
+//      sent (only while it is still approved), then give the file its name, never over a file
+//      that appeared meanwhile, put the folder's entry on disk and commit; whatever fails leaves
+//      neither a published file nor a batch marked sent; then tell the user the file was
+//      generated.
 
 #include "module/payments/LeiauteRemessa.h"
 
 #include <QString>
+#include <functional>
 
 namespace quira {
 class TF_Enviar_Pagamento_Banco;
@@ -28,7 +32,8 @@ namespace quira::payments {
 
 // The state one job shares with the checker.
 struct EstadoRemessa {
-    QString arquivoRemessa;          // ArquivoRemessa: the path of the file written
+    QString arquivoRemessa;          // ArquivoRemessa: the path of the file written (and read back)
+    QString nomeArquivo;             // the path the file is published under, the one messages give
     int erroRemessa = 0;             // ErroRemessa: 0 while nothing went wrong
     double qtdeTitulosGerados = 0;   // QtdeTitulosGerados: item records written
 };
@@ -44,8 +49,25 @@ QString CompletaEspacosDireita(const TF_Enviar_Pagamento_Banco_Senha& senha, con
 // failed; a number that cannot be read ends it with a conversion error (EConvertError).
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha& senha, TF_Enviar_Pagamento_Banco& tela);
 
-// The folder and the file name joined with one separator.
+// The folder and the file name joined with one '/'. A folder text written as the product stores
+// it on Windows ("C:\QUIRA\REMESSA\") is no folder here: its backslashes never become part of
+// a file name.
 QString JuntaCaminho(const QString& pasta, const QString& nome);
+// A bank-file folder as stored is usable when it names an existing directory.
+bool PastaArquivoBancoExiste(const QString& pasta);
+
+// Durability of a published file: its data reaches the disk before it takes its name, the
+// folder's entry after, both before the batch's post-steps commit. Each throws EInOutError,
+// naming `nome` (the file's final name) or the folder, when the system refuses.
+void SincronizaArquivo(int descritor, const QString& nome);
+void SincronizaPasta(const QString& pasta);
+// The routines the job calls, replaceable so that a test can watch their order or make them
+// fail; an empty member stands for the routine above. Returns the previous pair.
+struct SincronizacaoDisco {
+    std::function<void(int descritor, const QString& nome)> arquivo;
+    std::function<void(const QString& pasta)> pasta;
+};
+SincronizacaoDisco DefineSincronizacao(SincronizacaoDisco sincronizacao);
 
 // Runs one job of a layout for the current batch of the remittance screen.
 void ExecutaRemessa(LeiauteRemessa& leiaute, TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);

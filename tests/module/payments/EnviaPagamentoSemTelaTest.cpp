@@ -1,6 +1,7 @@
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "module/payments/RemessaPagamento.h"
+#include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "platform/base/Clock.h"
 #include "tests/module/payments/RemessaTestDatabase.h"
 #include "tests/support/TestEnv.h"
@@ -20,6 +21,26 @@ void exportacaoItau(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_
 }
 static_assert(std::is_same_v<decltype(&exportacaoItau), erp::PaymentFileExport>);
 
+// A writer during whose work another workstation sends the batch.
+test::RemessaTestDatabase* bancoDoTeste = nullptr;
+void exportacaoConcorrente(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    class Leiaute : public payments::LeiauteItau {
+    public:
+        void escreve(payments::FonteRemessa& fonte, payments::SaidaRemessa& saida, payments::TotaisRemessa& totais) override
+        {
+            payments::LeiauteItau::escreve(fonte, saida, totais);
+            bancoDoTeste->executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E' WHERE SEQUENCIAL_PAGAMENTO = 501"));
+        }
+    } leiaute;
+    payments::ExecutaRemessa(leiaute, tela, senha);
+}
+
+void* entradaConcorrente(const char*)
+{
+    return reinterpret_cast<void*>(&exportacaoConcorrente);
+}
+
 void* entrada(const char* nome)
 {
     return QLatin1String(nome) == QLatin1String("ex_gera_pagamento_eletronico_itau") ? reinterpret_cast<void*>(&exportacaoItau)
@@ -30,10 +51,10 @@ struct SemTela : ::testing::Test {
     void SetUp() override { Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15))); }
     void TearDown() override { Clock::reset(); }
 
-    int envia(double lote)
+    int envia(double lote, const EntradaBiblioteca& exportacoes = entrada)
     {
         QTextStream out(&saida);
-        return EnviaPagamentoSemTela(lote, entrada, out);
+        return EnviaPagamentoSemTela(lote, exportacoes, out);
     }
 
     test::RemessaTestDatabase banco;
@@ -82,4 +103,14 @@ TEST_F(SemTela, ABankWithoutARoutineIsReported)
     banco.executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = NULL WHERE CODIGO_BANCO = 341"));
     EXPECT_EQ(envia(501), 2);
     EXPECT_TRUE(saida.contains(QStringLiteral("bank 341 has no remittance routine")));
+}
+
+TEST_F(SemTela, ABatchSentMeanwhileByAnotherWorkstationEndsWithExitOne)
+{
+    bancoDoTeste = &banco;
+    EXPECT_EQ(envia(501, entradaConcorrente), 1) << saida.toStdString();
+    bancoDoTeste = nullptr;
+    EXPECT_TRUE(saida.contains(QStringLiteral("Pagamento 501 já foi enviado ao banco por outra estação."))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("batch not sent"))) << saida.toStdString();
+    EXPECT_TRUE(QDir(banco.pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

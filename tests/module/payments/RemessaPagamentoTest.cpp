@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace quira;
@@ -115,6 +117,31 @@ private:
     QString ocupado_;
 };
 
+// A layout during whose writing another workstation sends the same batch.
+class LeiauteOutraEstacao : public LeiauteItau {
+public:
+    explicit LeiauteOutraEstacao(test::RemessaTestDatabase& banco) : banco_(banco) {}
+    void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) override
+    {
+        LeiauteItau::escreve(fonte, saida, totais);
+        banco_.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG070300' "
+                                      "WHERE SEQUENCIAL_PAGAMENTO = 501"));
+    }
+
+private:
+    test::RemessaTestDatabase& banco_;
+};
+
+// Replaces the disk synchronisation for one test.
+class SincronizacaoTrocada {
+public:
+    explicit SincronizacaoTrocada(SincronizacaoDisco s) : anterior_(DefineSincronizacao(std::move(s))) {}
+    ~SincronizacaoTrocada() { DefineSincronizacao(anterior_); }
+
+private:
+    SincronizacaoDisco anterior_;
+};
+
 } // namespace
 
 TEST_F(RemessaPagamentoTest, TheDemoBatchGivesItsFileAndIsMarkedSent)
@@ -200,6 +227,26 @@ TEST_F(RemessaPagamentoTest, FailedChecksAreReportedAndCancelTheJobUntilCorrecte
     EXPECT_EQ(le(caminho(QStringLiteral("PG070300.REM"))), le(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
 }
 
+TEST_F(RemessaPagamentoTest, AnItemWithoutAPaymentInstructionStopsTheJob)
+{
+    // The item query joins the instruction: such an item is in none of its rows, yet it belongs
+    // to the batch and its total.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET ID_TITULO_PAGAR_MODALIDADE = NULL "
+                                 "WHERE SEQUENCIAL_ITEM_PAGAMENTO IN (1003, 1009)"));
+    banco.posicionaLote();
+    dialogos->ExpectMessage(ui::mtInformation, Cancelado, ui::mrOk);
+    EXPECT_THROW(envia(), EAbort);
+
+    ASSERT_EQ(relatorios.size(), 1u);
+    QStringList linhas;
+    for (const LinhaLogRemessa& l : relatorios.front().linhas)
+        linhas << QStringLiteral("%1|%2|%3").arg(l.sequencialTitulo).arg(l.codigoFornecedor).arg(l.observacao);
+    EXPECT_EQ(linhas, (QStringList{"503|303|Item 1003 sem instrução de pagamento!", "509|309|Item 1009 sem instrução de pagamento!"}));
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 0);
+}
+
 TEST_F(RemessaPagamentoTest, ADatabaseErrorWhileWritingLeavesNoFileAndTheBatchUnsent)
 {
     LeiauteComFalha leiaute;
@@ -256,14 +303,15 @@ TEST_F(RemessaPagamentoTest, AFileThatAppearsWhileWritingIsNeverReplaced)
     EXPECT_EQ(arquivos().size(), 2);
 }
 
-TEST_F(RemessaPagamentoTest, AFileTheCheckerRefusesStaysButTheBatchIsNotMarked)
+TEST_F(RemessaPagamentoTest, AFileTheCheckerRefusesIsNeverPublishedAndTheBatchIsNotMarked)
 {
+    // Under its final name, a transfer program would pick it up.
     banco.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET PIX_QRCODE = RPAD('Q', 78, 'Q') WHERE ID_TITULO_PAGAR_MODALIDADE = 505"));
     banco.posicionaLote();
     dialogos->ExpectMessage(ui::mtInformation,
                             QStringLiteral("Arquivo com erro na linha 32 (Tamanho inválido).\rTente gerá-lo novamente!"), ui::mrOk);
     envia();
-    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PG070300.REM")});
+    EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
     EXPECT_EQ(situacao(), QStringLiteral("A"));
     EXPECT_EQ(contador(), 0);
     EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 1);
@@ -278,11 +326,32 @@ TEST_F(RemessaPagamentoTest, FolderNotSetUp)
     EXPECT_EQ(situacao(), QStringLiteral("A"));
 }
 
+TEST_F(RemessaPagamentoTest, AFolderThatIsNoDirectoryIsRefusedBeforeAnythingIsWritten)
+{
+    // Run where a folder text of the Windows product would have left its file.
+    const QString trabalho = test::makeTempDir();
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(trabalho));
+    for (const char* pasta : {"C:\\QUIRA\\REMESSA\\", "remessa", "/pasta/que/nao/existe/"}) {
+        SCOPED_TRACE(pasta);
+        banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = '%1'")
+                          .arg(QString::fromLatin1(pasta)));
+        banco.posicionaLote();
+        dialogos->ExpectMessage(ui::mtError, QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), ui::mrOk);
+        EXPECT_THROW(envia(), EAbort);
+        EXPECT_TRUE(QDir(trabalho).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(situacao(), QStringLiteral("A"));
+        EXPECT_EQ(contador(), 0);
+    }
+    QDir::setCurrent(anterior);
+}
+
 TEST(RemessaPagamento, FolderAndNameAreJoinedWithOneSeparator)
 {
     EXPECT_EQ(JuntaCaminho("/tmp/remessa", "PG.REM"), "/tmp/remessa/PG.REM");
     EXPECT_EQ(JuntaCaminho("/tmp/remessa/", "PG.REM"), "/tmp/remessa/PG.REM");
-    EXPECT_EQ(JuntaCaminho("C:\\remessa\\", "PG.REM"), "C:\\remessa\\PG.REM");
+    // A backslash is no separator here: it never ends up in the file's own name.
+    EXPECT_EQ(JuntaCaminho("C:\\remessa\\", "PG.REM"), "C:\\remessa\\/PG.REM");
     EXPECT_EQ(JuntaCaminho("", "PG.REM"), "PG.REM");
 }
 
@@ -322,15 +391,111 @@ TEST(RelatorioLogRemessa, ReportPageAndText)
     EXPECT_TRUE(TextoRelatorioLogRemessa(r).contains(QStringLiteral("0 |  | 2 | Finalidade do documento não preenchida!")));
 }
 
-TEST_F(RemessaPagamentoTest, ThePostStepsGoTogetherOrNotAtAll)
+TEST_F(RemessaPagamentoTest, TheFileIsPublishedOnlyWithItsBatchMarkedSent)
 {
+    const QString arquivo = caminho(QStringLiteral("PG070300.REM"));
+    auto confere = [&](const char* caso, const std::function<void()>& prepara, const QString& causa) {
+        SCOPED_TRACE(caso);
+        banco.posicionaLote();
+        prepara();
+        try {
+            envia();
+            ADD_FAILURE() << "a falha não chegou a quem chamou";
+        } catch (const Exception& e) {
+            // The database's own cause, and the file's final name (never the hidden one).
+            EXPECT_TRUE(e.message().contains(causa)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(arquivo)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("/.PG"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
+        EXPECT_EQ(contador(), 0);
+        EXPECT_TRUE(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).isNull());
+        EXPECT_EQ(situacao(), QStringLiteral("A"));
+        EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 1);
+    };
+
     // The last of the three updates fails: the counter and the file name go back with it.
-    banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_situacao BEFORE UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
-                                          "BEGIN SELECT RAISE(ABORT, 'situação recusada'); END"));
-    EXPECT_THROW(envia(), Exception);
+    confere("update", [&] {
+        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_situacao BEFORE UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                              "BEGIN SELECT RAISE(ABORT, 'situação recusada'); END"));
+    }, QStringLiteral("situação recusada"));
+    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_situacao"));
+
+    // The commit itself fails (a deferred constraint): the file already published goes away.
+    confere("commit", [&] {
+        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE pai (id INTEGER PRIMARY KEY)"));
+        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE filho (id INTEGER REFERENCES pai (id) DEFERRABLE INITIALLY DEFERRED)"));
+        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_no_fim AFTER UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                              "BEGIN INSERT INTO filho VALUES (1); END"));
+    }, QStringLiteral("FOREIGN KEY"));
+    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_no_fim"));
+
+    // The move fails: a name taken meanwhile, then a folder that does not exist.
+    const QString semPasta = banco.pasta() + QStringLiteral("/nao_existe/PG070300.REM");
+    LeiauteConcorrente leiaute(arquivo);
+    dialogos->ExpectMessageContaining(QStringLiteral(" já existe no diretório!"), ui::mrOk).ExpectOpenFile(semPasta);
+    try {
+        ExecutaRemessa(leiaute, &banco.tela, banco.senha);
+        ADD_FAILURE() << "a falha do arquivo não chegou a quem chamou";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(semPasta)) << e.message().toStdString();
+    }
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PG070300.REM")});   // the other job's file only
+    EXPECT_EQ(le(arquivo), QByteArray("de outro trabalho"));
     EXPECT_EQ(contador(), 0);
-    EXPECT_TRUE(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).isNull());
     EXPECT_EQ(situacao(), QStringLiteral("A"));
+}
+
+TEST_F(RemessaPagamentoTest, TheFileReachesTheDiskBeforeItsNameAndTheFolderBeforeTheCommit)
+{
+    const QString arquivo = caminho(QStringLiteral("PG070300.REM"));
+    QStringList passos;
+    db::Database& base = *db::Database::find(QStringLiteral("Data_Base"));
+    {
+        SincronizacaoTrocada troca({
+            [&](int descritor, const QString& nome) {
+                passos << QStringLiteral("arquivo %1 publicado=%2").arg(nome).arg(QFileInfo::exists(arquivo));
+                SincronizaArquivo(descritor, nome);
+            },
+            [&](const QString& pasta) {
+                passos << QStringLiteral("pasta %1 publicado=%2 transacao=%3 situacao=%4")
+                              .arg(pasta).arg(QFileInfo::exists(arquivo)).arg(base.InTransaction()).arg(situacao());
+                SincronizaPasta(pasta);
+            },
+        });
+        dialogos->ExpectMessageContaining(QStringLiteral(" gerado !"), ui::mrOk);
+        envia();
+    }
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("arquivo %1 publicado=0").arg(arquivo),
+                                   QStringLiteral("pasta %1 publicado=1 transacao=1 situacao=E").arg(banco.pasta())}));
+    EXPECT_FALSE(base.InTransaction());
+
+    // A folder that cannot be synchronised fails the job like any other publishing fault.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL WHERE SEQUENCIAL_PAGAMENTO = 501"));
+    QFile::remove(arquivo);
+    banco.posicionaLote();
+    SincronizacaoTrocada falha({{}, [](const QString& pasta) { throw Exception(QStringLiteral("disco indisponível em ") + pasta); }});
+    try {
+        envia();
+        ADD_FAILURE() << "a falha do disco não chegou a quem chamou";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("disco indisponível"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(arquivo)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 1);
+}
+
+TEST_F(RemessaPagamentoTest, ABatchAnotherWorkstationSentMeanwhileIsNotSentAgain)
+{
+    LeiauteOutraEstacao leiaute(banco);
+    dialogos->ExpectMessage(ui::mtWarning, QStringLiteral("Pagamento 501 já foi enviado ao banco por outra estação."), ui::mrOk);
+    EXPECT_THROW(ExecutaRemessa(leiaute, &banco.tela, banco.senha), EPagamentoJaEnviado);
+    EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
+    EXPECT_EQ(contador(), 0);
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(),
+              QStringLiteral("PG070300"));
 }
 
 TEST_F(RemessaPagamentoTest, TheFileNumberFollowsTheNamesOfThePaymentDate)
