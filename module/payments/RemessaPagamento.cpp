@@ -209,10 +209,20 @@ private:
         q->ExecSQL();
     }
 
+    // A statement over the batch's rows, opened for the batch (:SEQUENCIAL_PAGAMENTO).
+    std::unique_ptr<db::Query> abrePorLote(const QStringList& sql)
+    {
+        auto q = consulta(sql);
+        q->ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
+            .SetAsFloat(fonte_.pagamento().numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
+        q->Open();
+        return q;
+    }
+
     // Titles of the batch that are settled already, by key, with their supplier.
     QHash<qint64, double> titulosLiquidados()
     {
-        auto q = consulta({
+        auto q = abrePorLote({
             QStringLiteral("SELECT %1 T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_FORNECEDOR").arg(leiaute_.programa()),
             QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T"),
             QStringLiteral(" WHERE T.DATA_BAIXA IS NOT NULL"),
@@ -220,9 +230,6 @@ private:
             QStringLiteral("                                       FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I"),
             QStringLiteral("                                      WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO)"),
         });
-        q->ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
-            .SetAsFloat(fonte_.pagamento().numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
-        q->Open();
         QHash<qint64, double> liquidados;
         for (q->First(); !q->Eof(); q->Next())
             liquidados.insert(q->Fields(0)->AsLargeInt(), q->Fields(1)->AsFloat());
@@ -282,7 +289,7 @@ private:
     // record, no check and no share of the total, while the batch is marked sent.
     void checaItensAusentes(const QSet<QString>& lidos, const RegistraInconsistencia& registra)
     {
-        auto q = consulta({
+        auto q = abrePorLote({
             QStringLiteral("SELECT %1 'D' TIPO, I.SEQUENCIAL_ITEM_PAGAMENTO, I.SEQUENCIAL_TITULO_PAGAR, NVL(T.CODIGO_FORNECEDOR, 0)").arg(leiaute_.programa()),
             QStringLiteral("  FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I"),
             QStringLiteral("  LEFT JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR"),
@@ -294,9 +301,6 @@ private:
             QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"),
             QStringLiteral(" ORDER BY 1, 2"),
         });
-        q->ParamByName(QStringLiteral("SEQUENCIAL_PAGAMENTO"))
-            .SetAsFloat(fonte_.pagamento().numero(QStringLiteral("SEQUENCIAL_PAGAMENTO")));
-        q->Open();
         for (q->First(); !q->Eof(); q->Next()) {
             const double item = q->Fields(1)->AsFloat();
             if (!lidos.contains(chaveItem(q->Fields(0)->AsString(), item)))
