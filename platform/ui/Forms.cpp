@@ -233,8 +233,8 @@ TForm::~TForm()
     beforeDestruction();
     if (qApp)
         disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    if (modalLoop_)
-        modalLoop_->quit();
+    if (modalShow_ && modalShow_->loop)
+        modalShow_->loop->quit();
     TApplication::Instance().formDestroyed(this);
     DestroyComponents();
 }
@@ -332,15 +332,24 @@ int TForm::ShowModal()
     // meanwhile, as far as modal results are concerned.
     const int savedDepth = app.handlerDepth_;
     app.handlerDepth_ = 0;
+    ModalShow show;
+    modalShow_ = &show;
     modal_ = true;
     modalResult_ = mrNone;
     modalClosePending_ = false;
-    auto finish = [this, &app, savedDepth] {
-        if (isVisible())
-            hideInternal();
-        modal_ = false;
-        modalClosePending_ = false;
+    // A show that did not end by a close (a failure, a driver that left it open) ends here.
+    auto finish = [this, &app, &show, savedDepth] {
         app.handlerDepth_ = savedDepth;
+        if (show.ended)
+            return;
+        endModalShow();
+        if (isVisible()) {
+            try {
+                hideInternal();
+            } catch (...) {
+                Application().HandleException(this);
+            }
+        }
     };
     try {
         if (!app.ModalDriver() && !offscreen())
@@ -349,12 +358,12 @@ int TForm::ShowModal()
         if (const TModalDriver driver = app.ModalDriver()) {
             driver(*this);
             processModalResult();
-            if (isVisible()) {
+            if (isVisible() && !show.ended) {
                 if (modalResult_ == mrNone)
                     Close();
                 processModalResult();
             }
-            if (isVisible()) {
+            if (isVisible() && !show.ended) {
                 ReportScriptFailure(QStringLiteral("The modal form %1 was left open by the test driver").arg(Name()));
                 modalResult_ = mrCancel;
             }
@@ -363,25 +372,25 @@ int TForm::ShowModal()
             modalResult_ = mrCancel;
         } else {
             QEventLoop loop;
-            modalLoop_ = &loop;
-            if (isVisible())
+            show.loop = &loop;
+            if (isVisible() && !show.ended)
                 loop.exec(QEventLoop::DialogExec);
-            modalLoop_ = nullptr;
+            show.loop = nullptr;
         }
     } catch (...) {
-        modalLoop_ = nullptr;
+        show.loop = nullptr;
         finish();
         setWindowModality(Qt::NonModal);
         throw;
     }
     finish();
     setWindowModality(Qt::NonModal);
-    const int result = modalResult_;
-    if (releaseAfterModal_) {
-        releaseAfterModal_ = false;
+    // Another show of this form may have run since this one ended (the error dialog showing the
+    // error of the form it re-activated): each show answers with its own result.
+    modalResult_ = show.result;
+    if (show.release)
         Release();
-    }
-    return result;
+    return show.result;
 }
 
 void TForm::Hide()
@@ -477,19 +486,41 @@ void TForm::closeModal()
             action = caHide;
             DoClose(action);
         }
-        if (action == caNone) {
-            modalResult_ = mrNone;
-            return;
-        }
-        if (action == caFree)
-            releaseAfterModal_ = true;
-        hideInternal();
-        if (modalLoop_)
-            modalLoop_->quit();
     } catch (...) {
         modalResult_ = mrNone;
         Application().HandleException(this);
+        return;
     }
+    if (action == caNone) {
+        modalResult_ = mrNone;
+        return;
+    }
+    if (action == caFree && modalShow_)
+        modalShow_->release = true;
+    // The show ends before the form is hidden: hiding re-activates the form below, whose
+    // handlers may fail, and their errors reach the error dialog (itself a modal form, maybe
+    // this one) only when no show of this form is still running.
+    endModalShow();
+    try {
+        hideInternal();
+    } catch (...) {
+        Application().HandleException(this);
+    }
+}
+
+// Quits the loop of the running show, leaves the modal state and keeps the show's result.
+void TForm::endModalShow()
+{
+    modal_ = false;
+    modalClosePending_ = false;
+    if (!modalShow_)
+        return;
+    ModalShow* show = modalShow_;
+    modalShow_ = nullptr;
+    show->ended = true;
+    show->result = modalResult_;
+    if (show->loop)
+        show->loop->quit();
 }
 
 void TForm::DoShow()

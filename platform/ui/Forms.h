@@ -151,7 +151,15 @@ private:
     friend class TApplication;
     void focusTransition(TControl* target);
     void onQtFocusChanged(QWidget* old, QWidget* now);
+    // One running modal show: its message loop (none when driven) and how it ended.
+    struct ModalShow {
+        QEventLoop* loop = nullptr;
+        bool ended = false;
+        int result = mrNone;
+        bool release = false;   // closed with caFree: released once ShowModal returns
+    };
     void closeModal();
+    void endModalShow();
     void hideInternal();
     void beforeDestruction();
     void centre();
@@ -164,7 +172,6 @@ private:
     bool inTransition_ = false;
     bool redirected_ = false;        // a focus request arrived while a control was being left
     bool modalClosePending_ = false;
-    bool releaseAfterModal_ = false;
     bool showEventDone_ = false;
     bool syncingFocus_ = false;
     int modalResult_ = mrNone;
@@ -173,7 +180,7 @@ private:
     QPointer<QWidget> focusedControl_;   // the control that had its enter and not yet its exit
     QPointer<QWidget> redirectTarget_;
     QPointer<TMainMenu> menu_;
-    QEventLoop* modalLoop_ = nullptr;
+    ModalShow* modalShow_ = nullptr;     // the show running now, on ShowModal's stack
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The form base on a small screen built like the module's base windows: a white toolbar strip
 // with B_Sair, a pop-up menu whose items click the buttons, Enter moving to the next control.
 
+#include "tests/platform/ui/ModalReactivation.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/ui/ExtCtrls.h"
@@ -288,6 +289,34 @@ TEST_F(FormTest, ADrivenModalShowReturnsTheModalResultWithoutBlocking)
         form.SetModalResult(mrYes);
     });
     EXPECT_EQ(dialog->ShowModal(), mrYes);
+}
+
+TEST_F(FormTest, AModalShowIsOverBeforeTheFormBelowComesBackSoThatFormsErrorsAreShown)
+{
+    // The error box that could not be shown would end in the scripted error box.
+    TScopedDialogs dialogs;
+    ModalReactivation s;
+    s.owner->Show();
+    s.failingActivations = QStringList{QStringLiteral("Falha ao reativar"), QStringLiteral("Falha de novo")};
+    Application().SetModalDriver([&s](TForm& form) { s.respond(form); });
+
+    // Closing the dialog brings the owner back, which fails; closing that error brings it back
+    // again, which fails once more: each error in the box with its own text.
+    EXPECT_EQ(s.dialog->ShowModal(), mrOk);
+    EXPECT_EQ(s.dialog->ModalResult(), mrOk);
+    EXPECT_EQ(s.shownErrors, (QStringList{QStringLiteral("Falha ao reativar"), QStringLiteral("Falha de novo")}));
+    for (TForm* f : {static_cast<TForm*>(s.dialog), static_cast<TForm*>(s.errorBox)}) {
+        EXPECT_FALSE(f->Modal()) << f->Name().toStdString();
+        EXPECT_FALSE(f->isVisible()) << f->Name().toStdString();
+    }
+    EXPECT_EQ(s.errorBox->ModalResult(), mrOk);
+    EXPECT_EQ(Application().ActiveForm(), s.owner);
+
+    // A later, unrelated error shows its own text, and the dialog can be shown again.
+    s.owner->B_OK->click();
+    EXPECT_EQ(s.shownErrors.size(), 3);
+    EXPECT_EQ(s.shownErrors.value(2), QStringLiteral("Falha sem relação"));
+    EXPECT_EQ(s.dialog->ShowModal(), mrOk);
 }
 
 TEST_F(FormTest, AModalFormLeftOpenByItsDriverIsReported)
