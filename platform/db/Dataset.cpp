@@ -1195,7 +1195,8 @@ bool Dataset::UpdatesPending() const
     if (!Active() || !cachedUpdates_)
         return false;
     for (const auto& r : rows_)
-        if (r->status != UpdateStatus::Unmodified)
+        // A record being inserted enters the cache only when it is posted.
+        if (r->status != UpdateStatus::Unmodified && !(state_ == dsInsert && r.get() == editRow_))
             return true;
     return false;
 }

@@ -343,3 +343,23 @@ TEST_F(CachedUpdatesTest, BlockThatCommitsIsNotReappliedWhateverItsTextSays)
     EXPECT_NO_THROW(save());     // a second INSERT would break the key
     EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30", "7 A-7 "}));
 }
+
+TEST_F(CachedUpdatesTest, ARecordBeingInsertedEntersTheCacheOnlyWhenPosted)
+{
+    q.Insert();
+    EXPECT_FALSE(q.UpdatesPending());
+    q.FieldByName("CHAVE")->SetAsInteger(9);
+    EXPECT_FALSE(q.UpdatesPending());   // typed, not posted
+    q.Post();
+    EXPECT_TRUE(q.UpdatesPending());
+    q.Edit();                           // the posted new record back in edit is still waiting
+    EXPECT_TRUE(q.UpdatesPending());
+    q.Cancel();
+    q.Insert();                         // another insert does not hide the one waiting
+    EXPECT_TRUE(q.UpdatesPending());
+    q.Cancel();
+    q.CancelUpdates();
+    q.Insert();
+    q.Cancel();
+    EXPECT_FALSE(q.UpdatesPending());
+}
