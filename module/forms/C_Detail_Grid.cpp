@@ -29,6 +29,7 @@ TF_Detail_Grid::~TF_Detail_Grid()
 
 void TF_Detail_Grid::NovoRegistro(db::Dataset* CurrentTable)
 {
+    reabilitaCampos();
     operation = QLatin1Char('N');
     MainTable = CurrentTable;
     ShowModal();
@@ -36,6 +37,7 @@ void TF_Detail_Grid::NovoRegistro(db::Dataset* CurrentTable)
 
 void TF_Detail_Grid::AlteraRegistro(db::Dataset* CurrentTable)
 {
+    reabilitaCampos();
     operation = QLatin1Char('A');
     MainTable = CurrentTable;
     ShowModal();
@@ -69,6 +71,7 @@ void TF_Detail_Grid::FormActivate(QObject* sender)
                 continue;
             ObjectField = control;
             control->SetEnabled(false);
+            camposDesabilitados_.append(control->Widget());
         }
         B_OK->SetEnabled(true);
     }
@@ -116,6 +119,14 @@ void TF_Detail_Grid::FormKeyPress(QObject* sender, QChar& key)
 {
     (void)sender;
     forms::EnterKeyPress(*this, key, forms::EnterKeyRule::GridStepMemoKeeps);
+}
+
+void TF_Detail_Grid::reabilitaCampos()
+{
+    for (const QPointer<QWidget>& campo : camposDesabilitados_)
+        if (auto* control = dynamic_cast<ui::TControl*>(campo.data()))
+            control->SetEnabled(true);
+    camposDesabilitados_.clear();
 }
 
 void TF_Detail_Grid::focaPrimeiroCampo()

@@ -8,6 +8,9 @@
 #include "module/forms/FormLook.h"
 #include "platform/db/Dataset.h"
 
+#include <QList>
+#include <QPointer>
+
 namespace quira {
 
 class TF_Detail_Grid : public ui::TForm {
@@ -41,6 +44,10 @@ public:
 
 private:
     void focaPrimeiroCampo();
+    // Gives back the fields a view switched off, for a change or an insert on the same window.
+    void reabilitaCampos();
+
+    QList<QPointer<QWidget>> camposDesabilitados_;
 };
 
 } // namespace quira

@@ -70,8 +70,41 @@ db::Database& DatabaseOf(db::Query* table)
     return *base;
 }
 
+namespace {
+
+const QString SpeedButtonClass = QStringLiteral("TSpeedButton");
+const QString MenuItemClass = QStringLiteral("TMenuItem");
+const QString DBGridClass = QStringLiteral("TDBGrid");
+
+// What a read-only presentation does to one component: switches a button or a menu item off,
+// makes a grid read-only.
+void switchOff(QObject* component, const QString& savedClass)
+{
+    if (savedClass == SpeedButtonClass) {
+        if (auto* control = dynamic_cast<ui::TControl*>(component))
+            control->SetEnabled(false);
+    } else if (savedClass == MenuItemClass) {
+        if (auto* item = dynamic_cast<ui::TMenuItem*>(component))
+            item->SetEnabled(false);
+    } else if (savedClass == DBGridClass) {
+        if (auto* grid = dynamic_cast<ui::grid::TDBGrid*>(component))
+            grid->SetReadOnly(true);
+    }
+}
+
+} // namespace
+
 void SaveObjects(ui::TForm& form, TSavedObjects& saved, int& count)
 {
+    if (count > 0) {
+        // The states of an earlier read-only showing are still held: they are the ones to give
+        // back, so they are kept, and the same components are switched off again.
+        form.OnShow = nullptr;
+        for (int i = 1; i < count && i < int(saved.size()); ++i)
+            if (saved[size_t(i)].SavedObject)
+                switchOff(saved[size_t(i)].SavedObject.data(), saved[size_t(i)].SavedClass);
+        return;
+    }
     auto entry = [&saved](int index) -> TSavedObject& {
         if (int(saved.size()) <= index)
             saved.resize(size_t(index) + 1);
@@ -83,39 +116,36 @@ void SaveObjects(ui::TForm& form, TSavedObjects& saved, int& count)
     form.OnShow = nullptr;
     count = 1;
 
-    const QString speedButton = QStringLiteral("TSpeedButton");
-    const QString menuItem = QStringLiteral("TMenuItem");
-    const QString dbGrid = QStringLiteral("TDBGrid");
     for (QObject* component : form.ComponentList()) {
         const QString name = component->objectName();
-        if (ui::IsClass(component, speedButton) && name != QLatin1String("B_Sair")) {
+        if (ui::IsClass(component, SpeedButtonClass) && name != QLatin1String("B_Sair")) {
             auto* control = dynamic_cast<ui::TControl*>(component);
             if (!control)
                 continue;
             TSavedObject& e = entry(count++);
             e.SavedObject = component;
-            e.SavedClass = speedButton;
+            e.SavedClass = SpeedButtonClass;
             e.Enabled = control->Enabled();
-            control->SetEnabled(false);
-        } else if (ui::IsClass(component, menuItem) && name != QLatin1String("Sair1")) {
+        } else if (ui::IsClass(component, MenuItemClass) && name != QLatin1String("Sair1")) {
             auto* item = dynamic_cast<ui::TMenuItem*>(component);
             if (!item)
                 continue;
             TSavedObject& e = entry(count++);
             e.SavedObject = component;
-            e.SavedClass = menuItem;
+            e.SavedClass = MenuItemClass;
             e.Enabled = item->Enabled();
-            item->SetEnabled(false);
-        } else if (ui::IsClass(component, dbGrid)) {
+        } else if (ui::IsClass(component, DBGridClass)) {
             auto* grid = dynamic_cast<ui::grid::TDBGrid*>(component);
             if (!grid)
                 continue;
             TSavedObject& e = entry(count++);
             e.SavedObject = component;
-            e.SavedClass = dbGrid;
+            e.SavedClass = DBGridClass;
             e.ReadOnly = grid->ReadOnly();
-            grid->SetReadOnly(true);
+        } else {
+            continue;
         }
+        switchOff(component, saved[size_t(count - 1)].SavedClass);
     }
 }
 
@@ -129,13 +159,13 @@ void RestoreObjects(ui::TForm& form, TSavedObjects& saved, int& count)
         }
         if (!e.SavedObject)
             continue;
-        if (e.SavedClass == QLatin1String("TSpeedButton")) {
+        if (e.SavedClass == SpeedButtonClass) {
             if (auto* control = dynamic_cast<ui::TControl*>(e.SavedObject.data()))
                 control->SetEnabled(e.Enabled);
-        } else if (e.SavedClass == QLatin1String("TMenuItem")) {
+        } else if (e.SavedClass == MenuItemClass) {
             if (auto* item = dynamic_cast<ui::TMenuItem*>(e.SavedObject.data()))
                 item->SetEnabled(e.Enabled);
-        } else if (e.SavedClass == QLatin1String("TDBGrid")) {
+        } else if (e.SavedClass == DBGridClass) {
             if (auto* grid = dynamic_cast<ui::grid::TDBGrid*>(e.SavedObject.data()))
                 grid->SetReadOnly(e.ReadOnly);
         }

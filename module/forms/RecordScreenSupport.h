@@ -66,6 +66,8 @@ db::Database& DatabaseOf(db::Query* table);
 // Read-only presentation: moves the form's show handler into entry 0 and switches off every
 // component whose class is exactly TSpeedButton (but B_Sair) or TMenuItem (but Sair1), and
 // makes every component of class exactly TDBGrid read-only, keeping their states in the list.
+// While the states of an earlier presentation are held (count > 0), those are kept, as they are
+// the ones to give back, and the same components are switched off again.
 void SaveObjects(ui::TForm& form, TSavedObjects& saved, int& count);
 // Gives back what SaveObjects took (the show handler included) and empties the list.
 void RestoreObjects(ui::TForm& form, TSavedObjects& saved, int& count);

@@ -272,6 +272,59 @@ TYPED_TEST(RecordScreenTest, WithoutTheUpdateRightTheRecordIsShownReadOnlyAndCan
     EXPECT_EQ(this->db.text("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2"), QStringLiteral("Novo"));
 }
 
+TYPED_TEST(RecordScreenTest, AfterSeveralReadOnlyShowingsAnInsertGetsTheControlsBackAsTheyWereFirst)
+{
+    auto* form = this->form;
+    this->db.setRights(0, 1, 0);
+    auto readOnlyShowing = [&] {
+        this->whenShown([&](ui::TForm&) {
+            for (ui::TSpeedButton* b : {form->B_Novo, form->B_Grava, form->B_Extra})
+                EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+            EXPECT_FALSE(form->Novo1->Enabled());
+            EXPECT_FALSE(form->Grava1->Enabled());
+            EXPECT_TRUE(form->Grid->ReadOnly());
+            form->B_Sair->click();
+        });
+        form->AlteraRegistro(&this->Q_Conta);
+    };
+    readOnlyShowing();
+    readOnlyShowing();
+    // A consultation in between may switch buttons on again; the next read-only showing still
+    // switches them off, and still keeps the first states.
+    this->whenShown([&](ui::TForm&) { form->B_Sair->click(); });
+    form->ConsultaRegistro(&this->Q_Conta);
+    readOnlyShowing();
+    EXPECT_EQ(form->shows, 3);   // the consultation shows the form without its show handler
+
+    this->whenShown([&](ui::TForm&) {
+        EXPECT_TRUE(form->B_Novo->Enabled());
+        EXPECT_TRUE(form->B_Grava->Enabled());
+        EXPECT_FALSE(form->B_Extra->Enabled());
+        EXPECT_TRUE(form->Novo1->Enabled());
+        EXPECT_TRUE(form->Grava1->Enabled());
+        EXPECT_FALSE(form->Grid->ReadOnly());
+        form->B_Sair->click();
+    });
+    form->NovoRegistro(&this->Q_Conta);
+    EXPECT_EQ(form->shows, 4);
+    EXPECT_TRUE(this->errors.isEmpty()) << this->errors.join('\n').toStdString();
+}
+
+TYPED_TEST(RecordScreenTest, LeavingANewRecordNobodyTouchedAsksNothingAndSavesNothing)
+{
+    auto* form = this->form;
+    this->whenShown([&](ui::TForm&) {
+        EXPECT_EQ(this->Q_Conta.State(), db::dsInsert);
+        form->B_Sair->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    form->NovoRegistro(&this->Q_Conta);
+    EXPECT_EQ(this->Q_Conta.State(), db::dsBrowse);
+    EXPECT_FALSE(this->Q_Conta.UpdatesPending());
+    EXPECT_EQ(this->db.count(Conta), 1);
+    EXPECT_TRUE(this->errors.isEmpty()) << this->errors.join('\n').toStdString();
+}
+
 TYPED_TEST(RecordScreenTest, WithoutTheInsertRightANewRecordIsRefusedWhereItIsWritten)
 {
     auto* form = this->form;
@@ -461,7 +514,7 @@ TEST_F(DetailGridTest, ChangeModeSavesOnOkAndDiscardsOnCancelOrClose)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(DetailGridTest, ViewModeDisablesTheFieldsAndWithoutADatasetTheWindowRefuses)
+TEST_F(DetailGridTest, ViewModeDisablesTheFieldsUntilTheNextChangeOrInsertAndWithoutADatasetTheWindowRefuses)
 {
     auto* form = ui::TForm::Create<TF_Conta_Simples>(&ui::Application());
     whenShown([&](ui::TForm&) {
@@ -472,6 +525,26 @@ TEST_F(DetailGridTest, ViewModeDisablesTheFieldsAndWithoutADatasetTheWindowRefus
     });
     form->ConsultaRegistro(&Q_Conta);
     EXPECT_FALSE(form->isVisible());
+
+    // The same window then used for a change and for an insert: the fields are back.
+    db::Query Q_Direta;
+    db::UpdateSql Upd_Direta;
+    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
+    whenShown([&](ui::TForm&) {
+        EXPECT_TRUE(form->E_Nome->Enabled());
+        EXPECT_EQ(form->ActiveControl(), form->E_Nome);
+        form->B_Cancela->click();
+    });
+    form->AlteraRegistro(&Q_Direta);
+    whenShown([&](ui::TForm&) { form->B_OK->click(); });
+    form->ConsultaRegistro(&Q_Direta);
+    whenShown([&](ui::TForm&) {
+        EXPECT_TRUE(form->E_Nome->Enabled());
+        EXPECT_EQ(form->ActiveControl(), form->E_Nome);
+        form->B_Cancela->click();
+    });
+    form->NovoRegistro(&Q_Direta);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
     auto* other = ui::TForm::Create<TF_Conta_Simples>(&ui::Application());
     dialogs->ExpectMessage(ui::mtError, QStringLiteral("Procedimento inválido de ativação do formulário."), ui::mrOk);
