@@ -389,12 +389,13 @@ TF_Notify::TF_Notify(QObject* owner, const QString& name, const QString& classNa
     grdDestinatarioDBTableView->OptionsData().SetAppending(false);
     grdDestinatarioDBTableView->OptionsData().SetDeleting(false);
     grdDestinatarioDBTableView->OptionsView().SetGroupByBox(false);
-    grdDestinatarioDBTableView->OptionsCustomize().SetColumnSorting(false);
     colSelecionado = grdDestinatarioDBTableView->CreateColumn(QStringLiteral("colSelecionado"));
     colSelecionado->SetFieldName(QStringLiteral("SELECIONADO"));
     colSelecionado->SetCaption(QStringLiteral(" "));
     colSelecionado->SetCheckBox(QStringLiteral("1"), QStringLiteral("0"), true);
     colSelecionado->SetWidth(24);
+    // Only the tick column is not sorted by; the other columns are.
+    colSelecionado->SetSorting(false);
     colCodigo = grdDestinatarioDBTableView->CreateColumn(QStringLiteral("colCodigo"));
     colCodigo->SetFieldName(QStringLiteral("CODIGO_CLIENTE"));
     colCodigo->SetCaption(QStringLiteral("Código"));

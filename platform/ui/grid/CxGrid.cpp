@@ -664,6 +664,8 @@ void TcxGridTableView::titleClicked(GridColumn* column, Qt::KeyboardModifiers mo
 {
     if (!optionsCustomize_.ColumnSorting())
         return;
+    if (auto* own = dynamic_cast<TcxGridColumn*>(column); own && !own->Sorting())
+        return;
     const ColumnSortOrder current = column->SortOrder();
     const ColumnSortOrder toggled = current == ColumnSortOrder::Ascending ? ColumnSortOrder::Descending
                                                                           : ColumnSortOrder::Ascending;

@@ -33,9 +33,13 @@ public:
     void SetSortOrder(ColumnSortOrder order);
     // The width that shows the title and every value of the column.
     void ApplyBestFit();
+    // Options.Sorting: a click on the column's title sorts by it (when the view allows sorting).
+    bool Sorting() const { return sorting_; }
+    void SetSorting(bool on) { sorting_ = on; }
 
 private:
     TcxGridTableView* view_;
+    bool sorting_ = true;
 };
 
 class TcxGridDBColumn : public TcxGridColumn {

@@ -1,8 +1,10 @@
 #include "database/Database.h"
 #include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/U_Notify.h"
+#include "platform/ui/grid/CxGrid.h"
 #include "platform/db/Database.h"
 #include "tests/module/forms/print/PrintTestSupport.h"
+#include "tests/platform/ui/grid/GridTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -347,6 +349,28 @@ TEST_F(Notify, TheComposerQueuesTicketRowsAndOnlyReportsSuccessWhenEverythingWas
 
     form->Free();
     EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+}
+
+TEST_F(Notify, RecipientsSortByAnyTitleButTheTickColumns)
+{
+    using ui::grid::ColumnSortOrder;
+    auto* form = TForm::Create<TF_Notify>(&Application());
+    form->gerenciarNotificacoes(1, QStringLiteral("QUIRA_FIN.TITULO_RECEBER"), {entidade(11), entidade(10)}, 1, false);
+    form->Show();
+    ui::grid::GridTable* table = form->grdDestinatario->Site();
+    auto clickTitleOf = [table](ui::grid::GridColumn* column) {
+        ui::grid::test::clickTitle(table, table->gridModel()->modelColumnOf(column));
+    };
+    clickTitleOf(form->colRazaoSocial);
+    EXPECT_EQ(form->colRazaoSocial->SortOrder(), ColumnSortOrder::Ascending);
+    clickTitleOf(form->colSelecionado);
+    EXPECT_EQ(form->colSelecionado->SortOrder(), ColumnSortOrder::None);
+    EXPECT_EQ(form->colRazaoSocial->SortOrder(), ColumnSortOrder::Ascending);
+    clickTitleOf(form->colCodigo);
+    EXPECT_EQ(form->colCodigo->SortOrder(), ColumnSortOrder::Ascending);
+    clickTitleOf(form->colEmail);
+    EXPECT_EQ(form->colEmail->SortOrder(), ColumnSortOrder::Ascending);
+    form->Free();
 }
 
 TEST_F(Notify, ValidationStopsAtTheFirstBadNotification)
