@@ -4,6 +4,7 @@
 #include "platform/base/Errors.h"
 
 #include <QFont>
+#include <algorithm>
 #include <cmath>
 
 namespace quira {
@@ -202,7 +203,10 @@ void TF_Preview::NumEdit1Exit(QObject* sender)
     const double value = NumEdit1->Value();
     if (value != std::floor(value))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(NumEdit1->Text()));
-    ppViewer1->goToPage(int(value));
+    // A number past the last page (or before the first) shows that page, and the box says
+    // which one it is, also when the viewer was already there.
+    ppViewer1->goToPage(int(std::clamp(value, 0.0, double(ppViewer1->pageCount()))));
+    ppViewer1PageChange(ppViewer1);
 }
 
 void TF_Preview::NumEdit1KeyDown(QObject* sender, int& key, ui::TShiftState shift)

@@ -111,9 +111,20 @@ TEST_F(Preview, APageNumberThatIsNotWholeIsAConversionError)
         preview.NumEdit1->SetValue(1.5);
         EXPECT_THROW(preview.NumEdit1Exit(preview.NumEdit1), EConvertError);
         EXPECT_EQ(preview.ppViewer1->currentPage(), 1);
-        preview.NumEdit1->SetValue(9);   // beyond the last page: the last one
+        // Beyond the last page: the last one, and the box says its number, also when the
+        // viewer is already there; before the first: the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            preview.NumEdit1->SetValue(9);
+            preview.NumEdit1Exit(preview.NumEdit1);
+            EXPECT_EQ(preview.ppViewer1->currentPage(), 2);
+            EXPECT_EQ(preview.NumEdit1->Value(), 2);
+        }
+        preview.NumEdit1->SetValue(1);
         preview.NumEdit1Exit(preview.NumEdit1);
-        EXPECT_EQ(preview.ppViewer1->currentPage(), 2);
+        preview.NumEdit1->SetValue(0);
+        preview.NumEdit1Exit(preview.NumEdit1);
+        EXPECT_EQ(preview.ppViewer1->currentPage(), 1);
+        EXPECT_EQ(preview.NumEdit1->Value(), 1);
         preview.B_Sair->Click();
     });
     auto* preview = TForm::Create<TF_Preview>(&Application());
