@@ -1,11 +1,15 @@
 // A record screen's failed save as the user meets it: the error leaves the save through the
 // button's click, reaches the error dialog installed as the application's handler, and the
-// screen stays open with the record in edit.
+// screen stays open with the record in edit. Also the errors raised while a window comes back
+// from a modal show above it (the error dialog itself, a lookup dialog): each is shown with its
+// own text and the show that ended gives its caller its result.
 
 #include "FormsTestDatabase.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "module/forms/C_DetailGrid2.h"
+#include "module/forms/C_Detail_Grid.h"
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/U_Erro.h"
 #include "module/foundation/U_ProcessarContabilizacaoInconsistencia.h"
 
@@ -33,6 +37,29 @@ public:
     bool contabiliza = false;
 };
 
+// The OK/Cancel record window over the accounts, with a lookup of account names.
+class TF_Conta_Janela : public TF_Detail_Grid {
+public:
+    explicit TF_Conta_Janela(QObject* owner)
+        : TF_Detail_Grid(owner, QStringLiteral("F_Conta_Janela"),
+                         forms::FormClass(QStringLiteral("TF_Conta_Janela"), QStringLiteral("TF_Detail_Grid")))
+    {
+        resize(300, 200);
+        E_Nome = new ui::TEdit(this, QStringLiteral("E_Nome"));
+        E_Nome->SetBounds(10, 50, 200, 22);
+        FirstTabField = E_Nome;
+        B_Pesquisa = new ui::TButton(this, QStringLiteral("B_Pesquisa"), QStringLiteral("..."));
+        B_Pesquisa->SetBounds(220, 50, 24, 22);
+        B_Pesquisa->OnClick = [this](QObject*) {
+            escolhido = F_PesquisaGlobal2->Open(QStringLiteral("SELECT ID, NOME FROM QUIRA_FIN.TESTE_CONTA"), 2, 2, 1,
+                                                pgWordSearch);
+        };
+    }
+    ui::TEdit* E_Nome;
+    ui::TButton* B_Pesquisa;
+    QVariant escolhido;
+};
+
 class ErrorFlowTest : public ui::test::UiTest {
 protected:
     void SetUp() override
@@ -49,6 +76,7 @@ protected:
         ui::Application().OnException = nullptr;
         UiTest::TearDown();
         F_Erro = nullptr;
+        F_PesquisaGlobal2 = nullptr;
     }
 
     FormsTestDatabase db;
@@ -104,6 +132,87 @@ TEST_F(ErrorFlowTest, AccountingFailureInsideTheSaveIsListedAndTheSaveRolledBack
     EXPECT_EQ(listadas, QStringList{QStringLiteral("CONTA-7")});
     EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 1);
     EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")), 0);
+}
+
+// In insert mode every activation of the window posts the record again (the window's rule), so
+// closing the error box of a refused record brings the window back, which posts and is refused
+// again: that error must reach the error box as any other, and the window go on.
+TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBack)
+{
+    db::Query Q_Direta;
+    db::UpdateSql Upd_Direta;
+    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
+    auto* janela = ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
+    const QString jaCadastrado = QStringLiteral("Registro já cadastrado (QUIRA_FIN.TESTE_CONTA.ID).");
+    QStringList mensagens;
+    ui::Application().SetModalDriver([&](ui::TForm& shown) {
+        if (auto* erro = dynamic_cast<TF_Erro*>(&shown)) {
+            mensagens << erro->Memo1->Text();
+            // The refusal repeats until the record changes; the user's correction stands in.
+            if (mensagens.size() == 2)
+                Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+            erro->SpeedButton1->click();
+            return;
+        }
+        ASSERT_EQ(&shown, janela) << "unexpected form " << shown.Name().toStdString();
+        Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+        Q_Direta.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Duplicada"));
+        janela->B_OK->click();
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(Q_Direta.State(), db::dsInsert);
+        EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);
+        janela->B_Cancela->click();
+    });
+    janela->NovoRegistro(&Q_Direta);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(mensagens, (QStringList{jaCadastrado, jaCadastrado}));
+    EXPECT_FALSE(F_Erro->Modal());
+    EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
+
+    // A later error of another screen shows its own text.
+    auto* outra = ui::TForm::Create<ui::TForm>(&ui::Application(), QStringLiteral("F_Outra"));
+    auto* botao = new ui::TButton(outra, QStringLiteral("B_Falha"), QStringLiteral("Falha"));
+    botao->OnClick = [](QObject*) { throw Exception(QStringLiteral("Conta bloqueada para lançamentos.")); };
+    outra->Show();
+    botao->click();
+    EXPECT_EQ(mensagens.value(2), QStringLiteral("Conta bloqueada para lançamentos."));
+}
+
+// A lookup opened from the window: when it closes, the window comes back and its refused record
+// fails again; the error is shown and the chosen value still reaches the caller.
+TEST_F(ErrorFlowTest, LookupClosingOverAWindowThatFailsToComeBackGivesTheChosenValue)
+{
+    ui::Application().CreateForm(F_PesquisaGlobal2);
+    db::Query Q_Direta;
+    db::UpdateSql Upd_Direta;
+    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
+    auto* janela = ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
+    QStringList mensagens;
+    ui::Application().SetModalDriver([&](ui::TForm& shown) {
+        if (auto* erro = dynamic_cast<TF_Erro*>(&shown)) {
+            mensagens << erro->sMensagemTecnica;
+            // The user's correction, so that the next activation posts it.
+            Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(3);
+            Q_Direta.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Nova"));
+            erro->SpeedButton1->click();
+            return;
+        }
+        if (&shown == F_PesquisaGlobal2) {
+            F_PesquisaGlobal2->B_OK->click();   // the first row, account 1 "Caixa"
+            return;
+        }
+        ASSERT_EQ(&shown, janela) << "unexpected form " << shown.Name().toStdString();
+        Q_Direta.FieldByName(QStringLiteral("VALOR"))->SetAsFloat(5);   // no key yet: refused
+        janela->B_Pesquisa->click();
+        EXPECT_EQ(janela->escolhido.toString(), QStringLiteral("Caixa"));
+        EXPECT_TRUE(janela->isVisible());
+        janela->B_Cancela->click();
+    });
+    janela->NovoRegistro(&Q_Direta);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("NOT NULL"))) << mensagens[0].toStdString();
+    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA WHERE ID = 3")), 1);
+    EXPECT_FALSE(F_PesquisaGlobal2->Modal());
 }
 
 } // namespace
