@@ -4,11 +4,11 @@
 // from a modal show above it (the error dialog itself, a lookup dialog): each is shown with its
 // own text and the show that ended gives its caller its result.
 
+#include "AccountWindow.h"
 #include "FormsTestDatabase.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "module/forms/C_DetailGrid2.h"
-#include "module/forms/C_Detail_Grid.h"
 #include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/U_Erro.h"
 #include "module/foundation/U_ProcessarContabilizacaoInconsistencia.h"
@@ -38,16 +38,11 @@ public:
 };
 
 // The OK/Cancel record window over the accounts, with a lookup of account names.
-class TF_Conta_Janela : public TF_Detail_Grid {
+class TF_Conta_Janela : public TF_Conta_Simples {
 public:
     explicit TF_Conta_Janela(QObject* owner)
-        : TF_Detail_Grid(owner, QStringLiteral("F_Conta_Janela"),
-                         forms::FormClass(QStringLiteral("TF_Conta_Janela"), QStringLiteral("TF_Detail_Grid")))
+        : TF_Conta_Simples(owner, QStringLiteral("F_Conta_Janela"), QStringLiteral("TF_Conta_Janela"))
     {
-        resize(300, 200);
-        E_Nome = new ui::TEdit(this, QStringLiteral("E_Nome"));
-        E_Nome->SetBounds(10, 50, 200, 22);
-        FirstTabField = E_Nome;
         B_Pesquisa = new ui::TButton(this, QStringLiteral("B_Pesquisa"), QStringLiteral("..."));
         B_Pesquisa->SetBounds(220, 50, 24, 22);
         B_Pesquisa->OnClick = [this](QObject*) {
@@ -55,7 +50,6 @@ public:
                                                 pgWordSearch);
         };
     }
-    ui::TEdit* E_Nome;
     ui::TButton* B_Pesquisa;
     QVariant escolhido;
 };
@@ -79,10 +73,19 @@ protected:
         F_PesquisaGlobal2 = nullptr;
     }
 
+    // The OK window over the accounts without a cache: each post is written at once.
+    TF_Conta_Janela* janelaDireta()
+    {
+        db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
+        return ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
+    }
+
     FormsTestDatabase db;
     ui::TScopedDialogs dialogs;
     db::Query Q_Conta;
     db::UpdateSql Upd_Conta;
+    db::Query Q_Direta;
+    db::UpdateSql Upd_Direta;
     TF_Lancamento* form = nullptr;
 };
 
@@ -139,10 +142,7 @@ TEST_F(ErrorFlowTest, AccountingFailureInsideTheSaveIsListedAndTheSaveRolledBack
 // again: that error must reach the error box as any other, and the window go on.
 TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBack)
 {
-    db::Query Q_Direta;
-    db::UpdateSql Upd_Direta;
-    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
-    auto* janela = ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
+    auto* janela = janelaDireta();
     const QString jaCadastrado = QStringLiteral("Registro já cadastrado (QUIRA_FIN.TESTE_CONTA.ID).");
     QStringList mensagens;
     ui::Application().SetModalDriver([&](ui::TForm& shown) {
@@ -183,10 +183,7 @@ TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBa
 TEST_F(ErrorFlowTest, LookupClosingOverAWindowThatFailsToComeBackGivesTheChosenValue)
 {
     ui::Application().CreateForm(F_PesquisaGlobal2);
-    db::Query Q_Direta;
-    db::UpdateSql Upd_Direta;
-    db.prepareAccountQuery(Q_Direta, Upd_Direta, false);
-    auto* janela = ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
+    auto* janela = janelaDireta();
     QStringList mensagens;
     ui::Application().SetModalDriver([&](ui::TForm& shown) {
         if (auto* erro = dynamic_cast<TF_Erro*>(&shown)) {

@@ -2,6 +2,7 @@
 // hook inside it, the state after a failure, the read-only presentation and its restore, the
 // close question, the rights checked where data is written, and the OK/Cancel record window.
 
+#include "AccountWindow.h"
 #include "FormsTestDatabase.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -126,6 +127,33 @@ protected:
     TF_Conta<Base>* form = nullptr;
 };
 
+// What a read-only presentation switches off (every button but B_Sair, every menu item but
+// Sair1, the grids) and what it leaves on.
+template <class Form>
+void expectReadOnlyPresentation(Form* form)
+{
+    for (ui::TSpeedButton* b : {form->B_Novo, form->B_Grava, form->B_Extra})
+        EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+    EXPECT_TRUE(form->B_Sair->Enabled());
+    EXPECT_FALSE(form->Novo1->Enabled());
+    EXPECT_FALSE(form->Grava1->Enabled());
+    EXPECT_FALSE(form->Adiciona1->Enabled());
+    EXPECT_TRUE(form->Sair1->Enabled());
+    EXPECT_TRUE(form->Grid->ReadOnly());
+}
+
+// The controls as the screen built them (its own button B_Extra starts disabled).
+template <class Form>
+void expectControlsAsBuilt(Form* form)
+{
+    EXPECT_TRUE(form->B_Novo->Enabled());
+    EXPECT_TRUE(form->B_Grava->Enabled());
+    EXPECT_FALSE(form->B_Extra->Enabled());
+    EXPECT_TRUE(form->Novo1->Enabled());
+    EXPECT_TRUE(form->Grava1->Enabled());
+    EXPECT_FALSE(form->Grid->ReadOnly());
+}
+
 using Bases = ::testing::Types<TF_DetailGrid2, TF_DetailGrid5>;
 TYPED_TEST_SUITE(RecordScreenTest, Bases);
 
@@ -226,15 +254,7 @@ TYPED_TEST(RecordScreenTest, WithoutTheUpdateRightTheRecordIsShownReadOnlyAndCan
     auto* form = this->form;
     this->db.setRights(0, 1, 0);
     this->whenShown([&](ui::TForm&) {
-        for (ui::TSpeedButton* b : {form->B_Novo, form->B_Grava, form->B_Extra})
-            EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
-        EXPECT_TRUE(form->B_Sair->Enabled());
-        EXPECT_FALSE(form->Novo1->Enabled());
-        EXPECT_FALSE(form->Grava1->Enabled());
-        EXPECT_FALSE(form->Adiciona1->Enabled());
-        EXPECT_TRUE(form->Sair1->Enabled());
-        EXPECT_TRUE(form->Grid->ReadOnly());
-
+        expectReadOnlyPresentation(form);
         // The user can type, but saving is refused even when a descendant enables the button.
         this->Q_Conta.FieldByName("NOME")->SetAsString(QStringLiteral("Alterado"));
         form->B_Grava->SetEnabled(true);
@@ -253,11 +273,7 @@ TYPED_TEST(RecordScreenTest, WithoutTheUpdateRightTheRecordIsShownReadOnlyAndCan
 
     // The same instance inserting: every control back as it was, and a new record can be saved.
     this->whenShown([&](ui::TForm&) {
-        EXPECT_TRUE(form->B_Grava->Enabled());
-        EXPECT_TRUE(form->B_Novo->Enabled());
-        EXPECT_FALSE(form->B_Extra->Enabled());
-        EXPECT_TRUE(form->Novo1->Enabled());
-        EXPECT_FALSE(form->Grid->ReadOnly());
+        expectControlsAsBuilt(form);
         // A key that exists fails; the record back in edit is still a new one and saves.
         this->Q_Conta.FieldByName("ID")->SetAsInteger(1);
         this->Q_Conta.FieldByName("NOME")->SetAsString(QStringLiteral("Novo"));
@@ -278,11 +294,7 @@ TYPED_TEST(RecordScreenTest, AfterSeveralReadOnlyShowingsAnInsertGetsTheControls
     this->db.setRights(0, 1, 0);
     auto readOnlyShowing = [&] {
         this->whenShown([&](ui::TForm&) {
-            for (ui::TSpeedButton* b : {form->B_Novo, form->B_Grava, form->B_Extra})
-                EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
-            EXPECT_FALSE(form->Novo1->Enabled());
-            EXPECT_FALSE(form->Grava1->Enabled());
-            EXPECT_TRUE(form->Grid->ReadOnly());
+            expectReadOnlyPresentation(form);
             form->B_Sair->click();
         });
         form->AlteraRegistro(&this->Q_Conta);
@@ -297,12 +309,7 @@ TYPED_TEST(RecordScreenTest, AfterSeveralReadOnlyShowingsAnInsertGetsTheControls
     EXPECT_EQ(form->shows, 3);   // the consultation shows the form without its show handler
 
     this->whenShown([&](ui::TForm&) {
-        EXPECT_TRUE(form->B_Novo->Enabled());
-        EXPECT_TRUE(form->B_Grava->Enabled());
-        EXPECT_FALSE(form->B_Extra->Enabled());
-        EXPECT_TRUE(form->Novo1->Enabled());
-        EXPECT_TRUE(form->Grava1->Enabled());
-        EXPECT_FALSE(form->Grid->ReadOnly());
+        expectControlsAsBuilt(form);
         form->B_Sair->click();
     });
     form->NovoRegistro(&this->Q_Conta);
@@ -441,20 +448,6 @@ TEST_F(RecordScreenRevisionTest, ConsultationOfTheSecondRevisionGivesEachButtonI
 
 // ---------------------------------------------------------------------------------------------
 // The OK/Cancel record window
-
-class TF_Conta_Simples : public TF_Detail_Grid {
-public:
-    explicit TF_Conta_Simples(QObject* owner)
-        : TF_Detail_Grid(owner, QStringLiteral("F_Conta_Simples"),
-                         forms::FormClass(QStringLiteral("TF_Conta_Simples"), QStringLiteral("TF_Detail_Grid")))
-    {
-        resize(300, 200);
-        E_Nome = new ui::TEdit(this, QStringLiteral("E_Nome"));
-        E_Nome->SetBounds(10, 50, 200, 22);
-        FirstTabField = E_Nome;
-    }
-    ui::TEdit* E_Nome;
-};
 
 using DetailGridTest = RecordScreenFixture;
 
