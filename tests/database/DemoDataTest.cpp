@@ -1,0 +1,143 @@
+// The demo company is what a person sees first: every CNPJ, CPF, barcode and typeable line in it
+// must pass the module's own checks, as a bank or the tax office would check them. The checks
+// walk every column of the demo database by its name, so rows added later are checked too.
+
+#include "database/Database.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
+#include "module/foundation/CheckDigits.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace quira;
+using database::SqliteConnection;
+
+namespace {
+
+struct DemoValue {
+    QString where;   // TABLE.COLUMN
+    QString value;
+};
+
+// The non-empty values of every demo column whose name `wanted` accepts.
+std::vector<DemoValue> demoValues(SqliteConnection& c, const std::function<bool(const QString&)>& wanted)
+{
+    std::vector<DemoValue> found;
+    QStringList tables;
+    for (auto st = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table'")); st->step();)
+        tables << st->column(0).s;
+    for (const QString& table : tables) {
+        QStringList columns;
+        for (auto st = c.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)); st->step();)
+            if (wanted(st->column(1).s.toUpper()))
+                columns << st->column(1).s;
+        for (const QString& column : columns)
+            for (auto st = c.prepare(QStringLiteral("select \"%1\" from \"%2\" where \"%1\" is not null").arg(column, table));
+                 st->step();)
+                if (const QString v = st->column(0).s.trimmed(); !v.isEmpty())
+                    found.push_back({table + u'.' + column, v});
+    }
+    return found;
+}
+
+QString digitsOf(const QString& text)
+{
+    QString d;
+    for (QChar ch : text)
+        if (ch.isDigit())
+            d += ch;
+    return d;
+}
+
+// A utility or tax bill (first digit 8): four blocks of 11 digits, each followed by its digit,
+// modulo 10 when the third digit is 6 or 7, else modulo 11; the general digit is the fourth of the
+// barcode the blocks make.
+bool validUtilityLine(const QString& line)
+{
+    if (line.size() != 48 || digitsOf(line) != line || line[0] != u'8')
+        return false;
+    const int modulo = (line[2] == u'6' || line[2] == u'7') ? 10 : 11;
+    QString barcode;
+    for (int block = 0; block < 4; ++block) {
+        const QString digits = line.mid(block * 12, 11);
+        if (DigitoModulo(digits, modulo) != line[block * 12 + 11].digitValue())
+            return false;
+        barcode += digits;
+    }
+    return DigitoModulo(barcode.left(3) + barcode.mid(4), modulo) == barcode[3].digitValue();
+}
+
+TEST(DemoData, EveryCnpjAndCpfHasItsCheckDigits)
+{
+    auto c = database::createMemoryDatabase(true);
+    TCheckCGC cgc;
+    TCheckCPF cpf;
+    const auto documents = demoValues(*c, [](const QString& column) {
+        return column.contains(QLatin1String("CGC")) || column.contains(QLatin1String("CNPJ"))
+               || column.contains(QLatin1String("CPF")) || column == QLatin1String("ID_CONTRIBUINTE");
+    });
+    EXPECT_GT(documents.size(), 20u);
+    for (const DemoValue& d : documents) {
+        const QString digits = digitsOf(d.value);
+        cgc.CGC = d.value;
+        cpf.CPF = d.value;
+        const bool valid = digits.size() == 14 ? cgc.Valid() : digits.size() == 11 ? cpf.Valid() : false;
+        EXPECT_TRUE(valid) << d.where.toStdString() << " " << d.value.toStdString();
+    }
+}
+
+TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
+{
+    auto c = database::createMemoryDatabase(true);
+    const auto barcodes = demoValues(*c, [](const QString& column) {
+        return column.contains(QLatin1String("CODIGO_BARRA")) && !column.startsWith(QLatin1String("DIGITO_"));
+    });
+    const auto lines = demoValues(*c, [](const QString& column) { return column.contains(QLatin1String("LINHA_DIGITAVEL")); });
+    EXPECT_FALSE(barcodes.empty());
+    EXPECT_FALSE(lines.empty());
+    for (const DemoValue& b : barcodes)
+        EXPECT_TRUE(ValidaCodigoBarras(b.value)) << b.where.toStdString() << " " << b.value.toStdString();
+    for (const DemoValue& l : lines)
+        EXPECT_TRUE(l.value.size() == 47 ? ValidaLinhaDigitavel(l.value) : validUtilityLine(l.value))
+            << l.where.toStdString() << " " << l.value.toStdString();
+
+    // The barcode a remittance writer rebuilds from a boleto's parts: bank, currency 9, general
+    // digit, due-date factor, value in cents and the free field.
+    int rebuilt = 0;
+    for (auto st = c->prepare(QStringLiteral(
+             "select CODIGO_BANCO_FORNECEDOR, DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, VALOR_DOCUMENTO, CAMPO_LIVRE, "
+             "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
+         st->step(); ++rebuilt) {
+        const QString barcode = st->column(0).s.rightJustified(3, u'0') + u'9' + st->column(1).s
+                                + QString::number(st->column(2).i).rightJustified(4, u'0')
+                                + QString::number(qRound64(st->column(3).f * 100)).rightJustified(10, u'0') + st->column(4).s;
+        SCOPED_TRACE(st->column(6).i);
+        EXPECT_TRUE(ValidaCodigoBarras(barcode)) << barcode.toStdString();
+        if (!st->column(5).isNull())
+            EXPECT_EQ(st->column(5).s.toStdString(), barcode.toStdString());
+    }
+    EXPECT_GE(rebuilt, 2);
+}
+
+// The Itaú file of the demo batch, which the remittance tests pin: its segment J lines carry the
+// barcodes a bank reads (a PIX QR code item carries zeros).
+TEST(DemoData, TheItauDemoFileCarriesValidBarcodes)
+{
+    QFile file(test::dataFile(QStringLiteral("payments/itau_demo.REM")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int checked = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.size() < 61 || line[13] != 'J' || line.mid(17, 3) == "522")
+            continue;
+        const QString barcode = QString::fromLatin1(line.mid(17, 44));
+        if (barcode == QString(44, u'0'))
+            continue;
+        EXPECT_TRUE(ValidaCodigoBarras(barcode)) << barcode.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+} // namespace
