@@ -1,9 +1,13 @@
 #include "database/Database.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 // Compiled-in schema and demo files live in a resource of this static library.
 static void initDatabaseResources()
@@ -63,18 +67,129 @@ QString fileText(const QString& resourcePath)
     return QString::fromUtf8(f.readAll());
 }
 
+int schemaVersion()
+{
+    return kSchemaVersion;
+}
+
+QString schemaSignature()
+{
+    static const QString signature = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString& file : schemaFiles()) {
+            hash.addData(file.section(u'/', -1).toUtf8());
+            hash.addData(QByteArrayView("\0", 1));
+            hash.addData(fileText(file).toUtf8());
+        }
+        return QString::fromLatin1(hash.result().toHex());
+    }();
+    return signature;
+}
+
+namespace {
+
+const QString VersionTable = QStringLiteral("QUIRA__VERSAO_ESQUEMA");
+
+bool hasTable(SqliteConnection& connection, const QString& flatName)
+{
+    return connection
+               .queryValue(QStringLiteral("select count(*) from sqlite_master where type = 'table' and upper(name) = :n"),
+                           {{QStringLiteral("n"), db::Value::text(flatName)}})
+               .i
+           > 0;
+}
+
+// Why a database is not current, in words.
+QString otherSchema(SqliteConnection& connection)
+{
+    const QString current = QStringLiteral("this build uses schema version %1 (signature %2)")
+                                .arg(kSchemaVersion)
+                                .arg(schemaSignature().left(12));
+    if (!hasTable(connection, VersionTable))
+        return QStringLiteral("it was made by an earlier build that recorded no schema version; ") + current;
+    auto st = connection.prepare(QStringLiteral("select VERSAO, ASSINATURA from ") + VersionTable);
+    if (!st->step())
+        return QStringLiteral("its schema version is not recorded; ") + current;
+    return QStringLiteral("it has schema version %1 (signature %2); ")
+               .arg(st->column(0).i)
+               .arg(st->column(1).s.left(12))
+           + current;
+}
+
+// Empty: create; current: use; anything else: refuse, leaving the file as it is.
+bool prepareSchema(SqliteConnection& connection, const QString& path)
+{
+    switch (schemaState(connection)) {
+    case SchemaState::Empty:
+        createSchema(connection);
+        return true;
+    case SchemaState::Current:
+        return false;
+    case SchemaState::Other:
+        break;
+    }
+    const QString which = path.isEmpty() ? QStringLiteral("The database") : QStringLiteral("The database ") + path;
+    throw db::EDatabaseError(which + QStringLiteral(" was not made by this build and is not used: ") + otherSchema(connection)
+                             + QStringLiteral(". Open it with the build that made it, or make a new one."));
+}
+
+void runInTransaction(SqliteConnection& connection, const std::function<void()>& work)
+{
+    const bool own = !connection.inTransaction();
+    if (own)
+        connection.begin();
+    try {
+        work();
+        if (own)
+            connection.commit();
+    } catch (...) {
+        if (own)
+            connection.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+SchemaState schemaState(SqliteConnection& connection)
+{
+    // The product's tables all have a schema-qualified name; the engine's own (DUAL, sequences)
+    // are there in any file it opened.
+    if (connection.queryValue(QStringLiteral("select count(*) from sqlite_master where name like '%\\_\\_%' escape '\\'")).i == 0
+        && connection.queryValue(QStringLiteral("PRAGMA user_version")).i == 0)
+        return SchemaState::Empty;
+    if (!hasTable(connection, VersionTable))
+        return SchemaState::Other;
+    auto st = connection.prepare(QStringLiteral("select VERSAO, ASSINATURA from ") + VersionTable);
+    if (st->step() && st->column(0).i == kSchemaVersion && st->column(1).s == schemaSignature())
+        return SchemaState::Current;
+    return SchemaState::Other;
+}
+
 bool hasSchema(SqliteConnection& connection)
 {
-    return connection.queryValue(QStringLiteral("PRAGMA user_version")).i >= kSchemaVersion;
+    return schemaState(connection) == SchemaState::Current;
+}
+
+bool isDemoDatabase(SqliteConnection& connection)
+{
+    return hasTable(connection, VersionTable)
+           && connection.queryValue(QStringLiteral("select count(*) from ") + VersionTable
+                                    + QStringLiteral(" where DADOS_DEMONSTRACAO = 1"))
+                      .i
+                  > 0;
+}
+
+QStringList demoFolders(const QString& databasePath)
+{
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    return {folder.filePath(QStringLiteral("remessa")) + u'/', folder.filePath(QStringLiteral("retorno")) + u'/'};
 }
 
 void createSchema(SqliteConnection& connection)
 {
     registerPackages();
-    const bool own = !connection.inTransaction();
-    if (own)
-        connection.begin();
-    try {
+    runInTransaction(connection, [&connection] {
         for (const QString& file : schemaFiles()) {
             try {
                 connection.executeScript(fileText(file));
@@ -82,42 +197,47 @@ void createSchema(SqliteConnection& connection)
                 throw db::EDatabaseError(QStringLiteral("%1: %2").arg(file.section(u'/', -1), e.message()), e.statement(), e.code());
             }
         }
+        connection.execute(QStringLiteral("insert into ") + VersionTable
+                               + QStringLiteral(" (VERSAO, ASSINATURA, DADOS_DEMONSTRACAO) values (:v, :a, 0)"),
+                           {{QStringLiteral("v"), db::Value::integer(kSchemaVersion)},
+                            {QStringLiteral("a"), db::Value::text(schemaSignature())}});
         connection.executeRaw(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-        if (own)
-            connection.commit();
-    } catch (...) {
-        if (own)
-            connection.rollback();
-        throw;
-    }
+    });
 }
 
 void loadDemoData(SqliteConnection& connection)
 {
-    const bool own = !connection.inTransaction();
-    if (own)
-        connection.begin();
-    try {
+    runInTransaction(connection, [&connection] {
         for (const QString& file : demoFiles())
             connection.executeScript(fileText(file));
-        if (own)
-            connection.commit();
-    } catch (...) {
-        if (own)
-            connection.rollback();
-        throw;
-    }
+        connection.executeRaw(QStringLiteral("update ") + VersionTable + QStringLiteral(" set DADOS_DEMONSTRACAO = 1"));
+    });
 }
 
-std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew)
+std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew, bool* created)
 {
     registerPackages();
     auto c = db::sqlite::openSqlite(path, options);
-    if (!hasSchema(*c)) {
-        createSchema(*c);
-        if (demoWhenNew)
-            loadDemoData(*c);
-    }
+    const bool isFile = !path.isEmpty() && path != QLatin1String(":memory:");
+    runInTransaction(*c, [&] {
+        const bool made = prepareSchema(*c, isFile ? QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) : QString());
+        if (created)
+            *created = made;
+        if (!made || !demoWhenNew)
+            return;
+        loadDemoData(*c);
+        if (!isFile)
+            return;
+        // The demo accounts' bank files live beside the demo database, wherever the program runs.
+        const QStringList folders = demoFolders(path);
+        c->execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :remessa, "
+                                  "DIRETORIO_ARQUIVO_RETORNO = :retorno"),
+                   {{QStringLiteral("remessa"), db::Value::text(folders.at(0))},
+                    {QStringLiteral("retorno"), db::Value::text(folders.at(1))}});
+        for (const QString& folder : folders)
+            if (!QDir().mkpath(folder))
+                throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
+    });
     return c;
 }
 
@@ -130,11 +250,10 @@ void registerEmbeddedDriver(bool demoWhenNew)
 {
     registerPackages();
     db::sqlite::registerSqliteDriver([demoWhenNew](SqliteConnection& c) {
-        if (!hasSchema(c)) {
-            createSchema(c);
-            if (demoWhenNew)
+        runInTransaction(c, [&] {
+            if (prepareSchema(c, {}) && demoWhenNew)
                 loadDemoData(c);
-        }
+        });
     });
 }
 

@@ -28,15 +28,35 @@ QStringList schemaFiles();
 QStringList demoFiles();
 QString fileText(const QString& resourcePath);
 
-// Loads every schema file into an empty database.
+// Loads every schema file into an empty database and records the schema's version.
 void createSchema(SqliteConnection& connection);
-// Loads the demo company (into a database that has the schema).
+// Loads the demo company (into a database that has the schema) and marks the database as a demo.
 void loadDemoData(SqliteConnection& connection);
-// Whether the product's schema is there (a database this library created).
-bool hasSchema(SqliteConnection& connection);
 
-// Opens a database file, creating the schema (and the demo data when asked) when the file is new.
-std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options = {}, bool demoWhenNew = false);
+// The schema's version and the signature of the schema files that make it; a database is current
+// only when it records both.
+int schemaVersion();
+QString schemaSignature();
+
+// What a database holds: nothing (new), the current schema, or a schema this build did not make
+// (an older build without a version, or another version or signature).
+enum class SchemaState { Empty, Current, Other };
+SchemaState schemaState(SqliteConnection& connection);
+// Whether the product's current schema is there (a database this build created).
+bool hasSchema(SqliteConnection& connection);
+// Whether the database holds the demo company loaded by loadDemoData.
+bool isDemoDatabase(SqliteConnection& connection);
+
+// The demo accounts' remittance and return folders of a demo database file: "remessa" and
+// "retorno" beside it.
+QStringList demoFolders(const QString& databasePath);
+
+// Opens a database file. A new (or empty) file gets the schema, and the demo data when asked,
+// whose accounts then write and read their bank files in demoFolders(path), created with it.
+// A file with another schema is refused with an EDatabaseError that says so; it is left as it
+// was. `created` tells whether the schema was made now.
+std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options = {}, bool demoWhenNew = false,
+                                               bool* created = nullptr);
 // A private in-memory database with the schema, and the demo data when asked.
 std::unique_ptr<SqliteConnection> createMemoryDatabase(bool demo = false);
 

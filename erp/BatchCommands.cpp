@@ -1,7 +1,9 @@
 #include "erp/BatchCommands.h"
 
+#include "erp/ModuleEntries.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace quira::erp {
 
@@ -19,9 +21,13 @@ void listExports(const HostSession& session, QTextStream& out)
     out << "exports available: " << available << " of " << int(ExportTable.size()) << Qt::endl;
 }
 
-namespace {
+int runListExports(HostSession& session, const QStringList&, QTextStream& out)
+{
+    listExports(session, out);
+    return 0;
+}
 
-int sendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out)
+int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
     bool ok = false;
     const qlonglong batch = arguments.size() == 1 ? arguments.first().toLongLong(&ok) : 0;
@@ -30,27 +36,52 @@ int sendPaymentBatch(HostSession& session, const QStringList& arguments, QTextSt
             << Qt::endl;
         return 2;
     }
+
+    db::Query q;
+    q.SetDatabase(&session.database());
+    q.SQL().SetText(QStringLiteral(
+        "SELECT P.SITUACAO, P.NOME_ARQUIVO, B.CODIGO_BANCO, B.NOME, B.REMESSA_PAGAMENTO_ELETRONICO "
+        "  FROM QUIRA_FIN.PAGAMENTO_ELETRONICO P "
+        "  JOIN QUIRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE "
+        "  JOIN QUIRA_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO "
+        " WHERE P.SEQUENCIAL_PAGAMENTO = :sequencial"));
+    q.ParamByName(QStringLiteral("sequencial")).SetAsFloat(double(batch));
+    q.Open();
+    if (!q.IsEmpty()) {
+        if (q.Fields(0)->AsString() == QLatin1String("E")) {
+            out << "batch " << batch << " was already sent to the bank (file " << q.Fields(1)->AsString() << ")"
+                << (session.demoDatabase() ? "; to start the demo over: scripts/demo --reset" : "") << Qt::endl;
+            return 2;
+        }
+        const QString routine = q.Fields(4)->AsString().trimmed().toLower();
+        if (!routine.isEmpty() && !isPaymentFileExport(routine)) {
+            out << "bank " << q.Fields(2)->AsInteger() << " (" << q.Fields(3)->AsString() << ") names \"" << routine
+                << "\" as its remittance routine, which is not a payment remittance entry of the library: refused"
+                << Qt::endl;
+            return 2;
+        }
+    }
+    // Only the payment-remittance entries of the export table are ever resolved.
     return EnviaPagamentoSemTela(
-        double(batch), [&session](const char* name) { return session.entry(name); }, out,
-        session.database().DatabaseName());
+        double(batch),
+        [&session](const char* name) { return isPaymentFileExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr; },
+        out, session.database().DatabaseName());
 }
 
-} // namespace
+int BatchCommand::run(HostSession& session, const QStringList& arguments, QTextStream& out) const
+{
+    return entry->run(session, arguments, out);
+}
 
 const std::vector<BatchCommand>& batchCommands()
 {
-    static const std::vector<BatchCommand> commands{
-        {QStringLiteral("exports"), QStringLiteral("lists the library's entry points and which this build has"),
-         [](HostSession& session, const QStringList&, QTextStream& out) {
-             listExports(session, out);
-             return 0;
-         }},
-        {QStringLiteral("remessa"),
-         QStringLiteral("SEQUENCIAL  sends an approved payment batch to its bank: writes the remittance file into the "
-                        "account's remittance folder and marks the batch sent (exit 0; 1 when the job stopped, "
-                        "2 on an error)"),
-         sendPaymentBatch},
-    };
+    static const std::vector<BatchCommand> commands = [] {
+        std::vector<BatchCommand> list;
+        for (const ModuleEntry& e : moduleEntries())
+            if (e.batch)
+                list.push_back({QString::fromLatin1(e.batch), QString::fromUtf8(e.batchHelp), &e});
+        return list;
+    }();
     return commands;
 }
 

@@ -1,21 +1,24 @@
 #pragma once
-// The host's jobs without a display: `quira_erp --batch COMMAND [ARGUMENTS...]`. Each command runs
-// on a started session and returns the program's exit code.
+// The host's jobs without a display: `quira_erp --batch COMMAND [ARGUMENTS...]`. Each command is
+// the batch command of a row of the host's entry table (erp/ModuleEntries.h); it runs on a started
+// session and returns the program's exit code.
 
 #include "erp/HostSession.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-#include <functional>
 #include <vector>
 
 namespace quira::erp {
 
+struct ModuleEntry;
+
 struct BatchCommand {
     QString name;
     QString description;
-    std::function<int(HostSession& session, const QStringList& arguments, QTextStream& out)> run;
+    const ModuleEntry* entry;
+    int run(HostSession& session, const QStringList& arguments, QTextStream& out) const;
 };
 
 const std::vector<BatchCommand>& batchCommands();
@@ -23,5 +26,13 @@ const BatchCommand* findBatchCommand(const QString& name);
 
 // Every entry point of the export table with whether this build of the library has it.
 void listExports(const HostSession& session, QTextStream& out);
+
+// "exports": the list above.
+int runListExports(HostSession& session, const QStringList& arguments, QTextStream& out);
+// "remessa SEQUENCIAL": sends one approved payment batch through its bank's remittance export.
+// A batch sent already is refused in one line (naming `scripts/demo --reset` on the demo
+// database); a bank whose routine column names anything but a payment-remittance entry of the
+// export table is refused naming the bank and the name, and nothing is called.
+int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out);
 
 } // namespace quira::erp

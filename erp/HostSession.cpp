@@ -11,12 +11,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <dlfcn.h>
+#include <sqlite3.h>
 
 namespace quira::erp {
 
 namespace {
 
 const QString HostDatabaseName = QStringLiteral("ERP_Base");
+// The embedded database has one user.
+const QString UserName = QStringLiteral("QUIRA");
 
 } // namespace
 
@@ -79,17 +82,75 @@ void HostSession::stop()
         }
         dlclose(library_);
         library_ = nullptr;
-        out_ << "library unloaded" << Qt::endl;
+        const QByteArray file = QFile::encodeName(libraryPath_);
+        if (void* still = dlopen(file.constData(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(still);
+            out_ << "library released" << Qt::endl;
+        } else {
+            out_ << "library unloaded" << Qt::endl;
+        }
     }
     database_.reset();
 }
 
+namespace {
+
+// A file of the embedded engine and the files it keeps beside it.
+QStringList databaseFiles(const QString& path)
+{
+    return {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+// Whether a database file holds the demo company: marked so when it was made, or, made before the
+// mark existed, holding the demo's first company. Read only: any other file stays as it is.
+bool isDemoFile(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    const bool opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    auto answers = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        bool yes = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+                   && sqlite3_column_int64(st, 0) > 0;
+        sqlite3_finalize(st);
+        return yes;
+    };
+    const bool demo = opened
+                      && (answers("select count(*) from QUIRA__VERSAO_ESQUEMA where DADOS_DEMONSTRACAO = 1")
+                          || answers("select count(*) from QUIRA_FIS__EMPRESA where CODIGO_EMPRESA = 1 "
+                                     "and RAZAO_SOCIAL = 'Quira Demonstração Indústria Ltda'"));
+    sqlite3_close(db);
+    return demo;
+}
+
+} // namespace
+
+void HostSession::resetDemoDatabase()
+{
+    const QString path = QFileInfo(databasePath_).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        if (!isDemoFile(path))
+            throw Exception(QStringLiteral("--reset only recreates a demo database; %1 does not hold the demo company and "
+                                           "is left as it is")
+                                .arg(QDir::toNativeSeparators(path)));
+        for (const QString& file : databaseFiles(path))
+            if (QFileInfo::exists(file) && !QFile::remove(file))
+                throw Exception(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(file)));
+    }
+    for (const QString& folder : database::demoFolders(path))
+        if (!QDir(folder).removeRecursively())
+            throw Exception(QStringLiteral("Cannot remove the demo folder %1").arg(QDir::toNativeSeparators(folder)));
+    out_ << "demo database reset: " << QDir::toNativeSeparators(path) << Qt::endl;
+}
+
 void HostSession::openDatabase()
 {
+    if (options_.reset)
+        resetDemoDatabase();
     const QFileInfo info(databasePath_);
-    const bool created = !info.exists();
     QDir().mkpath(info.absolutePath());
-    auto connection = database::openDatabase(databasePath_, {}, true);
+    bool created = false;
+    auto connection = database::openDatabase(databasePath_, {}, true, &created);
     database_ = std::make_unique<db::Database>(HostDatabaseName);
     database_->OpenWith(std::move(connection), false);
 
@@ -104,12 +165,37 @@ void HostSession::openDatabase()
          << (created ? " (new: schema and demo data loaded)" : " (existing)") << Qt::endl;
 }
 
+bool HostSession::demoDatabase() const
+{
+    db::Query q;
+    q.SetDatabase(database_.get());
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) QTDE FROM QUIRA.VERSAO_ESQUEMA WHERE DADOS_DEMONSTRACAO = 1"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("QTDE"))->AsInteger() > 0;
+}
+
+QString HostSession::companyName() const
+{
+    db::Query q;
+    q.SetDatabase(database_.get());
+    q.SQL().Add(QStringLiteral("SELECT RAZAO_SOCIAL FROM QUIRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :empresa"));
+    q.ParamByName(QStringLiteral("empresa")).SetAsInteger(options_.company);
+    q.Open();
+    const QString name = q.IsEmpty() ? QString() : q.Fields(0)->AsString().trimmed();
+    return name.isEmpty() ? QStringLiteral("Empresa %1").arg(options_.company) : name;
+}
+
+QString HostSession::userName() const
+{
+    return UserName;
+}
+
 void HostSession::writeHandOver()
 {
     // The embedded database needs no password, so no password row is written.
     const QList<QPair<QString, QString>> rows{
         {QStringLiteral("DATABASE NAME"), QFileInfo(databasePath_).absoluteFilePath()},
-        {QStringLiteral("USER NAME"), QStringLiteral("QUIRA")},
+        {QStringLiteral("USER NAME"), UserName},
         {QStringLiteral("LANGUAGE"), QString::number(options_.language)},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(options_.company)},
     };

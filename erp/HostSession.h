@@ -23,6 +23,7 @@ struct HostOptions {
     QString libraryPath;      // empty: the library next to the host program
     int language = 1;         // handed over as "LANGUAGE"
     int company = 1;          // handed over as "DEFAULT COMPANY" and set on the host's session
+    bool reset = false;       // remove the demo database and its folders first, so that it is made anew
     QString batchCommand;     // empty: the main window
     QStringList batchArguments;
 };
@@ -40,7 +41,8 @@ public:
 
     // Database, hand-over rows, library, DBSync. Throws with the cause on any failure.
     void start();
-    // LibExit and unload; safe to call twice.
+    // LibExit and unload; safe to call twice. The process may keep the library loaded (another
+    // user of it, or code that cannot leave): the host then says "library released".
     void stop();
 
     const HostOptions& options() const { return options_; }
@@ -49,6 +51,12 @@ public:
     // The host's own connection (its queries run on the database named "ERP_Base").
     db::Database& database() const { return *database_; }
     db::Connection* handle() const;
+    // Whether the database holds the demo company.
+    bool demoDatabase() const;
+    // The host company's name (QUIRA_FIS.EMPRESA), or "Empresa N" when it has none.
+    QString companyName() const;
+    // The user the session works as.
+    QString userName() const;
 
     // The entry point, or null when this build of the library does not have it.
     void* entry(const char* name) const;
@@ -63,6 +71,7 @@ public:
     int handOverRowsLeft() const;
 
 private:
+    void resetDemoDatabase();
     void openDatabase();
     void writeHandOver();
     void loadLibrary();

@@ -1,107 +1,145 @@
 #include "erp/MainWindow.h"
 
-#include "platform/base/DateTime.h"
-#include "platform/base/NumberFormat.h"
-#include "platform/ui/Forms.h"
+#include "erp/ModuleEntries.h"
+#include "erp/objects/HostInterface.h"
 
-#include <QHBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <map>
 
 namespace quira::erp {
 
-MainWindow::MainWindow(HostSession& session, QWidget* parent) : QWidget(parent), session_(session)
+namespace {
+
+QMenu* newMenu(QWidget* parent, const QString& title)
+{
+    auto* menu = new QMenu(title, parent);
+    menu->setObjectName(title);
+    // Disabled entries tell why in their tooltip.
+    menu->setToolTipsVisible(true);
+    return menu;
+}
+
+QString kindDescricao(ExportKind kind)
+{
+    switch (kind) {
+    case ExportKind::HostSync: return QStringLiteral("entrega da conexão");
+    case ExportKind::HostExit: return QStringLiteral("liberação antes de descarregar");
+    case ExportKind::Screen: return QStringLiteral("tela");
+    case ExportKind::PaymentFile: return QStringLiteral("arquivo de remessa de pagamentos");
+    case ExportKind::PaymentReturn: return QStringLiteral("arquivo de retorno de pagamentos");
+    case ExportKind::SlipPrint: return QStringLiteral("impressão de boletos");
+    case ExportKind::DuplicatePrint: return QStringLiteral("impressão de duplicatas");
+    }
+    return {};
+}
+
+} // namespace
+
+MainWindow::MainWindow(HostSession& session, QWidget* parent) : QMainWindow(parent), session_(session)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Quira ERP"));
-    resize(820, 760);
+    const QString company = session.companyName();
+    setWindowTitle(QStringLiteral("Quira ERP - ") + company);
+    resize(900, 560);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* info = new QLabel(QStringLiteral("Database: %1\nLibrary: %2")
-                                .arg(session.databasePath(), session.libraryPath()),
-                            this);
-    info->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(info);
+    // The menus by path, made as the table names them; the finance areas come first, in order.
+    std::map<QString, QMenu*> menus;
+    auto menuFor = [this, &menus](const QString& path) {
+        QMenu* parentMenu = nullptr;
+        QString sofar;
+        for (const QString& part : path.split(u'/')) {
+            sofar = sofar.isEmpty() ? part : sofar + u'/' + part;
+            QMenu*& menu = menus[sofar];
+            if (!menu) {
+                menu = newMenu(this, part);
+                if (parentMenu)
+                    parentMenu->addMenu(menu);
+                else
+                    menuBar()->addMenu(menu);
+            }
+            parentMenu = menu;
+        }
+        return parentMenu;
+    };
+    for (const QString& area : financeAreas())
+        menuFor(QStringLiteral("Financeiro/") + area);
+    for (const ModuleEntry& entry : moduleEntries()) {
+        QAction* action = menuFor(QString::fromUtf8(entry.menu))->addAction(QString::fromUtf8(entry.caption));
+        action->setObjectName(QString::fromUtf8(entry.menu) + u'/' + QString::fromUtf8(entry.caption));
+        if (entryAvailable(session, entry)) {
+            connect(action, &QAction::triggered, this, [this, &entry] { entry.open(session_, entry, this); });
+        } else {
+            action->setEnabled(false);
+            action->setToolTip(NotAvailableTip);
+        }
+    }
+    // An area with nothing in it yet.
+    for (const auto& [path, menu] : menus)
+        if (menu->actions().isEmpty()) {
+            menu->setEnabled(false);
+            menu->menuAction()->setToolTip(NotAvailableTip);
+        }
 
-    auto* list = new QTreeWidget(this);
+    auto* central = new QLabel(QStringLiteral("Escolha uma opção no menu Financeiro."), this);
+    central->setAlignment(Qt::AlignCenter);
+    setCentralWidget(central);
+
+    auto* empresa = new QLabel(QStringLiteral("Empresa: %1 - %2").arg(session.options().company).arg(company), this);
+    empresa->setObjectName(QStringLiteral("StatusEmpresa"));
+    auto* usuario = new QLabel(QStringLiteral("Usuário: ") + session.userName(), this);
+    usuario->setObjectName(QStringLiteral("StatusUsuario"));
+    auto* banco = new QLabel(QStringLiteral("Banco de dados: ") + QDir::toNativeSeparators(session.databasePath()), this);
+    banco->setObjectName(QStringLiteral("StatusBanco"));
+    statusBar()->addWidget(empresa);
+    statusBar()->addWidget(usuario);
+    statusBar()->addWidget(banco, 1);
+}
+
+QAction* MainWindow::entryAction(const QString& menu, const QString& caption) const
+{
+    return findChild<QAction*>(menu + u'/' + caption);
+}
+
+void openAboutModule(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("SobreModulo"));
+    dialog->setWindowTitle(QStringLiteral("Sobre o módulo"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->resize(720, 640);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* library = new QLabel(QStringLiteral("Biblioteca: ") + QDir::toNativeSeparators(session.libraryPath()), dialog);
+    library->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(library);
+
+    auto* list = new QTreeWidget(dialog);
     list->setObjectName(QStringLiteral("Exports"));
-    list->setHeaderLabels({QStringLiteral("Entry point"), QStringLiteral("Kind"), QStringLiteral("State")});
+    list->setHeaderLabels({QStringLiteral("Ponto de entrada"), QStringLiteral("Tipo"), QStringLiteral("Situação")});
     list->setRootIsDecorated(false);
+    int available = 0;
     for (const ExportEntry& e : ExportTable) {
         const bool present = session.available(e.name);
-        auto* item = new QTreeWidgetItem(list, {QString::fromLatin1(e.name), exportKindDescription(e.kind),
-                                                present ? QStringLiteral("available")
-                                                        : QStringLiteral("not available in this build")});
+        available += present ? 1 : 0;
+        auto* item = new QTreeWidgetItem(list, {QString::fromLatin1(e.name), kindDescricao(e.kind),
+                                                present ? QStringLiteral("disponível") : NotAvailableTip.toLower()});
         item->setDisabled(!present);
     }
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(list, 2);
-
-    layout->addWidget(new QLabel(QStringLiteral("Approved electronic payments of company %1").arg(session.options().company),
-                                 this));
-    batchList_ = new QTreeWidget(this);
-    batchList_->setObjectName(QStringLiteral("PaymentBatches"));
-    batchList_->setHeaderLabels({QStringLiteral("Batch"), QStringLiteral("Number"), QStringLiteral("Payment date"),
-                                 QStringLiteral("Bank"), QStringLiteral("Amount"), QStringLiteral("Remittance")});
-    batchList_->setRootIsDecorated(false);
-    batchList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(batchList_, 1);
-
-    auto* buttons = new QHBoxLayout;
-    send_ = new QPushButton(QStringLiteral("Enviar ao banco"), this);
-    send_->setObjectName(QStringLiteral("B_Enviar"));
-    buttons->addWidget(send_);
-    buttons->addStretch();
-    auto* quit = new QPushButton(QStringLiteral("Sair"), this);
-    quit->setObjectName(QStringLiteral("B_Sair"));
-    buttons->addWidget(quit);
-    layout->addLayout(buttons);
-
-    connect(send_, &QPushButton::clicked, this, &MainWindow::sendSelectedBatch);
-    connect(batchList_, &QTreeWidget::currentItemChanged, this, &MainWindow::updateSendButton);
-    connect(batchList_, &QTreeWidget::itemDoubleClicked, this, &MainWindow::sendSelectedBatch);
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    refreshPaymentBatches();
-}
-
-void MainWindow::refreshPaymentBatches()
-{
-    batchList_->clear();
-    batches_ = approvedPaymentBatches(session_);
-    for (const PaymentBatch& b : batches_) {
-        auto* item = new QTreeWidgetItem(
-            batchList_, {QString::number(qint64(b.sequencial)), QString::number(qint64(b.numero)),
-                         formatDateTime(QStringLiteral("dd/mm/yyyy"), b.dataPagamento),
-                         QString::number(b.codigoBanco).rightJustified(3, u'0') + QStringLiteral(" - ") + b.banco,
-                         formatFloat(QStringLiteral(",0.00"), b.valor), paymentBatchState(b)});
-        item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    if (!batches_.empty())
-        batchList_->setCurrentItem(batchList_->topLevelItem(0));
-    updateSendButton();
-}
-
-void MainWindow::updateSendButton()
-{
-    const int row = batchList_->currentItem() ? batchList_->indexOfTopLevelItem(batchList_->currentItem()) : -1;
-    send_->setEnabled(row >= 0 && batches_.at(size_t(row)).available);
-}
-
-void MainWindow::sendSelectedBatch()
-{
-    const int row = batchList_->currentItem() ? batchList_->indexOfTopLevelItem(batchList_->currentItem()) : -1;
-    if (row < 0 || !batches_.at(size_t(row)).available)
-        return;
-    try {
-        sendPaymentBatch(session_, batches_.at(size_t(row)));
-    } catch (...) {
-        ui::Application().HandleException(this);
-    }
-    // Sent or not, the list shows what the database holds now.
-    refreshPaymentBatches();
+    layout->addWidget(list, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Pontos de entrada disponíveis: %1 de %2").arg(available).arg(ExportTable.size()),
+                                 dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->show();
 }
 
 } // namespace quira::erp

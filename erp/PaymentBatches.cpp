@@ -53,9 +53,7 @@ std::vector<PaymentBatch> approvedPaymentBatches(const HostSession& session)
         b.valor = q.Fields(5)->AsFloat();
         b.rotina = q.Fields(6)->AsString().trimmed().toLower();
         // Only the remittance entry points of the export table are ever called.
-        for (const ExportEntry& e : ExportTable)
-            if (e.kind == ExportKind::PaymentFile && b.rotina == QLatin1String(e.name))
-                b.available = session.available(e.name);
+        b.available = isPaymentFileExport(b.rotina) && session.available(b.rotina.toLatin1().constData());
         batches.push_back(b);
     }
     return batches;
@@ -64,10 +62,10 @@ std::vector<PaymentBatch> approvedPaymentBatches(const HostSession& session)
 QString paymentBatchState(const PaymentBatch& batch)
 {
     if (batch.available)
-        return QStringLiteral("available");
+        return QStringLiteral("disponível");
     if (batch.rotina.isEmpty())
-        return QStringLiteral("no remittance routine for this bank");
-    return batch.rotina + QStringLiteral(": not available in this build");
+        return QStringLiteral("banco sem rotina de remessa");
+    return batch.rotina + QStringLiteral(": não disponível nesta versão");
 }
 
 bool sendPaymentBatch(const HostSession& session, const PaymentBatch& batch)

@@ -25,7 +25,7 @@ struct PaymentBatch {
 // The approved batches of the host's company, in payment-date order.
 std::vector<PaymentBatch> approvedPaymentBatches(const HostSession& session);
 
-// "available", "ex_...: not available in this build" or "no remittance routine for this bank".
+// "disponível", "ex_...: não disponível nesta versão" or "banco sem rotina de remessa".
 QString paymentBatchState(const PaymentBatch& batch);
 
 // Sends one batch through its bank's routine with the dialogs in use (the user answers the

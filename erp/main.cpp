@@ -1,13 +1,17 @@
 // quira_erp: the stand-in host ERP program.
 //
-//   quira_erp [--database PATH] [--library PATH] [--language N] [--company N]
+//   quira_erp [--database PATH] [--library PATH] [--language N] [--company N] [--reset]
 //             [--batch COMMAND [ARGUMENTS...]]
 //
-// Without --batch it shows the main window; with it, it runs the command without a display.
+// Without --batch it shows the main window; with it, it runs the command without a display,
+// where no dialog is ever shown: its messages are printed. Exit codes: 0 done; 1 the job
+// stopped (its checks, a cancelled name, the checker's findings); 2 a bad argument, a start-up
+// failure (database, library, DBSync, an error while the library was set up) or any other error.
 
 #include "erp/BatchCommands.h"
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
+#include "erp/objects/DialogosTexto.h"
 
 #include "platform/base/Errors.h"
 
@@ -22,8 +26,9 @@ namespace {
 
 void usage(QTextStream& err)
 {
-    err << "usage: quira_erp [--database PATH] [--library PATH] [--language N] [--company N]\n"
+    err << "usage: quira_erp [--database PATH] [--library PATH] [--language N] [--company N] [--reset]\n"
            "                 [--batch COMMAND [ARGUMENTS...]]\n"
+           "  --reset  removes the demo database and its folders, so that it is made anew\n"
            "batch commands:\n";
     for (const quira::erp::BatchCommand& c : quira::erp::batchCommands())
         err << "  " << c.name << "  " << c.description << "\n";
@@ -48,11 +53,17 @@ std::optional<quira::erp::HostOptions> parseOptions(int argc, char** argv, QText
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(arg, "--batch") == 0 && hasValue) {
             options.batchCommand = QString::fromLocal8Bit(argv[++i]);
+            if (options.batchCommand.isEmpty()) {
+                err << "--batch needs the name of a command\n";
+                return std::nullopt;
+            }
             for (++i; i < argc; ++i)
                 options.batchArguments << QString::fromLocal8Bit(argv[i]);
             break;
         }
-        if (std::strcmp(arg, "--database") == 0 && hasValue) {
+        if (std::strcmp(arg, "--reset") == 0) {
+            options.reset = true;
+        } else if (std::strcmp(arg, "--database") == 0 && hasValue) {
             options.databasePath = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--library") == 0 && hasValue) {
             options.libraryPath = QString::fromLocal8Bit(argv[++i]);
@@ -108,27 +119,46 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quira_erp"));
 
     QTextStream out(stdout);
+    // Without a display nobody can answer a dialog: from the start (the library's load work
+    // reports its errors through the dialogs too) every message is printed instead.
+    std::optional<quira::DialogosTexto> printed;
+    std::optional<quira::DialogosInstalados> installed;
+    if (command) {
+        printed.emplace(out);
+        installed.emplace(&*printed);
+    }
+    auto failed = [&](const char* what, const QString& message) {
+        out.flush();
+        err << "quira_erp: " << what << message << Qt::endl;
+        return 2;
+    };
+
+    std::optional<quira::erp::HostSession> session;
+    try {
+        session.emplace(*options, out);
+        session->start();
+    } catch (const quira::Exception& error) {
+        return failed("start-up failed: ", error.message());
+    } catch (const std::exception& error) {
+        return failed("start-up failed: ", QString::fromUtf8(error.what()));
+    }
+    if (printed && printed->ErrosMostrados() > 0)
+        return failed("start-up failed: ", QStringLiteral("the error above was reported while the library was set up"));
+
     int result = 0;
     try {
-        quira::erp::HostSession session(*options, out);
-        session.start();
         if (command) {
-            result = command->run(session, options->batchArguments, out);
+            result = command->run(*session, options->batchArguments, out);
         } else {
-            quira::erp::listExports(session, out);
-            quira::erp::MainWindow window(session);
+            quira::erp::MainWindow window(*session);
             window.show();
             result = app.exec();
         }
-        session.stop();
+        session->stop();
     } catch (const quira::Exception& error) {
-        out.flush();
-        err << "quira_erp: " << error.message() << Qt::endl;
-        return 1;
+        return failed("", error.message());
     } catch (const std::exception& error) {
-        out.flush();
-        err << "quira_erp: " << error.what() << Qt::endl;
-        return 1;
+        return failed("", QString::fromUtf8(error.what()));
     }
     return result;
 }

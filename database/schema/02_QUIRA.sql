@@ -9,6 +9,15 @@ CREATE TABLE QUIRA.CONFIG_QUIRA (
   PLANO_CONTAS_UNIFICADO  INTEGER DEFAULT 0
 );
 
+-- The schema this database was made with: its version and the signature of the DDL that made it,
+-- so that a database from another build is never taken as current; whether the demo company was
+-- loaded into it.
+CREATE TABLE QUIRA.VERSAO_ESQUEMA (
+  VERSAO               NUMBER(9) NOT NULL,
+  ASSINATURA           VARCHAR2(64) NOT NULL,
+  DADOS_DEMONSTRACAO   NUMBER(1) DEFAULT 0 NOT NULL
+);
+
 -- The host's connection parameters handed over to the module. They belong to the session that
 -- wrote them, so a password among them never reaches the database file.
 CREATE GLOBAL TEMPORARY TABLE QUIRA.QUIRA_SESSION (

@@ -2,6 +2,14 @@
 
 namespace quira::erp {
 
+bool isPaymentFileExport(const QString& name)
+{
+    for (const ExportEntry& e : ExportTable)
+        if (e.kind == ExportKind::PaymentFile && name == QLatin1String(e.name))
+            return true;
+    return false;
+}
+
 QString exportKindDescription(ExportKind kind)
 {
     switch (kind) {

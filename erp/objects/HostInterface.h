@@ -86,6 +86,10 @@ inline constexpr std::array<ExportEntry, 32> ExportTable{{
     {"ex_impressao_duplicata_pelquinza", ExportKind::DuplicatePrint},
 }};
 
+// Whether `name` is a payment-remittance entry of the export table: the only entry points the
+// host calls with its remittance screens, whatever a bank's routine column names.
+bool isPaymentFileExport(const QString& name);
+
 // "hand-over", "screen", "payment file", ...: how the host describes an entry point's kind.
 QString exportKindDescription(ExportKind kind);
 

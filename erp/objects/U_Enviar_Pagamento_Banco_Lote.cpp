@@ -1,61 +1,17 @@
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 
+#include "erp/objects/DialogosTexto.h"
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Dialogs.h"
 
 #include <exception>
 
 namespace quira {
 
 namespace {
-
-// Dialogs of a job that runs without a display: messages are printed and answered with their
-// first harmless button; file dialogs, input boxes and printer setups are cancelled.
-class DialogosTexto : public ui::TDialogs {
-public:
-    explicit DialogosTexto(QTextStream& out) : out_(out) {}
-
-    int MessageDlg(const QString& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons, const QString&) override
-    {
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        out_ << ui::MsgDlgTypeName(type) << ": " << t << Qt::endl;
-        for (ui::TMsgDlgBtn b : {ui::mbOK, ui::mbNo, ui::mbCancel, ui::mbAbort, ui::mbIgnore, ui::mbYes})
-            if (buttons.Contains(b))
-                return ui::ModalResultOf(b);
-        return ui::mrOk;
-    }
-    bool InputQuery(const QString&, const QString& prompt, QString&) override
-    {
-        out_ << "input cancelled: " << prompt << Qt::endl;
-        return false;
-    }
-    std::optional<QString> OpenFile(const ui::TFileDialogOptions& options) override
-    {
-        out_ << "file dialog cancelled: " << options.fileName << Qt::endl;
-        return std::nullopt;
-    }
-    std::optional<QString> SaveFile(const ui::TFileDialogOptions& options) override { return OpenFile(options); }
-    bool PrinterSetup(ui::TPrintSetup&) override { return false; }
-    QString ClipboardText() override { return {}; }
-    void SetClipboardText(const QString&) override {}
-
-private:
-    QTextStream& out_;
-};
-
-class DialogosInstalados {
-public:
-    explicit DialogosInstalados(ui::TDialogs* d) : anterior_(ui::SetDialogs(d)) {}
-    ~DialogosInstalados() { ui::SetDialogs(anterior_); }
-
-private:
-    ui::TDialogs* anterior_;
-};
 
 QString situacao(const QString& baseDados, double sequencialPagamento)
 {

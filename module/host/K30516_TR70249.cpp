@@ -13,6 +13,7 @@
 #include "platform/ui/Languages.h"
 #include "platform/ui/grid/GridClasses.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <limits>
 
@@ -34,6 +35,14 @@ Singletons& singletons()
 {
     static Singletons s;
     return s;
+}
+
+// Whether LibExit released the singletons. The process may keep the library's code loaded after
+// the host unloads it, so a later load runs no load work: DBSync then sets the library up again.
+bool& released()
+{
+    static bool value = false;
+    return value;
 }
 
 // Whether the application's exception hook is the one DBSync installed.
@@ -117,8 +126,14 @@ void DBSync(db::Connection* handle)
 {
     if (!handle)
         throw Exception(QStringLiteral("DBSync: o programa hospedeiro não informou a conexão com o banco de dados."));
-    if (!DataModule_Library || !F_Erro)
-        throw Exception(QStringLiteral("DBSync: a biblioteca não foi inicializada."));
+    if (released() || !DataModule_Library || !F_Erro) {
+        // Screens need the host's application; without one the library cannot be set up.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            throw Exception(QStringLiteral("DBSync: a biblioteca não foi inicializada."));
+        LiberaAoDescarregar();
+        CriaFormulariosBiblioteca();
+        released() = false;
+    }
 
     ui::Application().OnException = [](QObject* sender, const std::exception& error) {
         if (F_Erro)
@@ -174,6 +189,7 @@ void LibExit()
         ui::Application().OnException = nullptr;
         handlerInstalled() = false;
     }
+    released() = true;
 }
 
 void LiberaAoDescarregar()

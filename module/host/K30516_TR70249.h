@@ -27,7 +27,9 @@ QString LeParametrosSessaoBDE();
 
 // Takes over the host's open session: the error dialog becomes the exception handler, Data_Base
 // is attached to `handle` with the parameter list the host left in the session table, and the
-// language follows the parameter "LANGUAGE" (1 when absent or not an integer).
+// language follows the parameter "LANGUAGE" (1 when absent or not an integer). After LibExit (a
+// host that loads the library again in the same process, where its code stayed loaded) it first
+// sets the library up again, as a load does.
 void DBSync(db::Connection* handle);
 
 // Shows an export's screen. Not modal: shown and left open. Modal: shown only when the

@@ -1,17 +1,23 @@
-// The host's main window on its own session, as a user works it: the approved payment batches
-// of the company are listed with whether their bank's remittance routine is in this build, and
-// the selected one is sent through the host's two remittance screens.
+// The host's main window on its own session, as a user works it: the menu offers every entry of
+// the host's table, enabled when this build has it; "Enviar ao banco" lists the approved payment
+// batches of the company with whether their bank's remittance routine is in this build, and sends
+// the selected one through the host's two remittance screens.
 
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
+#include "erp/ModuleEntries.h"
+#include "erp/SendToBank.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -20,13 +26,11 @@ using namespace quira;
 
 namespace {
 
-void execute(erp::HostSession& session, const QString& sql, const QString& folder = {})
+void execute(erp::HostSession& session, const QString& sql)
 {
     db::Query q;
     q.SetDatabase(&session.database());
     q.SQL().Add(sql);
-    if (!folder.isEmpty())
-        q.ParamByName(QStringLiteral("pasta")).SetAsString(folder);
     q.ExecSQL();
 }
 
@@ -36,12 +40,12 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(HostMainWindow, ListsTheApprovedBatchesAndSendsTheSelectedOneThroughItsBank)
+TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThroughItsBank)
 {
     Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15)));
     const QString work = test::makeTempDir();
+    // The demo accounts' remittance folder lies beside the demo database, made with it.
     const QString folder = work + QStringLiteral("/remessa/");
-    ASSERT_TRUE(QDir().mkpath(folder));
 
     QString log;
     QTextStream out(&log);
@@ -51,10 +55,7 @@ TEST(HostMainWindow, ListsTheApprovedBatchesAndSendsTheSelectedOneThroughItsBank
     {
         erp::HostSession session(options, out);
         session.start();
-        execute(session,
-                QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta "
-                               "WHERE SEQUENCIAL_CONTA_CORRENTE = 1"),
-                folder);
+        ASSERT_TRUE(QDir(folder).exists());
         // A Bradesco batch of the same company, and one of another company that is not listed.
         execute(session, QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'EX_GERA_PAGAMENTO_ELETRONICO_BRADESCO ' "
                                         "WHERE CODIGO_BANCO = 237"));
@@ -65,9 +66,61 @@ TEST(HostMainWindow, ListsTheApprovedBatchesAndSendsTheSelectedOneThroughItsBank
                                  + QLatin1String(values));
 
         erp::MainWindow window(session);
-        auto* batches = window.findChild<QTreeWidget*>(QStringLiteral("PaymentBatches"));
-        auto* send = window.findChild<QPushButton*>(QStringLiteral("B_Enviar"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Quira ERP - Quira Demonstração Indústria Ltda"));
+        auto status = [&window](const char* name) {
+            auto* label = window.findChild<QLabel*>(QLatin1String(name));
+            return label ? label->text() : QString();
+        };
+        EXPECT_EQ(status("StatusEmpresa"), QStringLiteral("Empresa: 1 - Quira Demonstração Indústria Ltda"));
+        EXPECT_EQ(status("StatusUsuario"), QStringLiteral("Usuário: QUIRA"));
+        EXPECT_EQ(status("StatusBanco"), QStringLiteral("Banco de dados: ") + options.databasePath);
+
+        // The finance areas in the ERP's order; one with nothing in it yet is disabled.
+        QStringList areas;
+        QMenu* financeiro = window.findChild<QMenu*>(QStringLiteral("Financeiro"));
+        ASSERT_TRUE(financeiro);
+        for (QAction* a : financeiro->actions())
+            areas << a->text();
+        EXPECT_EQ(areas, erp::financeAreas());
+        auto* devolucoes = window.findChild<QMenu*>(QStringLiteral("Devoluções"));
+        ASSERT_TRUE(devolucoes);
+        EXPECT_FALSE(devolucoes->isEnabled());
+
+        // Every entry of the table is in the menu: enabled when this build has its export and the
+        // host its screen, else disabled with the tooltip.
+        int enabled = 0;
+        for (const erp::ModuleEntry& e : erp::moduleEntries()) {
+            QAction* action = window.entryAction(QString::fromUtf8(e.menu), QString::fromUtf8(e.caption));
+            ASSERT_TRUE(action) << e.caption;
+            bool present = e.exportName == nullptr;
+            for (const QString& name : erp::entryExports(e))
+                present = present || session.available(name.toLatin1().constData());
+            EXPECT_EQ(action->isEnabled(), present && e.open != nullptr) << e.caption;
+            EXPECT_EQ(action->toolTip() == QStringLiteral("Não disponível nesta versão"), !action->isEnabled()) << e.caption;
+            enabled += action->isEnabled() ? 1 : 0;
+        }
+        EXPECT_GE(enabled, 2);
+        QAction* retornoItau = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos/Processar retorno"),
+                                                  QStringLiteral("Itaú"));
+        ASSERT_TRUE(retornoItau);
+        EXPECT_FALSE(retornoItau->isEnabled()) << "the host has no return-confirmation screen yet";
+
+        QAction* enviar = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Enviar ao banco"));
+        ASSERT_TRUE(enviar && enviar->isEnabled());
+        enviar->trigger();
+        auto* screen = window.findChild<erp::SendToBankWindow*>();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->windowTitle(), QStringLiteral("Enviar ao banco"));
+
+        auto* batches = screen->findChild<QTreeWidget*>(QStringLiteral("PaymentBatches"));
+        auto* send = screen->findChild<QPushButton*>(QStringLiteral("B_Enviar"));
         ASSERT_TRUE(batches && send);
+        QStringList columns;
+        for (int c = 0; c < batches->columnCount(); ++c)
+            columns << batches->headerItem()->text(c);
+        EXPECT_EQ(columns, (QStringList{QStringLiteral("Lote"), QStringLiteral("Número"), QStringLiteral("Data de pagamento"),
+                                        QStringLiteral("Banco"), QStringLiteral("Valor"), QStringLiteral("Remessa")}));
         auto row = [batches](const char* batch) -> QTreeWidgetItem* {
             const QList<QTreeWidgetItem*> found = batches->findItems(QLatin1String(batch), Qt::MatchExactly, 0);
             return found.size() == 1 ? found.first() : nullptr;
@@ -78,8 +131,8 @@ TEST(HostMainWindow, ListsTheApprovedBatchesAndSendsTheSelectedOneThroughItsBank
         EXPECT_EQ(batches->indexOfTopLevelItem(row("501")), 1);
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
-        EXPECT_EQ(row("501")->text(5), QStringLiteral("available"));
-        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_bradesco: not available in this build"));
+        EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
+        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_bradesco: não disponível nesta versão"));
 
         batches->setCurrentItem(row("601"));
         EXPECT_FALSE(send->isEnabled());
@@ -116,6 +169,7 @@ TEST(HostMainWindow, ListsTheApprovedBatchesAndSendsTheSelectedOneThroughItsBank
         // Sent: no longer listed.
         EXPECT_EQ(batches->topLevelItemCount(), 2);
         EXPECT_FALSE(row("501"));
+        screen->close();
     }
     Clock::reset();
 }
