@@ -150,7 +150,15 @@ void HostSession::openDatabase()
     const QFileInfo info(databasePath_);
     QDir().mkpath(info.absolutePath());
     bool created = false;
-    auto connection = database::openDatabase(databasePath_, {}, true, &created);
+    std::unique_ptr<database::SqliteConnection> connection;
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    try {
+        connection = database::openDatabase(databasePath_, {}, true, &created);
+    } catch (const Exception& error) {
+        if (error.message().contains(shown))
+            throw;
+        throw Exception(QStringLiteral("Cannot open the database %1: %2").arg(shown, error.message()));
+    }
     database_ = std::make_unique<db::Database>(HostDatabaseName);
     database_->OpenWith(std::move(connection), false);
 
@@ -161,7 +169,7 @@ void HostSession::openDatabase()
     company.ParamByName(QStringLiteral("empresa")).SetAsFloat(options_.company);
     company.ExecSQL();
 
-    out_ << "database: " << QDir::toNativeSeparators(info.absoluteFilePath())
+    out_ << "database: " << shown
          << (created ? " (new: schema and demo data loaded)" : " (existing)") << Qt::endl;
 }
 

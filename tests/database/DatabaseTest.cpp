@@ -4,6 +4,7 @@
 #include "database/Database.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace quira::db;
@@ -292,6 +293,60 @@ TEST(StandInServer, KeyListsAndRemittanceLogBelongToTheirSession)
     b.reset();
     auto again = quira::database::openDatabase(path, {}, true);
     EXPECT_EQ(again->queryValue(QStringLiteral("select count(*) from quira_fis.empresa")).i, 2);
+}
+
+// A database is taken as current only when it records this build's schema version and
+// signature; any other is refused with a message that says why, and left as it was. An empty
+// file is a new database.
+TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
+{
+    const QString folder = quira::test::makeTempDir();
+    auto readAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* what;
+        const char* change;   // made to a current database; null: an empty file
+        const char* refusal;  // null: opened
+    };
+    const std::vector<Case> cases{
+        {"empty file: new", nullptr, nullptr},
+        {"current", "", nullptr},
+        {"earlier build without a version", "DROP TABLE QUIRA__VERSAO_ESQUEMA",
+         "it was made by an earlier build that recorded no schema version"},
+        {"another signature", "UPDATE QUIRA__VERSAO_ESQUEMA SET ASSINATURA = 'abcdef0123456789'",
+         "it has schema version 1 (signature abcdef012345)"},
+        {"another version", "UPDATE QUIRA__VERSAO_ESQUEMA SET VERSAO = 0", "it has schema version 0"},
+        {"version row missing", "DELETE FROM QUIRA__VERSAO_ESQUEMA", "its schema version is not recorded"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + QStringLiteral("/db%1.db").arg(++n);
+        if (c.change) {
+            auto made = quira::database::openDatabase(path);
+            if (*c.change)
+                made->executeRaw(QString::fromLatin1(c.change));
+        } else {
+            QFile(path).open(QIODevice::WriteOnly);
+        }
+        const QByteArray before = readAll(path);
+        bool created = true;
+        try {
+            auto opened = quira::database::openDatabase(path, {}, false, &created);
+            EXPECT_EQ(c.refusal, nullptr);
+            EXPECT_EQ(created, c.change == nullptr);
+            EXPECT_TRUE(quira::database::hasSchema(*opened));
+        } catch (const quira::db::EDatabaseError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("was not made by this build and is not used")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refusal))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(quira::database::schemaSignature().left(12)));
+            EXPECT_EQ(readAll(path), before);
+        }
+    }
 }
 
 TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)

@@ -6,9 +6,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -18,7 +21,10 @@ struct HostRun {
     QString err;
 };
 
-HostRun runHost(const QStringList& arguments, const QString& workingFolder = {})
+// Runs the host without a display; one that still runs after `waitMs` (waiting on a dialog
+// nobody can answer) is killed and reported with exit code -1.
+HostRun runHost(const QStringList& arguments, const QString& workingFolder = {}, const QString& program = QStringLiteral(QUIRA_ERP_PROGRAM),
+                int waitMs = 120000)
 {
     QProcess host;
     if (!workingFolder.isEmpty())
@@ -28,10 +34,14 @@ HostRun runHost(const QStringList& arguments, const QString& workingFolder = {})
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(QUIRA_ERP_PROGRAM), arguments);
+    host.start(program, arguments);
     HostRun run;
-    if (!host.waitForFinished(120000))
+    if (!host.waitForFinished(waitMs)) {
+        host.kill();
+        host.waitForFinished();
+        run.out = QString::fromUtf8(host.readAllStandardOutput());
         return run;
+    }
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     run.out = QString::fromUtf8(host.readAllStandardOutput());
     run.err = QString::fromUtf8(host.readAllStandardError());
@@ -78,51 +88,88 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The demo account's remittance folder is "remessa/", relative to the host's working folder.
-TEST(HostProgram, BatchCommandSendsTheDemoPaymentBatch)
+void execute(const QString& databasePath, const QString& sql)
 {
-    const QString work = quira::test::makeTempDir();
-    ASSERT_TRUE(QDir(work).mkpath(QStringLiteral("remessa")));
-    const QString database = work + QStringLiteral("/demo.db");
+    auto connection = quira::database::openDatabase(databasePath, {}, true);
+    quira::db::Database db(QStringLiteral("HostTest_Base"));
+    db.Attach(connection.get());
+    quira::db::Query q;
+    q.SetDatabase(&db);
+    q.SQL().Add(sql);
+    q.ExecSQL();
+}
+
+// The demo accounts' remittance folder lies beside the demo database, so the job runs from any
+// working folder; sent once, the batch is refused in one line that tells how to start over, and
+// after --reset the demo sends it again.
+TEST(HostProgram, BatchCommandSendsTheDemoPaymentBatchFromAnyFolderAndAgainAfterAReset)
+{
+    const QString data = quira::test::makeTempDir();
+    const QString elsewhere = quira::test::makeTempDir();
+    const QString database = data + QStringLiteral("/quira.db");
+    const QString folder = data + QStringLiteral("/remessa");
     const QStringList send{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"),
                            QStringLiteral("501")};
 
-    const QDate before = QDate::currentDate();
-    HostRun run = runHost(send, work);
-    const QDate after = QDate::currentDate();
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    for (const char* pass : {"first", "after the reset"}) {
+        SCOPED_TRACE(pass);
+        const QDate before = QDate::currentDate();
+        const HostRun run = runHost(std::strcmp(pass, "first") == 0 ? send : QStringList{QStringLiteral("--reset")} + send, elsewhere);
+        const QDate after = QDate::currentDate();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
 
-    const QStringList files = QDir(work + QStringLiteral("/remessa")).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
-    const QString name = files.first();
-    EXPECT_TRUE(name == QStringLiteral("PG") + before.toString(QStringLiteral("ddMM")) + QStringLiteral("00.REM")
-                || name == QStringLiteral("PG") + after.toString(QStringLiteral("ddMM")) + QStringLiteral("00.REM"))
-        << name.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Arquivo remessa/") + name + QStringLiteral(" gerado !"))) << run.out.toStdString();
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        const QString name = files.first();
+        EXPECT_TRUE(name == QStringLiteral("PG") + before.toString(QStringLiteral("ddMM")) + QStringLiteral("00.REM")
+                    || name == QStringLiteral("PG") + after.toString(QStringLiteral("ddMM")) + QStringLiteral("00.REM"))
+            << name.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Arquivo ") + folder + u'/' + name + QStringLiteral(" gerado !")))
+            << run.out.toStdString();
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing is written into the working folder";
 
-    const QString path = work + QStringLiteral("/remessa/") + name;
-    const QByteArray written = readFile(path);
-    QList<QByteArray> lines = written.split('\n');
-    EXPECT_TRUE(lines.takeLast().isEmpty());   // the last line ends like every other
-    EXPECT_GT(lines.size(), 20);
-    for (const QByteArray& line : lines) {
-        EXPECT_TRUE(line.endsWith('\r')) << line.constData();
-        EXPECT_EQ(line.size(), 241) << line.constData();   // 240 columns and the CR
+        const QString path = folder + u'/' + name;
+        const QByteArray written = readFile(path);
+        QList<QByteArray> lines = written.split('\n');
+        EXPECT_TRUE(lines.takeLast().isEmpty());   // the last line ends like every other
+        EXPECT_GT(lines.size(), 20);
+        for (const QByteArray& line : lines) {
+            EXPECT_TRUE(line.endsWith('\r')) << line.constData();
+            EXPECT_EQ(line.size(), 241) << line.constData();   // 240 columns and the CR
+        }
+        EXPECT_EQ(batchState(database, 501), (QStringList{QStringLiteral("E"), name.chopped(4)}));
+
+        // Sent already: one line says so and how to start over; the file stays as written.
+        const HostRun again = runHost(send, elsewhere);
+        EXPECT_EQ(again.exitCode, 2);
+        EXPECT_TRUE(again.out.contains(QStringLiteral("batch 501 was already sent to the bank (file ") + name.chopped(4)
+                                       + QStringLiteral("); to start the demo over: scripts/demo --reset\n")))
+            << again.out.toStdString();
+        EXPECT_EQ(readFile(path), written);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
-    EXPECT_EQ(batchState(database, 501), (QStringList{QStringLiteral("E"), name.chopped(4)}));
+}
 
-    // Sent already: the job refuses the batch and the file stays as written.
-    run = runHost(send, work);
+TEST(HostProgram, ResetOnlyRecreatesADemoDatabase)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString other = work + QStringLiteral("/other.db");
+    {
+        auto connection = quira::database::openDatabase(other);   // the schema, no demo company
+    }
+    const QByteArray before = readFile(other);
+    const HostRun run = runHost({QStringLiteral("--reset"), QStringLiteral("--database"), other, QStringLiteral("--batch"),
+                                 QStringLiteral("exports")});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("no approved electronic-payment batch 501"))) << run.out.toStdString();
-    EXPECT_EQ(readFile(path), written);
-    EXPECT_EQ(QDir(work + QStringLiteral("/remessa")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--reset only recreates a demo database"))) << run.err.toStdString();
+    EXPECT_EQ(readFile(other), before);
 }
 
 TEST(HostProgram, BatchCommandNeverOverwritesAnExistingRemittanceFile)
 {
     const QString work = quira::test::makeTempDir();
     ASSERT_TRUE(QDir(work).mkpath(QStringLiteral("remessa")));
+    const QString folder = work + QStringLiteral("/remessa/");
     const QString database = work + QStringLiteral("/demo.db");
     // Both names, in case the day turns while the host runs.
     QStringList names;
@@ -137,7 +184,7 @@ TEST(HostProgram, BatchCommandNeverOverwritesAnExistingRemittanceFile)
                                  QStringLiteral("501")},
                                 work);
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString() << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("O arquivo remessa/") + names.first()
+    EXPECT_TRUE(run.out.contains(QStringLiteral("O arquivo ") + folder + names.first()
                                  + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("batch not sent")));
@@ -150,18 +197,9 @@ TEST(HostProgram, BatchCommandNeverOverwritesAnExistingRemittanceFile)
 TEST(HostProgram, BatchCommandPrintsTheInconsistencyReport)
 {
     const QString work = quira::test::makeTempDir();
-    ASSERT_TRUE(QDir(work).mkpath(QStringLiteral("remessa")));
     const QString database = work + QStringLiteral("/demo.db");
-    {
-        auto connection = quira::database::openDatabase(database, {}, true);
-        quira::db::Database db(QStringLiteral("HostTest_Base"));
-        db.Attach(connection.get());
-        quira::db::Query q;
-        q.SetDatabase(&db);
-        q.SQL().Add(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('06/03/2025', 'DD/MM/YYYY') "
-                                   "WHERE SEQUENCIAL_TITULO_PAGAR = 503"));
-        q.ExecSQL();
-    }
+    execute(database, QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('06/03/2025', 'DD/MM/YYYY') "
+                                     "WHERE SEQUENCIAL_TITULO_PAGAR = 503"));
     const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"),
                                  QStringLiteral("501")},
                                 work);
@@ -178,14 +216,12 @@ TEST(HostProgram, MistakesGetAClearMessage)
     HostRun run = runHost({QStringLiteral("--batch"), QStringLiteral("nothing")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("unknown batch command: nothing")));
+    run = runHost({QStringLiteral("--batch"), QString()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--batch needs the name of a command"))) << run.err.toStdString();
     run = runHost({});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("no display")));
-    run = runHost({QStringLiteral("--database"), quira::test::makeTempDir() + QStringLiteral("/x.db"),
-                   QStringLiteral("--library"), QStringLiteral("/nonexistent/lib.so"), QStringLiteral("--batch"),
-                   QStringLiteral("exports")});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot load the module library /nonexistent/lib.so")));
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("0")},
                                          QStringList{QStringLiteral("501"), QStringLiteral("502")}}) {
         run = runHost(QStringList{QStringLiteral("--database"), quira::test::makeTempDir() + QStringLiteral("/y.db"),
@@ -194,6 +230,98 @@ TEST(HostProgram, MistakesGetAClearMessage)
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.out.contains(QStringLiteral("remessa needs one argument")));
     }
+}
+
+// A start-up failure exits 2, with its cause; the database is left as it was.
+TEST(HostProgram, StartUpFailuresExit2)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString corrupt = work + QStringLiteral("/corrupt.db");
+    {
+        QFile f(corrupt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const QString older = work + QStringLiteral("/older.db");
+    {
+        // A database of an earlier build, which recorded no schema version.
+        auto connection = quira::database::openDatabase(older, {}, true);
+        connection->executeRaw(QStringLiteral("DROP TABLE QUIRA__VERSAO_ESQUEMA"));
+    }
+    const QByteArray olderBytes = readFile(older);
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString cause;
+    };
+    const std::vector<Case> cases{
+        {"library missing",
+         {QStringLiteral("--database"), work + QStringLiteral("/x.db"), QStringLiteral("--library"), QStringLiteral("/nonexistent/lib.so")},
+         QStringLiteral("Cannot load the module library /nonexistent/lib.so")},
+        {"corrupt database", {QStringLiteral("--database"), corrupt}, QStringLiteral("corrupt.db")},
+        {"database of an earlier build", {QStringLiteral("--database"), older},
+         QStringLiteral("was not made by this build and is not used: it was made by an earlier build that recorded no schema version")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HostRun run = runHost(c.arguments + QStringList{QStringLiteral("--batch"), QStringLiteral("exports")});
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("quira_erp: start-up failed: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.cause)) << run.err.toStdString();
+    }
+    EXPECT_EQ(readFile(older), olderBytes);
+
+    // An empty file is a new database.
+    const QString empty = work + QStringLiteral("/empty.db");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const HostRun run = runHost({QStringLiteral("--database"), empty, QStringLiteral("--batch"), QStringLiteral("exports")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("empty.db (new: schema and demo data loaded)"))) << run.out.toStdString();
+}
+
+// Whatever a bank's routine column names, the headless send calls only a payment-remittance
+// entry of the export table.
+TEST(HostProgram, TheSendCallsOnlyPaymentRemittanceEntries)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    for (const char* routine : {"abort", "LibExit", "ex_processar_retorno_itau"}) {
+        SCOPED_TRACE(routine);
+        execute(database, QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = '%1' WHERE CODIGO_BANCO = 341")
+                              .arg(QLatin1String(routine)));
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"),
+                                     QStringLiteral("501")});
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("bank 341 (Itaú Unibanco S.A.) names \"%1\" as its remittance routine, which "
+                                                    "is not a payment remittance entry of the library: refused")
+                                         .arg(QString::fromLatin1(routine).toLower())))
+            << run.out.toStdString();
+        EXPECT_EQ(batchState(database, 501).value(0), QStringLiteral("A"));
+        EXPECT_TRUE(QDir(work + QStringLiteral("/remessa")).isEmpty());
+    }
+}
+
+// A malformed grid-translation file beside the host: the error is printed, never shown in a
+// dialog nobody can answer, and the command ends with exit 2.
+TEST(HostProgram, AMalformedTranslationFileNeverMakesAHeadlessCommandWait)
+{
+    const QString bin = quira::test::makeTempDir();
+    const QString program = bin + QStringLiteral("/quira_erp");
+    const QString library = QFileInfo(QStringLiteral(QUIRA_ERP_PROGRAM)).absolutePath() + QStringLiteral("/libK30516_TR70249.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIRA_ERP_PROGRAM), program));
+    ASSERT_TRUE(QFile::copy(library, bin + QStringLiteral("/libK30516_TR70249.so")));
+    QFile(program).setPermissions(QFile(program).permissions() | QFileDevice::ExeOwner);
+    {
+        QFile ini(bin + QStringLiteral("/traducaodevexpress.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Portuguese\nkey=text\n");
+    }
+    const HostRun run = runHost({QStringLiteral("--database"), bin + QStringLiteral("/demo.db"), QStringLiteral("--batch"),
+                                 QStringLiteral("exports")},
+                                {}, program, 30000);
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("traducaodevexpress.ini\", line 1"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("start-up failed"))) << run.err.toStdString();
 }
 
 } // namespace

@@ -125,4 +125,34 @@ TEST(HostLibrary, HandOverThroughTheLoadedLibraryAndRelease)
         EXPECT_TRUE(report.isNull()) << "unloading freed the report lookup";
 }
 
+// The process may keep the library's code after the host unloads it (then a new load runs no
+// load work): a host that loads it again finds it working after DBSync, twice over.
+TEST(HostLibrary, LoadedAgainInTheSameProcessItWorksAfterDBSync)
+{
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        void* library = dlopen(QUIRA_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto dbSync = reinterpret_cast<erp::DBSyncExport>(dlsym(library, "DBSync"));
+        auto libExit = reinterpret_cast<erp::LibExitExport>(dlsym(library, "LibExit"));
+        ASSERT_TRUE(dbSync && libExit);
+
+        auto session = test::openSchemaConnection();
+        session->execute(QStringLiteral("insert into quira.quira_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)"));
+        ASSERT_NO_THROW(dbSync(nullptr, session.get(), nullptr));
+        db::Database* dataBase = db::Database::find(QStringLiteral("Data_Base"));
+        ASSERT_NE(dataBase, nullptr);
+        EXPECT_EQ(dataBase->Handle(), session.get());
+        EXPECT_EQ(dataBase->Params(), QStringList{QStringLiteral("LANGUAGE=2")});
+        for (const char* name : {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobal5Report",
+                                 "F_Erro", "DataModule_Library"})
+            EXPECT_NE(ui::Application().FindComponent(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_TRUE(bool(ui::Application().OnException));
+
+        libExit();
+        EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
+        dlclose(library);
+    }
+}
+
 } // namespace
