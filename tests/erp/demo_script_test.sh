@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# scripts/demo as a person runs it, from a folder of their own, on a demo database of their own
+# (a private data folder): the demo batch is sent, a second send is refused in one line naming
+# scripts/demo --reset, and after the reset the batch is sent again.
+set -euo pipefail
+ROOT="$1"
+export BUILD_DIR="$2"
+export CMAKE_BUILD_TYPE="$3"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+mkdir -p "$tmp/elsewhere"
+cd "$tmp/elsewhere"
+folder="$XDG_DATA_HOME/Quira/quira_erp/remessa"
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+send() {   # $@: options before --batch; prints the host's output, returns its exit code
+  "$ROOT/scripts/demo" "$@" --batch remessa 501 2>/dev/null
+}
+
+expect_file() {   # $1: the output of a send that must have written the file
+  grep -Eq "^information: Arquivo $folder/PG[0-9]{6}\.REM gerado !$" <<<"$1" || fail "no file message: $1"
+  [ "$(ls "$folder" | wc -l)" = 1 ] || fail "expected one file in $folder: $(ls "$folder")"
+}
+
+out="$(send)" || fail "first send exited $?: $out"
+expect_file "$out"
+
+set +e
+out="$(send)"; status=$?
+set -e
+[ "$status" = 2 ] || fail "second send exited $status: $out"
+[ "$(grep -c 'scripts/demo --reset' <<<"$out")" = 1 ] || fail "no one-line hint: $out"
+grep -q '^batch 501 was already sent to the bank (file PG[0-9]*); to start the demo over: scripts/demo --reset$' <<<"$out" \
+  || fail "hint: $out"
+
+out="$(send --reset)" || fail "send after the reset exited $?: $out"
+expect_file "$out"
+[ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
+echo "demo script: sent, refused with the hint, sent again after --reset"
