@@ -9,7 +9,6 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "module/forms/C_DetailGrid2.h"
-#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/U_Erro.h"
 #include "module/foundation/U_ProcessarContabilizacaoInconsistencia.h"
 
@@ -35,23 +34,6 @@ public:
         };
     }
     bool contabiliza = false;
-};
-
-// The OK/Cancel record window over the accounts, with a lookup of account names.
-class TF_Conta_Janela : public TF_Conta_Simples {
-public:
-    explicit TF_Conta_Janela(QObject* owner)
-        : TF_Conta_Simples(owner, QStringLiteral("F_Conta_Janela"), QStringLiteral("TF_Conta_Janela"))
-    {
-        B_Pesquisa = new ui::TButton(this, QStringLiteral("B_Pesquisa"), QStringLiteral("..."));
-        B_Pesquisa->SetBounds(220, 50, 24, 22);
-        B_Pesquisa->OnClick = [this](QObject*) {
-            escolhido = F_PesquisaGlobal2->Open(QStringLiteral("SELECT ID, NOME FROM QUIRA_FIN.TESTE_CONTA"), 2, 2, 1,
-                                                pgWordSearch);
-        };
-    }
-    ui::TButton* B_Pesquisa;
-    QVariant escolhido;
 };
 
 class ErrorFlowTest : public ui::test::UiTest {

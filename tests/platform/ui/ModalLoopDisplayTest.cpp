@@ -1,52 +1,19 @@
 // Modal shows in their own message loops on a real X display (a private Xvfb): a dialog closed
-// by a click queued in its loop, over a form whose re-activation fails. A show that stayed
-// modal here would never return; the watchdog turns that into a failure.
+// by a click queued in its loop, over a form whose re-activation fails.
 
+#include "tests/platform/ui/DisplayTestSupport.h"
 #include "tests/platform/ui/ModalReactivation.h"
-#include "tests/platform/ui/UiTestSupport.h"
-#include "tests/support/TestEnv.h"
-
-#include <QGuiApplication>
-#include <cstdio>
-#include <cstdlib>
 
 namespace quira::ui::test {
 namespace {
 
 const bool onDisplay = quira::test::RequestDisplay();
 
-// Ends the process when a modal loop never returns.
-class Watchdog {
-public:
-    Watchdog()
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            std::fprintf(stderr, "A modal show did not return: its message loop is still running\n");
-            std::fflush(stderr);
-            std::_Exit(2);
-        });
-        timer_.start(20000);
-    }
-
-private:
-    QTimer timer_;
-};
-
-class ModalLoopTest : public UiTest {
-protected:
-    void SetUp() override
-    {
-        if (!quira::test::DisplayAvailable())
-            GTEST_SKIP() << "no X display: " << quira::test::DisplayProblem().toStdString();
-        UiTest::SetUp();
-    }
-};
+using ModalLoopTest = DisplayTest;
 
 TEST_F(ModalLoopTest, AQueuedCloseEndsTheShowAndTheErrorsOfTheFormBelowAreShownInTheirOwnLoops)
 {
     ASSERT_TRUE(onDisplay);
-    ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     TScopedDialogs dialogs;
     Watchdog watchdog;
     ModalReactivation s;
