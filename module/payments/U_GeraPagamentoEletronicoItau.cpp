@@ -565,7 +565,7 @@ ValoresItemItau CalculaValoresItau(const LinhaRemessa& item, const QDate& dataPa
     v.bruto = centavos(bruto);
     v.acrescimos = centavos(a1 + a2);
     v.deducoes = centavos(d1 + d2);
-    v.liquido = v.bruto - v.acrescimos + v.deducoes;
+    v.nominal = v.bruto - v.acrescimos + v.deducoes;
     return v;
 }
 
@@ -607,7 +607,7 @@ void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
             loga(MsgReceitaBruta);
         } else {
             const ValoresItemItau v = CalculaValoresItau(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
-            const std::int64_t percentual = divideRounded(v.liquido * 10000, receita, RoundingMode::HalfToEven);
+            const std::int64_t percentual = divideRounded(v.nominal * 10000, receita, RoundingMode::HalfToEven);
             if (TextoCentavos(percentual, 4).size() > 4)
                 loga(MsgPercentual);
         }
@@ -754,13 +754,13 @@ private:
             segmentoJ52(item, false);
             ++registroNoLote_;
             segmentoB(item, false);
-            valorLote_ += v.liquido;
+            valorLote_ += v.bruto;
             ultimoTrailer_ = TipoTrailer::Credito;
             break;
         case FormaItau::Conta:
             totais_.valorGerado += bruto;
             segmentoO(item, v);
-            valorLote_ += v.liquido;
+            valorLote_ += v.bruto;
             ultimoTrailer_ = TipoTrailer::Conta;
             break;
         case FormaItau::Tributo:
@@ -771,7 +771,7 @@ private:
             segmentoN(item, v);
             ++registroNoLote_;
             segmentoBTributo(item, v);
-            valorLote_ += v.liquido;
+            valorLote_ += v.bruto;
             ultimoTrailer_ = TipoTrailer::Tributo;
             break;
         case FormaItau::Nenhuma:
@@ -864,16 +864,20 @@ private:
 
     void segmentoJ(const LinhaRemessa& item, const ValoresItemItau& v, bool pixQrCode)
     {
-        const std::int64_t valor = pixQrCode ? v.bruto : v.liquido;
+        // A boleto: its face value, what the bank pays (VALOR_BRUTO) and, between them, the
+        // deductions and additions the face value was worked back with (the title's expenses
+        // among them), so that the record adds up. A PIX QR code carries VALOR_BRUTO in both.
+        const std::int64_t nominal = pixQrCode ? v.bruto : v.nominal;
         Registro r = detalhe(itau::SegmentoJ());
         r.texto("CODIGO_BARRAS", pixQrCode ? QString(44, u'0') : codigoBarras(item))
             .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
             .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-            .valor("VALOR_TITULO", valor)
+            .valor("VALOR_TITULO", nominal)
             .valor("DESCONTOS", v.deducoes)
-            .valor("ACRESCIMOS", centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("MULTA"))))
+            .valor("ACRESCIMOS", pixQrCode ? centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("MULTA")))
+                                           : v.acrescimos)
             .data("DATA_PAGAMENTO", dataPagamento_)
-            .valor("VALOR_PAGAMENTO", valor)
+            .valor("VALOR_PAGAMENTO", v.bruto)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", item.texto(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")));
         grava(r.linha(), false);
     }
@@ -903,8 +907,8 @@ private:
         r.texto("LINHA_DIGITAVEL_BOLETO", item.texto(QStringLiteral("LINHA_DIGITAVEL_BOLETO")))
             .texto("NOME_CONTRIBUINTE", item.texto(QStringLiteral("NOME_CONTRIBUINTE")))
             .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-            .valor("VALOR_PREVISTO", v.liquido)
-            .valor("VALOR_PAGAMENTO", v.liquido)
+            .valor("VALOR_PREVISTO", v.nominal)
+            .valor("VALOR_PAGAMENTO", v.bruto)
             .data("DATA_PAGAMENTO", dataPagamento_)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", item.textoAparado(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")));
         grava(r.linha(), false);
@@ -921,7 +925,7 @@ private:
                 .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"));
         };
         auto totalEDatas = [&] {
-            r.valor("VALOR_TOTAL", v.liquido)
+            r.valor("VALOR_TOTAL", v.bruto)
                 .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
                 .data("DATA_PAGAMENTO", dataPagamento_);
         };
@@ -929,27 +933,27 @@ private:
             receitaEContribuinte();
             r.texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.bruto)
+                .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("ACRESCIMOS", v.acrescimos);
             totalEDatas();
         } else if (m == QLatin1String("17")) {
             r.texto("CODIGO_PARAMETRO_PAG_INSS", texto("CODIGO_PARAMETRO_PAG_INSS"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
-                .valor("VALOR_PRINCIPAL", v.bruto)
+                .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("ACRESCIMOS", v.acrescimos)
-                .valor("VALOR_TOTAL", v.liquido)
+                .valor("VALOR_TOTAL", v.bruto)
                 .data("DATA_PAGAMENTO", dataPagamento_);
         } else if (m == QLatin1String("18")) {
             const std::int64_t receita = centavos(item.numero(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")));
             if (receita == 0)
                 throw Exception(MsgReceitaBruta);
-            const std::int64_t percentual = divideRounded(v.liquido * 10000, receita, RoundingMode::HalfToEven);
+            const std::int64_t percentual = divideRounded(v.nominal * 10000, receita, RoundingMode::HalfToEven);
             receitaEContribuinte();
             r.texto("EXERCICIO", texto("EXERCICIO"))
                 .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
                 .texto("PERCENTUAL", TextoCentavos(percentual, 4))
-                .valor("VALOR_PRINCIPAL", v.bruto)
+                .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))))
                 .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))));
             totalEDatas();
@@ -959,7 +963,7 @@ private:
                 .texto("CODIGO_DIVIDA_ATIVA", digitos(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(item, "NUMERO_PARCELA_NOTIFICACAO"))
-                .valor("VALOR_PRINCIPAL", v.bruto)
+                .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))))
                 .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))));
             totalEDatas();
@@ -972,7 +976,7 @@ private:
                 .texto("CODIGO_MUNICIPIO", digitos(item, "CODIGO_MUNICIPIO"))
                 .texto("PLACA", digitos(item, "PLACA"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", texto("NUMERO_PARCELA_NOTIFICACAO"))
-                .valor("VALOR_PRINCIPAL", v.liquido)
+                .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("DEDUCOES", v.deducoes);
             totalEDatas();
         }

@@ -6,6 +6,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace quira;
@@ -97,6 +98,7 @@ TEST(GeraPagamentoEletronicoItau, RecordNumbersLoteCountsAndTotalsAddUp)
     EXPECT_EQ(texto(linhas.front(), 144, 157), QStringLiteral("07032025143015"));
 
     int lotes = 0, detalhes = 0;
+    long long somaTrailers = 0;
     for (int i = 1; i < linhas.size() - 1; ++i) {
         ASSERT_EQ(linhas[i][7], '1') << "header de lote esperado na linha " << i + 1;
         ++lotes;
@@ -136,7 +138,10 @@ TEST(GeraPagamentoEletronicoItau, RecordNumbersLoteCountsAndTotalsAddUp)
         const bool tributo = QStringList{"16", "17", "18", "22", "25", "27"}.contains(modalidade);
         const int largura = tributo ? 14 : 18;
         EXPECT_EQ(em(linhas[i], 24, 23 + largura), soma) << "lote " << lotes;
+        somaTrailers += em(linhas[i], 24, 23 + largura);
     }
+    // The bank is asked to pay what was approved: the items' VALOR_BRUTO, to the cent.
+    EXPECT_EQ(somaTrailers, std::llround(e.totais.valorPagamento * 100));
     const QByteArray& trailer = linhas.back();
     EXPECT_EQ(trailer.mid(0, 8), "34199999");
     EXPECT_EQ(em(trailer, 18, 23), lotes);
@@ -169,15 +174,19 @@ TEST(GeraPagamentoEletronicoItau, SubtleFieldsSitWhereTheBankReadsThem)
     EXPECT_EQ(texto(linha(26), 15, 18), QStringLiteral("02 1"));
     EXPECT_EQ(texto(aPix, 18, 43), QStringLiteral("009") + QString(23, u' '));
     EXPECT_EQ(texto(aPix, 105, 119), QStringLiteral("607469480400000"));
-    // The boleto's J: barcode rebuilt from its parts, face value = paid + deductions - additions.
+    // The boleto's J: barcode rebuilt from its parts; what is paid is VALOR_BRUTO, the face value
+    // = paid + deductions - additions.
     const QByteArray jItau = linha(9);
     EXPECT_EQ(texto(jItau, 18, 61), QStringLiteral("34197102000001200001091234567812345678901230"));
     EXPECT_EQ(em(jItau, 100, 114), 120000);
     EXPECT_EQ(em(jItau, 115, 129), 700);
+    EXPECT_EQ(em(jItau, 153, 167), 119300);
     const QByteArray jOutro = linha(14);
     EXPECT_EQ(texto(jOutro, 18, 61), QStringLiteral("2379310350000033763ACAO123456789012345678901"));
+    EXPECT_EQ(em(jOutro, 100, 114), 33763);
     EXPECT_EQ(em(jOutro, 115, 129), 680);
-    EXPECT_EQ(em(jOutro, 153, 167), 33763);
+    EXPECT_EQ(em(jOutro, 130, 144), 250);   // the title's expenses
+    EXPECT_EQ(em(jOutro, 153, 167), 33333);
     // DARF Simples: the rate of 1 234,56 over 250 000,00 is 0049 (0,49 %).
     const QByteArray simples = linha(46);
     EXPECT_EQ(texto(simples, 47, 59), QStringLiteral("0250000000049"));
@@ -223,10 +232,10 @@ TEST(GeraPagamentoEletronicoItau, ItemAmounts)
         const ValoresItemItau v = CalculaValoresItau(item, pagamento, hoje);
         EXPECT_EQ(v.acrescimos, c.acrescimos) << c.nome;
         EXPECT_EQ(v.deducoes, c.deducoes) << c.nome;
-        EXPECT_EQ(v.liquido, 10000 - c.acrescimos + c.deducoes) << c.nome;
+        EXPECT_EQ(v.nominal, 10000 - c.acrescimos + c.deducoes) << c.nome;
         // A transfer has neither.
         item.define("TIPO", "T");
-        EXPECT_EQ(CalculaValoresItau(item, pagamento, hoje).liquido, 10000) << c.nome;
+        EXPECT_EQ(CalculaValoresItau(item, pagamento, hoje).nominal, 10000) << c.nome;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,43 @@ TEST_F(RemessaPagamentoTest, TheDemoBatchGivesItsFileAndIsMarkedSent)
     dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070301.REM")) + QStringLiteral(" gerado !"), ui::mrOk);
     envia();
     EXPECT_EQ(contador(), 2);
+}
+
+TEST_F(RemessaPagamentoTest, TheBankIsAskedToPayWhatWasApproved)
+{
+    dialogos->ExpectMessageContaining(QStringLiteral(" gerado !"), ui::mrOk);
+    envia();
+    QList<QByteArray> linhas = le(caminho(QStringLiteral("PG070300.REM"))).split('\n');
+    linhas.removeLast();
+    auto em = [](const QByteArray& l, int inicio, int fim) { return l.mid(inicio - 1, fim - inicio + 1).toLongLong(); };
+    long long trailers = 0;
+    QString modalidade;
+    for (const QByteArray& l : linhas) {
+        if (l[7] == '1')
+            modalidade = QString::fromLatin1(l.mid(11, 2));
+        else if (l[7] == '5')
+            trailers += QStringList{"16", "17", "18", "22", "25", "27"}.contains(modalidade) ? em(l, 24, 37) : em(l, 24, 41);
+        else if (l[7] == '3' && l[13] == 'N' && l.mid(17, 2) == "02") {
+            // The DARF: principal plus interest is its total, the amount approved.
+            EXPECT_EQ(em(l, 64, 77), 100000);
+            EXPECT_EQ(em(l, 92, 105), 5000);
+            EXPECT_EQ(em(l, 106, 119), 105000);
+        } else if (l[7] == '3' && l[13] == 'N' && l.mid(17, 2) == "07") {
+            // The IPVA: its value less its discount is the total approved.
+            EXPECT_EQ(em(l, 67, 80) - em(l, 81, 94), em(l, 95, 108));
+            EXPECT_EQ(em(l, 95, 108), 180000);
+        } else if (l[7] == '3' && l[13] == 'J' && l.mid(17, 2) != "52" && modalidade != QLatin1String("47")) {
+            // A boleto: face value less deductions plus additions is what is paid, the amount
+            // approved (the Itaú boleto: 1.200,00 less 7,00; the other bank's: 337,63 less 6,80
+            // plus 2,50 of expenses).
+            EXPECT_EQ(em(l, 100, 114) - em(l, 115, 129) + em(l, 130, 144), em(l, 153, 167));
+            EXPECT_EQ(em(l, 153, 167), modalidade == QLatin1String("30") ? 119300 : 33333);
+        }
+    }
+    EXPECT_EQ(trailers, 2402002);
+    EXPECT_EQ(std::llround(banco.valor(QStringLiteral("SELECT VALOR_PAGAMENTO FROM QUIRA_FIN.V_PAGAMENTO_ELETRONICO "
+                                                      "WHERE SEQUENCIAL_PAGAMENTO = 501")).toDouble() * 100),
+              2402002);
 }
 
 TEST_F(RemessaPagamentoTest, FailedChecksAreReportedAndCancelTheJobUntilCorrected)
