@@ -2,6 +2,7 @@
 
 #include "module/forms/FilterGrammar.h"
 #include "module/foundation/DatabaseRoutines.h"
+#include "platform/base/DateTime.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDate>
@@ -290,10 +291,9 @@ QString TF_FiltroGlobal::FormataValorFiltro(const QString& valor)
         return QLatin1Char('\'') + quoted + QLatin1Char('\'');
     }
     if (db::isDateType(type)) {
-        static const QRegularExpression dateText(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-        const QRegularExpressionMatch m = dateText.match(valor.trimmed());
-        const QDate date = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
-        if (!date.isValid()) {
+        // What the date fields accept is accepted here too: two-digit years, or day and month alone.
+        QDate date;
+        if (!quira::tryStrToDate(valor, date) || !date.isValid()) {
             ui::MessageDlg(QStringLiteral("Data Inválida!") + QStringLiteral("\n\r") + QStringLiteral("Estilo válido : DD/MM/AAAA"),
                            ui::mtError, ui::mbOKOnly);
             throw EAbort();

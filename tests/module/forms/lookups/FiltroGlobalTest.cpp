@@ -101,6 +101,8 @@ TEST_F(FiltroGlobalTest, OperatorButtonsWriteFieldsAndValuesForTheFieldsType)
     const Case cases[] = {
         {"DATA", &TF_FiltroGlobal::SpeedButton3, "31/12/2024", " \"DATA\" = TO_DATE('31/12/2024', 'DD-MM-YYYY')"},
         {"DATA", &TF_FiltroGlobal::SpeedButton15, "1/2/2025", " \"DATA\" >= TO_DATE('01/02/2025', 'DD-MM-YYYY')"},
+        {"DATA", &TF_FiltroGlobal::SpeedButton3, "31/12/24", " \"DATA\" = TO_DATE('31/12/2024', 'DD-MM-YYYY')"},
+        {"DATA", &TF_FiltroGlobal::SpeedButton14, " 5/1/25 ", " \"DATA\" < TO_DATE('05/01/2025', 'DD-MM-YYYY')"},
         {"VALOR", &TF_FiltroGlobal::SpeedButton3, "12,5", " \"VALOR\" = 12.5"},
         {"VALOR", &TF_FiltroGlobal::SpeedButton14, "-3", " \"VALOR\" < -3"},
         {"NOME", &TF_FiltroGlobal::SpeedButton3, "O'Brien", " \"NOME\" = 'O''Brien'"},
