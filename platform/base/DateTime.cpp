@@ -194,7 +194,8 @@ bool scanDate(const QString& text, qsizetype pos, qsizetype end, QDate& date)
 
 QString formatDateTime(const QString& format, const QDateTime& value)
 {
-    if (!value.isValid())
+    // The reading counts, not the zone: a local time in a daylight-saving gap is still its date.
+    if (!value.date().isValid())
         return {};
     const QDate date = value.date();
     const QTime time = value.time();
@@ -216,7 +217,7 @@ QString formatDateTime(const QString& format, const QDateTime& value)
 
 QString formatDateTime(const QString& format, const QDate& value)
 {
-    return value.isValid() ? formatDateTime(format, QDateTime(value, QTime(0, 0))) : QString();
+    return value.isValid() ? formatDateTime(format, makeDateTime(value)) : QString();
 }
 
 QString dateToStr(const QDate& date)
@@ -226,12 +227,12 @@ QString dateToStr(const QDate& date)
 
 QString timeToStr(const QTime& time)
 {
-    return time.isValid() ? formatDateTime(LongTimeFormat, QDateTime(Epoch, time)) : QString();
+    return time.isValid() ? formatDateTime(LongTimeFormat, makeDateTime(Epoch, time)) : QString();
 }
 
 QString dateTimeToStr(const QDateTime& value)
 {
-    if (!value.isValid())
+    if (!value.date().isValid())
         return {};
     if (value.time() == QTime(0, 0))
         return dateToStr(value.date());
@@ -283,7 +284,7 @@ QDateTime parseDateTime(const QString& original, const QString& format)
     const QTime time = makeTime(p);
     if (!date.isValid() || !time.isValid())
         invalid(original, want);
-    return QDateTime(date, time);
+    return makeDateTime(date, time);
 }
 
 QDate parseDate(const QString& text, const QString& format)
@@ -338,7 +339,7 @@ QDateTime strToDateTime(const QString& original)
         if (!scanTime(text, timeStart, time))
             invalid(original, Want::DateTime);
     }
-    return QDateTime(date, time);
+    return makeDateTime(date, time);
 }
 
 int expandTwoDigitYear(int year)
@@ -352,9 +353,19 @@ int expandTwoDigitYear(int year)
     return full;
 }
 
+QDateTime makeDateTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime asWallClock(const QDateTime& value)
+{
+    return value.timeSpec() == Qt::UTC || value.isNull() ? value : makeDateTime(value.date(), value.time());
+}
+
 double dateTimeToValue(const QDateTime& value)
 {
-    if (!value.isValid())
+    if (!value.date().isValid())
         return 0.0;
     const double days = double(Epoch.daysTo(value.date()));
     const double fraction = double(value.time().msecsSinceStartOfDay()) / double(MsecsPerDay);
@@ -373,7 +384,7 @@ QDateTime valueToDateTime(double value)
         msecs = 0;
         whole += value < 0 ? -1 : 1;
     }
-    return QDateTime(Epoch.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    return makeDateTime(Epoch.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 double dateToValue(const QDate& date)

@@ -48,6 +48,14 @@ QDateTime strToDateTime(const QString& text);
 // workstation clock. With the clock in 2025: 75 -> 1975, 74 -> 2074. Years above 99 pass unchanged.
 int expandTwoDigitYear(int year);
 
+// A date and a time of day as a wall-clock reading, without a time zone, so that no local
+// daylight-saving gap (00:00 of 15/10/2017 in Sao Paulo) makes it invalid. Every date-time made
+// from a date-time number, a text or a bare date is one; a moment from the workstation clock is
+// compared by its reading (see asWallClock).
+QDateTime makeDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+// The same reading without a zone.
+QDateTime asWallClock(const QDateTime& value);
+
 // The date-time number. Negative numbers count days backwards with the time as a positive
 // fraction (-1.25 is 29/12/1899 06:00), as the class library does. Milliseconds are rounded.
 // The number 0 is the "not set" date of the original and maps to an empty QDateTime and back.

@@ -274,9 +274,11 @@ QDateTime asDateTime(const QVariant& value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime();
+        // Dates are kept by their reading, so one typed on a day whose midnight the local zone
+        // skips is stored and compared like any other.
+        return quira::asWallClock(value.toDateTime());
     case QMetaType::QDate:
-        return value.toDate().startOfDay();
+        return quira::makeDateTime(value.toDate());
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())

@@ -140,7 +140,7 @@ quira::Currency Field::AsCurrency() const { return quira::Currency::fromDouble(a
 void Field::SetAsCurrency(quira::Currency value) { SetValue(QVariant(value.toDouble())); }
 QDateTime Field::AsDateTime() const { return asDateTime(Value()); }
 void Field::SetAsDateTime(const QDateTime& value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
-void Field::SetAsDate(const QDate& value) { SetValue(value.isValid() ? QVariant(value.startOfDay()) : QVariant()); }
+void Field::SetAsDate(const QDate& value) { SetValue(value.isValid() ? QVariant(quira::makeDateTime(value)) : QVariant()); }
 bool Field::AsBoolean() const { return asBoolean(Value()); }
 void Field::SetAsBoolean(bool value) { SetValue(QVariant(value)); }
 QByteArray Field::AsBytes() const { return asBytes(Value()); }

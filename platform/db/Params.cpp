@@ -1,5 +1,6 @@
 #include "platform/db/Params.h"
 
+#include "platform/base/DateTime.h"
 #include "platform/db/Convert.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Engine.h"
@@ -60,7 +61,7 @@ void Param::SetAsDateTime(const QDateTime& v)
 void Param::SetAsDate(const QDate& v)
 {
     type_ = FieldType::Date;
-    value_ = v.isValid() ? QVariant(v.startOfDay()) : QVariant();
+    value_ = v.isValid() ? QVariant(quira::makeDateTime(v)) : QVariant();
     bound_ = true;
 }
 

@@ -1,10 +1,8 @@
 #include "platform/db/sqlite/DayCount.h"
 
-#include <array>
-#include <bit>
+#include "platform/base/DateTime.h"
+
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace quira::db::sqlite {
 
@@ -22,7 +20,7 @@ QDateTime dayCountToDateTime(double days)
         whole += days >= 0 ? 1 : -1;
     }
     const QDate date = kEpoch.addDays(qint64(whole));
-    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
+    return makeDateTime(date, QTime(0, 0).addSecs(int(seconds)));
 }
 } // namespace
 
@@ -42,20 +40,7 @@ double toDayCount(const QDateTime& moment)
 
 QDateTime fromDayCount(double days)
 {
-    // Building a local date-time asks the C library for the zone's offset, which costs more than
-    // the rest of reading a row; a result set repeats its dates, so recent ones are kept.
-    struct Entry {
-        double days = std::numeric_limits<double>::quiet_NaN();   // NaN matches nothing
-        QDateTime value;
-    };
-    thread_local std::array<Entry, 1024> recent;
-    const auto bits = std::bit_cast<std::uint64_t>(days);
-    Entry& entry = recent[size_t((bits * 0x9E3779B97F4A7C15ull) >> 54)];
-    if (entry.days == days)
-        return entry.value;
-    entry.value = dayCountToDateTime(days);
-    entry.days = days;
-    return entry.value;
+    return dayCountToDateTime(days);
 }
 
 double wholeSeconds(double days)

@@ -603,7 +603,7 @@ double parseDate(const QString& textIn, const DateMask& mask, const NlsSettings&
         oraError(QStringLiteral("ORA-01851: minutes must be between 0 and 59"));
     if (second < 0 || second > 59)
         oraError(QStringLiteral("ORA-01852: seconds must be between 0 and 59"));
-    return toDayCount(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
+    return toDayCount(makeDateTime(QDate(year, month, day), QTime(hour, minute, second)));
 }
 
 Value parseNumber(const QString& textIn, const QString& mask, const NlsSettings& nls)

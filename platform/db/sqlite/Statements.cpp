@@ -42,7 +42,7 @@ void bindValue(sqlite3_stmt* st, int position, const Value& v)
             sqlite3_bind_blob(st, position, v.b.constData(), int(v.b.size()), SQLITE_TRANSIENT);
         break;
     case ValueType::DateTime:
-        if (!v.dt.isValid())
+        if (!v.dt.date().isValid())
             sqlite3_bind_null(st, position);
         else
             sqlite3_bind_double(st, position, toDayCount(v.dt));
@@ -82,7 +82,7 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
     : connection_(connection), sql_(sql)
 {
     connection_.syncRegisteredFunctions();
-    rewritten_ = rewriteSql(sql, DialectCatalog{&isServerRoutine});
+    rewritten_ = rewriteSql(sql, connection_.dialectCatalog());
     const QByteArray utf8 = rewritten_.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(connection_.handle(), utf8.constData(), int(utf8.size()), 0, &stmt_, &tail) != SQLITE_OK)
