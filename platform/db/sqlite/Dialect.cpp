@@ -76,6 +76,7 @@ public:
         deleteWithoutFrom();
         divisions();
         concatenations();
+        implicitConversions();
         nullOrdering();
         aliasSelectList();
         return output();
@@ -334,13 +335,19 @@ private:
             if (open < 0 || !isOp(t_[open], "("))
                 continue;
             const std::vector<std::pair<int, int>> args = callArguments(open);
-            if (args.size() < 3 || !repeatable(args[0].first, args[0].second))
+            if (args.size() < 3 || !repeatable(args[0].first, args[0].second)
+                || (args.size() > 4 && !repeatable(args[1].first, args[1].second)))
                 continue;
             const Toks expr = slice(args[0].first, args[0].second);
+            // Later searches compare in the type of the first one, so it goes with them.
+            const Toks firstSearch = slice(args[1].first, args[1].second);
             Toks with{word(QStringLiteral("CASE"))};
             size_t k = 1;
             for (; k + 1 < args.size(); k += 2) {
-                const Toks search = call(QStringLiteral("QUIRA_DECODE_MATCH"), {expr, slice(args[k].first, args[k].second)});
+                std::vector<Toks> matchArgs{expr, slice(args[k].first, args[k].second)};
+                if (k > 1)
+                    matchArgs.push_back(firstSearch);
+                const Toks search = call(QStringLiteral("QUIRA_DECODE_MATCH"), matchArgs);
                 with.push_back(space());
                 with.push_back(word(QStringLiteral("WHEN")));
                 with.push_back(space());
@@ -548,6 +555,37 @@ private:
         Q_UNUSED(at);
     }
 
+    // Whether the condition at token i shares its level of the WHERE clause with an OR, before or
+    // after it: a LIMIT would then cut rows the other branch lets through.
+    bool orBesideCondition(int i) const
+    {
+        int depth = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isOp(t_[j], ")"))
+                ++depth;
+            else if (isOp(t_[j], "(") && --depth < 0)
+                break;
+            else if (depth == 0 && isWord(t_[j], "WHERE"))
+                break;
+            else if (depth == 0 && isWord(t_[j], "OR"))
+                return true;
+        }
+        depth = 0;
+        for (int j = i + 1; j < size(); ++j) {
+            if (isOp(t_[j], "("))
+                ++depth;
+            else if (isOp(t_[j], ")") && --depth < 0)
+                break;
+            else if (depth == 0 && (isOp(t_[j], ";") || isWord(t_[j], "GROUP") || isWord(t_[j], "ORDER") || isWord(t_[j], "HAVING")
+                                    || isWord(t_[j], "UNION") || isWord(t_[j], "INTERSECT") || isWord(t_[j], "MINUS")
+                                    || isWord(t_[j], "EXCEPT") || isWord(t_[j], "FOR")))
+                break;
+            else if (depth == 0 && isWord(t_[j], "OR"))
+                return true;
+        }
+        return false;
+    }
+
     void rownumLimits()
     {
         for (int i = 0; i < size(); ++i) {
@@ -569,7 +607,7 @@ private:
             const bool limitForm = inCondition && !isWord(t_[p], "OR") && compared
                 && (t_[c].text == QLatin1String("=") || t_[c].text == QLatin1String("<=") || t_[c].text == QLatin1String("<"))
                 && v >= 0 && (t_[v].kind == TokenKind::Number || t_[v].kind == TokenKind::Parameter);
-            if (!limitForm)
+            if (!limitForm || orBesideCondition(i))
                 fail(QStringLiteral("This ROWNUM condition is not supported (only ROWNUM = 1, ROWNUM <= n and ROWNUM < n in a WHERE ... AND chain)"));
             const QString cmp = t_[c].text;
             Toks limit{space(), word(QStringLiteral("LIMIT")), space()};
@@ -670,6 +708,276 @@ private:
             const Toks with = call(QStringLiteral("QUIRA_CONCAT"), {slice(lStart, prev(i)), slice(r, rEnd)});
             splice(lStart, rEnd, with);
             i = lStart;
+        }
+    }
+
+    // --- implicit conversions: Oracle converts texts to numbers and dates, and dates to texts,
+    // with the session's characters and date format; SQLite compares a number with a text as
+    // unequal and shows a date as its day count. Only data statements are touched: a CHECK or a
+    // trigger body keeps what its author wrote.
+
+    struct TableRef {
+        QString name;    // flat name as written
+        QString alias;   // upper case; empty when none
+    };
+
+    enum class Operand { Other, Column, Text, Number, Param, Null };
+
+    static bool isArithmetic(const Tok& t)
+    {
+        return isOp(t, "+") || isOp(t, "-") || isOp(t, "*") || isOp(t, "/") || isOp(t, "||");
+    }
+    static bool isComparison(const Tok& t)
+    {
+        return t.kind == TokenKind::Operator
+            && (t.text == QLatin1String("=") || t.text == QLatin1String("<>") || t.text == QLatin1String("!=")
+                || t.text == QLatin1String("<") || t.text == QLatin1String("<=") || t.text == QLatin1String(">")
+                || t.text == QLatin1String(">="));
+    }
+
+    void collectTables()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (t_[i].kind != TokenKind::Identifier || isClauseWord(t_[i]))
+                continue;
+            const int p = prev(i);
+            if (p < 0 || !(isWord(t_[p], "FROM") || isWord(t_[p], "JOIN") || isWord(t_[p], "UPDATE") || isWord(t_[p], "INTO")
+                           || isOp(t_[p], ",")))
+                continue;
+            int n = next(i);
+            if (n >= 0 && (isOp(t_[n], ".") || isOp(t_[n], "(")))
+                continue;
+            TableRef ref{t_[i].text.toUpper(), {}};
+            if (n >= 0 && isWord(t_[n], "AS"))
+                n = next(n);
+            if (n >= 0 && isName(t_[n]) && !isClauseWord(t_[n]))
+                ref.alias = partName(t_[n]);
+            tables_.push_back(ref);
+        }
+    }
+
+    ColumnKind kindOf(const QString& table, const QString& column) const
+    {
+        return catalog_.columnKind ? catalog_.columnKind(table, column) : ColumnKind::Other;
+    }
+
+    // The kind of the column the chain [from, to] names.
+    ColumnKind chainKind(int from, int to) const
+    {
+        QStringList parts;
+        for (int k = from; k <= to; k += 2)
+            parts << (isOp(t_[k], "*") ? QStringLiteral("*") : partName(t_[k]));
+        const QString column = parts.last();
+        if (column == QLatin1String("*") || column == QLatin1String("NULL") || column == QLatin1String("ROWNUM"))
+            return ColumnKind::Other;
+        if (parts.size() >= 2) {
+            const QString qualifier = parts[parts.size() - 2];
+            for (const TableRef& t : tables_)
+                if (t.alias == qualifier || (t.alias.isEmpty() && t.name == qualifier))
+                    return kindOf(t.name, column);
+            return kindOf({}, column);
+        }
+        bool any = false;
+        ColumnKind found = ColumnKind::NotFound;
+        for (const TableRef& t : tables_) {
+            const ColumnKind k = kindOf(t.name, column);
+            if (k == ColumnKind::NotFound)
+                continue;
+            if (any && k != found)
+                return ColumnKind::Other;
+            found = k;
+            any = true;
+        }
+        return any ? found : kindOf({}, column);
+    }
+
+    Operand classify(int from, int to, ColumnKind& kind) const
+    {
+        kind = ColumnKind::Other;
+        int f = from;
+        if (f < to && (isOp(t_[f], "-") || isOp(t_[f], "+")) && next(f) == to && t_[to].kind == TokenKind::Number)
+            return Operand::Number;
+        if (f == to) {
+            switch (t_[f].kind) {
+            case TokenKind::String: return Operand::Text;
+            case TokenKind::Number: return Operand::Number;
+            case TokenKind::Parameter: return Operand::Param;
+            default: break;
+            }
+            if (isWord(t_[f], "NULL"))
+                return Operand::Null;
+        }
+        if (isName(t_[f]) && !isClauseWord(t_[f]) && chainEndForward(f) == to) {
+            kind = chainKind(f, to);
+            return Operand::Column;
+        }
+        return Operand::Other;
+    }
+
+    // The whole arithmetic operand that ends at `end` / starts at `start`.
+    int operandStart(int end) const
+    {
+        int s = primaryStartBackward(end);
+        for (;;) {
+            const int p = prev(s);
+            if (p < 0 || !isArithmetic(t_[p]))
+                break;
+            const int q = prev(p);
+            if (!isOperandEnd(q)) {
+                if (isOp(t_[p], "-") || isOp(t_[p], "+"))
+                    s = p;
+                break;
+            }
+            s = primaryStartBackward(q);
+        }
+        return s;
+    }
+    int operandEnd(int start) const
+    {
+        int r = start;
+        if (r >= 0 && (isOp(t_[r], "-") || isOp(t_[r], "+")))
+            r = next(r);
+        int e = primaryEndForward(r);
+        for (;;) {
+            const int n = next(e);
+            if (n < 0 || !isArithmetic(t_[n]))
+                break;
+            int m = next(n);
+            if (m >= 0 && (isOp(t_[m], "-") || isOp(t_[m], "+")))
+                m = next(m);
+            e = primaryEndForward(m);
+        }
+        return e;
+    }
+
+    // Wraps [from, to] in fn(..., extra) and returns how many tokens were added.
+    int wrap(int from, int to, const char* fn, const Toks& extra = {})
+    {
+        std::vector<Toks> args{slice(from, to)};
+        if (!extra.empty())
+            args.push_back(extra);
+        const Toks with = call(QString::fromLatin1(fn), args);
+        const int added = int(with.size()) - (to - from + 1);
+        splice(from, to, with);
+        return added;
+    }
+
+    bool isDataStatement() const
+    {
+        const int first = next(-1);
+        return first >= 0
+            && (isWord(t_[first], "SELECT") || isWord(t_[first], "WITH") || isWord(t_[first], "UPDATE")
+                || isWord(t_[first], "DELETE") || isWord(t_[first], "INSERT") || isOp(t_[first], "("));
+    }
+
+    // A text (or a bound value) facing what Oracle would convert it to.
+    const char* textConversion(Operand other, ColumnKind kind) const
+    {
+        if (other == Operand::Number)
+            return "QUIRA_NUMBER_ARG";
+        if (other == Operand::Column && kind == ColumnKind::Number)
+            return "QUIRA_NUMBER_ARG";
+        if (other == Operand::Column && kind == ColumnKind::Date)
+            return "QUIRA_DATE_ARG";
+        return nullptr;
+    }
+
+    void implicitConversions()
+    {
+        if (!isDataStatement())
+            return;
+        collectTables();
+        // Dates read as text by the text functions and by ||.
+        static const QSet<QString> textFunctions = {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTR", "INSTR",
+                                                    "LENGTH", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "QUIRA_CONCAT"};
+        for (int i = 0; i < size(); ++i) {
+            if (t_[i].kind != TokenKind::Identifier || !textFunctions.contains(t_[i].text.toUpper()) || (i > 0 && isOp(t_[i - 1], ".")))
+                continue;
+            const int open = next(i);
+            if (open < 0 || !isOp(t_[open], "("))
+                continue;
+            const std::vector<std::pair<int, int>> args = callArguments(open);
+            const QString fn = t_[i].text.toUpper();
+            if (fn == QLatin1String("TO_CHAR") && args.size() != 1)
+                continue;
+            const size_t textArgs = fn == QLatin1String("QUIRA_CONCAT") ? 2 : 1;
+            for (size_t k = std::min(textArgs, args.size()); k-- > 0;) {
+                ColumnKind kind;
+                if (classify(args[k].first, args[k].second, kind) == Operand::Column && kind == ColumnKind::Date)
+                    wrap(args[k].first, args[k].second, "QUIRA_DATE_TEXT");
+            }
+        }
+        for (int i = 0; i < size(); ++i) {
+            const Tok& t = t_[i];
+            if (isWord(t, "LIKE")) {
+                int le = prev(i);
+                if (le >= 0 && isWord(t_[le], "NOT"))
+                    le = prev(le);
+                if (!isOperandEnd(le))
+                    continue;
+                int ls = -1;
+                try {
+                    ls = operandStart(le);
+                } catch (const EDatabaseError&) {
+                    continue;
+                }
+                ColumnKind kind;
+                if (classify(ls, le, kind) == Operand::Column && kind == ColumnKind::Date)
+                    i += wrap(ls, le, "QUIRA_DATE_TEXT");
+                continue;
+            }
+            if (isComparison(t)) {
+                const int p = prev(i);
+                if (p < 0 || t_[p].kind == TokenKind::LiteralColon || isOp(t_[p], ":") || !isOperandEnd(p))
+                    continue;
+                int ls = -1, rs = next(i), re = -1;
+                try {
+                    ls = operandStart(p);
+                    re = operandEnd(rs);
+                } catch (const EDatabaseError&) {
+                    continue;
+                }
+                ColumnKind lk, rk;
+                const Operand l = classify(ls, p, lk);
+                const Operand r = classify(rs, re, rk);
+                // The right side first, so that the left side's positions hold.
+                if (r == Operand::Text || r == Operand::Param) {
+                    if (const char* fn = textConversion(l, lk))
+                        wrap(rs, re, fn);
+                    else if ((l == Operand::Other || (l == Operand::Column && lk == ColumnKind::NotFound)) && repeatable(ls, p))
+                        wrap(rs, re, "QUIRA_ARG_AS", slice(ls, p));
+                }
+                if (l == Operand::Text || l == Operand::Param) {
+                    if (const char* fn = textConversion(r, rk))
+                        i += wrap(ls, p, fn);
+                    else if ((r == Operand::Other || (r == Operand::Column && rk == ColumnKind::NotFound)) && repeatable(rs, re))
+                        i += wrap(ls, p, "QUIRA_ARG_AS", slice(rs, re));
+                }
+                continue;
+            }
+            // Arithmetic on texts: '1,5' + 1 is 2,5; 'abc' + 1 is an invalid number.
+            if (isOp(t, "+") || isOp(t, "-") || isOp(t, "*")) {
+                const int p = prev(i);
+                const int n = next(i);
+                if (!isOperandEnd(p) || n < 0)
+                    continue;
+                int ls = -1, re = -1;
+                try {
+                    ls = primaryStartBackward(p);
+                    re = (isOp(t_[n], "-") || isOp(t_[n], "+")) ? -1 : primaryEndForward(n);
+                } catch (const EDatabaseError&) {
+                    continue;
+                }
+                ColumnKind kind;
+                if (re >= 0) {
+                    const Operand r = classify(n, re, kind);
+                    if (r == Operand::Text || r == Operand::Param || (r == Operand::Column && kind == ColumnKind::Text))
+                        wrap(n, re, "QUIRA_NUMBER_ARG");
+                }
+                const Operand l = classify(ls, p, kind);
+                if (l == Operand::Text || l == Operand::Param || (l == Operand::Column && kind == ColumnKind::Text))
+                    i += wrap(ls, p, "QUIRA_NUMBER_ARG");
+            }
         }
     }
 
@@ -956,6 +1264,7 @@ private:
     const DialectCatalog& catalog_;
     Toks t_;
     std::vector<ItemInfo> items_;
+    std::vector<TableRef> tables_;
     QList<bool> dateColumns_;
     QList<bool> quotedColumns_;
     QStringList quotedNames_;

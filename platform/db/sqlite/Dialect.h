@@ -17,9 +17,21 @@ struct Rewritten {
     QList<bool> quotedColumns;  // per leading result column: its name was written in double quotes
 };
 
-// What the adapter needs to know about the server routines it may meet.
+// What a column holds, for the conversions Oracle makes between texts, numbers and dates.
+enum class ColumnKind {
+    NotFound,   // no table of the schema has it (a derived table's or a view's computed column)
+    Text,
+    Number,
+    Date,
+    Other       // blobs, columns of several kinds under one name, expressions of views
+};
+
+// What the adapter needs to know about the server routines and tables it may meet.
 struct DialectCatalog {
     std::function<bool(const QString& qualifiedName)> isRoutine;     // "QUIRA.PKG_QUIRA.GET_EMPRESA"
+    // The kind of `column` in `table` (a flat name); with an empty table, the kind the schema's
+    // tables and views give every column of that name.
+    std::function<ColumnKind(const QString& table, const QString& column)> columnKind;
 };
 
 // Upper-case schema names the product uses.

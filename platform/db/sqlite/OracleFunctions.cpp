@@ -4,6 +4,7 @@
 
 #include "platform/db/sqlite/OracleFunctions.h"
 
+#include "platform/base/Decimal.h"
 #include "platform/base/Rounding.h"
 #include "platform/db/sqlite/DayCount.h"
 #include "platform/db/sqlite/Dialect.h"
@@ -284,9 +285,16 @@ bool decodeMatches(sqlite3_context* ctx, sqlite3_value* expr, sqlite3_value* sea
     return compareValues(ctx, expr, search, numeric) == 0;
 }
 
+// Oracle converts the expression and every search to the type of the first search
+// (decode('01', 1, ...) compares numbers); without a first search value, the expression's type.
+bool decodeNumeric(sqlite3_value* expr, sqlite3_value* firstSearch)
+{
+    return isNull(firstSearch) ? isNumeric(expr) : isNumeric(firstSearch);
+}
+
 void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
-    const bool numeric = isNumeric(a[0]);
+    const bool numeric = decodeNumeric(a[0], a[1]);
     for (int k = 1; k + 1 < argc; k += 2) {
         if (decodeMatches(ctx, a[0], a[k], numeric)) {
             resultValue(ctx, a[k + 1]);
@@ -299,10 +307,10 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** a)
         sqlite3_result_null(ctx);
 }
 
-// One search of a DECODE the adapter wrote as CASE WHEN QUIRA_DECODE_MATCH(expr, search) THEN ...
-void fnDecodeMatch(sqlite3_context* ctx, int, sqlite3_value** a)
+// One search of a DECODE the adapter wrote as CASE WHEN QUIRA_DECODE_MATCH(expr, search[, first search]) THEN ...
+void fnDecodeMatch(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
-    sqlite3_result_int(ctx, decodeMatches(ctx, a[0], a[1], isNumeric(a[0])) ? 1 : 0);
+    sqlite3_result_int(ctx, decodeMatches(ctx, a[0], a[1], decodeNumeric(a[0], argc > 2 ? a[2] : a[1])) ? 1 : 0);
 }
 
 // --- numbers -----------------------------------------------------------------------------
@@ -332,9 +340,9 @@ double truncDate(double days, const QString& fmtIn)
     if (fmt == QLatin1String("Q"))
         return toDayCount(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1));
     if (fmt == QLatin1String("HH") || fmt == QLatin1String("HH24") || fmt == QLatin1String("HH12"))
-        return toDayCount(QDateTime(d, QTime(t.hour(), 0)));
+        return toDayCount(makeDateTime(d, QTime(t.hour(), 0)));
     if (fmt == QLatin1String("MI"))
-        return toDayCount(QDateTime(d, QTime(t.hour(), t.minute())));
+        return toDayCount(makeDateTime(d, QTime(t.hour(), t.minute())));
     if (fmt == QLatin1String("D") || fmt == QLatin1String("DY") || fmt == QLatin1String("DAY"))
         return toDayCount(d.addDays(-(d.dayOfWeek() % 7)));   // the week starts on Sunday
     if (fmt == QLatin1String("IW"))
@@ -396,7 +404,7 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** a)
         return;
     }
     if (places <= 0 && argc == 1) {
-        resultWhole(ctx, std::trunc(n.f));
+        resultWhole(ctx, truncateTo(n.f, 0));
         if (isDate(a[0]))
             sqlite3_result_subtype(ctx, kDateSubtype);
         return;
@@ -475,10 +483,13 @@ void resultWholeOf(sqlite3_context* ctx, sqlite3_value* v, double (*toWhole)(dou
     if (isNull(v))
         return sqlite3_result_null(ctx);
     const Value n = numberOf(ctx, v);
-    if (n.type == ValueType::Integer)
+    if (n.type == ValueType::Integer) {
         sqlite3_result_int64(ctx, n.i);
-    else
-        resultWhole(ctx, toWhole(n.f));
+        return;
+    }
+    // Taken at its decimal digits, as Oracle's NUMBER holds it: 8.2 * 100 is 820, not 819.99...
+    const detail::Decimal d = detail::decimalFromDouble(n.f);
+    resultWhole(ctx, toWhole(detail::toDouble(d.negative, d.digits, d.exponent)));
 }
 
 void fnCeil(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -619,7 +630,7 @@ void fnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a)
     QDate first = QDate(d.year(), d.month(), 1).addMonths(months);
     // The last day of a month goes to the last day of the other month.
     const int day = d.day() == d.daysInMonth() ? first.daysInMonth() : std::min(d.day(), first.daysInMonth());
-    resultDate(ctx, toDayCount(QDateTime(QDate(first.year(), first.month(), day), dt.time())));
+    resultDate(ctx, toDayCount(makeDateTime(QDate(first.year(), first.month(), day), dt.time())));
 }
 
 void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -628,7 +639,7 @@ void fnLastDay(sqlite3_context* ctx, int, sqlite3_value** a)
         return sqlite3_result_null(ctx);
     const QDateTime dt = fromDayCount(dateOf(ctx, a[0]));
     const QDate d = dt.date();
-    resultDate(ctx, toDayCount(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), dt.time())));
+    resultDate(ctx, toDayCount(makeDateTime(QDate(d.year(), d.month(), d.daysInMonth()), dt.time())));
 }
 
 // --- texts -------------------------------------------------------------------------------
@@ -888,6 +899,73 @@ void fnTextToNumber(sqlite3_context* ctx, int, sqlite3_value** a)
     resultNumber(ctx, parseNumber(rawText(a[0]), {}, session(ctx).nls()));
 }
 
+// --- implicit conversions the adapter writes in ------------------------------------------
+
+// A text where Oracle wants a number: read with the session's characters ('1,5'); a text in the
+// plain form with a decimal point ('1.5') reads as the engine always read it.
+Value implicitNumber(sqlite3_context* ctx, const QString& text)
+{
+    try {
+        return parseNumber(text, {}, session(ctx).nls());
+    } catch (const EDatabaseError&) {
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return Value::real(d);
+        throw;
+    }
+}
+
+double implicitDate(sqlite3_context* ctx, const QString& text)
+{
+    SqliteConnection& s = session(ctx);
+    return parseDate(text, s.nls().dateFormat, s.nls(), s.serverNow().date());
+}
+
+void fnNumberArg(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNumeric(a[0]) || sqlite3_value_type(a[0]) != SQLITE_TEXT)
+        return resultValue(ctx, a[0]);
+    resultNumber(ctx, implicitNumber(ctx, rawText(a[0])));
+}
+
+void fnDateArg(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || sqlite3_value_type(a[0]) == SQLITE_BLOB)
+        return resultValue(ctx, a[0]);
+    resultDate(ctx, isNumeric(a[0]) ? sqlite3_value_double(a[0]) : implicitDate(ctx, rawText(a[0])));
+}
+
+// A DATE column where a text is wanted: its text in the session's date format.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (!isNumeric(a[0]))
+        return resultValue(ctx, a[0]);
+    SqliteConnection& s = session(ctx);
+    resultText(ctx, formatDate(sqlite3_value_double(a[0]), s.nls().dateFormat, s.nls()));
+}
+
+// A text compared with a computed value (a[1]) takes the value's type: a number, or a date when
+// the value is one (a text that is no number but a date is taken as the date a computation on a
+// DATE column gave).
+void fnArgAs(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || sqlite3_value_type(a[0]) != SQLITE_TEXT || !isNumeric(a[1]))
+        return resultValue(ctx, a[0]);
+    const QString text = rawText(a[0]);
+    if (isDate(a[1]))
+        return resultDate(ctx, implicitDate(ctx, text));
+    try {
+        resultNumber(ctx, implicitNumber(ctx, text));
+    } catch (const EDatabaseError&) {
+        try {
+            resultDate(ctx, implicitDate(ctx, text));
+        } catch (const EDatabaseError&) {
+            throw EDatabaseError(QStringLiteral("ORA-01722: invalid number"));
+        }
+    }
+}
+
 struct FunctionDef {
     const char* name;
     int minArgs;
@@ -900,7 +978,7 @@ const FunctionDef kFunctions[] = {
     {"NVL", 2, 2, true, guarded<fnNvl>},
     {"NVL2", 3, 3, true, guarded<fnNvl2>},
     {"DECODE", 3, -1, true, guarded<fnDecode>},
-    {"QUIRA_DECODE_MATCH", 2, 2, true, guarded<fnDecodeMatch>},
+    {"QUIRA_DECODE_MATCH", 2, 3, true, guarded<fnDecodeMatch>},
     {"TRUNC", 1, 2, true, guarded<fnTrunc>},
     {"ROUND", 1, 2, true, guarded<fnRound>},
     {"MOD", 2, 2, true, guarded<fnMod>},
@@ -938,6 +1016,10 @@ const FunctionDef kFunctions[] = {
     {"QUIRA_ROW_LIMIT", 2, 2, true, guarded<fnRowLimit>},
     {"QUIRA_TEXT_TO_DATE", 1, 1, false, guarded<fnTextToDate>},
     {"QUIRA_TEXT_TO_NUMBER", 1, 1, false, guarded<fnTextToNumber>},
+    {"QUIRA_NUMBER_ARG", 1, 1, false, guarded<fnNumberArg>},
+    {"QUIRA_DATE_ARG", 1, 1, false, guarded<fnDateArg>},
+    {"QUIRA_DATE_TEXT", 1, 1, false, guarded<fnDateText>},
+    {"QUIRA_ARG_AS", 2, 2, false, guarded<fnArgAs>},
 };
 
 // --- server routines ---------------------------------------------------------------------

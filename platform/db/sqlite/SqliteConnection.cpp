@@ -155,6 +155,79 @@ SqliteConnection::~SqliteConnection()
         sqlite3_close_v2(db_);
 }
 
+namespace {
+
+ColumnKind kindOfDeclared(const QString& declared)
+{
+    const QString t = declared.section(u'(', 0, 0).trimmed().toUpper();
+    if (t == QLatin1String("DATE") || t.startsWith(QLatin1String("TIMESTAMP")) || t == QLatin1String("DATETIME"))
+        return ColumnKind::Date;
+    if (t.contains(QLatin1String("CHAR")) || t == QLatin1String("TEXT") || t == QLatin1String("CLOB") || t == QLatin1String("NCLOB")
+        || t == QLatin1String("LONG"))
+        return ColumnKind::Text;
+    static const QSet<QString> numbers = {"NUMBER", "NUMERIC", "DECIMAL", "INTEGER", "INT", "SMALLINT", "BIGINT",
+                                          "FLOAT", "REAL", "DOUBLE", "DOUBLE PRECISION", "MONEY", "CURRENCY"};
+    if (numbers.contains(t))
+        return ColumnKind::Number;
+    return ColumnKind::Other;
+}
+
+std::int64_t pragmaNumber(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+} // namespace
+
+void SqliteConnection::refreshColumnKinds()
+{
+    const std::pair<std::int64_t, std::int64_t> version{pragmaNumber(db_, "PRAGMA main.schema_version"),
+                                                        pragmaNumber(db_, "PRAGMA temp.schema_version")};
+    if (version == columnKindsVersion_)
+        return;
+    columnKinds_.clear();
+    columnKindsByName_.clear();
+    static const char* const sql =
+        "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name, 'main') p WHERE m.type IN ('table', 'view') "
+        "UNION ALL "
+        "SELECT m.name, p.name, p.type FROM sqlite_temp_master m, pragma_table_info(m.name, 'temp') p WHERE m.type IN ('table', 'view')";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper();
+            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper();
+            const ColumnKind kind = kindOfDeclared(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))));
+            columnKinds_[table].insert(column, kind);
+            const auto known = columnKindsByName_.constFind(column);
+            columnKindsByName_.insert(column, known == columnKindsByName_.cend() || *known == kind ? kind : ColumnKind::Other);
+        }
+    }
+    sqlite3_finalize(st);
+    columnKindsVersion_ = version;
+}
+
+DialectCatalog SqliteConnection::dialectCatalog()
+{
+    // The schema is checked once per statement, on the first question the adapter asks.
+    auto checked = std::make_shared<bool>(false);
+    return DialectCatalog{&isServerRoutine, [this, checked](const QString& table, const QString& column) {
+                              if (!*checked) {
+                                  refreshColumnKinds();
+                                  *checked = true;
+                              }
+                              const QString name = column.toUpper();
+                              if (table.isEmpty())
+                                  return columnKindsByName_.value(name, ColumnKind::NotFound);
+                              const auto t = columnKinds_.constFind(table.toUpper());
+                              return t == columnKinds_.cend() ? ColumnKind::NotFound : t->value(name, ColumnKind::NotFound);
+                          }};
+}
+
 void SqliteConnection::executeRaw(const QString& sql)
 {
     char* err = nullptr;
@@ -187,6 +260,8 @@ void SqliteConnection::initialize(const OpenOptions& options)
     user_ = options.user.isEmpty() ? QStringLiteral("QUIRA") : options.user.trimmed().toUpper();
     if (options.checkPassword && !checkDatabasePassword(*this, user_, options.password))
         throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (!options.password.isEmpty())
+        tracedSecrets_.insert(options.password);
     if (tableExists(db_, QStringLiteral("main"), QStringLiteral("QUIRA_DATABASE_USER"))) {
         Raw q(db_, QStringLiteral("SELECT USER_ID FROM QUIRA_DATABASE_USER WHERE USERNAME = ?1"));
         q.bind(1, Value::text(user_));
@@ -618,14 +693,33 @@ void SqliteConnection::traceStatement(const QString& sql, const BindList& binds)
 {
     if (!trace_)
         return;
+    // A password travels under any parameter name: the hand-over writes it as a plain value next
+    // to the row's name ("*BDE*PASSWORD"). Such a statement has every other text masked, and a
+    // value once known as a password stays masked in every later line of the session.
+    bool namesSecret = false;
+    for (const auto& [name, v] : binds)
+        if (v.type == ValueType::Text && !v.s.contains(u' ') && isSecretParameter(v.s))
+            namesSecret = true;
+    for (const auto& [name, v] : binds) {
+        if (v.type != ValueType::Text || v.s.isEmpty())
+            continue;
+        const bool namesIt = !v.s.contains(u' ') && isSecretParameter(v.s);
+        if (isSecretParameter(name) || (namesSecret && !namesIt))
+            tracedSecrets_.insert(v.s);
+    }
     QString line = redactSecrets(sql);
+    for (const QString& secret : std::as_const(tracedSecrets_)) {
+        QString quoted = secret;
+        quoted.replace(u'\'', QStringLiteral("''"));
+        line.replace(u'\'' + quoted + u'\'', QStringLiteral("'***'"));
+    }
     if (!binds.empty()) {
         QStringList parts;
         for (const auto& [name, v] : binds) {
             if (name.startsWith(QLatin1String("__")))
                 continue;
             QString shown;
-            if (isSecretParameter(name))
+            if (isSecretParameter(name) || (v.type == ValueType::Text && tracedSecrets_.contains(v.s)))
                 shown = QStringLiteral("***");
             else if (v.isNull())
                 shown = QStringLiteral("NULL");

@@ -10,6 +10,7 @@
 // every schema-qualified reference, in any letter case, onto that name.
 
 #include "platform/db/Engine.h"
+#include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/OracleFormat.h"
 
 #include <QHash>
@@ -81,6 +82,8 @@ public:
 
     // Internal: used by the statements, blocks and the function library.
     void traceStatement(const QString& sql, const BindList& binds) const;
+    // What the adapter asks of this database: its server routines and the kinds of its columns.
+    DialectCatalog dialectCatalog();
     void setLastRowCount(std::int64_t n) { lastRowCount_ = n; }
     // Sequences by flat name ("QUIRA_FIN__SQ_TITULO_PAGAR"), in the attached database `link` when given.
     std::int64_t nextSequenceValue(const QString& sequence, const QString& link = {});
@@ -107,6 +110,12 @@ private:
     std::int64_t userId_ = 0;
     std::function<QDateTime()> clock_;
     std::function<void(const QString&)> trace_;
+    mutable QSet<QString> tracedSecrets_;
+    // Column kinds by table and by column name, read again when a schema version moves.
+    void refreshColumnKinds();
+    QHash<QString, QHash<QString, ColumnKind>> columnKinds_;
+    QHash<QString, ColumnKind> columnKindsByName_;
+    std::pair<std::int64_t, std::int64_t> columnKindsVersion_{-1, -1};   // passwords a trace has met, masked wherever they appear again
     QHash<QString, QVariant> packageState_;
     QHash<QString, std::int64_t> currval_;
     std::int64_t lastRowCount_ = 0;

@@ -85,6 +85,11 @@ TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
          "'FM999999999999000000000000000000') retorno FROM dual", "1400000000000068390"},
         {"select to_char((To_number('023712340000012345') + To_number('0000000009770')) * To_number('0'), "
          "'FM999999999999000000000000000000') retorno FROM dual", "000000000000000000"},
+        // TRUNC, FLOOR and CEIL see the product's decimal value, not its binary neighbour.
+        {"select trunc(0.29 * 100) || ' ' || trunc(8.2 * 100) || ' ' || trunc(-8.2 * 100) || ' ' || trunc(1.15 * 100, 0) from dual",
+         "29 820 -820 115"},
+        {"select floor(8.2 * 100) || ' ' || ceil(0.07 * 100) || ' ' || floor(-0.29 * 100) || ' ' || ceil(2.01) from dual",
+         "820 7 -29 3"},
         {"select 'Rua' || ' ' || NULL from dual", "Rua "},
         {"select NULL || '' from dual", "<null>"},
         {"select 'v' || 1.5 || '/' || 2 from dual", "v1,5/2"},
@@ -141,6 +146,7 @@ TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
         {"select count(*) from quira_fin.titulo where nome = ''", "0"},
         {"select count(*) from dual where '' is null", "1"},
         {"select nome from quira_fin.titulo where rownum = 1 and id > 1", "rua b"},
+        {"select nome from quira_fin.titulo where (id = 3 or id = 2) and nome is not null and rownum = 1", "rua b"},
         {"select count(*) from (select id from quira_fin.titulo where rownum <= 2)", "2"},
         {"select count(*) from (select id from quira_fin.titulo where id > 0 and rownum < 2)", "1"},
         {"select count(*) from (select id from quira_fin.titulo where rownum = 2)", "0"},
@@ -186,8 +192,13 @@ TEST(SqliteDialect, DecodeEvaluatesOnlyTheBranchThatMatches)
          "sem"},
         {"select to_char(sum(decode(nome, null, 100, 'Rua A', 10, 1))) from quira_fin.titulo", "111"},
         {"select decode('', null, 'nulo') || decode(nome, '', 'x', 'y') from quira_fin.titulo where id = 1", "nuloy"},
-        {"select decode(1, '01', 'num', 'txt') || decode('01', 1, 'num', 'txt') from dual", "numtxt"},
-        {"select decode(1, 'x', 'a', 'b') from dual", "<error>"},
+        // Every comparison is made in the type of the first search.
+        {"select decode(1, '01', 'num', 'txt') || decode('01', 1, 'num', 'txt') from dual", "txtnum"},
+        {"select decode('02', 1, 'um', '2', 'dois', 'outro') from dual", "dois"},
+        {"select decode(id, '1', 'um', '2,0', 'x', 2, 'dois') from quira_fin.titulo where id = 2", "dois"},
+        {"select decode('abc', 1, 'um', 'outro') from dual", "<error>"},
+        {"select decode(1, 'x', 'a', 'b') from dual", "b"},
+        {"select decode('x', 1, 'a', 'b') from dual", "<error>"},
         {"select to_char(decode(id, 2, vencimento), 'DD/MM/YYYY') from quira_fin.titulo where id = 2", "15/03/2023"},
         {"select decode(1, 1, sysdate) || '' from dual", "07/01/2024"},
     };
@@ -212,6 +223,114 @@ TEST(SqliteDialect, DecodeEvaluatesOnlyTheBranchThatMatches)
     EXPECT_EQ(c->queryValue(QStringLiteral("select quira_fin.sq_decode.currval from dual")).i, 1);
     EXPECT_TRUE(rewriteSql(QStringLiteral("select decode(a, 1, 'x') from t"), {}).sql.contains(QStringLiteral("CASE WHEN QUIRA_DECODE_MATCH(")));
     EXPECT_TRUE(rewriteSql(QStringLiteral("select decode((select a from t), 1, 'x') from t"), {}).sql.contains(QStringLiteral("decode(")));
+}
+
+// What a value gives where Oracle converts it: "<error: ...>" for the start of an error's text.
+QString converted(SqliteConnection& c, const QString& sql, const BindList& binds = {})
+{
+    try {
+        const Value v = c.queryValue(sql, binds);
+        switch (v.type) {
+        case ValueType::Null: return QStringLiteral("<null>");
+        case ValueType::Integer: return QString::number(v.i);
+        case ValueType::Float: return QString::number(v.f, 'g', 17);
+        case ValueType::Text: return v.s;
+        case ValueType::DateTime: return v.dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        default: return QStringLiteral("<other>");
+        }
+    } catch (const EDatabaseError& e) {
+        return QStringLiteral("<error: ") + e.message().left(9) + u'>';
+    }
+}
+
+TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
+{
+    auto c = db();
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select count(*) from quira_fin.titulo where upper(vencimento) like '15/03%'", "1"},
+        {"select id from quira_fin.titulo where lower(vencimento) = '15/03/2023'", "2"},
+        {"select id from quira_fin.titulo t where t.vencimento like '%/03/2023' and t.id > 2", "3"},
+        {"select id from quira_fin.titulo where vencimento not like '15/%'", "3"},
+        {"select nome || ' ' || vencimento from quira_fin.titulo where id = 2", "rua b 15/03/2023"},
+        {"select vencimento || '' from quira_fin.titulo where id = 3", "16/03/2023"},
+        {"select to_char(vencimento) from quira_fin.titulo where id = 3", "16/03/2023"},
+        {"select substr(vencimento, 4) from quira_fin.titulo where id = 2", "03/2023"},
+        // Compared with a text, the text becomes a date.
+        {"select id from quira_fin.titulo where vencimento = '15/03/2023'", "2"},
+        {"select count(*) from quira_fin.titulo where vencimento >= '16/03/2023'", "1"},
+        {"select id from quira_fin.titulo where '15/03/2023' = vencimento", "2"},
+        // Through a derived table, as the lookups and the filter wrap their statements.
+        {"select count(*) from (select id, vencimento from quira_fin.titulo) x where upper(x.vencimento) like '%03/2023'", "2"},
+        {"select id from (select * from quira_fin.titulo) where vencimento like '16/03%'", "3"},
+        // Still a date where a date is wanted.
+        {"select to_char(vencimento, 'YYYY-MM-DD') from quira_fin.titulo where id = 2", "2023-03-15"},
+        {"select vencimento - 1 from quira_fin.titulo where id = 2", "44999"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(converted(*c, QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
+    const BindList asText{{QStringLiteral("d"), Value::text(QStringLiteral("15/03/2023"))}};
+    EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.titulo where vencimento = :d"), asText), QStringLiteral("2"));
+    const BindList pattern{{QStringLiteral("p"), Value::text(QStringLiteral("16/03%"))}};
+    EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.titulo where Upper(\"VENCIMENTO\") LIKE :p"), pattern),
+              QStringLiteral("3"));
+    // The session's date format decides the text.
+    c->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'"));
+    EXPECT_EQ(converted(*c, QStringLiteral("select vencimento || '' from quira_fin.titulo where id = 2")), QStringLiteral("2023-03-15"));
+    EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.titulo where vencimento = '2023-03-15'")), QStringLiteral("2"));
+}
+
+TEST(SqliteDialect, TextsAndNumbersConvertWithTheSessionCharacters)
+{
+    auto c = db();
+    c->execute(QStringLiteral("create table quira_fin.conta (codigo varchar2(10), saldo number(15,2))"));
+    c->execute(QStringLiteral("insert into quira_fin.conta values ('1,5', 7.25)"));
+    c->execute(QStringLiteral("insert into quira_fin.conta values ('abc', 2)"));
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select '1,5' + 1 from dual", "2.5"},
+        {"select to_char('1,5' + 1) from dual", "2,5"},
+        {"select 2 * '0,5' - '1' from dual", "0"},
+        {"select 'abc' + 1 from dual", "<error: ORA-01722>"},
+        {"select case when 10 > '9' then 'sim' else 'nao' end from dual", "sim"},
+        {"select case when '10' < 9 then 'sim' else 'nao' end from dual", "nao"},
+        {"select count(*) from dual where 10 = '10,0'", "1"},
+        {"select codigo + 1 from quira_fin.conta where saldo = '7,25'", "2.5"},
+        {"select count(*) from quira_fin.conta where saldo > '1,5'", "2"},
+        {"select codigo + 1 from quira_fin.conta where saldo = 2", "<error: ORA-01722>"},
+        // A text compared with a text column stays a text.
+        {"select saldo from quira_fin.conta where codigo = '1,5'", "7.25"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(converted(*c, QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
+
+    // A bound text against a stored or a computed number finds its row.
+    struct Bound {
+        const char* sql;
+        const char* value;
+        const char* expected;
+    } bound[] = {
+        {"select id from quira_fin.titulo where valor = :v", "10,5", "1"},
+        {"select id from quira_fin.titulo where valor * 2 = :v", "21", "1"},
+        {"select id from quira_fin.titulo where nvl(valor, 0) + 1 = :v", "3", "3"},
+        {"select id from (select id, valor * 2 dobro from quira_fin.titulo) where dobro = :v", "4", "3"},
+        {"select id from (select id, valor * 2 dobro from quira_fin.titulo) x where x.dobro >= :v", "21,0", "1"},
+        {"select id from quira_fin.titulo where id = :v", "2", "2"},
+        {"select id from quira_fin.titulo where id = :v + 1", "1", "2"},
+        {"select id from quira_fin.titulo where nome = :v", "rua b", "2"},
+        {"select id from quira_fin.titulo where trunc(vencimento) = :v", "15/03/2023", "2"},
+        {"select id from quira_fin.titulo where valor * 2 = :v", "vinte", "<error: ORA-01722>"},
+    };
+    for (const Bound& b : bound)
+        EXPECT_EQ(converted(*c, QString::fromUtf8(b.sql), {{QStringLiteral("v"), Value::text(QString::fromUtf8(b.value))}}).toStdString(),
+                  std::string(b.expected))
+            << b.sql << " with " << b.value;
+    // Statements that define the schema are left as written.
+    EXPECT_NO_THROW(c->execute(QStringLiteral("create table quira_fin.regra (saldo number(15,2) check (saldo >= '0'))")));
 }
 
 TEST(SqliteDialect, ResultHeadingsAndDateColumns)
@@ -268,6 +387,11 @@ TEST(SqliteDialect, UnsupportedConstructsFailClearly)
         "select * from quira_fin.titulo a, quira_fin.titulo b where a.id = b.id(+)",
         "select * from quira_fin.titulo where rownum > 1",
         "select * from quira_fin.titulo where id = 1 or rownum = 1",
+        // An OR anywhere beside the ROWNUM condition, before or after it, at its own level.
+        "select * from quira_fin.titulo where id = 1 or id = 2 and rownum = 1",
+        "select * from quira_fin.titulo where rownum = 1 or id = 2",
+        "select * from quira_fin.titulo where id > 0 and rownum <= :n or nome is null",
+        "select (select id from quira_fin.titulo where nome is null or id > 1 and rownum = 1) from dual",
         "select count(*) from quira_fin.titulo where rownum <= 2",
     };
     for (const char* sql : bad) {

@@ -87,6 +87,37 @@ TEST(SqliteEngine, TraceNeverShowsPasswords)
     EXPECT_FALSE(lines[0].contains(QStringLiteral("hunter2")));
 }
 
+TEST(SqliteEngine, TraceNeverShowsAHandedOverPasswordWhateverItsParameter)
+{
+    auto c = memoryDb();
+    c->execute(QStringLiteral("CREATE TABLE S (NAME VARCHAR2(40), C_VALUE VARCHAR2(200), N_VALUE NUMBER)"));
+    QStringList lines;
+    c->setTrace([&](const QString& l) { lines << l; });
+    c->execute(QStringLiteral("insert into S (name, c_value, n_value) values (:name, :c_value, :n_value)"),
+               {{QStringLiteral("name"), Value::text(QStringLiteral("*BDE*PASSWORD"))},
+                {QStringLiteral("c_value"), Value::text(QStringLiteral("Tr0ub4dor"))},
+                {QStringLiteral("n_value"), Value::integer(3)}});
+    c->execute(QStringLiteral("insert into S (name, c_value, n_value) values (:name, :c_value, :n_value)"),
+               {{QStringLiteral("name"), Value::text(QStringLiteral("*BDE*USER NAME"))},
+                {QStringLiteral("c_value"), Value::text(QStringLiteral("QUIRA"))},
+                {QStringLiteral("n_value"), Value::integer(4)}});
+    // The same value met again, under another name or written into the statement, stays hidden.
+    c->queryValue(QStringLiteral("select count(*) from S where c_value = :p1 or c_value = 'Tr0ub4dor'"),
+                  {{QStringLiteral("p1"), Value::text(QStringLiteral("Tr0ub4dor"))}});
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("Tr0ub4dor"))) << line.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("'*BDE*PASSWORD'")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("'QUIRA'")));
+
+    auto opened = openSqlite(QStringLiteral(":memory:"), OpenOptions{QStringLiteral("ANA"), QStringLiteral("s3nh4-de-abertura"), false});
+    QStringList own;
+    opened->setTrace([&](const QString& l) { own << l; });
+    opened->queryValue(QStringLiteral("select :x"), {{QStringLiteral("x"), Value::text(QStringLiteral("s3nh4-de-abertura"))}});
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_FALSE(own[0].contains(QStringLiteral("s3nh4"))) << own[0].toStdString();
+}
+
 TEST(SqliteEngine, ServerClockIsPerConnectionAndWholeSeconds)
 {
     auto a = memoryDb();
