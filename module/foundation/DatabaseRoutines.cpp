@@ -79,17 +79,24 @@ QString buscaValorSql(const SqlTable& tabela, const SqlExpression& coluna, const
         + QStringLiteral(" WHERE ") + colunaChave.toString() + QStringLiteral(" = :1");
 }
 
+enum class ChaveComo { Texto, TipoProprio };
+
 void prepareBusca(db::Query& q, const SqlTable& tabela, const SqlExpression& coluna,
-                  const SqlColumn& colunaChave, const SqlCondition& condicao, const QVariant& chave)
+                  const SqlColumn& colunaChave, const SqlCondition& condicao, const QVariant& chave, ChaveComo como)
 {
     q.SQL().Add(buscaValorSql(tabela, coluna, colunaChave));
     if (!condicao.isEmpty())
         q.SQL().Add(QStringLiteral("AND (") + condicao.toString() + QStringLiteral(")"));
     db::Param& key = q.ParamByName(QStringLiteral("1"));
-    if (chave.isValid() && !chave.isNull())
-        key.SetValue(chave);
-    else
+    if (!chave.isValid() || chave.isNull()) {
         key.Clear();
+        return;
+    }
+    key.SetValue(chave);
+    // The key as text, written as the module writes numbers and dates ("2" for 2.0, "2,5",
+    // "15/03/2024"); the database converts it to the key column's type.
+    if (como == ChaveComo::Texto)
+        key.SetAsString(key.AsString());
 }
 
 // The text a value shows when compared as text (null is an empty text).
@@ -127,7 +134,7 @@ QVariant BuscaValor(const SqlTable& tabela, const SqlExpression& coluna, const S
                     const SqlCondition& condicao, const QVariant& chave)
 {
     RoutineQuery q;
-    prepareBusca(*q, tabela, coluna, colunaChave, condicao, chave);
+    prepareBusca(*q, tabela, coluna, colunaChave, condicao, chave, ChaveComo::Texto);
     q->Open();
     if (q->IsEmpty())
         return {};
@@ -139,7 +146,7 @@ std::unique_ptr<db::Params> BuscaRegistro(const SqlTable& tabela, const SqlExpre
                                           const QVariant& chave)
 {
     RoutineQuery q;
-    prepareBusca(*q, tabela, colunas, colunaChave, condicao, chave);
+    prepareBusca(*q, tabela, colunas, colunaChave, condicao, chave, ChaveComo::TipoProprio);
     q->Open();
     if (q->IsEmpty())
         return nullptr;

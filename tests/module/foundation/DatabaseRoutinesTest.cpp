@@ -109,10 +109,11 @@ TEST_F(DatabaseRoutines, NamesThatReachTheSqlTextMustBeIdentifiers)
     EXPECT_EQ(one(QStringLiteral("select count(*) from quira_fis.empresa")).i, 1);
 }
 
-TEST_F(DatabaseRoutines, BuscaValorFindsTheFirstMatchByTheKeyOfItsOwnType)
+TEST_F(DatabaseRoutines, BuscaValorFindsTheFirstMatchByTheKeyAsText)
 {
     addCompany(1, QStringLiteral("Alfa Comércio"), QStringLiteral("Varejo"));
     addCompany(2, QStringLiteral("Beta Indústria"));
+    addCompany(3, QStringLiteral("Gama Serviços"), QStringLiteral("2,5"));
     const SqlTable empresa(QStringLiteral("QUIRA_FIS.EMPRESA"));
     const SqlColumn codigo(QStringLiteral("CODIGO_EMPRESA"));
     const SqlColumn razao(QStringLiteral("RAZAO_SOCIAL"));
@@ -120,6 +121,11 @@ TEST_F(DatabaseRoutines, BuscaValorFindsTheFirstMatchByTheKeyOfItsOwnType)
     EXPECT_EQ(BuscaValor(empresa, "RAZAO_SOCIAL", codigo, {}, 2).toString(), QStringLiteral("Beta Indústria"));
     EXPECT_EQ(BuscaValor(empresa, "RAZAO_SOCIAL", codigo, {}, 2.0).toString(), QStringLiteral("Beta Indústria"));
     EXPECT_EQ(BuscaValor(empresa, "CODIGO_EMPRESA", razao, {}, QStringLiteral("Alfa Comércio")).toInt(), 1);
+    // The key travels as its text: a number finds the text column that holds it, a text the number.
+    const SqlColumn ramo(QStringLiteral("RAMO_ATIVIDADE"));
+    EXPECT_EQ(BuscaValor(empresa, "CODIGO_EMPRESA", ramo, {}, 2.5).toInt(), 3);
+    EXPECT_EQ(BuscaValor(empresa, "RAZAO_SOCIAL", codigo, {}, QStringLiteral("2")).toString(), QStringLiteral("Beta Indústria"));
+    EXPECT_EQ(BuscaValor(empresa, "RAZAO_SOCIAL", codigo, {}, QStringLiteral("3,0")).toString(), QStringLiteral("Gama Serviços"));
     // An expression as the column, and a condition that rules the row out.
     EXPECT_EQ(BuscaValor(empresa, "UPPER(RAMO_ATIVIDADE) || '!'", codigo, {}, 1).toString(), QStringLiteral("VAREJO!"));
     EXPECT_FALSE(BuscaValor(empresa, "RAZAO_SOCIAL", codigo, "RAMO_ATIVIDADE IS NOT NULL", 2).isValid());
