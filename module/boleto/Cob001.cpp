@@ -9,7 +9,7 @@ namespace {
 // A 7-character agreement code carries the 17-digit our number.
 int largura(const Campos& c)
 {
-    return c.CONV.size() == 7 ? 17 : 11;
+    return Trim(c.CONV).size() == 7 ? 17 : 11;
 }
 } // namespace
 

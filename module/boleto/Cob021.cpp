@@ -21,7 +21,7 @@ QString TCobBanco021::CalcularDigitoNossoNumero(const TCobTitulo& titulo) const
 QString TCobBanco021::GetCampoLivreCodigoBarra(const TCobTitulo& titulo) const
 {
     const Campos c(titulo);
-    const QString s = F(c.NN, 8) + F(Copy(c.CC + c.DC, 1, 11), 11) + QStringLiteral("4021");
+    const QString s = F(c.NN, 8) + F(Copy(Trim(c.CC) + Trim(c.DC), 1, 11), 11) + QStringLiteral("4021");
     return s + DuploDigitoBanestes(s);
 }
 

@@ -9,7 +9,7 @@ namespace {
 // Our numbers longer than seven characters take twelve digits.
 int largura(const Campos& c)
 {
-    return c.NN.size() > 7 ? 12 : 7;
+    return Trim(c.NN).size() > 7 ? 12 : 7;
 }
 } // namespace
 
@@ -37,7 +37,7 @@ void TCobBanco033::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
                                   QString& carteira, QString& especieDocumento, QString& usoBanco) const
 {
     const Campos c(titulo);
-    agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CED, c.CED.size() > 7 ? 9 : 7);
+    agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CED, Trim(c.CED).size() > 7 ? 9 : 7);
     nossoNumero = F(c.NN, largura(c)) + u'-' + CalcularDigitoNossoNumero(titulo);
     carteira = F(c.CART, 3);
     especieDocumento = QStringLiteral("DM");

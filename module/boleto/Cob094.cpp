@@ -26,7 +26,7 @@ void TCobBanco094::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
 {
     const Campos c(titulo);
     agenciaCodigoCedente = F(c.AG, 4) + u'-' + c.DA + u'/' + F(c.CED, c.max7()) + u'-' + c.DCED;
-    nossoNumero = F(Copy(c.NN, 1, 10), 10) + u'-' + CalcularDigitoNossoNumero(titulo);
+    nossoNumero = F(c.NN, 10) + u'-' + CalcularDigitoNossoNumero(titulo);   // as the barcode carries it
     carteira = F(c.CART, 2);
     especieDocumento = QStringLiteral("DM");
     c.usoPreenchido(usoBanco, 7);

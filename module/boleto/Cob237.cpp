@@ -29,10 +29,11 @@ QString TCobBanco237::GetNomeBanco() const
 QString TCobBanco237::CalcularDigitoNossoNumero(const TCobTitulo& titulo) const
 {
     const Campos c(titulo);
+    const QString corr = Trim(c.CORR);
     int resto;
-    if (c.CORR == u"320") {
+    if (corr == u"320") {
         resto = M11r(F(c.CART, 2) + F(c.AGCORR, 2) + F(c.NN, 9), 7);
-    } else if (c.CORR == u"422") {
+    } else if (corr == u"422") {
         const QString nn = F(c.NN, 8);
         resto = M11r(F(c.CART, 2) + anoCorrente() + nn + digitoNossoNumero422(nn), 7);
     } else {
@@ -44,9 +45,10 @@ QString TCobBanco237::CalcularDigitoNossoNumero(const TCobTitulo& titulo) const
 QString TCobBanco237::GetCampoLivreCodigoBarra(const TCobTitulo& titulo) const
 {
     const Campos c(titulo);
-    if (c.CORR == u"229" || c.CORR == u"707")
+    const QString corr = Trim(c.CORR);
+    if (corr == u"229" || corr == u"707")
         return F(c.AG, 4) + F(c.CART, 2) + F(c.NN, 11) + F(c.CED, 7) + u'0';
-    if (c.CORR == u"422") {
+    if (corr == u"422") {
         const QString nn = F(c.NN, 8);
         return F(c.AG, 4) + F(c.CART, 2) + anoCorrente() + nn + digitoNossoNumero422(nn) + F(c.CC, 7) + u'0';
     }
@@ -59,18 +61,20 @@ void TCobBanco237::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
     const Campos c(titulo);
     agenciaCodigoCedente = F(c.AG, 4) + u'-' + c.DA + u'/' + F(c.CED, c.max7()) + u'-' + c.DCED;
     especieDocumento = QStringLiteral("DM");
-    if (c.CORR.isEmpty() && c.conta.NossoNumeroRegraPadrao == 1) {
-        nossoNumero = F(c.CART, 3) + u'/' + F(Copy(c.NN, 1, 4), 4) + u'/' + F(c.NN, 7) + u'-'
+    const QString corr = Trim(c.CORR);
+    if (corr.isEmpty() && c.conta.NossoNumeroRegraPadrao == 1) {
+        nossoNumero = F(c.CART, 3) + u'/' + F(Copy(Trim(c.NN), 1, 4), 4) + u'/' + F(c.NN, 7) + u'-'
             + CalcularDigitoNossoNumero(titulo);
         carteira = F(c.CART, 3);
         c.usoPreenchido(usoBanco, 7);
-    } else if (c.CORR != u"422") {
+    } else if (corr != u"422") {
         nossoNumero = F(c.CART, 2) + u'/' + F(c.NN, 11) + u'-' + CalcularDigitoNossoNumero(titulo);
         carteira = F(c.CART, 2);
         usoBanco = c.USO;
     } else {
-        // The printed digit is taken from the our number as typed.
-        nossoNumero = F(c.CART, 2) + u'/' + F(anoCorrente(), 2) + F(c.NN, 8) + digitoNossoNumero422(c.NN) + u'-'
+        // The printed our number is the one the barcode carries, its digit included.
+        const QString nn = F(c.NN, 8);
+        nossoNumero = F(c.CART, 2) + u'/' + F(anoCorrente(), 2) + nn + digitoNossoNumero422(nn) + u'-'
             + CalcularDigitoNossoNumero(titulo);
         carteira = F(c.CART, 2);
         usoBanco = Trim(c.USO);

@@ -33,7 +33,7 @@ void TCobBanco329::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
 {
     const Campos c(titulo);
     agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CED, c.max7()) + u'-' + c.DCED;
-    nossoNumero = F(Copy(c.NN, 1, 11), 11) + u'-' + CalcularDigitoNossoNumero(titulo);
+    nossoNumero = F(c.NN, 11) + u'-' + CalcularDigitoNossoNumero(titulo);   // as the barcode carries it
     carteira = F(c.CART, 3);
     especieDocumento = QStringLiteral("DM");
     c.usoPreenchido(usoBanco, 7);

@@ -1,6 +1,8 @@
 #include "module/boleto/CobBancos.h"
 #include "module/boleto/CobCampos.h"
 
+#include <algorithm>
+
 namespace quira::boleto {
 
 using namespace campos;
@@ -28,8 +30,10 @@ void TCobBanco356::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
 {
     const Campos c(titulo);
     const QString agenciaConta = F(c.AG, 4) + F(c.CC, 7);
-    agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CC, 7) + u'-' + M10(F(c.NN, 7) + agenciaConta);
-    nossoNumero = F(c.NN, 7);
+    // The our number and the collection digit as the barcode carries them: seven digits at least,
+    // the barcode's thirteen at most.
+    agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CC, 7) + u'-' + M10(F(c.NN, 13) + agenciaConta);
+    nossoNumero = F(c.NN, std::clamp(int(Trim(c.NN).size()), 7, 13));
     carteira = F(c.CART, 2);
     especieDocumento = QStringLiteral("DM");
     usoBanco = Trim(c.USO);

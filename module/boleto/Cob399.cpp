@@ -11,7 +11,7 @@ namespace {
 // Correspondent 637 with a one-character account digit prints a six-digit account.
 bool contaSeisDigitos(const Campos& c)
 {
-    return c.CORR == u"637" && c.DC.size() == 1;
+    return Trim(c.CORR) == u"637" && Trim(c.DC).size() == 1;
 }
 } // namespace
 
@@ -24,7 +24,7 @@ QString TCobBanco399::CalcularDigitoNossoNumero(const TCobTitulo& titulo) const
 {
     if (titulo.CobrancaRegistrada != 0)
         return M11(F(titulo.NossoNumero, 10), 7);
-    return M11(titulo.NossoNumero, 9);
+    return M11(Trim(titulo.NossoNumero), 9);
 }
 
 QString TCobBanco399::GetCampoLivreCodigoBarra(const TCobTitulo& titulo) const
@@ -32,10 +32,11 @@ QString TCobBanco399::GetCampoLivreCodigoBarra(const TCobTitulo& titulo) const
     const Campos c(titulo);
     if (titulo.CobrancaRegistrada != 0) {
         const QString nn = F(c.NN, 10);
-        return nn + M11(nn, 7) + F(c.AG, 4) + F(c.CC, contaSeisDigitos(c) ? 6 : 5) + c.DC + QStringLiteral("001");
+        return nn + M11(nn, 7) + F(c.AG, 4) + F(c.CC, contaSeisDigitos(c) ? 6 : 5) + Trim(c.DC) + QStringLiteral("001");
     }
     // The last three characters of a CNR our number (its digits and type) stay out of the barcode.
-    return F(c.CED, 7) + F(Copy(c.NN, 1, int(c.NN.size()) - 3), 13) + F(titulo.DataJuliana, 4) + u'2';
+    const QString nn = Trim(c.NN);
+    return F(c.CED, 7) + F(Copy(nn, 1, int(nn.size()) - 3), 13) + F(titulo.DataJuliana, 4) + u'2';
 }
 
 void TCobBanco399::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodigoCedente, QString& nossoNumero,
@@ -46,7 +47,7 @@ void TCobBanco399::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
         return;
     const Campos c(titulo);
     if (contaSeisDigitos(c))
-        agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CC, 6) + u'-' + c.DC;
+        agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CC, 6) + u'-' + Trim(c.DC);
     else
         agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(c.CC, 5) + u'-' + F(c.DC, 2);
     nossoNumero = F(c.NN, 10) + u'-' + CalcularDigitoNossoNumero(titulo);

@@ -26,7 +26,8 @@ void TCobBanco745::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
 {
     const Campos c(titulo);
     agenciaCodigoCedente = F(c.AG, 4) + u'/' + F(Trim(c.CONV), 9);
-    nossoNumero = F(c.NN, 10) + u'-' + CalcularDigitoNossoNumero(titulo);
+    // Ten digits, or the barcode's eleven when the our number needs them.
+    nossoNumero = F(c.NN, Trim(c.NN).size() > 10 ? 11 : 10) + u'-' + CalcularDigitoNossoNumero(titulo);
     if (titulo.EspecieDocumento == edDuplicataMercantil)
         especieDocumento = QStringLiteral("DM");
     else if (titulo.EspecieDocumento == edDuplicataMercantialIndicacao)

@@ -29,7 +29,7 @@ QString TCobBanco748::GetCampoLivreCodigoBarra(const TCobTitulo& titulo) const
 {
     const Campos c(titulo);
     const QString s = (titulo.CobrancaRegistrada == 1 ? u'1' : u'3') + F(c.CART, 1)
-        + F(c.NN + CalcularDigitoNossoNumero(titulo), 9) + F(c.AG, 4) + F(c.POSTO, 2) + codigoBeneficiario(c)
+        + F(Trim(c.NN) + CalcularDigitoNossoNumero(titulo), 9) + F(c.AG, 4) + F(c.POSTO, 2) + codigoBeneficiario(c)
         + QStringLiteral("10");
     return s + M11(s, 9);
 }
@@ -39,7 +39,9 @@ void TCobBanco748::FormatarBoleto(const TCobTitulo& titulo, QString& agenciaCodi
 {
     const Campos c(titulo);
     agenciaCodigoCedente = F(c.AG, 4) + u'.' + c.POSTO + u'.' + F(c.CED, 5);
-    nossoNumero = F(Copy(c.NN, 1, 2), 2) + u'/' + F(Copy(c.NN, 3, 6), 6) + u'-' + CalcularDigitoNossoNumero(titulo);
+    // The eight digits the barcode carries, split as the bank prints them.
+    const QString nn = F(c.NN, 8);
+    nossoNumero = nn.left(2) + u'/' + nn.mid(2) + u'-' + CalcularDigitoNossoNumero(titulo);
     carteira = F(c.CART, 3);
     especieDocumento = QStringLiteral("DM");
     c.usoPreenchido(usoBanco, 7);

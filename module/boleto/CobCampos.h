@@ -18,7 +18,8 @@ inline QString M10(const QString& s) { return detail::digito(detail::modulo10(s)
 inline QString M11(const QString& s, int base) { return detail::digito(detail::modulo11(s, base)); }
 inline int M11r(const QString& s, int base) { return detail::modulo11Resto(s, base); }
 inline QString Copy(const QString& x, int inicio, int n) { return x.mid(inicio - 1, std::max(n, 0)); }
-// Without blanks and control characters at both ends.
+// Without blanks and control characters at both ends. Every test of a field's length or value
+// is made on its trimmed text: a blank typed around a code must not choose another layout.
 inline QString Trim(const QString& x) { return trimControls(x); }
 
 // The digit of banks that print "P" for remainder 1.
@@ -43,7 +44,7 @@ struct Campos {
     const TCobContaBancaria& conta;
 
     // The width of a beneficiary code printed with at least seven digits.
-    int max7() const { return CED.size() > 7 ? int(CED.size()) : 7; }
+    int max7() const { return std::max(int(Trim(CED).size()), 7); }
     // Uso do banco as most banks print it: padded to n when there is any.
     void usoPreenchido(QString& usoBanco, int n) const
     {

@@ -43,6 +43,86 @@ TEST_F(CobBancos, EachBankMakesItsDigitFreeFieldSlipTextsAndBarcode)
     }
 }
 
+// Everything a bank makes of a title: digit, free field, slip texts and barcode.
+QStringList tudoQueOBancoFaz(const char* banco, const char* ajustes)
+{
+    TCobTitulo t;
+    montaTitulo(CasoBanco{banco, ajustes}, t);
+    const TCobBancoBase* b = CobRegistro::Localizar(t.Cedente.ContaBancaria.Banco.Codigo());
+    QString ac = "ac?", nn = "nn?", ct = "ct?", esp = "esp?", ub = "ub?";
+    b->FormatarBoleto(t, ac, nn, ct, esp, ub);
+    return {t.CalcularDigitoNossoNumero(), b->GetCampoLivreCodigoBarra(t), ac, nn, ct, esp, ub, t.CodigoBarra()->Codigo};
+}
+
+TEST_F(CobBancos, BlanksAroundAFieldChangeNothing)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    const std::pair<const char*, const char*> casos[] = {
+        {"CONV=1234567 ", "CONV=1234567"},                        // 001: the 17-digit layout
+        {"NN=1234567 ", "NN=1234567"},                            // 033: the 7-digit our number
+        {"CED=7654321 ", "CED=7654321"},                          // 033, 094, 237, 329: the code's width
+        {"CORR=229 ", "CORR=229"},                                // 237: the correspondent's layout
+        {"CORR= 422", "CORR=422"},
+        {"CORR= ;REGRA=1", "CORR=;REGRA=1"},
+        {"NN= 12345678;REGRA=1", "NN=12345678;REGRA=1"},
+        {"CORR=637 ;CC=678901", "CORR=637;CC=678901"},            // 399: the six-digit account
+        {"CORR=637;CC=678901;DC=3 ", "CORR=637;CC=678901;DC=3"},
+        {"REG=0;NN=1234567890123 ;JUL=3456", "REG=0;NN=1234567890123;JUL=3456"},   // 399 without registration
+        {"CC=6789012 ", "CC=6789012"},                            // 021: account and digit side by side
+        {"NN=12345678 ", "NN=12345678"},                          // 748: our number and digit side by side
+    };
+    for (const char* banco : {"001", "021", "033", "094", "237", "329", "399", "748"}) {
+        for (const auto& [comBrancos, semBrancos] : casos) {
+            if ((std::string(banco) == "399") != (std::string(comBrancos).find("CORR=637") != std::string::npos
+                                                  || std::string(comBrancos).find("REG=0") != std::string::npos))
+                continue;
+            SCOPED_TRACE(std::string(banco) + " " + comBrancos);
+            EXPECT_EQ(tudoQueOBancoFaz(banco, comBrancos), tudoQueOBancoFaz(banco, semBrancos));
+        }
+    }
+}
+
+TEST_F(CobBancos, TheSlipShowsTheOurNumberTheBarcodeCarries)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    struct Caso {
+        const char* banco;
+        const char* ajustes;
+        int prefixo;   // characters of the slip's our number before it (portfolio, year)
+        int inicio;    // where the free field carries it, and how many characters
+        int largura;
+    };
+    const Caso casos[] = {
+        {"094", "NN=123456789012", 0, 12, 10}, {"094", "NN=1234", 0, 12, 10},
+        {"329", "NN=123456789012", 0, 6, 11},  {"329", "NN=1234", 0, 6, 11},
+        {"356", "NN=1234567890", 0, 12, 13},   {"356", "NN=12345", 0, 12, 13},
+        {"745", "NN=12345678901", 0, 13, 11},  {"745", "NN=1234", 0, 13, 11},
+        {"748", "NN=12345", 0, 2, 8},          {"748", "NN=1234567890", 0, 2, 8},
+        {"237", "CORR=422;NN=123456789", 5, 8, 9},
+    };
+    const auto semZerosAEsquerda = [](QString x) {
+        x.remove(u'/');
+        while (x.size() > 1 && x.startsWith(u'0'))
+            x.remove(0, 1);
+        return x;
+    };
+    for (const Caso& caso : casos) {
+        const QStringList feito = tudoQueOBancoFaz(caso.banco, caso.ajustes);
+        const QString& digito = feito[0];
+        const QString& campoLivre = feito[1];
+        const QString& nossoNumero = feito[3];
+        // Bank 356 prints no digit after its our number.
+        qsizetype hifen = nossoNumero.lastIndexOf(u'-');
+        if (hifen < 0)
+            hifen = nossoNumero.size();
+        else
+            EXPECT_EQ(nossoNumero.mid(hifen + 1), digito) << caso.banco << " " << caso.ajustes;
+        EXPECT_EQ(semZerosAEsquerda(nossoNumero.mid(caso.prefixo, hifen - caso.prefixo)),
+                  semZerosAEsquerda(campoLivre.mid(caso.inicio, caso.largura)))
+            << caso.banco << " " << caso.ajustes << ": " << nossoNumero.toStdString() << " / " << campoLivre.toStdString();
+    }
+}
+
 TEST_F(CobBancos, UnibancoWithoutDueDateWritesZerosForTheDate)
 {
     TCobTitulo t;
