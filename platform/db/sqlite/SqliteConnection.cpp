@@ -172,23 +172,13 @@ ColumnKind kindOfDeclared(const QString& declared)
     return ColumnKind::Other;
 }
 
-std::int64_t pragmaNumber(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    std::int64_t value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return value;
-}
-
 } // namespace
 
 void SqliteConnection::refreshColumnKinds()
 {
-    const std::pair<std::int64_t, std::int64_t> version{pragmaNumber(db_, "PRAGMA main.schema_version"),
-                                                        pragmaNumber(db_, "PRAGMA temp.schema_version")};
-    if (version == columnKindsVersion_)
+    // Read once and again after this session changes its schema, not on every statement: a read
+    // here would open a snapshot inside a writing transaction that another session could outdate.
+    if (!columnKindsStale_)
         return;
     columnKinds_.clear();
     columnKindsByName_.clear();
@@ -208,18 +198,13 @@ void SqliteConnection::refreshColumnKinds()
         }
     }
     sqlite3_finalize(st);
-    columnKindsVersion_ = version;
+    columnKindsStale_ = false;
 }
 
 DialectCatalog SqliteConnection::dialectCatalog()
 {
-    // The schema is checked once per statement, on the first question the adapter asks.
-    auto checked = std::make_shared<bool>(false);
-    return DialectCatalog{&isServerRoutine, [this, checked](const QString& table, const QString& column) {
-                              if (!*checked) {
-                                  refreshColumnKinds();
-                                  *checked = true;
-                              }
+    return DialectCatalog{&isServerRoutine, [this](const QString& table, const QString& column) {
+                              refreshColumnKinds();
                               const QString name = column.toUpper();
                               if (table.isEmpty())
                                   return columnKindsByName_.value(name, ColumnKind::NotFound);
@@ -230,6 +215,9 @@ DialectCatalog SqliteConnection::dialectCatalog()
 
 void SqliteConnection::executeRaw(const QString& sql)
 {
+    const QString first = sql.trimmed().section(u' ', 0, 0).toUpper();
+    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+        columnKindsStale_ = true;
     char* err = nullptr;
     const QByteArray u = sql.toUtf8();
     if (sqlite3_exec(db_, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -314,6 +302,8 @@ std::unique_ptr<Statement> SqliteConnection::prepareCommand(const QString& sql)
     const QStringList w = leadingWords(sql, 4);
     if (w.isEmpty())
         return nullptr;
+    if (w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("DROP") || w[0] == QLatin1String("ALTER"))
+        columnKindsStale_ = true;
     const QString first = w[0];
     if (first == QLatin1String("COMMIT") || (first == QLatin1String("ROLLBACK") && !w.contains(QLatin1String("TO")))) {
         // Oracle ends a transaction that is not there without complaint.

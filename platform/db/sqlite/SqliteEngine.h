@@ -111,11 +111,11 @@ private:
     std::function<QDateTime()> clock_;
     std::function<void(const QString&)> trace_;
     mutable QSet<QString> tracedSecrets_;
-    // Column kinds by table and by column name, read again when a schema version moves.
+    // Column kinds by table and by column name, read again after this session changes a schema.
     void refreshColumnKinds();
     QHash<QString, QHash<QString, ColumnKind>> columnKinds_;
     QHash<QString, ColumnKind> columnKindsByName_;
-    std::pair<std::int64_t, std::int64_t> columnKindsVersion_{-1, -1};   // passwords a trace has met, masked wherever they appear again
+    bool columnKindsStale_ = true;   // passwords a trace has met, masked wherever they appear again
     QHash<QString, QVariant> packageState_;
     QHash<QString, std::int64_t> currval_;
     std::int64_t lastRowCount_ = 0;
