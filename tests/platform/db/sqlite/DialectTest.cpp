@@ -32,6 +32,24 @@ QString text(SqliteConnection& c, const QString& sql)
     return v.isNull() ? QStringLiteral("<null>") : (v.type == ValueType::Text ? v.s : QStringLiteral("<not text>"));
 }
 
+// What a value gives where Oracle converts it: "<error: ...>" for the start of an error's text.
+QString converted(SqliteConnection& c, const QString& sql, const BindList& binds = {})
+{
+    try {
+        const Value v = c.queryValue(sql, binds);
+        switch (v.type) {
+        case ValueType::Null: return QStringLiteral("<null>");
+        case ValueType::Integer: return QString::number(v.i);
+        case ValueType::Float: return QString::number(v.f, 'g', 17);
+        case ValueType::Text: return v.s;
+        case ValueType::DateTime: return v.dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        default: return QStringLiteral("<other>");
+        }
+    } catch (const EDatabaseError& e) {
+        return QStringLiteral("<error: ") + e.message().left(9) + u'>';
+    }
+}
+
 } // namespace
 
 TEST(SqliteDialect, LiteralsCommentsAndParametersInLiteralsAreNeverRewritten)
@@ -157,19 +175,9 @@ TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
         {"select max(n) || '/' || max(s) from (select count(*) over () n, sum(valor) over () s from quira_fin.titulo)", "3/12,5"},
     };
     for (const Case& k : cases) {
-        QString got;
-        try {
-            const Value v = c->queryValue(QString::fromUtf8(k.sql));
-            switch (v.type) {
-            case ValueType::Null: got = QStringLiteral("<null>"); break;
-            case ValueType::Integer: got = QString::number(v.i); break;
-            case ValueType::Float: got = QString::number(v.f, 'g', 17); break;
-            case ValueType::Text: got = v.s; break;
-            default: got = QStringLiteral("<other>");
-            }
-        } catch (const EDatabaseError&) {
+        QString got = converted(*c, QString::fromUtf8(k.sql));
+        if (got.startsWith(QLatin1String("<error")))
             got = QStringLiteral("<error>");
-        }
         EXPECT_EQ(got.toStdString(), std::string(k.expected)) << k.sql;
     }
 }
@@ -223,24 +231,6 @@ TEST(SqliteDialect, DecodeEvaluatesOnlyTheBranchThatMatches)
     EXPECT_EQ(c->queryValue(QStringLiteral("select quira_fin.sq_decode.currval from dual")).i, 1);
     EXPECT_TRUE(rewriteSql(QStringLiteral("select decode(a, 1, 'x') from t"), {}).sql.contains(QStringLiteral("CASE WHEN QUIRA_DECODE_MATCH(")));
     EXPECT_TRUE(rewriteSql(QStringLiteral("select decode((select a from t), 1, 'x') from t"), {}).sql.contains(QStringLiteral("decode(")));
-}
-
-// What a value gives where Oracle converts it: "<error: ...>" for the start of an error's text.
-QString converted(SqliteConnection& c, const QString& sql, const BindList& binds = {})
-{
-    try {
-        const Value v = c.queryValue(sql, binds);
-        switch (v.type) {
-        case ValueType::Null: return QStringLiteral("<null>");
-        case ValueType::Integer: return QString::number(v.i);
-        case ValueType::Float: return QString::number(v.f, 'g', 17);
-        case ValueType::Text: return v.s;
-        case ValueType::DateTime: return v.dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-        default: return QStringLiteral("<other>");
-        }
-    } catch (const EDatabaseError& e) {
-        return QStringLiteral("<error: ") + e.message().left(9) + u'>';
-    }
 }
 
 TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
