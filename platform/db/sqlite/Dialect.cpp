@@ -924,6 +924,8 @@ private:
                 ColumnKind kind;
                 if (classify(ls, le, kind) == Operand::Column && kind == ColumnKind::Date)
                     i += wrap(ls, le, "QUIRA_DATE_TEXT");
+                else if (kind == ColumnKind::Number)
+                    i += wrap(ls, le, "TO_CHAR");   // 2,5 as the session writes it, not 2.5
                 continue;
             }
             if (isComparison(t)) {

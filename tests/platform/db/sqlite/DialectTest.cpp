@@ -292,6 +292,8 @@ TEST(SqliteDialect, TextsAndNumbersConvertWithTheSessionCharacters)
         {"select codigo + 1 from quira_fin.conta where saldo = '7,25'", "2.5"},
         {"select count(*) from quira_fin.conta where saldo > '1,5'", "2"},
         {"select codigo + 1 from quira_fin.conta where saldo = 2", "<error: ORA-01722>"},
+        {"select count(*) from quira_fin.conta where saldo like '7,2%'", "1"},
+        {"select id from quira_fin.titulo where valor like '%,5'", "1"},
         // A text compared with a text column stays a text.
         {"select saldo from quira_fin.conta where codigo = '1,5'", "7.25"},
     };
