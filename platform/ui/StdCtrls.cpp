@@ -76,10 +76,50 @@ QStringList ParseCommaText(const QString& text)
     return items;
 }
 
+namespace {
+
+// A character as the first comparison sees it: its base letter in lower case ("É", "é" and "e"
+// are all "e"; "Ç" is "c"). Blanks, tabs and punctuation stay themselves and so come before
+// digits and letters.
+char32_t baseLetter(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    return QChar::toLower(decomposed.isEmpty() ? c : decomposed.toUcs4().value(0, c));
+}
+
+template <class Key>
+int compareBy(const QList<uint>& a, const QList<uint>& b, Key key)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t x = key(a[i]);
+        const char32_t y = key(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+int CompareListText(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    if (const int c = compareBy(x, y, [](uint ch) { return baseLetter(ch); }))
+        return c;
+    // Equal but for accents or case: the unaccented first, then lower case before upper case.
+    if (const int c = compareBy(x, y, [](uint ch) { return QChar::toLower(char32_t(ch)); }))
+        return c;
+    return compareBy(x, y, [](uint ch) { return QChar::isUpper(char32_t(ch)) ? 1u : 0u; });
+}
+
 void SortStrings(QStringList& items)
 {
     std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                     [](const QString& a, const QString& b) { return CompareListText(a, b) < 0; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -723,7 +763,7 @@ int TComboBox::AddItem(const QString& item)
     int at = count();
     if (sorted_) {
         at = 0;
-        while (at < count() && itemText(at).compare(item, Qt::CaseInsensitive) <= 0)
+        while (at < count() && CompareListText(itemText(at), item) <= 0)
             ++at;
     }
     const QString text = Text();
@@ -872,7 +912,7 @@ int TListBox::Add(const QString& text)
     int at = count();
     if (sorted_) {
         at = 0;
-        while (at < count() && item(at)->text().compare(text, Qt::CaseInsensitive) <= 0)
+        while (at < count() && CompareListText(item(at)->text(), text) <= 0)
             ++at;
     }
     silent_ = true;

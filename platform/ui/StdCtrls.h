@@ -29,7 +29,12 @@ namespace quira::ui {
 // Reading splits at commas and at blanks outside quotes.
 QString CommaText(const QStringList& items);
 QStringList ParseCommaText(const QString& text);
-// Sorted as the class library sorts lists: ignoring case.
+// The order of two texts of a sorted list, as a Brazilian reader looks them up: letters by their
+// base letter without regard to accents or case ("Débito" before "DOC"), blanks and punctuation
+// before digits and letters; texts equal on that count are told apart by their accents (the
+// unaccented first), then by case (lower case first). Negative, zero or positive.
+int CompareListText(const QString& a, const QString& b);
+// Sorted as the class library sorts lists: CompareListText, equal texts keeping their order.
 void SortStrings(QStringList& items);
 
 // ---------------------------------------------------------------------------------------------

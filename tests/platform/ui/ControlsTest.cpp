@@ -161,6 +161,75 @@ TEST_F(ControlsTest, ListBoxSortedAndCommaText)
     EXPECT_EQ(view->ColumnCaption(1), QStringLiteral("Nome"));
 }
 
+// The payment-modality list of the Bradesco CNAB 240 tab is a sorted combo whose positions map to
+// the codes written to the bank file: the list must come out in exactly this order (accents
+// weigh only after the base letters, so "Débito" comes before "Depósito" and "DOC/TED").
+TEST_F(ControlsTest, SortedComboOrdersPortugueseTextsAsTheReaderDoes)
+{
+    const QStringList expected{
+        "Cadastro de favorecidos \t",
+        "Cartão Salário\t",
+        "Cheque Pagamento / Administrativo\t",
+        "Crédito em Conta Corrente\t",
+        "Crédito em Conta Poupança\t",
+        "Débito em Conta Corrente\t",
+        "Depósito Judicial em Conta Corrente\t",
+        "Depósito Judicial em Poupança\t",
+        "DOC/TED\t",
+        "Extrato de Conta Corrente\t",
+        "Extrato de Conta Investimento\t",
+        "Extrato para Gestão de Caixa\t",
+        "Liquidação de Títulos do Próprio Banco",
+        "OP à Disposição\t",
+        "Pagamento com Autenticação\t",
+        "Pagamento de Contas e Tributos com Código de Barras\t",
+        "Pagamento de Títulos de Outros Bancos",
+        "Pix QR-CODE",
+        "Pix Transferência",
+        "TED - Mesma Titularidade \t",
+        "TED - Outra Titularidade \t",
+        "TED para Transferência de Conta Investimento\t",
+        "Tributo - DARF Normal\t",
+        "Tributo - DARF Simples\t",
+        "Tributo - DARJ\t",
+        "Tributo - DPVAT\t",
+        "Tributo - GARE-SP DR\t",
+        "Tributo - GARE-SP ICMS\t",
+        "Tributo - GARE-SP ITCMD\t",
+        "Tributo - GPS (Guia da Previdência Social)\t",
+        "Tributo - IPTU - Prefeituras\t",
+        "Tributo - IPVA\t",
+        "Tributo - Licenciamento\t",
+    };
+    ASSERT_EQ(expected.size(), 33);
+    // Given in an order far from the sorted one: reversed, with the halves swapped.
+    QStringList given(expected.rbegin(), expected.rend());
+    given = given.mid(16) + given.mid(0, 16);
+
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* combo = new TComboBox(form, QStringLiteral("DBCBFormaLancamentoBradesco"));
+    combo->SetSorted(true);
+    combo->SetItems(given);
+    const QStringList items = combo->Items();
+    ASSERT_EQ(items.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(items[i].toStdString(), expected[i].toStdString()) << "position " << i;
+
+    // Items added one by one land at the same positions.
+    auto* added = new TComboBox(form, QStringLiteral("ComboBox2"));
+    added->SetSorted(true);
+    for (const QString& item : given)
+        added->AddItem(item);
+    EXPECT_EQ(added->Items(), expected);
+
+    // Accents and case only part texts that are otherwise equal.
+    EXPECT_LT(CompareListText(QStringLiteral("e"), QStringLiteral("é")), 0);
+    EXPECT_LT(CompareListText(QStringLiteral("é"), QStringLiteral("f")), 0);
+    EXPECT_LT(CompareListText(QStringLiteral("ação"), QStringLiteral("Ação")), 0);
+    EXPECT_LT(CompareListText(QStringLiteral("Ação"), QStringLiteral("acoes")), 0);
+    EXPECT_EQ(CompareListText(QStringLiteral("Ç"), QStringLiteral("Ç")), 0);
+}
+
 TEST_F(ControlsTest, DateAndCurrencyEdits)
 {
     TForm* form = TForm::Create<TForm>(&Application());
