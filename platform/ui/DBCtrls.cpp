@@ -1,10 +1,16 @@
 #include "platform/ui/DBCtrls.h"
 
 #include "platform/base/DateTime.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Forms.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 
 namespace quira::ui {
 
@@ -336,6 +342,14 @@ void TDBCheckBox::nextCheckState()
         return;
     setStateSilently(Checked() ? cbUnchecked : cbChecked);
     link_.Modified();
+    if (!immediatePost_)
+        return;
+    // Written and posted before the click's handlers run, so they read the new value.
+    RunHandler([this] {
+        link_.UpdateRecord();
+        if (db::Dataset* ds = link_.DataSet(); ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert))
+            ds->Post();
+    });
 }
 
 void TDBCheckBox::ExitFocus()
@@ -495,20 +509,60 @@ void TDBLookupComboBox::SetListSource(db::DataSource* source)
 void TDBLookupComboBox::rebuild()
 {
     silent_ = true;
-    clear();
     keys_.clear();
     db::Dataset* list = listLink_->Active() ? listLink_->DataSet() : nullptr;
     db::Field* key = list && !keyField_.isEmpty() ? list->FindField(keyField_) : nullptr;
-    db::Field* shown = list && !listField_.isEmpty() ? list->FindField(listField_.section(QLatin1Char(';'), 0, 0)) : nullptr;
+    std::vector<int> shown;
+    if (list)
+        for (const QString& name : listField_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (db::Field* f = list->FindField(name.trimmed()))
+                shown.push_back(f->Index());
+    if (shown.empty() && key)
+        shown.push_back(key->Index());
+    auto* model = new QStandardItemModel(this);
+    model->setColumnCount(int(std::max<size_t>(shown.size(), 1)));
     if (list && key) {
         list->FetchAll();
         for (int row = 0; row < list->FetchedRecordCount(); ++row) {
             keys_.append(list->RecordValue(row, key->Index()));
-            addItem(list->RecordDisplayText(row, (shown ? shown : key)->Index()));
+            QList<QStandardItem*> cells;
+            for (int f : shown)
+                cells << new QStandardItem(list->RecordDisplayText(row, f));
+            model->appendRow(cells);
         }
+    }
+    setModel(model);   // the previous list model, the control's own, goes with it
+    setModelColumn(0);
+    // Several list fields: a drop-down of columns; one field: the plain list.
+    if (shown.size() > 1) {
+        auto* table = new QTableView(this);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        setView(table);
+        table->resizeColumnsToContents();
+        int width = 0;
+        for (int c = 0; c < model->columnCount(); ++c)
+            width += table->columnWidth(c);
+        table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width() + 4);
+    } else if (qobject_cast<QTableView*>(view())) {
+        setView(new QListView(this));
     }
     silent_ = false;
     showKey();
+}
+
+QStringList TDBLookupComboBox::ListRow(int row) const
+{
+    QStringList texts;
+    const QAbstractItemModel* m = model();
+    if (row < 0 || row >= m->rowCount())
+        return texts;
+    for (int c = 0; c < m->columnCount(); ++c)
+        texts << m->index(row, c).data().toString();
+    return texts;
 }
 
 void TDBLookupComboBox::dataChange()
@@ -558,6 +612,22 @@ void TDBLookupComboBox::showPopup()
 {
     if (!link_.ReadOnly())
         QComboBox::showPopup();
+}
+
+void TDBLookupComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The list closes before the pick reaches the control: the handler runs once the pick has
+    // been taken, and reads the new key.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RunHandler([this] {
+                if (OnCloseUp)
+                    OnCloseUp(this);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,7 +704,15 @@ TDBCalcEdit::TDBCalcEdit(QWidget* parent, const QString& name, const QString& cl
     link_.OnDataChange = [this] { dataChange(); };
     link_.OnEditingChange = [this] { updateReadOnly(); };
     link_.OnActiveChange = [this] { updateReadOnly(); };
-    link_.OnUpdateData = [this] { link_.Field()->SetAsFloat(Value()); };
+    link_.OnUpdateData = [this] {
+        // A text that is no amount never becomes a zero: the field keeps its value and the
+        // user learns which field refused what.
+        double value = 0;
+        if (!ReadText(value))
+            throw quira::EConvertError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                                           .arg(Text(), link_.Field()->DisplayName()));
+        link_.Field()->SetAsFloat(value);
+    };
     updateReadOnly();
 }
 
@@ -672,7 +750,12 @@ void TDBCalcEdit::Change()
 
 void TDBCalcEdit::ExitFocus()
 {
-    link_.UpdateRecord();
+    try {
+        link_.UpdateRecord();
+    } catch (...) {
+        SelectAll();
+        throw;
+    }
     TCurrencyEdit::ExitFocus();
 }
 

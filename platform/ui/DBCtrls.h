@@ -122,6 +122,10 @@ public:
     void SetValueChecked(const QString& value) { valueChecked_ = value; dataChange(); }
     QString ValueUnchecked() const { return valueUnchecked_; }
     void SetValueUnchecked(const QString& value) { valueUnchecked_ = value; dataChange(); }
+    // The grid pack's check box: a click writes the field and posts the row at once, before
+    // OnClick runs (a refused post shows its error; the row stays in edit).
+    bool ImmediatePost() const { return immediatePost_; }
+    void SetImmediatePost(bool immediatePost) { immediatePost_ = immediatePost; }
     void ExitFocus() override;
 
 protected:
@@ -132,6 +136,7 @@ private:
     void updateData();
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
+    bool immediatePost_ = false;
 };
 
 // The field holds the value of the chosen item: Values[i] when given, else the item's caption.
@@ -171,7 +176,8 @@ private:
 };
 
 // A list from a second dataset (ListSource): shows ListField, stores KeyField's value into the
-// field as soon as the user picks a row.
+// field as soon as the user picks a row. ListField may name several fields ("CODIGO;NOME"): the
+// drop-down list shows them side by side, the closed control the first one.
 class TDBLookupComboBox : public TWidgetControl<QComboBox>, public TDataControl {
 public:
     explicit TDBLookupComboBox(QWidget* parent, const QString& name = {},
@@ -192,9 +198,14 @@ public:
     void SelectByUser(int row);
     // Keys and texts of the list, in its order.
     QVariantList ListKeys() const { return keys_; }
+    // The texts of a row of the list, one per list field.
+    QStringList ListRow(int row) const;
 
-protected:
+    // The drop-down list closed (after the user's pick, when there was one).
+    TNotifyEvent OnCloseUp;
+
     void showPopup() override;
+    void hidePopup() override;
 
 private:
     class ListLink;

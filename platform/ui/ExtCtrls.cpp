@@ -687,12 +687,20 @@ double TCurrencyEdit::Value() const
 {
     if (!editing_)
         return value_;
-    QString t = text().trimmed();
-    t.remove(QLatin1Char('.'));
-    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(","))
-        return 0;
     double v = 0;
-    return quira::tryStrToFloat(t, v) ? v : 0;
+    return ReadText(v) ? v : 0;
+}
+
+bool TCurrencyEdit::ReadText(double& value) const
+{
+    QString t = text();
+    t.remove(QStringLiteral("R$"));
+    t.remove(QLatin1Char('.'));
+    t.remove(QLatin1Char(' '));
+    value = 0;
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(","))
+        return true;
+    return quira::tryStrToFloat(t, value);
 }
 
 void TCurrencyEdit::setValueSilently(double value)

@@ -275,8 +275,12 @@ private:
 class TCurrencyEdit : public TEdit {
 public:
     explicit TCurrencyEdit(QWidget* parent, const QString& name = {}, const QString& className = QStringLiteral("TCurrencyEdit"));
+    // The amount shown; while the user edits, the amount typed (0 for a text that is no amount).
     double Value() const;
     void SetValue(double value);
+    // Reads the text as an amount: thousand dots, a currency sign ("R$ 10,00" is 10,00) and
+    // blanks are skipped; an empty text is 0. False for a text that is no amount ("12-5", "abc").
+    bool ReadText(double& value) const;
     int DecimalPlaces() const { return decimals_; }
     void SetDecimalPlaces(int decimals);
     // A FormatFloat picture ("#,0.00"); empty: thousands separators and the decimal places.

@@ -209,5 +209,109 @@ TEST_F(DBCtrlsTest, DateCalcLookupAndTextControls)
     EXPECT_EQ(banco->Text(), QStringLiteral("Bradesco"));
 }
 
+// An amount edit whose text is no amount used to write 0,00 into the field without a word.
+TEST_F(DBCtrlsTest, CalcEditRefusesTextThatIsNoAmountAndKeepsTheFieldsValue)
+{
+    auto* valor = new TDBCalcEdit(form, QStringLiteral("cxDBCalcEdit1"));
+    valor->SetDataField(QStringLiteral("VALOR"));
+    valor->SetDataSource(source);
+    struct Case {
+        const char* pasted;
+        double written;   // < 0: refused
+    };
+    for (const Case& c : {Case{"12-5", -1}, Case{"abc", -1}, Case{"R$ 10,00", 10}, Case{"1.234,50", 1234.5}}) {
+        SCOPED_TRACE(c.pasted);
+        titles->First();
+        form->SetActiveControl(valor);
+        titles->Edit();
+        valor->SelectAll();
+        valor->insert(QString::fromUtf8(c.pasted));   // as a paste does
+        if (c.written < 0) {
+            try {
+                form->SetActiveControl(other);
+                ADD_FAILURE() << "the text was taken";
+            } catch (const quira::EConvertError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value for field 'VALOR'")
+                                           .arg(QString::fromUtf8(c.pasted)));
+            }
+            EXPECT_EQ(form->ActiveControl(), valor);
+            EXPECT_EQ(valor->Text(), QString::fromUtf8(c.pasted));
+            EXPECT_DOUBLE_EQ(titles->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 10.5);
+            // A post asks the edit too: refused the same way, nothing written.
+            EXPECT_THROW(titles->Post(), quira::EConvertError);
+            EXPECT_DOUBLE_EQ(titles->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 10.5);
+            titles->Cancel();
+        } else {
+            form->SetActiveControl(other);
+            titles->Post();
+            EXPECT_DOUBLE_EQ(titles->FieldByName(QStringLiteral("VALOR"))->AsFloat(), c.written);
+            titles->Edit();
+            titles->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(10.5);
+            titles->Post();
+        }
+    }
+}
+
+// The grid pack's check box with immediate post: the click handler reads the posted value.
+TEST_F(DBCtrlsTest, CheckBoxWithImmediatePostPostsBeforeItsClickHandler)
+{
+    int posts = 0;
+    titles->AfterPost = [&](db::Dataset&) { ++posts; };
+    ativo->SetImmediatePost(true);
+    QStringList seen;
+    ativo->OnClick = [&](QObject*) { seen << field("ATIVO") + QLatin1Char('/') + QString::number(int(titles->State())); };
+    form->SetActiveControl(ativo);
+    ativo->click();
+    ativo->click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("N/%1").arg(int(db::dsBrowse)), QStringLiteral("S/%1").arg(int(db::dsBrowse))}));
+    EXPECT_EQ(posts, 2);
+
+    // Without it the field is written when the control is left, as before.
+    ativo->SetImmediatePost(false);
+    seen.clear();
+    ativo->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("S/%1").arg(int(db::dsEdit))});
+    form->SetActiveControl(other);
+    EXPECT_EQ(field("ATIVO"), QStringLiteral("N"));
+}
+
+TEST_F(DBCtrlsTest, LookupListsTwoFieldsAndCallsItsCloseUpAfterThePick)
+{
+    auto* banks = new db::MemoryDataset(form);
+    banks->AddField(QStringLiteral("CODIGO"), db::FieldType::Integer);
+    banks->AddField(QStringLiteral("NOME"), db::FieldType::String, 30);
+    banks->CreateDataSet();
+    for (auto [code, name] : {std::pair{237, "Bradesco"}, std::pair{341, "Itaú"}}) {
+        banks->Append();
+        banks->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
+        banks->FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(name));
+        banks->Post();
+    }
+    auto* bankSource = new db::DataSource(form);
+    bankSource->SetDataSet(banks);
+    auto* banco = new TDBLookupComboBox(form, QStringLiteral("Combo_Empresa"));
+    banco->SetListSource(bankSource);
+    banco->SetKeyField(QStringLiteral("CODIGO"));
+    banco->SetListField(QStringLiteral("CODIGO;NOME"));
+    banco->SetDataField(QStringLiteral("CODIGO_BANCO"));
+    banco->SetDataSource(source);
+
+    EXPECT_EQ(banco->ListRow(0), (QStringList{QStringLiteral("237"), QStringLiteral("Bradesco")}));
+    EXPECT_EQ(banco->ListRow(1), (QStringList{QStringLiteral("341"), QStringLiteral("Itaú")}));
+    EXPECT_EQ(banco->Text(), QStringLiteral("341"));
+
+    QList<int> closedOn;
+    banco->OnCloseUp = [&](QObject* sender) {
+        EXPECT_EQ(sender, banco);
+        closedOn << titles->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger();
+    };
+    form->SetActiveControl(banco);
+    banco->showPopup();
+    banco->hidePopup();
+    banco->SelectByUser(0);   // the pick arrives after the list closed
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closedOn, QList<int>{237});
+}
+
 } // namespace
 } // namespace quira::ui::test
