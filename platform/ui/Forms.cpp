@@ -107,13 +107,18 @@ protected:
         if (last_.receiver && last_.receiver != widget && widget->isAncestorOf(last_.receiver)
             && last_.key == key->key() && last_.modifiers == key->modifiers() && last_.text == key->text())
             return false;
+        // The same key handed down to a child (the key that opens a grid cell's editor goes on
+        // into the editor): the form and the control have seen it already.
+        if (last_.receiver && last_.event == event && last_.receiver->isAncestorOf(widget) && last_.key == key->key()
+            && last_.modifiers == key->modifiers() && last_.text == key->text())
+            return false;
         TForm* form = FormOf(widget);
         if (!form)
             return false;
         TControl* control = ControlOf(widget);
         if (!control)
             return false;
-        last_ = {widget, key->key(), key->modifiers(), key->text()};
+        last_ = {widget, key->key(), key->modifiers(), key->text(), event};
         QPointer<QWidget> guard(widget);
         TEventScope scope;
         try {
@@ -185,6 +190,7 @@ private:
         int key = 0;
         Qt::KeyboardModifiers modifiers;
         QString text;
+        const QEvent* event = nullptr;
     };
 
     using QObject::QObject;

@@ -130,6 +130,7 @@ protected:
             painter.setFont(*style.Font);
         GridModel* model = grid_->Site()->gridModel();
         const TcxDataSummary& summary = view->DataController().Summary();
+        errors_.beginPaint();
         for (int i = 0; i < summary.FooterSummaryItemCount(); ++i) {
             const TcxGridTableSummaryItem& item = summary.FooterSummaryItems(i);
             const auto [l, r] = columnSpan(model->modelColumnOf(item.Column));
@@ -137,12 +138,18 @@ protected:
                 continue;
             const QRect cell(l + 1, 2, r - l - 1, height() - 4);
             paintCell(painter, cell, background);
+            // A sum whose rows cannot be read (a database error in grid mode) stays empty.
+            QString value;
+            errors_.run(view, [&] { value = summary.FooterSummaryTexts(i); });
             painter.setPen(text);
             const Qt::Alignment align = item.Column->Alignment();
-            painter.drawText(cell.adjusted(3, 1, -3, -1), int(align | Qt::AlignVCenter | Qt::TextSingleLine),
-                             summary.FooterSummaryTexts(i));
+            painter.drawText(cell.adjusted(3, 1, -3, -1), int(align | Qt::AlignVCenter | Qt::TextSingleLine), value);
         }
+        errors_.endPaint();
     }
+
+private:
+    PaintErrors errors_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -587,6 +594,11 @@ std::vector<int> TcxGridTableView::SelectedRowIndexes() const
     return site()->selectedRows();
 }
 
+std::vector<int> TcxGridTableView::SelectedRowIndexesInSelectionOrder() const
+{
+    return site()->selectedRowsInSelectionOrder();
+}
+
 QList<db::Bookmark> TcxGridTableView::SelectedBookmarks() const
 {
     return site()->selectedBookmarks();
@@ -623,6 +635,14 @@ db::Dataset* TcxGridTableView::columnDataSet() const
 void TcxGridTableView::columnChanged(GridColumn*)
 {
     layoutChanged();
+}
+
+int TcxGridTableView::columnIndexOf(const GridColumn* column) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].get() == column)
+            return int(i);
+    return -1;
 }
 
 void TcxGridTableView::layoutChanged()

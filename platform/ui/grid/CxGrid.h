@@ -85,6 +85,7 @@ public:
     void ClearFooterSummaryItems();
 
     // The value over every row of the grid (null for a sum without values) and its text.
+    // Throws what reading the rows throws (a grid in grid mode reads every row first).
     QVariant FooterSummaryValues(int index) const;
     QString FooterSummaryTexts(int index) const;
 
@@ -267,6 +268,8 @@ public:
     // --- selection (OptionsSelection.MultiSelect) ---
     int SelectedRowCount() const;
     std::vector<int> SelectedRowIndexes() const;   // grid order
+    // The selected rows in the order they were selected (first selected first).
+    std::vector<int> SelectedRowIndexesInSelectionOrder() const;
     QList<db::Bookmark> SelectedBookmarks() const;
     void SelectRow(int row, bool selected = true);
     void SelectAll();
@@ -310,6 +313,7 @@ private:
     // GridColumnOwner
     db::Dataset* columnDataSet() const override;
     void columnChanged(GridColumn* column) override;
+    int columnIndexOf(const GridColumn* column) const override;
     // GridTableHost
     QObject* eventSender() override { return this; }
     void styleCell(GridCellDraw& cell) override;

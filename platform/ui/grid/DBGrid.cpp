@@ -148,6 +148,14 @@ void TDBGrid::columnChanged(GridColumn*)
         rebuild();
 }
 
+int TDBGrid::columnIndexOf(const GridColumn* column) const
+{
+    for (size_t i = 0; i < columns_.items_.size(); ++i)
+        if (columns_.items_[i].get() == column)
+            return int(i);
+    return -1;
+}
+
 void TDBGrid::rebuild()
 {
     std::vector<GridColumn*> list;
@@ -308,6 +316,21 @@ void TDBGrid::doubleClicked()
 {
     if (OnDblClick)
         OnDblClick(Widget());
+}
+
+void TDBGrid::focusedColumnChanged(int, int to)
+{
+    if (OnColExit)
+        OnColExit(Widget());
+    selectedIndex_ = to;
+    if (OnColEnter)
+        OnColEnter(Widget());
+}
+
+void TDBGrid::mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at)
+{
+    if (OnMouseUp)
+        OnMouseUp(Widget(), button, modifiers, at.x(), at.y());
 }
 
 bool TDBGrid::editingAllowed() const

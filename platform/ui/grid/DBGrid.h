@@ -134,8 +134,14 @@ public:
 
     // --- events (OnClick and OnDblClick come from the control) ---
     std::function<void(TColumn* column)> OnTitleClick;
-    // Per cell before it is drawn: the handler may change the colours and the font.
+    // Per cell before it is drawn: the handler may change the colours and the font, and put a
+    // picture in the cell.
     std::function<void(GridCellDraw& cell)> OnDrawColumnCell;
+    // The selected column changes: OnColExit for the column left, then OnColEnter for the new one.
+    TNotifyEvent OnColExit;
+    TNotifyEvent OnColEnter;
+    // A mouse button released over the grid's cells (position in the cells' coordinates).
+    std::function<void(QObject* sender, Qt::MouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
 
     bool WantsTab() const override { return (options_ & dgTabs) != 0; }
 
@@ -146,11 +152,14 @@ private:
     // GridColumnOwner
     db::Dataset* columnDataSet() const override;
     void columnChanged(GridColumn* column) override;
+    int columnIndexOf(const GridColumn* column) const override;
     // GridTableHost
     QObject* eventSender() override { return Widget(); }
     void styleCell(GridCellDraw& cell) override;
     void titleClicked(GridColumn* column, Qt::KeyboardModifiers modifiers) override;
     void doubleClicked() override;
+    void focusedColumnChanged(int from, int to) override;
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at) override;
     bool multiSelect() const override { return (options_ & dgMultiSelect) != 0; }
     bool rowSelect() const override { return (options_ & dgRowSelect) != 0; }
     bool canInsert() const override;

@@ -26,6 +26,8 @@ public:
     virtual db::Dataset* columnDataSet() const = 0;
     // A column's layout (field, caption, width, kind, visibility, band) changed.
     virtual void columnChanged(GridColumn* column) = 0;
+    // Position of the column among the owner's columns (-1 when it is not one of them).
+    virtual int columnIndexOf(const GridColumn* column) const = 0;
 };
 
 enum class ColumnSortOrder { None, Ascending, Descending };
@@ -92,8 +94,8 @@ public:
     int BandIndex() const { return bandIndex_; }
     void SetBandIndex(int band);
 
-    // Position among the owner's columns.
-    int Index() const { return index_; }
+    // Position among the owner's columns (-1 for a column without an owner).
+    int Index() const { return owner_ ? owner_->columnIndexOf(this) : -1; }
 
 private:
     friend class TcxGridTableView;
@@ -118,7 +120,6 @@ private:
     ColumnSortOrder sortOrder_ = ColumnSortOrder::None;
     int sortIndex_ = -1;
     int bandIndex_ = 0;
-    int index_ = -1;
 };
 
 } // namespace quira::ui::grid

@@ -2,6 +2,7 @@
 
 #include "platform/base/DateTime.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/grid/GridSupport.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ private:
 };
 
 // Order of two values of a sort column: nulls first, numbers and dates by value, texts without
-// regard to case.
+// regard to case or accents, as sorted lists order them.
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool aNull = !a.isValid() || a.isNull();
@@ -38,7 +39,7 @@ int compareValues(const QVariant& a, const QVariant& b)
     const int ta = a.typeId();
     const int tb = b.typeId();
     if (ta == QMetaType::QString || tb == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+        return CompareListText(a.toString(), b.toString());
     if (ta == QMetaType::QDateTime || ta == QMetaType::QDate) {
         const QDateTime x = a.toDateTime();
         const QDateTime y = b.toDateTime();
@@ -235,6 +236,7 @@ void GridModel::writeCell(int row, int modelColumn, const QVariant& value, int r
     GridColumn* c = column(modelColumn);
     Flag w(writing_);
     moveToRow(row);
+    const bool wasEditing = ds->State() == db::dsEdit || ds->State() == db::dsInsert;
     if (!Edit())
         return;
     db::Field* field = ds->Fields(fieldIndex(modelColumn));
@@ -245,7 +247,15 @@ void GridModel::writeCell(int row, int modelColumn, const QVariant& value, int r
             ds->Post();
         return;
     }
-    field->SetText(value.toString());
+    try {
+        field->SetText(value.toString());
+    } catch (...) {
+        // A text the field refuses leaves nothing to post: a row that went into edit only for
+        // it goes back to browsing.
+        if (!wasEditing && ds->State() == db::dsEdit && !ds->Modified())
+            ds->Cancel();
+        throw;
+    }
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
@@ -384,7 +394,16 @@ void GridModel::DataSetChanged()
 {
     if (fetching_)
         return;
+    const int edited = editedRecord_;
+    editedRecord_ = -1;
     const int count = datasetRowCount();
+    // A post or cancel of an edited row in a sorted grid moves only that row.
+    if (count == rows_ && !order_.empty() && edited >= 0 && edited < rows_) {
+        resort(edited);
+        emit valuesChanged();
+        emit currentRowChanged(currentRow());
+        return;
+    }
     if (count != rows_ || !sortKeys_.empty()) {
         reload();
         return;
@@ -418,6 +437,12 @@ void GridModel::RecordChanged(db::Field*)
 
 void GridModel::EditingChanged()
 {
+    // The row being edited is the one a following post or cancel changes.
+    db::Dataset* ds = activeDataSet();
+    if (ds && ds->State() == db::dsEdit)
+        editedRecord_ = ds->CurrentIndex();
+    else if (ds && ds->State() != db::dsBrowse)
+        editedRecord_ = -1;
     emit editingStateChanged();
 }
 
@@ -467,6 +492,33 @@ void GridModel::resolveFields()
     }
 }
 
+std::vector<std::pair<int, bool>> GridModel::sortFields() const
+{
+    std::vector<std::pair<int, bool>> keys;   // field index, descending
+    db::Dataset* ds = activeDataSet();
+    if (!ds)
+        return keys;
+    for (const SortKey& key : sortKeys_) {
+        const db::Field* field = key.column ? ds->FindField(key.column->FieldName()) : nullptr;
+        if (field)
+            keys.emplace_back(field->Index(), key.descending);
+    }
+    return keys;
+}
+
+// Grid order of two records: by the sort columns, then by their order in the dataset (so the
+// order is total and a record moved on its own lands where a full sort would put it).
+bool GridModel::sortsBefore(const std::vector<std::pair<int, bool>>& keys, int a, int b) const
+{
+    db::Dataset* ds = activeDataSet();
+    for (const auto& [f, descending] : keys) {
+        const int c = compareValues(ds->RecordValue(a, f), ds->RecordValue(b, f));
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+    }
+    return a < b;
+}
+
 void GridModel::rebuildOrder()
 {
     order_.clear();
@@ -474,31 +526,37 @@ void GridModel::rebuildOrder()
     db::Dataset* ds = activeDataSet();
     if (!ds || gridMode_ || sortKeys_.empty() || rows_ == 0)
         return;
-    std::vector<std::pair<int, bool>> keys;   // field index, descending
-    for (const SortKey& key : sortKeys_) {
-        const db::Field* field = key.column ? ds->FindField(key.column->FieldName()) : nullptr;
-        if (field)
-            keys.emplace_back(field->Index(), key.descending);
-    }
+    const auto keys = sortFields();
     if (keys.empty())
         return;
     order_.resize(size_t(rows_));
     std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        for (const auto& [f, descending] : keys) {
-            const int c = compareValues(ds->RecordValue(a, f), ds->RecordValue(b, f));
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) { return sortsBefore(keys, a, b); });
     inverse_.assign(size_t(rows_), -1);
     for (int r = 0; r < rows_; ++r)
         inverse_[size_t(order_[size_t(r)])] = r;
 }
 
+void GridModel::resort(int record)
+{
+    const auto keys = sortFields();
+    const int from = inverse_[size_t(record)];
+    order_.erase(order_.begin() + from);
+    const auto at = std::lower_bound(order_.begin(), order_.end(), record,
+                                     [&](int a, int b) { return sortsBefore(keys, a, b); });
+    const int to = int(at - order_.begin());
+    order_.insert(at, record);
+    const int first = std::min(from, to);
+    const int last = std::max(from, to);
+    for (int r = first; r <= last; ++r)
+        inverse_[size_t(order_[size_t(r)])] = r;
+    if (!columns_.empty())
+        emit dataChanged(index(first, 0), index(last, int(columns_.size()) - 1));
+}
+
 void GridModel::reload()
 {
+    editedRecord_ = -1;
     beginResetModel();
     resolveFields();
     rows_ = datasetRowCount();

@@ -122,7 +122,11 @@ private:
 
     int datasetRowCount() const;
     void resolveFields();
+    std::vector<std::pair<int, bool>> sortFields() const;
+    bool sortsBefore(const std::vector<std::pair<int, bool>>& keys, int a, int b) const;
     void rebuildOrder();
+    // Moves one record to its place in the sorted order (its values changed).
+    void resort(int record);
     void reload();
     void growTo(int rows);
     int fieldIndex(int modelColumn) const;
@@ -134,6 +138,7 @@ private:
     std::vector<int> order_;     // grid row -> record, empty for the dataset's order
     std::vector<int> inverse_;   // record -> grid row when order_ is in use
     int rows_ = 0;
+    int editedRecord_ = -1;      // the record in edit, until its post or cancel is heard
     bool gridMode_ = false;
     std::function<bool()> editingAllowed_;
     bool fetching_ = false;

@@ -12,4 +12,25 @@ namespace quira::ui::grid {
 // (silently for EAbort) and false is returned.
 bool guarded(QObject* sender, const std::function<void()>& action);
 
+// Failures while painting (a drawing handler, a footer sum whose rows cannot be read). A dialog
+// cannot open inside a paint, and a failure that every repaint meets again must not open one
+// per repaint: the first failure goes to the application once the paint is over, and the next
+// is reported only after a paint that went through cleanly.
+class PaintErrors {
+public:
+    void beginPaint() { failedThisPaint_ = false; }
+    void endPaint()
+    {
+        if (!failedThisPaint_)
+            reported_ = false;
+    }
+    // Runs `action`; false when it failed (the caller draws plainly). `sender` is named with the
+    // error and must outlive the paint (the report is dropped when it is gone).
+    bool run(QObject* sender, const std::function<void()>& action);
+
+private:
+    bool failedThisPaint_ = false;
+    bool reported_ = false;
+};
+
 } // namespace quira::ui::grid

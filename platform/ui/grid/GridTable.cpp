@@ -1,5 +1,6 @@
 #include "platform/ui/grid/GridTable.h"
 
+#include "platform/base/Errors.h"
 #include "platform/ui/grid/GridSupport.h"
 
 #include <QApplication>
@@ -38,9 +39,26 @@ QRect GridDelegate::buttonRect(const QRect& cell)
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    painter->save();
+    const bool drawn = table_->paintErrors().run(table_->host() ? table_->host()->eventSender() : table_, [&] {
+        paintCell(painter, option, index);
+    });
+    painter->restore();
+    if (!drawn) {
+        // A cell button's condition failed: the cell shows its text, plainly.
+        painter->save();
+        painter->fillRect(option.rect, clWindow.ToQColor());
+        painter->setPen(clWindowText.ToQColor());
+        painter->drawText(option.rect.adjusted(2, 1, -2, -1), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+}
+
+void GridDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     const GridCellDraw cell = table_->cellDraw(index.row(), index.column());
     GridColumn* column = cell.Column;
-    painter->save();
     painter->fillRect(option.rect, cell.Color.ToQColor());
     painter->setFont(cell.Font);
     painter->setPen(cell.TextColor.ToQColor());
@@ -68,6 +86,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
             painter->drawText(textRect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
     }
 
+    if (!cell.Picture.isNull()) {
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->drawPixmap(option.rect.topLeft() + cell.PictureAt, cell.Picture);
+        painter->restore();
+    }
+
     if (button) {
         QStyleOptionButton push;
         push.rect = buttonRect(option.rect);
@@ -82,7 +107,6 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         focus.backgroundColor = cell.Color.ToQColor();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, table_);
     }
-    painter->restore();
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -105,6 +129,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (column && column->Kind() == GridColumn::CellKind::Memo) {
         auto* memo = new QPlainTextEdit(parent);
         memo->setFrameShape(QFrame::NoFrame);
+        memo->setTabChangesFocus(true);
         editor = memo;
     } else {
         auto* line = new QLineEdit(parent);
@@ -135,11 +160,20 @@ bool GridDelegate::editorModified(const QWidget* editor)
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // What the user typed stays when the row is repainted meanwhile (a refused value, a value
+    // changed behind the editor); a fresh editor takes the field's text.
+    const bool fresh = !editor->property(OriginalTextProperty).isValid();
+    if (!fresh && editorModified(editor))
+        return;
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(text);
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         memo->setPlainText(text);
+        // As in a one-line cell, the key that opens the editor replaces the text.
+        if (fresh)
+            memo->selectAll();
+    }
     editor->setProperty(OriginalTextProperty, text);
 }
 
@@ -285,6 +319,14 @@ GridTable::GridTable(QWidget* parent) : QTableView(parent)
     connect(model_, &GridModel::updateDataRequested, this, &GridTable::commitOpenEditor);
     connect(model_, &GridModel::editingStateChanged, viewport(), qOverload<>(&QWidget::update));
     connect(model_, &GridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
+    // Selected rows are kept by bookmark; their grid rows change with the rows and their order.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { selectionChanged(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { selectionChanged(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { selectionChanged(); });
+    // A click on a title sorts (or reaches the screen); it neither moves the focused row nor
+    // touches the selected rows, as QTableView's column selection would.
+    disconnect(titles, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(titles, &QHeaderView::sectionEntered, this, nullptr);
 }
 
 GridTable::~GridTable() = default;
@@ -370,7 +412,7 @@ void GridTable::syncColumnLayout()
 
 GridCellDraw GridTable::cellDraw(int row, int modelColumn) const
 {
-    GridCellDraw cell{model_->row(row), nullptr, false, false, clWindow, clWindowText, font()};
+    GridCellDraw cell{model_->row(row), nullptr, false, false, clWindow, clWindowText, font(), {}, {}};
     cell.Column = model_->column(modelColumn);
     const int focused = focusedRow();
     const bool rowSel = host_ && host_->rowSelect();
@@ -382,8 +424,12 @@ GridCellDraw GridTable::cellDraw(int row, int modelColumn) const
     cell.Color = clWindow;
     cell.TextColor = clWindowText;
     cell.Font = font();
-    if (host_)
-        host_->styleCell(cell);
+    if (host_) {
+        const GridCellDraw plain = cell;
+        // A drawing handler that fails leaves the cell in its plain colours.
+        if (!paintErrors_.run(host_->eventSender(), [&] { host_->styleCell(cell); }))
+            cell = plain;
+    }
     return cell;
 }
 
@@ -442,19 +488,63 @@ QList<db::Bookmark> GridTable::selectedBookmarks() const
     return result;
 }
 
-std::vector<int> GridTable::selectedRows() const
+const std::vector<int>& GridTable::selectedRows() const
+{
+    if (selectedRowsValid_)
+        return selectedRowsCache_;
+    selectedRowsCache_.clear();
+    db::Dataset* ds = model_->activeDataSet();
+    if (ds && !selected_.isEmpty()) {
+        const int records = ds->FetchedRecordCount();
+        for (int record = 0; record < records; ++record) {
+            if (!selected_.contains(ds->RecordBookmark(record).id))
+                continue;
+            if (const int row = model_->rowOfRecord(record); row >= 0)
+                selectedRowsCache_.push_back(row);
+        }
+        std::sort(selectedRowsCache_.begin(), selectedRowsCache_.end());
+    }
+    selectedRowsValid_ = true;
+    return selectedRowsCache_;
+}
+
+std::vector<int> GridTable::selectedRowsInSelectionOrder() const
 {
     std::vector<int> rows;
     db::Dataset* ds = model_->activeDataSet();
-    if (!ds)
+    if (!ds || selected_.isEmpty())
         return rows;
-    for (quint64 id : selected_) {
-        const int row = model_->rowOfRecord(ds->RecordIndexOf(db::Bookmark{id}));
-        if (row >= 0)
-            rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end());
+    QHash<quint64, int> rowOfId;
+    for (int row : selectedRows())
+        rowOfId.insert(model_->row(row).Bookmark().id, row);
+    for (quint64 id : selectionOrder_)
+        if (const auto it = rowOfId.constFind(id); it != rowOfId.constEnd())
+            rows.push_back(*it);
     return rows;
+}
+
+void GridTable::addSelected(quint64 id)
+{
+    if (selected_.contains(id))
+        return;
+    selected_.insert(id);
+    selectionOrder_.push_back(id);
+    selectionChanged();
+}
+
+void GridTable::removeSelected(quint64 id)
+{
+    if (!selected_.remove(id))
+        return;
+    selectionOrder_.erase(std::find(selectionOrder_.begin(), selectionOrder_.end(), id));
+    selectionChanged();
+}
+
+void GridTable::clearSelected()
+{
+    selected_.clear();
+    selectionOrder_.clear();
+    selectionChanged();
 }
 
 void GridTable::selectRow(int row, bool selected)
@@ -463,15 +553,15 @@ void GridTable::selectRow(int row, bool selected)
     if (!bm.isValid())
         return;
     if (selected)
-        selected_.insert(bm.id);
+        addSelected(bm.id);
     else
-        selected_.remove(bm.id);
+        removeSelected(bm.id);
     viewport()->update();
 }
 
 void GridTable::clearRowSelection()
 {
-    selected_.clear();
+    clearSelected();
     viewport()->update();
 }
 
@@ -480,7 +570,7 @@ void GridTable::selectAllRows()
     model_->loadAllRows();
     for (int row = 0; row < model_->rowCount(); ++row)
         if (const db::Bookmark bm = model_->row(row).Bookmark(); bm.isValid())
-            selected_.insert(bm.id);
+            addSelected(bm.id);
     viewport()->update();
 }
 
@@ -495,6 +585,10 @@ void GridTable::commitOpenEditor()
     QWidget* editor = delegate_->openEditor();
     if (!editor || state() != QAbstractItemView::EditingState || !GridDelegate::editorModified(editor))
         return;
+    // Refused a moment ago in this same action (the editor lost the focus to the button that
+    // posts): the user has seen why; the post stops without a second message.
+    if (refusalPending_ && refusedEditor_ == editor)
+        throw quira::EAbort();
     const QModelIndex index = currentIndex();
     if (!index.isValid())
         return;
@@ -514,10 +608,62 @@ void GridTable::deleteFocusedRow()
     ds->Delete();
 }
 
+void GridTable::commitData(QWidget* editor)
+{
+    if (!GridDelegate::editorModified(editor))
+        return;
+    // Already refused in this user action (the focus left the editor, then the click moved the
+    // current cell): refused again, silently.
+    if (refusalPending_ && refusedEditor_ == editor)
+        return;
+    QTableView::commitData(editor);
+    if (!GridDelegate::editorModified(editor))
+        return;
+    refusedEditor_ = editor;
+    refusalPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { refusalPending_ = false; }, Qt::QueuedConnection);
+}
+
+void GridTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor whose text the field refused stays open with that text (Esc drops it).
+    if (hint != QAbstractItemDelegate::RevertModelCache && editor == refusedEditor_
+        && GridDelegate::editorModified(editor)) {
+        editor->setFocus();
+        return;
+    }
+    if (editor == refusedEditor_)
+        refusedEditor_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+}
+
 void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    if (refusedEditor_ && previous.isValid() && !syncing_) {
+        // The cell's editor holds a text its field refused: the grid stays on that cell.
+        const QPersistentModelIndex back(previous);
+        QMetaObject::invokeMethod(
+            this,
+            [this, back] {
+                if (!back.isValid())
+                    return;
+                syncing_ = true;
+                selectionModel()->setCurrentIndex(back, QItemSelectionModel::NoUpdate);
+                syncing_ = false;
+                if (refusedEditor_)
+                    refusedEditor_->setFocus();
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (host_ && previous.isValid() && current.isValid() && previous.column() != current.column()) {
+        const int from = previous.column();
+        const int to = current.column();
+        runGuarded([&] { host_->focusedColumnChanged(from, to); });
+    }
     if (syncing_ || !current.isValid())
         return;
     const int row = current.row();
@@ -535,7 +681,7 @@ void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& pr
     }
     applySelectionMove(row, mouseMove_ ? mouseModifiers_ : QGuiApplication::keyboardModifiers());
     if (host_)
-        host_->focusedRowChanged();
+        runGuarded([&] { host_->focusedRowChanged(); });
     emit focusedRowMoved(row);
 }
 
@@ -546,19 +692,19 @@ void GridTable::applySelectionMove(int row, Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ShiftModifier) {
         if (anchorRow_ < 0)
             anchorRow_ = row;
-        selected_.clear();
+        clearSelected();
         const int from = std::min(anchorRow_, row);
         const int to = std::max(anchorRow_, row);
         for (int r = from; r <= to; ++r)
             if (const db::Bookmark bm = model_->row(r).Bookmark(); bm.isValid())
-                selected_.insert(bm.id);
+                addSelected(bm.id);
     } else if (modifiers & Qt::ControlModifier) {
         // A click with Ctrl adds or removes one row; Ctrl with the arrows only moves the focus.
         if (mouseMove_)
             selectRow(row, !rowIsSelected(row));
         anchorRow_ = row;
     } else {
-        selected_.clear();
+        clearSelected();
         selectRow(row, true);
         anchorRow_ = row;
     }
@@ -599,7 +745,7 @@ void GridTable::onDatasetRowChanged(int row)
     scrollTo(target);
     viewport()->update();
     if (host_)
-        host_->focusedRowChanged();
+        runGuarded([&] { host_->focusedRowChanged(); });
 }
 
 void GridTable::onRowsReloaded()
@@ -610,18 +756,25 @@ void GridTable::onRowsReloaded()
 
 void GridTable::pruneSelection()
 {
+    selectionChanged();
     db::Dataset* ds = model_->activeDataSet();
     if (!ds) {
-        selected_.clear();
+        clearSelected();
         anchorRow_ = -1;
         return;
     }
-    for (auto it = selected_.begin(); it != selected_.end();) {
-        if (ds->RecordIndexOf(db::Bookmark{*it}) < 0)
-            it = selected_.erase(it);
-        else
-            ++it;
-    }
+    if (selected_.isEmpty())
+        return;
+    QSet<quint64> present;
+    for (int record = 0; record < ds->RecordCount(); ++record)
+        if (const quint64 id = ds->RecordBookmark(record).id; selected_.contains(id))
+            present.insert(id);
+    if (present.size() == selected_.size())
+        return;
+    selected_ = present;
+    selectionOrder_.erase(std::remove_if(selectionOrder_.begin(), selectionOrder_.end(),
+                                         [&](quint64 id) { return !present.contains(id); }),
+                          selectionOrder_.end());
 }
 
 void GridTable::onSectionResized(int logical, int, int newSize)
@@ -644,7 +797,21 @@ void GridTable::onSectionClicked(int logical)
     runGuarded([&] { host_->titleClicked(c, modifiers); });
 }
 
+void GridTable::goToLastRow()
+{
+    db::Dataset* ds = model_->activeDataSet();
+    if (!ds)
+        return;
+    // The dataset's own Last reads what is left of the query; the grid follows it.
+    ds->Last();
+}
+
 void GridTable::keyPressEvent(QKeyEvent* event)
+{
+    runGuarded([&] { handleKey(event); });
+}
+
+void GridTable::handleKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     db::Dataset* ds = model_->activeDataSet();
@@ -684,6 +851,14 @@ void GridTable::keyPressEvent(QKeyEvent* event)
         // The grid keeps Enter (the screen's key handling has already seen it).
         event->accept();
         return;
+    case Qt::Key_End:
+        // Ctrl+End goes to the last row of the query, also where grid mode has not read it yet.
+        if (mods == Qt::ControlModifier && model_->gridMode() && ds) {
+            goToLastRow();
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         if (ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert)) {
             runGuarded([&] { ds->Cancel(); });
@@ -702,25 +877,40 @@ void GridTable::mousePressEvent(QMouseEvent* event)
     const int before = currentIndex().row();
     mouseMove_ = true;
     mouseModifiers_ = event->modifiers();
-    QTableView::mousePressEvent(event);
-    const QModelIndex at = indexAt(event->position().toPoint());
-    // A click on the row that already has the focus changes no current index; Ctrl or Shift
-    // still change the selection.
-    if (at.isValid() && at.row() == before && currentIndex().row() == before)
-        applySelectionMove(before, mouseModifiers_);
+    runGuarded([&] {
+        QTableView::mousePressEvent(event);
+        const QModelIndex at = indexAt(event->position().toPoint());
+        // A click on the row that already has the focus changes no current index; Ctrl or Shift
+        // still change the selection.
+        if (at.isValid() && at.row() == before && currentIndex().row() == before)
+            applySelectionMove(before, mouseModifiers_);
+    });
     mouseMove_ = false;
+}
+
+void GridTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    runGuarded([&] {
+        QTableView::mouseReleaseEvent(event);
+        if (host_)
+            host_->mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
+    });
 }
 
 void GridTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTableView::mouseDoubleClickEvent(event);
-    if (host_ && indexAt(event->position().toPoint()).isValid())
-        runGuarded([&] { host_->doubleClicked(); });
+    runGuarded([&] {
+        QTableView::mouseDoubleClickEvent(event);
+        if (host_ && indexAt(event->position().toPoint()).isValid())
+            host_->doubleClicked();
+    });
 }
 
 void GridTable::paintEvent(QPaintEvent* event)
 {
+    paintErrors_.beginPaint();
     QTableView::paintEvent(event);
+    paintErrors_.endPaint();
     if (model_->rowCount() != 0 || !host_)
         return;
     const QString text = host_->emptyText();

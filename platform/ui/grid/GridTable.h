@@ -7,8 +7,10 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridStyles.h"
+#include "platform/ui/grid/GridSupport.h"
 
 #include <QFont>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -27,6 +29,10 @@ struct GridCellDraw {
     TColor Color;              // background
     TColor TextColor;
     QFont Font;
+    // A picture drawn over the cell (after its text) at this offset from the cell's top-left
+    // corner; none when null.
+    QPixmap Picture;
+    QPoint PictureAt;
 };
 
 class GridTable;
@@ -41,6 +47,15 @@ public:
     virtual void titleClicked(GridColumn* column, Qt::KeyboardModifiers modifiers) = 0;
     virtual void doubleClicked() = 0;
     virtual void focusedRowChanged() {}
+    // The user (or the code) moved the focus from one column to another (model columns).
+    virtual void focusedColumnChanged(int from, int to) { (void)from; (void)to; }
+    // A mouse button was released over the grid's cells.
+    virtual void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at)
+    {
+        (void)button;
+        (void)modifiers;
+        (void)at;
+    }
     virtual bool multiSelect() const = 0;
     // The whole focused row shows as selected (otherwise only the focused cell).
     virtual bool rowSelect() const = 0;
@@ -78,6 +93,8 @@ public:
     static bool editorModified(const QWidget* editor);
 
 private:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     GridTable* table_;
     mutable QPointer<QWidget> editor_;
 };
@@ -112,7 +129,11 @@ public:
     void focusColumn(int modelColumn);
 
     QList<db::Bookmark> selectedBookmarks() const;   // in grid order
-    std::vector<int> selectedRows() const;           // grid rows, ascending
+    // Grid rows, ascending. Worked out once per change of the selection or the rows, in one pass
+    // over the rows, so walking the selection by index is linear.
+    const std::vector<int>& selectedRows() const;
+    // The same rows in the order the user (or the code) selected them.
+    std::vector<int> selectedRowsInSelectionOrder() const;
     void selectRow(int row, bool selected);
     void clearRowSelection();
     void selectAllRows();
@@ -123,6 +144,8 @@ public:
 
     // Writes what an open cell editor holds into its field.
     void commitOpenEditor();
+    // Painting failures of the cells (drawing handlers).
+    PaintErrors& paintErrors() const { return paintErrors_; }
 
     // Removes the focused row through the dataset, asking first when the host wants it.
     void deleteFocusedRow();
@@ -132,8 +155,11 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -145,11 +171,26 @@ private:
     void onSectionClicked(int logical);
     void applySelectionMove(int row, Qt::KeyboardModifiers modifiers);
     void pruneSelection();
+    void addSelected(quint64 id);
+    void removeSelected(quint64 id);
+    void clearSelected();
+    void selectionChanged() { selectedRowsValid_ = false; }
+    // Goes to the last row of the dataset (reading every row in grid mode).
+    void goToLastRow();
+    void handleKey(QKeyEvent* event);
 
     GridModel* model_;
     GridDelegate* delegate_;
     GridTableHost* host_ = nullptr;
-    QSet<quint64> selected_;     // bookmark ids
+    QSet<quint64> selected_;                 // bookmark ids
+    std::vector<quint64> selectionOrder_;    // the same ids in the order they were selected
+    mutable std::vector<int> selectedRowsCache_;
+    mutable bool selectedRowsValid_ = false;
+    mutable PaintErrors paintErrors_;
+    // The text of an editor whose value the field refused: the editor stays open with it, and
+    // the refusal is shown once for the one user action that met it.
+    QPointer<QWidget> refusedEditor_;
+    bool refusalPending_ = false;
     int anchorRow_ = -1;
     bool syncing_ = false;       // the current index follows the dataset, not the user
     bool layoutSyncing_ = false; // section sizes follow the columns, not the user

@@ -3,6 +3,9 @@
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/GridClasses.h"
 
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <algorithm>
 #include <set>
 
 using namespace quira::ui;
@@ -370,4 +373,92 @@ TEST(CxGrid, ViewsAndTheirColumnsGoWithoutLeavingTheModelOnThem)
     titles.dataset->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(1);
     titles.dataset->Post();
     EXPECT_EQ(titles.dataset->RecNo(), 5);
+}
+
+TEST(CxGrid, TitleClickSortsWithoutMovingTheDatasetOrDroppingTheSelection)
+{
+    BandedView f;
+    f.view->OptionsSelection().SetMultiSelect(true);
+    const int column = f.columnOf(f.name);
+    clickCell(f.table(), 1, column);
+    clickCell(f.table(), 3, column, Qt::ControlModifier);
+    ASSERT_EQ(f.titles.dataset->RecNo(), 4);
+    const QList<quira::db::Bookmark> chosen = f.view->SelectedBookmarks();
+    ASSERT_EQ(chosen.size(), 2);
+
+    clickTitle(f.table(), f.columnOf(f.value));
+    EXPECT_EQ(f.titles.dataset->RecNo(), 4);
+    EXPECT_EQ(f.view->SelectedRowCount(), 2);
+    QList<quira::db::Bookmark> after = f.view->SelectedBookmarks();
+    std::sort(after.begin(), after.end(), [](auto a, auto b) { return a.id < b.id; });
+    EXPECT_EQ(after, chosen);
+    // The focused row is the same title in its new place: by value, Dora (0,75) comes first.
+    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), 0);
+    EXPECT_EQ(f.view->Rows(0).Value(QStringLiteral("ID")).toInt(), 4);
+}
+
+TEST(CxGrid, SelectedRowsInTheOrderTheyWereChosenAndColumnIndexes)
+{
+    BandedView f;
+    f.view->OptionsSelection().SetMultiSelect(true);
+    const int column = f.columnOf(f.name);
+    clickCell(f.table(), 3, column);
+    clickCell(f.table(), 0, column, Qt::ControlModifier);
+    clickCell(f.table(), 2, column, Qt::ControlModifier);
+    EXPECT_EQ(f.view->SelectedRowIndexes(), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(f.view->SelectedRowIndexesInSelectionOrder(), (std::vector<int>{3, 0, 2}));
+    clickCell(f.table(), 0, column, Qt::ControlModifier);   // leaves the selection
+    EXPECT_EQ(f.view->SelectedRowIndexesInSelectionOrder(), (std::vector<int>{3, 2}));
+
+    // A column's index is its position among the view's columns (in the order they were made).
+    for (int i = 0; i < f.view->ColumnCount(); ++i)
+        EXPECT_EQ(f.view->Columns(i)->Index(), i);
+    EXPECT_EQ(f.mark->Index(), 0);
+}
+
+TEST(CxGrid, TypingOverAMemoCellReplacesItsText)
+{
+    BandedView f;
+    f.name->SetMemo();
+    const int column = f.columnOf(f.name);
+    f.table()->setCurrentIndex(f.table()->gridModel()->index(1, column));
+    QTest::keyClick(f.table(), Qt::Key_X, Qt::NoModifier);
+    auto* memo = f.table()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("x"));
+}
+
+// A post in a grid the user sorted moves the posted row to its place; the other rows stay where
+// they are (the grid is not rebuilt), and the order is the one a full sort gives.
+TEST(CxGrid, PostInASortedGridMovesOnlyThePostedRow)
+{
+    BandedView f;
+    CapturedErrors errors;
+    clickTitle(f.table(), f.columnOf(f.name));   // Ana/2, Ana/5, Bruno/3, Carla/1, Dora/4
+    GridModel* model = f.table()->gridModel();
+    QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
+    auto order = [&] {
+        QStringList ids;
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << f.view->Rows(row).Value(QStringLiteral("ID")).toString();
+        return ids.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(order(), QStringLiteral("2,5,3,1,4"));
+
+    clickCell(f.table(), 1, f.columnOf(f.mark));   // tick: posts at once, the order holds
+    EXPECT_EQ(f.titles.value(4, "GERAR").toString(), QStringLiteral("1"));
+    EXPECT_EQ(order(), QStringLiteral("2,5,3,1,4"));
+
+    TcxGridDBDataController& controller = f.view->DataController();
+    controller.SetFocusedRowIndex(0);
+    controller.SetEditValue(2, QStringLiteral("Érica"));   // column 2 is NOME
+    controller.Post();
+    EXPECT_EQ(order(), QStringLiteral("5,3,1,4,2"));
+    EXPECT_EQ(controller.FocusedRowIndex(), 4);
+    controller.SetFocusedRowIndex(4);
+    controller.SetEditValue(2, QStringLiteral("Bia"));
+    controller.Post();
+    EXPECT_EQ(order(), QStringLiteral("5,2,3,1,4"));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(errors.messages.isEmpty());
 }

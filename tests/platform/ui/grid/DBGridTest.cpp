@@ -3,7 +3,10 @@
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
 
+#include "tests/support/KeyInput.h"
+
 #include <QLineEdit>
+#include <QPixmap>
 
 using namespace quira::ui;
 using namespace quira::ui::grid;
@@ -187,4 +190,123 @@ TEST(DBGrid, DeleteKeyAsksFirstAndRemovesTheFocusedRow)
     QTest::keyClick(&f.grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(f.titles.dataset->RecordCount(), 4);
     dialogs->Verify();
+}
+
+TEST(DBGrid, ColumnExitAndEnterEventsFollowTheSelectedColumn)
+{
+    GridOverTitles f;
+    CapturedErrors errors;
+    QStringList events;
+    f.grid.OnColExit = [&](QObject* sender) {
+        EXPECT_EQ(sender, &f.grid);
+        events << QStringLiteral("exit");
+    };
+    f.grid.OnColEnter = [&](QObject*) { events << QStringLiteral("enter ") + f.grid.SelectedField()->FieldName(); };
+    f.grid.setCurrentIndex(f.grid.gridModel()->index(0, 0));
+    events.clear();
+    clickCell(&f.grid, 0, 1);
+    QTest::keyClick(&f.grid, Qt::Key_Right);
+    clickCell(&f.grid, 3, 2);   // another row, same column: no column event
+    EXPECT_EQ(events, (QStringList{QStringLiteral("exit"), QStringLiteral("enter VALOR"), QStringLiteral("exit"),
+                                   QStringLiteral("enter ID")}));
+    // A column's index is its position among the grid's columns.
+    for (int i = 0; i < f.grid.Columns().Count(); ++i)
+        EXPECT_EQ(f.grid.Columns()[i]->Index(), i);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A value the field refuses keeps the grid on its row with the typed text, posts nothing and is
+// reported once, however many steps of the one user action meet it.
+TEST(DBGrid, RefusedCellValueKeepsTheRowAndTheTypedTextAndIsShownOnce)
+{
+    GridOverTitles f;
+    CapturedErrors errors;
+    GridModel* model = f.grid.gridModel();
+    f.grid.activateWindow();
+    f.grid.setFocus();
+    f.grid.setCurrentIndex(model->index(2, 1));
+    f.grid.edit(model->index(2, 1));
+    auto* editor = f.grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("doze"));
+
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    clickCell(&f.grid, 4, 1);   // a second try: a second message
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors.messages.size(), 2);
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("doze")));
+    EXPECT_EQ(f.titles.dataset->RecNo(), 3);
+    EXPECT_EQ(f.grid.currentIndex().row(), 2);
+    ASSERT_EQ(f.grid.findChild<QLineEdit*>(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("doze"));
+    EXPECT_EQ(f.titles.posts, 0);
+    EXPECT_EQ(f.titles.dataset->State(), quira::db::dsBrowse);
+    EXPECT_DOUBLE_EQ(f.titles.value(2, "VALOR").toDouble(), 1000);
+
+    // Esc drops the text; the grid moves on.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    clickCell(&f.grid, 4, 1);
+    EXPECT_EQ(f.titles.dataset->RecNo(), 5);
+    EXPECT_EQ(errors.messages.size(), 2);
+}
+
+// The key that opens a cell's editor reaches the screen's key handlers once, and types into the
+// editor.
+TEST(DBGrid, KeyThatOpensTheEditorReachesTheKeyHandlersOnce)
+{
+    Titles titles;
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* grid = new TDBGrid(form, QStringLiteral("DBGrid1"));
+    grid->SetDataSource(titles.source.get());
+    grid->Columns().Add()->SetFieldName(QStringLiteral("NOME"));
+    grid->resize(300, 200);
+    form->Show();
+    form->SetActiveControl(grid);
+    int downs = 0;
+    QString typed;
+    grid->OnKeyDown = [&](QObject*, int&, TShiftState) { ++downs; };
+    grid->OnKeyPress = [&](QObject*, QChar& key) { typed += key; };
+    quira::test::PressKey(grid, Qt::Key_B);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(typed, QStringLiteral("b"));
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("b"));
+    Application().FreeComponents();
+    Application().ProcessMessages();
+}
+
+// The payable list draws a picture in its "PagFor" column and sets a width back when the mouse
+// is released over the grid.
+TEST(DBGrid, DrawHandlerPutsAPictureInACellAndMouseReleaseReachesTheScreen)
+{
+    GridOverTitles f;
+    QPixmap picture(17, 16);
+    picture.fill(Qt::red);
+    f.grid.OnDrawColumnCell = [&](GridCellDraw& cell) {
+        if (cell.Column == f.grid.Columns()[2] && cell.Row.Value(QStringLiteral("ID")).toInt() == 2) {
+            cell.Picture = picture;
+            cell.PictureAt = QPoint(14, 2);
+        }
+    };
+    const QImage image = f.grid.grab().toImage();
+    const QRect cell = f.grid.visualRect(f.grid.gridModel()->index(1, 2));
+    const QPoint inPicture = f.grid.viewport()->mapTo(&f.grid, cell.topLeft() + QPoint(14 + 8, 2 + 8));
+    const QPoint beside = f.grid.viewport()->mapTo(&f.grid, cell.topLeft() + QPoint(10, 12));
+    EXPECT_EQ(image.pixelColor(inPicture), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(beside), QColor(Qt::red));
+
+    QList<QPoint> released;
+    f.grid.OnMouseUp = [&](QObject* sender, Qt::MouseButton button, TShiftState, int x, int y) {
+        EXPECT_EQ(sender, &f.grid);
+        EXPECT_EQ(button, Qt::LeftButton);
+        released << QPoint(x, y);
+        f.grid.Columns()[2]->SetWidth(40);
+    };
+    clickCell(&f.grid, 3, 0);
+    ASSERT_EQ(released.size(), 1);
+    EXPECT_EQ(released[0], cellCenter(&f.grid, 3, 0));
+    EXPECT_EQ(f.grid.columnWidth(2), 40);
 }

@@ -128,3 +128,15 @@ TEST(GridModel, RefusedPostKeepsTheGridOnItsRow)
     EXPECT_EQ(titles.dataset->State(), quira::db::dsEdit);
     EXPECT_EQ(table->currentIndex().row(), 1);
 }
+
+TEST(GridModel, CtrlEndInGridModeReachesTheLastRowOfTheQuery)
+{
+    QueryGrid f(3000, true);
+    GridTable* table = f.grid.Site();
+    ASSERT_LT(table->gridModel()->rowCount(), 3000);
+    table->setCurrentIndex(table->gridModel()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(f.query.RecNo(), 3000);
+    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), 2999);
+    EXPECT_EQ(table->currentIndex().row(), 2999);
+}

@@ -88,6 +88,23 @@ struct CapturedErrors {
     }
 };
 
+// The real error path: no exception hook, so failures reach the error dialog, which the scripted
+// dialogs service answers; dialogs nobody expected fail the test.
+struct ErrorDialogs {
+    TScopedDialogs dialogs;
+    ErrorDialogs()
+    {
+        Application().OnException = nullptr;
+        SetScriptFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    }
+    ~ErrorDialogs()
+    {
+        dialogs->Verify();
+        SetScriptFailureHandler(nullptr);
+    }
+    TScriptedDialogs* operator->() { return dialogs.operator->(); }
+};
+
 inline QPoint cellCenter(GridTable* table, int row, int column)
 {
     return table->visualRect(table->gridModel()->index(row, column)).center();
