@@ -75,10 +75,11 @@ int TBookmarkList::Count() const
 
 db::Bookmark TBookmarkList::Items(int index) const
 {
-    const QList<db::Bookmark> list = List();
-    if (index < 0 || index >= list.size())
+    // The selected rows are worked out once per change: walking them by index stays linear.
+    const std::vector<int>& rows = grid_->selectedRows();
+    if (index < 0 || index >= int(rows.size()))
         throw quira::Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return list[index];
+    return grid_->gridModel()->row(rows[size_t(index)]).Bookmark();
 }
 
 QList<db::Bookmark> TBookmarkList::List() const
