@@ -270,6 +270,18 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
+    // Qt asks for values while it paints, sizes rows and shows tool tips: a screen's text or
+    // cell-button handler that fails there shows an empty cell and reaches the application.
+    QVariant value;
+    if (readErrors_)
+        readErrors_->run(sender_ ? sender_ : QObject::parent(), [&] { value = cellData(index, role); });
+    else
+        value = cellData(index, role);
+    return value;
+}
+
+QVariant GridModel::cellData(const QModelIndex& index, int role) const
+{
     if (!index.isValid())
         return {};
     const int record = recordOfRow(index.row());

@@ -16,6 +16,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/grid/GridColumn.h"
 #include "platform/ui/grid/GridRow.h"
+#include "platform/ui/grid/GridSupport.h"
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -97,6 +98,8 @@ public:
 
     // The component named as the sender when an error of the model reaches the application.
     void setEventSender(QObject* sender) { sender_ = sender; }
+    // Where failures of reading a cell for Qt are reported (the table's painting failures).
+    void setReadErrors(PaintErrors* errors) { readErrors_ = errors; }
 
 signals:
     // The dataset's current row is now this grid row (-1: none).
@@ -120,6 +123,7 @@ private:
     void UpdateData() override;
     void CheckBrowseMode() override;
 
+    QVariant cellData(const QModelIndex& index, int role) const;
     int datasetRowCount() const;
     void resolveFields();
     std::vector<std::pair<int, bool>> sortFields() const;
@@ -144,6 +148,7 @@ private:
     bool fetching_ = false;
     bool writing_ = false;
     QObject* sender_ = nullptr;
+    PaintErrors* readErrors_ = nullptr;
 };
 
 } // namespace quira::ui::grid

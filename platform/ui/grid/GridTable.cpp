@@ -288,6 +288,7 @@ private:
 GridTable::GridTable(QWidget* parent) : QTableView(parent)
 {
     model_ = new GridModel(this);
+    model_->setReadErrors(&paintErrors_);
     setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     delegate_ = new GridDelegate(this);
