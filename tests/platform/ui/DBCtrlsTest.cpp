@@ -57,6 +57,23 @@ protected:
         titles->Post();
     }
     QString field(const char* name) const { return titles->FieldByName(QString::fromUtf8(name))->AsString(); }
+    // Two banks, CODIGO and NOME, for the lookups.
+    db::DataSource* banks()
+    {
+        auto* list = new db::MemoryDataset(form);
+        list->AddField(QStringLiteral("CODIGO"), db::FieldType::Integer);
+        list->AddField(QStringLiteral("NOME"), db::FieldType::String, 30);
+        list->CreateDataSet();
+        for (auto [code, name] : {std::pair{237, "Bradesco"}, std::pair{341, "Itaú"}}) {
+            list->Append();
+            list->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
+            list->FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(name));
+            list->Post();
+        }
+        auto* listSource = new db::DataSource(form);
+        listSource->SetDataSet(list);
+        return listSource;
+    }
 
     TForm* form = nullptr;
     db::MemoryDataset* titles = nullptr;
@@ -161,18 +178,7 @@ TEST_F(DBCtrlsTest, DateCalcLookupAndTextControls)
     rotulo->SetDataField(QStringLiteral("NUMERO_TITULO"));
     rotulo->SetDataSource(source);
 
-    auto* banks = new db::MemoryDataset(form);
-    banks->AddField(QStringLiteral("CODIGO"), db::FieldType::Integer);
-    banks->AddField(QStringLiteral("NOME"), db::FieldType::String, 30);
-    banks->CreateDataSet();
-    for (auto [code, name] : {std::pair{237, "Bradesco"}, std::pair{341, "Itaú"}}) {
-        banks->Append();
-        banks->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
-        banks->FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(name));
-        banks->Post();
-    }
-    auto* bankSource = new db::DataSource(form);
-    bankSource->SetDataSet(banks);
+    db::DataSource* bankSource = banks();
     auto* banco = new TDBLookupComboBox(form, QStringLiteral("DBLookupComboBox1"));
     banco->SetListSource(bankSource);
     banco->SetKeyField(QStringLiteral("CODIGO"));
@@ -277,18 +283,7 @@ TEST_F(DBCtrlsTest, CheckBoxWithImmediatePostPostsBeforeItsClickHandler)
 
 TEST_F(DBCtrlsTest, LookupListsTwoFieldsAndCallsItsCloseUpAfterThePick)
 {
-    auto* banks = new db::MemoryDataset(form);
-    banks->AddField(QStringLiteral("CODIGO"), db::FieldType::Integer);
-    banks->AddField(QStringLiteral("NOME"), db::FieldType::String, 30);
-    banks->CreateDataSet();
-    for (auto [code, name] : {std::pair{237, "Bradesco"}, std::pair{341, "Itaú"}}) {
-        banks->Append();
-        banks->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
-        banks->FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(name));
-        banks->Post();
-    }
-    auto* bankSource = new db::DataSource(form);
-    bankSource->SetDataSet(banks);
+    db::DataSource* bankSource = banks();
     auto* banco = new TDBLookupComboBox(form, QStringLiteral("Combo_Empresa"));
     banco->SetListSource(bankSource);
     banco->SetKeyField(QStringLiteral("CODIGO"));

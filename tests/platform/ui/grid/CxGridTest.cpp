@@ -12,48 +12,6 @@ using namespace quira::ui;
 using namespace quira::ui::grid;
 using namespace quira::ui::grid::test;
 
-namespace {
-
-// A banded view over the titles: band "Título" with ID, NOME, VALOR and band "Boleto" with the
-// check column GERAR.
-struct BandedView {
-    Titles titles;
-    TcxGrid grid{nullptr, QStringLiteral("grd_Titulo")};
-    TcxGridDBBandedTableView* view = nullptr;
-    TcxGridDBBandedColumn* id = nullptr;
-    TcxGridDBBandedColumn* name = nullptr;
-    TcxGridDBBandedColumn* value = nullptr;
-    TcxGridDBBandedColumn* mark = nullptr;
-
-    explicit BandedView(std::initializer_list<TitleRow> rows = {}, const char* checked = "1",
-                        const char* unchecked = "0")
-        : titles(rows.size() ? Titles(rows) : Titles())
-    {
-        view = grid.CreateView<TcxGridDBBandedTableView>(QStringLiteral("view_Titulo"));
-        view->AddBand(QStringLiteral("Título"));
-        view->AddBand(QStringLiteral("Boleto"));
-        mark = view->CreateColumn(QStringLiteral("colGerar"), 1);
-        mark->SetFieldName(QStringLiteral("GERAR"));
-        mark->SetCaption(QStringLiteral("Gerar"));
-        mark->SetCheckBox(QString::fromLatin1(checked), QString::fromLatin1(unchecked));
-        id = view->CreateColumn(QStringLiteral("colChave"), 0);
-        id->SetFieldName(QStringLiteral("ID"));
-        name = view->CreateColumn(QStringLiteral("colNome"), 0);
-        name->SetFieldName(QStringLiteral("NOME"));
-        value = view->CreateColumn(QStringLiteral("colValor"), 0);
-        value->SetFieldName(QStringLiteral("VALOR"));
-        view->DataController().SetDataSource(titles.source.get());
-        view->OptionsView().SetGroupByBox(false);
-        grid.resize(600, 300);
-        grid.show();
-    }
-
-    GridTable* table() const { return grid.Site(); }
-    int columnOf(GridColumn* c) const { return table()->gridModel()->modelColumnOf(c); }
-};
-
-} // namespace
-
 TEST(CxGrid, ClassesAnswerTheComponentModel)
 {
     BandedView f;

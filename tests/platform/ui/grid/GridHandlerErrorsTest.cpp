@@ -13,33 +13,9 @@ using namespace quira::ui;
 using namespace quira::ui::grid;
 using namespace quira::ui::grid::test;
 
-namespace {
-
-struct TitlesView {
-    Titles titles;
-    TcxGrid grid{nullptr, QStringLiteral("grd_Titulo")};
-    TcxGridDBTableView* view = nullptr;
-    TcxGridDBColumn* name = nullptr;
-
-    TitlesView()
-    {
-        view = grid.CreateView<TcxGridDBTableView>(QStringLiteral("view_Titulo"));
-        name = view->CreateColumn(QStringLiteral("colNome"));
-        name->SetFieldName(QStringLiteral("NOME"));
-        view->CreateColumn(QStringLiteral("colValor"))->SetFieldName(QStringLiteral("VALOR"));
-        view->OptionsView().SetGroupByBox(false);
-        view->DataController().SetDataSource(titles.source.get());
-        grid.resize(400, 250);
-        grid.show();
-    }
-    GridTable* table() const { return grid.Site(); }
-};
-
-} // namespace
-
 TEST(GridHandlerErrors, FailingDrawHandlerDrawsTheCellPlainlyAndIsShownOnce)
 {
-    TitlesView f;
+    BandedView f;
     ErrorDialogs dialogs;
     dialogs->ExpectMessage(mtError, QStringLiteral("Cor inválida."), mrOk);
     f.view->OnCustomDrawCell = [](TcxGridTableView*, GridCellDraw& cell) {
@@ -49,7 +25,7 @@ TEST(GridHandlerErrors, FailingDrawHandlerDrawsTheCellPlainlyAndIsShownOnce)
     };
     QImage image;
     EXPECT_NO_THROW(image = f.grid.grab().toImage());
-    const int column = f.table()->gridModel()->modelColumnOf(f.name);
+    const int column = f.columnOf(f.name);
     EXPECT_EQ(cellBackground(image, &f.grid, f.table(), 2, column), QColor(255, 255, 255));
     EXPECT_EQ(cellBackground(image, &f.grid, f.table(), 3, column), QColor(255, 255, 0));
     // Every repaint meets the same failure: one message in all.
@@ -62,7 +38,7 @@ TEST(GridHandlerErrors, FailingDrawHandlerDrawsTheCellPlainlyAndIsShownOnce)
 
 TEST(GridHandlerErrors, FailingFocusedRecordHandlerAfterAClickIsShownAndTheRowIsReached)
 {
-    TitlesView f;
+    BandedView f;
     ErrorDialogs dialogs;
     dialogs->ExpectMessage(mtError, QStringLiteral("Título bloqueado."), mrOk);
     f.view->OnFocusedRecordChanged = [](TcxGridTableView*, int row) {

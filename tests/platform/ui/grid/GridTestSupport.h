@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/GridTable.h"
 
 #include <QHeaderView>
@@ -103,6 +104,44 @@ struct ErrorDialogs {
         SetScriptFailureHandler(nullptr);
     }
     TScriptedDialogs* operator->() { return dialogs.operator->(); }
+};
+
+// A banded view over the titles: band "Título" with ID, NOME, VALOR and band "Boleto" with the
+// check column GERAR.
+struct BandedView {
+    Titles titles;
+    TcxGrid grid{nullptr, QStringLiteral("grd_Titulo")};
+    TcxGridDBBandedTableView* view = nullptr;
+    TcxGridDBBandedColumn* id = nullptr;
+    TcxGridDBBandedColumn* name = nullptr;
+    TcxGridDBBandedColumn* value = nullptr;
+    TcxGridDBBandedColumn* mark = nullptr;
+
+    explicit BandedView(std::initializer_list<TitleRow> rows = {}, const char* checked = "1",
+                        const char* unchecked = "0")
+        : titles(rows.size() ? Titles(rows) : Titles())
+    {
+        view = grid.CreateView<TcxGridDBBandedTableView>(QStringLiteral("view_Titulo"));
+        view->AddBand(QStringLiteral("Título"));
+        view->AddBand(QStringLiteral("Boleto"));
+        mark = view->CreateColumn(QStringLiteral("colGerar"), 1);
+        mark->SetFieldName(QStringLiteral("GERAR"));
+        mark->SetCaption(QStringLiteral("Gerar"));
+        mark->SetCheckBox(QString::fromLatin1(checked), QString::fromLatin1(unchecked));
+        id = view->CreateColumn(QStringLiteral("colChave"), 0);
+        id->SetFieldName(QStringLiteral("ID"));
+        name = view->CreateColumn(QStringLiteral("colNome"), 0);
+        name->SetFieldName(QStringLiteral("NOME"));
+        value = view->CreateColumn(QStringLiteral("colValor"), 0);
+        value->SetFieldName(QStringLiteral("VALOR"));
+        view->DataController().SetDataSource(titles.source.get());
+        view->OptionsView().SetGroupByBox(false);
+        grid.resize(600, 300);
+        grid.show();
+    }
+
+    GridTable* table() const { return grid.Site(); }
+    int columnOf(GridColumn* c) const { return table()->gridModel()->modelColumnOf(c); }
 };
 
 inline QPoint cellCenter(GridTable* table, int row, int column)
