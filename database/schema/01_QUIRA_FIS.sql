@@ -1,7 +1,8 @@
 -- QUIRA_FIS: companies and the accounting-inconsistency list.
 --
 -- Conventions of these files: one file per schema, loaded in the order of their names into a new
--- database; objects keep the product's physical names; numbers with decimals are REAL, whole
+-- database; objects keep the product's physical names; amounts are NUMBER(15,2) (the engine
+-- rounds what is stored to cents, as Oracle does), other numbers with decimals NUMBER, whole
 -- numbers INTEGER, texts VARCHAR2(n), dates DATE (day counts, read back as date-times).
 
 CREATE TABLE QUIRA_FIS.EMPRESA (

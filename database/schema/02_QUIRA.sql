@@ -23,14 +23,14 @@ CREATE TABLE QUIRA.VERSAO_ESQUEMA (
 CREATE GLOBAL TEMPORARY TABLE QUIRA.QUIRA_SESSION (
   NAME      VARCHAR2(100) NOT NULL,
   C_VALUE   VARCHAR2(4000),
-  N_VALUE   REAL
+  N_VALUE   NUMBER
 ) ON COMMIT PRESERVE ROWS;
 
 -- Key lists that carry a selection into SQL: CHAVE is the list number, the key goes into the
 -- column of its type. Private to the session, kept across commits.
 CREATE GLOBAL TEMPORARY TABLE QUIRA.CLAUSULA_IN (
   CHAVE     INTEGER NOT NULL,
-  NUMERO    REAL,
+  NUMERO    NUMBER,
   DATA      DATE,
   CARACTER  VARCHAR2(4000)
 ) ON COMMIT PRESERVE ROWS;

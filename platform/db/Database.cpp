@@ -328,6 +328,8 @@ bool Database::tokenStillValid(quint64 token) const
 StatementLease Database::prepare(const QString& sql)
 {
     Connection& c = requireConnection();
+    if (c.schemaGeneration() != schemaGeneration_)
+        dropStatementsOfAnOldSchema(c.schemaGeneration());
     StatementLease lease;
     lease.db_ = this;
     lease.generation_ = cacheGeneration_;
@@ -363,8 +365,25 @@ StatementLease Database::prepare(const QString& sql)
     return lease;
 }
 
+// A table may have been dropped or altered: no statement prepared before stays in the cache
+// (their columns are those of the old table). A statement still lent out goes when given back.
+void Database::dropStatementsOfAnOldSchema(quint64 schemaGeneration)
+{
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.busy)
+            retired_.push_back(std::move(it->second.stmt));
+        it = cache_.erase(it);
+    }
+    schemaGeneration_ = schemaGeneration;
+}
+
 void Database::giveBack(Statement* stmt, quint64 generation)
 {
+    const auto retired = std::find_if(retired_.begin(), retired_.end(), [&](const auto& s) { return s.get() == stmt; });
+    if (retired != retired_.end()) {
+        retired_.erase(retired);
+        return;
+    }
     if (generation != cacheGeneration_)
         return;
     for (auto& [sql, entry] : cache_) {

@@ -125,6 +125,7 @@ private:
         quint64 lastUse = 0;
     };
     void giveBack(Statement* stmt, quint64 generation);
+    void dropStatementsOfAnOldSchema(quint64 schemaGeneration);
     void clearCache();
     void checkDisconnected() const;
     void registerName();
@@ -140,6 +141,8 @@ private:
     std::unordered_map<QString, CacheEntry, KeyHash> cache_;
     quint64 cacheGeneration_ = 1;
     quint64 useCounter_ = 0;
+    quint64 schemaGeneration_ = 0;
+    std::vector<std::unique_ptr<Statement>> retired_;   // lent out when the schema changed
 };
 
 } // namespace quira::db

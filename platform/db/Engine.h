@@ -87,6 +87,9 @@ public:
     quint64 transactionToken();
     bool tokenStillValid(quint64 token);
 
+    // Raised whenever DDL ran on the session: statements prepared before may no longer fit.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
+
 protected:
     // For engines. A commit of the running transaction is under way (should it fail, a rollback
     // report follows); the running transaction was rolled back, whoever asked for it; a
@@ -94,8 +97,10 @@ protected:
     void reportCommit() { commitReported_ = true; }
     void reportRollback();
     void settleTransaction();
+    void schemaChanged() { ++schemaGeneration_; }
 
 private:
+    quint64 schemaGeneration_ = 0;
     quint64 running_ = 0;
     bool commitReported_ = false;
     std::unordered_set<quint64> committed_;

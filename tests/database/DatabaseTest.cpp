@@ -168,8 +168,10 @@ TEST(StandInServer, SequencesKeyLists)
     for (const char* key : {"1", "2"})
         c->execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
                    {{QStringLiteral("CHAVE"), Value::integer(10)}, {QStringLiteral("DADOS"), Value::text(QString::fromUtf8(key))}});
-    EXPECT_EQ(c->queryValue(QStringLiteral("select sum(valor) from quira_fin.titulo_receber where sequencial_titulo_receber in "
-                                           "(select numero from quira.clausula_in where chave = 10)")).f, 4200.0);
+    // Whole amounts are stored as whole numbers (NUMBER(15,2)), so the sum may come back as one.
+    const Value sum = c->queryValue(QStringLiteral("select sum(valor) from quira_fin.titulo_receber where sequencial_titulo_receber in "
+                                                   "(select numero from quira.clausula_in where chave = 10)"));
+    EXPECT_EQ(sum.type == ValueType::Integer ? double(sum.i) : sum.f, 4200.0);
 }
 
 TEST(StandInServer, ServerFunctionsOfTitles)

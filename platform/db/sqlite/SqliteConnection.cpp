@@ -4,6 +4,7 @@
 
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/Blocks.h"
+#include "platform/db/sqlite/ColumnRules.h"
 #include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/ServerRoutines.h"
@@ -82,6 +83,55 @@ QString dottedName(const std::vector<Token>& toks, size_t& i)
             break;
     }
     return parts.join(u'.');
+}
+
+// Oracle's DDL: it commits the running transaction first, and the statements prepared before it
+// may no longer fit the schema. `after` runs once the statement has done its work.
+class DdlStatement : public Statement {
+public:
+    DdlStatement(SqliteConnection& connection, std::unique_ptr<Statement> inner, std::function<void()> after)
+        : connection_(connection), inner_(std::move(inner)), after_(std::move(after)) {}
+
+    void bind(const QString& name, const Value& value) override { inner_->bind(name, value); }
+    void clearBindings() override { inner_->clearBindings(); }
+    bool step() override
+    {
+        if (ran_)
+            return false;
+        connection_.commitBeforeDdl();
+        const bool row = inner_->step();
+        ran_ = true;
+        connection_.noteSchemaChange();
+        if (after_)
+            after_();
+        return row;
+    }
+    void reset() override
+    {
+        inner_->reset();
+        ran_ = false;
+    }
+    int columnCount() const override { return inner_->columnCount(); }
+    ColumnInfo columnInfo(int index) const override { return inner_->columnInfo(index); }
+    Value column(int index) const override { return inner_->column(index); }
+    std::int64_t rowsAffected() const override { return inner_->rowsAffected(); }
+    const QString& sql() const override { return inner_->sql(); }
+
+private:
+    SqliteConnection& connection_;
+    std::unique_ptr<Statement> inner_;
+    std::function<void()> after_;
+    bool ran_ = false;
+};
+
+bool isDdl(const QStringList& w)
+{
+    if (w.isEmpty())
+        return false;
+    static const QStringList words{"CREATE", "DROP", "TRUNCATE", "RENAME", "COMMENT", "GRANT", "REVOKE"};
+    if (w[0] == QLatin1String("ALTER"))
+        return w.size() < 2 || (w[1] != QLatin1String("SESSION") && w[1] != QLatin1String("SYSTEM"));
+    return words.contains(w[0]);
 }
 
 void ensureSodium()
@@ -242,6 +292,7 @@ void SqliteConnection::initialize(const OpenOptions& options)
     if (!inMemory)
         executeRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
     registerOracleFunctions(*this);
+    registerColumnRuleFunctions(*this);
     syncRegisteredFunctions();
     watchTransactions();
 
@@ -282,6 +333,33 @@ void SqliteConnection::watchTransactions()
 }
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& sql)
+{
+    const QStringList w = leadingWords(sql, 4);
+    if (!isDdl(w))
+        return prepareOne(sql);
+    // The table a CREATE TABLE or ALTER TABLE defines gets the declared types' rules.
+    QString table;
+    if ((w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER")) && w.size() >= 2 && w[1] == QLatin1String("TABLE")) {
+        const std::vector<Token> t = significant(sql);
+        size_t i = 2;
+        if (i + 2 < t.size() && t[i].isWord("IF") && t[i + 1].isWord("NOT") && t[i + 2].isWord("EXISTS"))
+            i += 3;
+        table = flatName(dottedName(t, i));
+    }
+    std::function<void()> after;
+    if (!table.isEmpty())
+        after = [this, table] { applyColumnRules(*this, QStringLiteral("main"), table); };
+    return std::make_unique<DdlStatement>(*this, prepareOne(sql), std::move(after));
+}
+
+void SqliteConnection::commitBeforeDdl()
+{
+    // A script (the schema being created, a test's fixture) is one unit of work of its own.
+    if (scriptDepth_ == 0 && inTransaction())
+        commit();
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepareOne(const QString& sql)
 {
     if (isAnonymousBlock(sql))
         return std::make_unique<BlockStatement>(*this, sql);
@@ -525,6 +603,7 @@ void SqliteConnection::createSessionTable(const QString& oracleDdl)
     size_t i = 0;
     const QString name = flatName(dottedName(nameToks, i));
     sessionTables_.insert(name);
+    applyColumnRules(*this, QStringLiteral("temp"), name);
 
     Raw info(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, 'temp')"));
     info.bind(1, Value::text(name));
@@ -753,6 +832,11 @@ Value SqliteConnection::queryValue(const QString& sql, const BindList& binds)
 
 void SqliteConnection::executeScript(const QString& script)
 {
+    struct ScriptScope {
+        int& depth;
+        explicit ScriptScope(int& d) : depth(d) { ++depth; }
+        ~ScriptScope() { --depth; }
+    } scope(scriptDepth_);
     // Statements end at ';'; blocks, program units and triggers end at a line holding only '/'.
     const std::vector<Token> tokens = tokenize(script);
     QString current;

@@ -91,10 +91,15 @@ public:
     void syncRegisteredFunctions();
     // Runs SQLite's own SQL, untouched by the adapter and untraced.
     void executeRaw(const QString& sql);
+    // DDL: commits the running transaction first, as Oracle does (not inside a script), and tells
+    // the statement caches that the schema changed.
+    void commitBeforeDdl();
+    void noteSchemaChange() { schemaChanged(); }
 
 private:
     void initialize(const OpenOptions& options);
     void watchTransactions();
+    std::unique_ptr<Statement> prepareOne(const QString& sql);
     std::unique_ptr<Statement> prepareCommand(const QString& sql);
     bool createSessionTables();
     void createSessionTable(const QString& oracleDdl);
@@ -123,6 +128,7 @@ private:
     NlsSettings nls_;
     QStringList roles_;
     QSet<QString> sessionTables_;
+    int scriptDepth_ = 0;
 };
 
 std::unique_ptr<SqliteConnection> openSqlite(const QString& path, const OpenOptions& options = {});

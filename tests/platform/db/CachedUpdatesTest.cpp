@@ -290,7 +290,9 @@ TEST_F(CachedUpdatesTest, EngineRollbackAfterAFullDiskIsSeen)
 {
     auto* engine = dynamic_cast<sqlite::SqliteConnection*>(db->Handle());
     ASSERT_NE(engine, nullptr);
-    run(*db, {"create table anexo (chave number(10) primary key, conteudo clob)"});
+    // No declared precision: no rule trigger, so the insert has no statement journal and SQLite
+    // must undo the whole transaction.
+    run(*db, {"create table anexo (chave integer primary key, conteudo clob)"});
     const qint64 pages = engine->queryValue("select page_count from pragma_page_count").i;
     engine->executeRaw(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
 

@@ -131,3 +131,23 @@ TEST(DatabaseTransactions, FollowTheEnginesRealState)
     db->Rollback();
     EXPECT_EQ(scalar(*db, "select count(*) from t").toInt(), 2);
 }
+
+// A work table dropped and created again with other columns: the statement kept in the cache
+// for the old table is not reused.
+TEST(DatabaseStatements, CacheForgetsStatementsOfAChangedSchema)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table work_cheque (documento varchar2(10))", "insert into work_cheque values ('-')"});
+    Query work;
+    work.SetDatabase(db.get());
+    work.SQL().SetText("select * from work_cheque");
+    work.Open();
+    EXPECT_EQ(work.FieldCount(), 1);
+    work.Close();
+
+    run(*db, {"drop table work_cheque", "create table work_cheque (documento varchar2(10), valor number(12,2))",
+              "insert into work_cheque values ('1', 10.005)"});
+    work.Open();
+    ASSERT_EQ(work.FieldCount(), 2);
+    EXPECT_EQ(work.FieldByName("VALOR")->AsFloat(), 10.01);
+}
