@@ -16,6 +16,12 @@ using database::SqliteConnection;
 
 namespace {
 
+// Amounts are NUMBER(15,2): a whole amount comes back as a whole number.
+double asDouble(const quira::db::Value& v)
+{
+    return v.type == quira::db::ValueType::Integer ? double(v.i) : v.f;
+}
+
 struct DemoValue {
     QString where;   // TABLE.COLUMN
     QString value;
@@ -112,7 +118,7 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
          st->step(); ++rebuilt) {
         const QString barcode = st->column(0).s.rightJustified(3, u'0') + u'9' + st->column(1).s
                                 + QString::number(st->column(2).i).rightJustified(4, u'0')
-                                + QString::number(qRound64(st->column(3).f * 100)).rightJustified(10, u'0') + st->column(4).s;
+                                + QString::number(qRound64(asDouble(st->column(3)) * 100)).rightJustified(10, u'0') + st->column(4).s;
         SCOPED_TRACE(st->column(6).i);
         EXPECT_TRUE(ValidaCodigoBarras(barcode)) << barcode.toStdString();
         if (!st->column(5).isNull())
