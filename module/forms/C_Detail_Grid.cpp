@@ -50,20 +50,34 @@ void TF_Detail_Grid::ConsultaRegistro(db::Dataset* CurrentTable)
     ShowModal();
 }
 
+void TF_Detail_Grid::DoShow()
+{
+    primeiraAtivacao_ = true;
+    ui::TForm::DoShow();
+}
+
 void TF_Detail_Grid::FormActivate(QObject* sender)
 {
     (void)sender;
     press_ok = false;
+    // Coming back from a dialog of its own (the error box of a refused record, a lookup) the
+    // window finds its record still open with what the user typed: opening it again would post
+    // it, so a refused record would be refused at every close of its error box, and a half-typed
+    // one saved by closing a lookup.
+    const bool primeira = primeiraAtivacao_;
+    primeiraAtivacao_ = false;
     if (!MainTable) {
         ui::MessageDlg(QStringLiteral("Procedimento inválido de ativação do formulário."), ui::mtError, ui::mbOKOnly);
         Close();
         return;
     }
     if (operation == QLatin1Char('A')) {
-        MainTable->Edit();
+        if (primeira || MainTable->State() != db::dsEdit)
+            MainTable->Edit();
         focaPrimeiroCampo();
     } else if (operation == QLatin1Char('N')) {
-        MainTable->Insert();
+        if (primeira || MainTable->State() != db::dsInsert)
+            MainTable->Insert();
         focaPrimeiroCampo();
     } else if (operation == QLatin1Char('C')) {
         for (ui::TControl* control : TabOrderList()) {

@@ -42,12 +42,18 @@ public:
     virtual void FormClose(QObject* sender, ui::TCloseAction& Action);
     virtual void FormKeyPress(QObject* sender, QChar& key);
 
+protected:
+    void DoShow() override;
+
 private:
     void focaPrimeiroCampo();
     // Gives back the fields a view switched off, for a change or an insert on the same window.
     void reabilitaCampos();
 
     QList<QPointer<QWidget>> camposDesabilitados_;
+    // The window has not been activated yet in this showing: the first activation always opens
+    // the record; a later one (back from an error box or a lookup) finds it open already.
+    bool primeiraAtivacao_ = true;
 };
 
 } // namespace quira

@@ -1,6 +1,6 @@
 #pragma once
 // The OK/Cancel record window over the test accounts: one name field that takes the focus, and
-// a variant with a lookup of account names.
+// a variant with a lookup of account names that puts the chosen name into the record.
 
 #include "module/forms/C_Detail_Grid.h"
 #include "module/forms/FormLook.h"
@@ -33,6 +33,8 @@ public:
         B_Pesquisa->OnClick = [this](QObject*) {
             escolhido = F_PesquisaGlobal2->Open(QStringLiteral("SELECT ID, NOME FROM QUIRA_FIN.TESTE_CONTA"), 2, 2, 1,
                                                 pgWordSearch);
+            if (!escolhido.isNull() && MainTable)
+                MainTable->FieldByName(QStringLiteral("NOME"))->SetValue(escolhido);
         };
     }
     ui::TButton* B_Pesquisa;

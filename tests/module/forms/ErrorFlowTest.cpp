@@ -119,20 +119,18 @@ TEST_F(ErrorFlowTest, AccountingFailureInsideTheSaveIsListedAndTheSaveRolledBack
     EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")), 0);
 }
 
-// In insert mode every activation of the window posts the record again (the window's rule), so
-// closing the error box of a refused record brings the window back, which posts and is refused
-// again: that error must reach the error box as any other, and the window go on.
-TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBack)
+// A record the database refuses is shown once: closing the error box brings the window back
+// with the record still open and what the user typed in it, to be corrected and saved.
+TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownOnceAndKeptForCorrection)
 {
     auto* janela = janelaDireta();
-    const QString jaCadastrado = QStringLiteral("Registro já cadastrado (QUIRA_FIN.TESTE_CONTA.ID).");
     QStringList mensagens;
     ui::Application().SetModalDriver([&](ui::TForm& shown) {
         if (auto* erro = dynamic_cast<TF_Erro*>(&shown)) {
             mensagens << erro->Memo1->Text();
-            // The refusal repeats until the record changes; the user's correction stands in.
-            if (mensagens.size() == 2)
-                Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+            // Were the refusal to come back with the window, it would never end by itself.
+            if (mensagens.size() > 3)
+                Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
             erro->SpeedButton1->click();
             return;
         }
@@ -142,12 +140,20 @@ TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBa
         janela->B_OK->click();
         EXPECT_TRUE(janela->isVisible());
         EXPECT_EQ(Q_Direta.State(), db::dsInsert);
-        EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);
+        EXPECT_EQ(Q_Direta.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+        EXPECT_EQ(Q_Direta.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Duplicada"));
+        EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 1);
+        // The correction is saved and the next record opened.
+        Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+        janela->B_OK->click();
+        EXPECT_EQ(Q_Direta.State(), db::dsInsert);
         janela->B_Cancela->click();
     });
     janela->NovoRegistro(&Q_Direta);
     EXPECT_FALSE(janela->isVisible());
-    EXPECT_EQ(mensagens, (QStringList{jaCadastrado, jaCadastrado}));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Registro já cadastrado (QUIRA_FIN.TESTE_CONTA.ID).")});
+    EXPECT_EQ(db.text(QStringLiteral("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2")), QStringLiteral("Duplicada"));
+    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);
     EXPECT_FALSE(F_Erro->Modal());
     EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
 
@@ -157,12 +163,12 @@ TEST_F(ErrorFlowTest, RefusedRecordOfTheOkWindowIsShownAgainWhenTheWindowComesBa
     botao->OnClick = [](QObject*) { throw Exception(QStringLiteral("Conta bloqueada para lançamentos.")); };
     outra->Show();
     botao->click();
-    EXPECT_EQ(mensagens.value(2), QStringLiteral("Conta bloqueada para lançamentos."));
+    EXPECT_EQ(mensagens.value(1), QStringLiteral("Conta bloqueada para lançamentos."));
 }
 
-// A lookup opened from the window: when it closes, the window comes back and its refused record
-// fails again; the error is shown and the chosen value still reaches the caller.
-TEST_F(ErrorFlowTest, LookupClosingOverAWindowThatFailsToComeBackGivesTheChosenValue)
+// A lookup opened from the window while a record is half typed: when it closes, the window comes
+// back with the record still open, unposted, holding what was typed and the chosen value.
+TEST_F(ErrorFlowTest, LookupClosingOverAHalfTypedRecordLeavesItOpenWithTheChosenValue)
 {
     ui::Application().CreateForm(F_PesquisaGlobal2);
     auto* janela = janelaDireta();
@@ -170,9 +176,8 @@ TEST_F(ErrorFlowTest, LookupClosingOverAWindowThatFailsToComeBackGivesTheChosenV
     ui::Application().SetModalDriver([&](ui::TForm& shown) {
         if (auto* erro = dynamic_cast<TF_Erro*>(&shown)) {
             mensagens << erro->sMensagemTecnica;
-            // The user's correction, so that the next activation posts it.
-            Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(3);
-            Q_Direta.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("Nova"));
+            if (mensagens.size() > 3)
+                Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
             erro->SpeedButton1->click();
             return;
         }
@@ -181,16 +186,22 @@ TEST_F(ErrorFlowTest, LookupClosingOverAWindowThatFailsToComeBackGivesTheChosenV
             return;
         }
         ASSERT_EQ(&shown, janela) << "unexpected form " << shown.Name().toStdString();
-        Q_Direta.FieldByName(QStringLiteral("VALOR"))->SetAsFloat(5);   // no key yet: refused
+        Q_Direta.FieldByName(QStringLiteral("VALOR"))->SetAsFloat(5);   // no key yet
         janela->B_Pesquisa->click();
         EXPECT_EQ(janela->escolhido.toString(), QStringLiteral("Caixa"));
         EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(Q_Direta.State(), db::dsInsert);
+        EXPECT_EQ(Q_Direta.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 5.0);
+        EXPECT_EQ(Q_Direta.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("Caixa"));
+        EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 1);
+        Q_Direta.FieldByName(QStringLiteral("ID"))->SetAsInteger(3);
+        janela->B_OK->click();
         janela->B_Cancela->click();
     });
     janela->NovoRegistro(&Q_Direta);
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("NOT NULL"))) << mensagens[0].toStdString();
-    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA WHERE ID = 3")), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db.text(QStringLiteral("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 3")), QStringLiteral("Caixa"));
+    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);
     EXPECT_FALSE(F_PesquisaGlobal2->Modal());
 }
 

@@ -1,6 +1,6 @@
 // The OK record window, the error dialog and a lookup in real modal message loops on a private
-// X display: a refused record whose error comes back each time the window does, a lookup that
-// closes over it, and a later unrelated error. The user's part runs from queued timer events in
+// X display: a refused record shown once and kept for correction, a lookup that closes over the
+// half-typed record, and a later unrelated error. The user's part runs from queued timer events in
 // whichever loop is running, acting on the modal form in front.
 
 #include "AccountWindow.h"
@@ -71,36 +71,40 @@ protected:
     db::UpdateSql Upd_Direta;
 };
 
-TEST_F(RecordWindowOnADisplay, ErrorsWhileTheWindowComesBackAreShownAndEveryShowReturns)
+TEST_F(RecordWindowOnADisplay, RefusedRecordIsShownOnceAndALookupLeavesTheHalfTypedRecordOpen)
 {
     ASSERT_TRUE(onDisplay);
     ui::test::Watchdog watchdog;
     auto* janela = ui::TForm::Create<TF_Conta_Janela>(&ui::Application());
     QStringList mensagens;
+    QList<QVariantList> devolvidos;   // the record as the window shows it each time it comes back
     int passo = 0;
     User user([&](ui::TForm& front) {
         if (&front == F_Erro) {
             mensagens << F_Erro->sMensagemTecnica;
-            // The refusals repeat until the record changes: the user's corrections stand in.
-            if (mensagens.size() == 2)
-                set("ID", 2);
-            if (mensagens.size() == 3) {
-                set("ID", 3);
-                set("NOME", QStringLiteral("Nova"));
-            }
+            // Were the refusal to come back with the window, it would never end by itself.
+            if (mensagens.size() > 3)
+                set("ID", 9);
             F_Erro->SpeedButton1->click();
         } else if (&front == F_PesquisaGlobal2) {
             F_PesquisaGlobal2->B_OK->click();   // the first row, account 1 "Caixa"
         } else if (&front == janela) {
+            if (passo > 0)
+                devolvidos << QVariantList{int(Q_Direta.State()), field("ID"), field("NOME"), field("VALOR"),
+                                           db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA"))};
             switch (passo++) {
             case 0:
                 set("ID", 1);
                 set("NOME", QStringLiteral("Duplicada"));
-                janela->B_OK->click();
+                janela->B_OK->click();   // refused
                 break;
             case 1:
-                set("VALOR", 5);   // no key yet: refused when the window comes back
+                set("ID", 2);   // the correction, and a value half typed
+                set("VALOR", 5);
                 janela->B_Pesquisa->click();
+                break;
+            case 2:
+                janela->B_OK->click();
                 break;
             default:
                 janela->B_Cancela->click();
@@ -109,13 +113,16 @@ TEST_F(RecordWindowOnADisplay, ErrorsWhileTheWindowComesBackAreShownAndEveryShow
         }
     });
     janela->NovoRegistro(&Q_Direta);
-    ASSERT_EQ(mensagens.size(), 3);
-    const QString jaCadastrado = QStringLiteral("UNIQUE constraint failed: QUIRA_FIN.TESTE_CONTA.ID");
-    EXPECT_EQ(mensagens[0], jaCadastrado);
-    EXPECT_EQ(mensagens[1], jaCadastrado);
-    EXPECT_TRUE(mensagens[2].contains(QStringLiteral("NOT NULL"))) << mensagens[2].toStdString();
+    const int inserindo = int(db::dsInsert);
+    ASSERT_EQ(devolvidos.size(), 3);
+    EXPECT_EQ(devolvidos[0], (QVariantList{inserindo, 1, QStringLiteral("Duplicada"), QVariant(), qint64(1)}));
+    EXPECT_EQ(devolvidos[1], (QVariantList{inserindo, 2, QStringLiteral("Caixa"), 5, qint64(1)}));
+    EXPECT_EQ(devolvidos[2].value(0), inserindo);   // the next record, after the save
+    EXPECT_EQ(devolvidos[2].value(4), qint64(2));
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("UNIQUE constraint failed: QUIRA_FIN.TESTE_CONTA.ID")});
     EXPECT_EQ(janela->escolhido.toString(), QStringLiteral("Caixa"));
-    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA WHERE ID IN (2, 3)")), 2);
+    EXPECT_EQ(db.text(QStringLiteral("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2")), QStringLiteral("Caixa"));
+    EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);
     EXPECT_FALSE(F_Erro->Modal());
     EXPECT_FALSE(F_PesquisaGlobal2->Modal());
     EXPECT_FALSE(janela->isVisible());
@@ -126,7 +133,7 @@ TEST_F(RecordWindowOnADisplay, ErrorsWhileTheWindowComesBackAreShownAndEveryShow
     botao->OnClick = [](QObject*) { throw Exception(QStringLiteral("Conta bloqueada para lançamentos.")); };
     outra->Show();
     botao->click();
-    EXPECT_EQ(mensagens.value(3), QStringLiteral("Conta bloqueada para lançamentos."));
+    EXPECT_EQ(mensagens.value(1), QStringLiteral("Conta bloqueada para lançamentos."));
 }
 
 } // namespace
