@@ -273,11 +273,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     // Qt asks for values while it paints, sizes rows and shows tool tips: a screen's text or
     // cell-button handler that fails there shows an empty cell and reaches the application.
     QVariant value;
-    if (readErrors_)
-        readErrors_->run(sender_ ? sender_ : QObject::parent(), [&] { value = cellData(index, role); });
-    else
-        value = cellData(index, role);
+    readGuarded([&] { value = cellData(index, role); });
     return value;
+}
+
+void GridModel::readGuarded(const std::function<void()>& read) const
+{
+    if (readErrors_)
+        readErrors_->run(sender_ ? sender_ : QObject::parent(), read);
+    else
+        read();
 }
 
 QVariant GridModel::cellData(const QModelIndex& index, int role) const
@@ -338,7 +343,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (cellEditable(index.row(), index.column())) {
+    // A cell-button condition of the screen decides; when it fails the cell is not editable.
+    bool editable = false;
+    readGuarded([&] { editable = cellEditable(index.row(), index.column()); });
+    if (editable) {
         GridColumn* c = column(index.column());
         f |= c->Kind() == GridColumn::CellKind::CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }

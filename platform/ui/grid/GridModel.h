@@ -124,6 +124,8 @@ private:
     void CheckBrowseMode() override;
 
     QVariant cellData(const QModelIndex& index, int role) const;
+    // Runs a read Qt asked for, reporting a failure to the table's painting failures.
+    void readGuarded(const std::function<void()>& read) const;
     int datasetRowCount() const;
     void resolveFields();
     std::vector<std::pair<int, bool>> sortFields() const;

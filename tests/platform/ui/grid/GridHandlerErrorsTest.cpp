@@ -94,3 +94,25 @@ TEST(GridHandlerErrors, DatabaseErrorWhileTheFooterSumsIsShownAndTheFooterStaysE
     GridModel* model = grid.Site()->gridModel();
     EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1"));
 }
+
+// A cell-button condition is asked while Qt paints the cell, reads its flags and its tool tip.
+TEST(GridHandlerErrors, FailingCellButtonConditionLeavesAPlainCellAndIsShownOnce)
+{
+    BandedView f;
+    ErrorDialogs dialogs;
+    dialogs->ExpectMessage(mtError, QStringLiteral("Sem inconsistências."), mrOk);
+    f.name->SetCellButton(
+        [](const GridRow& row) {
+            if (row.Value(QStringLiteral("ID")).toInt() == 3)
+                throw quira::Exception(QStringLiteral("Sem inconsistências"));
+            return false;
+        },
+        QStringLiteral("Visualizar as inconsistências"), [](int) {});
+    GridModel* model = f.table()->gridModel();
+    const QModelIndex cell = model->index(2, f.columnOf(f.name));
+    EXPECT_NO_THROW(f.grid.grab());
+    EXPECT_NO_THROW(model->data(cell, Qt::ToolTipRole));
+    EXPECT_FALSE(model->flags(cell) & Qt::ItemIsEditable);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->Shown().size(), 1);
+}
