@@ -433,7 +433,8 @@ bool TControl::ShowPopupMenu(const QPoint& globalPos)
     TPopupMenu* menu = PopupMenu();
     if (!menu || !menu->AutoPopup())
         return false;
-    menu->Popup(globalPos.x(), globalPos.y());
+    // Reached from the right click: the menu's OnPopup handler runs as an event handler.
+    RunHandler([&] { menu->Popup(globalPos.x(), globalPos.y()); });
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+
+#include <QContextMenuEvent>
 
 namespace quira::ui::test {
 namespace {
@@ -228,6 +231,23 @@ TEST_F(ControlsTest, SortedComboOrdersPortugueseTextsAsTheReaderDoes)
     EXPECT_LT(CompareListText(QStringLiteral("ação"), QStringLiteral("Ação")), 0);
     EXPECT_LT(CompareListText(QStringLiteral("Ação"), QStringLiteral("acoes")), 0);
     EXPECT_EQ(CompareListText(QStringLiteral("Ç"), QStringLiteral("Ç")), 0);
+}
+
+// The right click reaches the popup menu's OnPopup through Qt's event handling: a handler that
+// fails goes to the error dialog and the process carries on.
+TEST_F(ControlsTest, FailingPopupHandlerOfARightClickReachesTheErrorDialog)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* edit = new TEdit(form, QStringLiteral("Edit1"));
+    auto* menu = new TPopupMenu(form, QStringLiteral("PopupMenu1"));
+    menu->OnPopup = [](QObject*) { throw quira::Exception(QStringLiteral("Menu indisponível")); };
+    edit->SetPopupMenu(menu);
+    form->Show();
+    TScopedDialogs dialogs;
+    dialogs->ExpectMessage(mtError, QStringLiteral("Menu indisponível."), mrOk);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(edit, &event));
+    dialogs->Verify();
 }
 
 TEST_F(ControlsTest, DateAndCurrencyEdits)
