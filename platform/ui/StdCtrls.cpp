@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QValidator>
 #include <algorithm>
+#include <array>
 
 namespace quira::ui {
 
@@ -81,21 +82,34 @@ namespace {
 // A character as the first comparison sees it: its base letter in lower case ("É", "é" and "e"
 // are all "e"; "Ç" is "c"). Blanks, tabs and punctuation stay themselves and so come before
 // digits and letters.
-char32_t baseLetter(char32_t c)
+char16_t decomposedBase(char16_t c)
+{
+    const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+    return QChar::toLower(decomposed.isEmpty() ? c : decomposed.at(0).unicode());
+}
+
+char16_t baseLetter(char16_t c)
 {
     if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
-    return QChar::toLower(decomposed.isEmpty() ? c : decomposed.toUcs4().value(0, c));
+        return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
+    // The Latin letters of Portuguese (and their neighbours) from a table: sorting a long list
+    // compares them often.
+    static const std::array<char16_t, 0x250> latin = [] {
+        std::array<char16_t, 0x250> table{};
+        for (char16_t c = 0; c < table.size(); ++c)
+            table[c] = decomposedBase(c);
+        return table;
+    }();
+    return c < latin.size() ? latin[c] : decomposedBase(c);
 }
 
 template <class Key>
-int compareBy(const QList<uint>& a, const QList<uint>& b, Key key)
+int compareBy(QStringView a, QStringView b, Key key)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char32_t x = key(a[i]);
-        const char32_t y = key(b[i]);
+        const char16_t x = key(a[i].unicode());
+        const char16_t y = key(b[i].unicode());
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -106,14 +120,12 @@ int compareBy(const QList<uint>& a, const QList<uint>& b, Key key)
 
 int CompareListText(const QString& a, const QString& b)
 {
-    const QList<uint> x = a.toUcs4();
-    const QList<uint> y = b.toUcs4();
-    if (const int c = compareBy(x, y, [](uint ch) { return baseLetter(ch); }))
+    if (const int c = compareBy(a, b, [](char16_t ch) { return baseLetter(ch); }))
         return c;
     // Equal but for accents or case: the unaccented first, then lower case before upper case.
-    if (const int c = compareBy(x, y, [](uint ch) { return QChar::toLower(char32_t(ch)); }))
+    if (const int c = compareBy(a, b, [](char16_t ch) { return char16_t(QChar::toLower(ch)); }))
         return c;
-    return compareBy(x, y, [](uint ch) { return QChar::isUpper(char32_t(ch)) ? 1u : 0u; });
+    return compareBy(a, b, [](char16_t ch) { return char16_t(QChar::isUpper(ch) ? 1 : 0); });
 }
 
 void SortStrings(QStringList& items)
