@@ -99,12 +99,32 @@ bool hasTable(SqliteConnection& connection, const QString& flatName)
            > 0;
 }
 
+// Whether the file holds a table of the product's schemas (all have a schema-qualified name).
+bool hasProductTables(SqliteConnection& connection)
+{
+    return connection.queryValue(QStringLiteral("select count(*) from sqlite_master where name like '%\\_\\_%' escape '\\'")).i > 0;
+}
+
+// Whether the file holds anything besides what the engine keeps in any file it opened (DUAL,
+// sequences, the session tables' definitions, the database users).
+bool holdsOnlyEngineTables(SqliteConnection& connection)
+{
+    return connection
+               .queryValue(QStringLiteral("select count(*) from sqlite_master where tbl_name not like 'sqlite\\_%' escape '\\' "
+                                          "and upper(tbl_name) not in ('DUAL', 'QUIRA_SEQUENCE', 'QUIRA_SESSION_TABLE', "
+                                          "'QUIRA_DATABASE_USER')"))
+               .i
+           == 0;
+}
+
 // Why a database is not current, in words.
 QString otherSchema(SqliteConnection& connection)
 {
     const QString current = QStringLiteral("this build uses schema version %1 (signature %2)")
                                 .arg(kSchemaVersion)
                                 .arg(schemaSignature().left(12));
+    if (!hasProductTables(connection))
+        return QStringLiteral("it holds no table of this product, but tables of another program; ") + current;
     if (!hasTable(connection, VersionTable))
         return QStringLiteral("it was made by an earlier build that recorded no schema version; ") + current;
     auto st = connection.prepare(QStringLiteral("select VERSAO, ASSINATURA from ") + VersionTable);
@@ -153,10 +173,8 @@ void runInTransaction(SqliteConnection& connection, const std::function<void()>&
 
 SchemaState schemaState(SqliteConnection& connection)
 {
-    // The product's tables all have a schema-qualified name; the engine's own (DUAL, sequences)
-    // are there in any file it opened.
-    if (connection.queryValue(QStringLiteral("select count(*) from sqlite_master where name like '%\\_\\_%' escape '\\'")).i == 0
-        && connection.queryValue(QStringLiteral("PRAGMA user_version")).i == 0)
+    // New: nothing but the engine's own tables; another program's tables make it no new database.
+    if (holdsOnlyEngineTables(connection) && connection.queryValue(QStringLiteral("PRAGMA user_version")).i == 0)
         return SchemaState::Empty;
     if (!hasTable(connection, VersionTable))
         return SchemaState::Other;

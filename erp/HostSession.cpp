@@ -128,15 +128,16 @@ bool isDemoFile(const QString& path)
 void HostSession::resetDemoDatabase()
 {
     const QString path = QFileInfo(databasePath_).absoluteFilePath();
-    if (QFileInfo::exists(path)) {
-        if (!isDemoFile(path))
-            throw Exception(QStringLiteral("--reset only recreates a demo database; %1 does not hold the demo company and "
-                                           "is left as it is")
-                                .arg(QDir::toNativeSeparators(path)));
-        for (const QString& file : databaseFiles(path))
-            if (QFileInfo::exists(file) && !QFile::remove(file))
-                throw Exception(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(file)));
-    }
+    // Without a demo database there is nothing to reset: folders beside the path are not its own.
+    if (!QFileInfo::exists(path))
+        return;
+    if (!isDemoFile(path))
+        throw Exception(QStringLiteral("--reset only recreates a demo database; %1 does not hold the demo company and "
+                                       "is left as it is")
+                            .arg(QDir::toNativeSeparators(path)));
+    for (const QString& file : databaseFiles(path))
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw Exception(QStringLiteral("Cannot remove %1").arg(QDir::toNativeSeparators(file)));
     for (const QString& folder : database::demoFolders(path))
         if (!QDir(folder).removeRecursively())
             throw Exception(QStringLiteral("Cannot remove the demo folder %1").arg(QDir::toNativeSeparators(folder)));

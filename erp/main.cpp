@@ -106,8 +106,8 @@ int main(int argc, char** argv)
             usage(err);
             return 2;
         }
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Whatever display the environment names: a window would wait for somebody to close it.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (!haveDisplay()) {
         err << "quira_erp: no display; run a job with --batch COMMAND (for example --batch exports)\n";
         usage(err);

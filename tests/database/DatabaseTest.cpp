@@ -311,6 +311,7 @@ TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
         const char* what;
         const char* change;   // made to a current database; null: an empty file
         const char* refusal;  // null: opened
+        bool foreign = false; // the change is made to a file the engine opened, without the schema
     };
     const std::vector<Case> cases{
         {"empty file: new", nullptr, nullptr},
@@ -321,12 +322,18 @@ TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
          "it has schema version 1 (signature abcdef012345)"},
         {"another version", "UPDATE QUIRA__VERSAO_ESQUEMA SET VERSAO = 0", "it has schema version 0"},
         {"version row missing", "DELETE FROM QUIRA__VERSAO_ESQUEMA", "its schema version is not recorded"},
+        {"another program's database", "CREATE TABLE NOTES (ID INTEGER PRIMARY KEY, BODY TEXT)",
+         "it holds no table of this product", true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = folder + QStringLiteral("/db%1.db").arg(++n);
-        if (c.change) {
+        if (c.foreign) {
+            auto made = quira::db::sqlite::openSqlite(path);
+            made->executeRaw(QString::fromLatin1(c.change));
+            made->executeRaw(QStringLiteral("INSERT INTO NOTES (BODY) VALUES ('kept')"));
+        } else if (c.change) {
             auto made = quira::database::openDatabase(path);
             if (*c.change)
                 made->executeRaw(QString::fromLatin1(c.change));

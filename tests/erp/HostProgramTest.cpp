@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,7 +25,7 @@ struct HostRun {
 // Runs the host without a display; one that still runs after `waitMs` (waiting on a dialog
 // nobody can answer) is killed and reported with exit code -1.
 HostRun runHost(const QStringList& arguments, const QString& workingFolder = {}, const QString& program = QStringLiteral(QUIRA_ERP_PROGRAM),
-                int waitMs = 120000)
+                int waitMs = 120000, const QList<QPair<QString, QString>>& environment = {})
 {
     QProcess host;
     if (!workingFolder.isEmpty())
@@ -33,6 +34,8 @@ HostRun runHost(const QStringList& arguments, const QString& workingFolder = {},
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
     host.setProcessEnvironment(env);
     host.start(program, arguments);
     HostRun run;
@@ -163,6 +166,70 @@ TEST(HostProgram, ResetOnlyRecreatesADemoDatabase)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("--reset only recreates a demo database"))) << run.err.toStdString();
     EXPECT_EQ(readFile(other), before);
+}
+
+// --reset makes the demo anew; remittance and return folders beside a path that holds no demo
+// database are someone else's files and stay as they are.
+TEST(HostProgram, ResetRemovesNoFoldersBesideAPathWithoutADemoDatabase)
+{
+    const QString work = quira::test::makeTempDir();
+    for (const char* folder : {"remessa", "retorno"}) {
+        ASSERT_TRUE(QDir(work).mkpath(QLatin1String(folder)));
+        QFile f(work + u'/' + QLatin1String(folder) + QStringLiteral("/BANCO.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a bank's file");
+    }
+    const HostRun run = runHost({QStringLiteral("--reset"), QStringLiteral("--database"), work + QStringLiteral("/novo.db"),
+                                 QStringLiteral("--batch"), QStringLiteral("exports")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    for (const char* folder : {"remessa", "retorno"})
+        EXPECT_EQ(readFile(work + u'/' + QLatin1String(folder) + QStringLiteral("/BANCO.TXT")), QByteArray("a bank's file")) << folder;
+}
+
+// A batch command never shows a window, whatever display the environment names: with a real X
+// display the inconsistency report is printed (nobody waits for its preview), and with a display
+// that cannot be reached the command runs all the same.
+TEST(HostProgram, ABatchCommandNeverUsesTheEnvironmentsDisplay)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    execute(database, QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('06/03/2025', 'DD/MM/YYYY') "
+                                     "WHERE SEQUENCIAL_TITULO_PAGAR = 503"));
+    const QStringList send{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"),
+                           QStringLiteral("501")};
+    const QString xcb = QStringLiteral("xcb");
+
+    HostRun run = runHost(send, work, QStringLiteral(QUIRA_ERP_PROGRAM), 60000,
+                          {{QStringLiteral("QT_QPA_PLATFORM"), xcb}, {QStringLiteral("DISPLAY"), QStringLiteral(":987")}});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString() << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Título já está liquidado!"))) << run.out.toStdString();
+
+    quira::test::XvfbServer xvfb;
+    if (!xvfb.start())
+        GTEST_SKIP() << xvfb.problem().toStdString();
+    run = runHost(send, work, QStringLiteral(QUIRA_ERP_PROGRAM), 30000,
+                  {{QStringLiteral("QT_QPA_PLATFORM"), xcb}, {QStringLiteral("DISPLAY"), xvfb.display()}});
+    EXPECT_EQ(run.exitCode, 1) << "waited on a window: " << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Título já está liquidado!"))) << run.out.toStdString();
+    EXPECT_EQ(batchState(database, 501).value(0), QStringLiteral("A"));
+}
+
+// Every approved batch of the demo company can be sent: its checks find nothing to refuse.
+TEST(HostProgram, EveryApprovedDemoBatchIsSent)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    for (const char* batch : {"1", "501"}) {
+        SCOPED_TRACE(batch);
+        // Two batches sent on one day would take one file name: each is sent into a fresh folder.
+        QDir(work + QStringLiteral("/remessa")).removeRecursively();
+        QDir(work).mkpath(QStringLiteral("remessa"));
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"),
+                                     QLatin1String(batch)},
+                                    work);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("batch sent"))) << run.out.toStdString();
+    }
 }
 
 TEST(HostProgram, BatchCommandNeverOverwritesAnExistingRemittanceFile)
