@@ -1,7 +1,7 @@
 // Two workstations send the same batch at the same moment: two host programs started together on
 // one database file. Exactly one writes its file and marks the batch sent; the other is told why
-// it did not: the batch was sent meanwhile, it was no longer approved when it looked, or the
-// other's file already had the name (the headless send never picks another).
+// it did not: the batch was sent meanwhile, it was no longer approved (or already sent) when it
+// looked, or the other's file already had the name (the headless send never picks another).
 
 #include "database/Database.h"
 #include "platform/db/Database.h"
@@ -76,7 +76,8 @@ TEST(EnvioConcorrente, TwoHostsSendingOneBatchTogetherSendItOnce)
     EXPECT_EQ(saidas[0].count(QStringLiteral("batch sent")) + saidas[1].count(QStringLiteral("batch sent")), 1) << relato;
     EXPECT_TRUE((codigos[outro] == 1 && saidas[outro].contains(QStringLiteral("Pagamento 501 já foi enviado ao banco por outra estação.")))
                 || (codigos[outro] == 1 && saidas[outro].contains(QStringLiteral(" já existe no diretório!")))
-                || (codigos[outro] == 2 && saidas[outro].contains(QStringLiteral("no approved electronic-payment batch 501"))))
+                || (codigos[outro] == 2 && saidas[outro].contains(QStringLiteral("no approved electronic-payment batch 501")))
+                || (codigos[outro] == 2 && saidas[outro].contains(QStringLiteral("batch 501 was already sent to the bank (file "))))
         << relato;
 
     const QStringList arquivos = QDir(trabalho + QStringLiteral("/remessa")).entryList(QDir::Files | QDir::Hidden);
