@@ -767,7 +767,8 @@ void GridTable::pruneSelection()
     if (selected_.isEmpty())
         return;
     QSet<quint64> present;
-    for (int record = 0; record < ds->RecordCount(); ++record)
+    // Only rows read so far can have been selected (grid mode reads no more for this).
+    for (int record = 0; record < ds->FetchedRecordCount(); ++record)
         if (const quint64 id = ds->RecordBookmark(record).id; selected_.contains(id))
             present.insert(id);
     if (present.size() == selected_.size())
