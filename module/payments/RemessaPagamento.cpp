@@ -447,28 +447,13 @@ private:
         }
     }
 
-    // The three post-steps; false, with nothing changed for good, when the batch is no longer
-    // approved (another workstation sent it since this job read it).
+    // The three post-steps; false, with nothing changed, when the batch is no longer approved
+    // (another workstation sent it since this job read it).
     bool marcaEnviado(const LinhaRemessa& pagamento, const QString& nomePuro)
     {
-        auto contador = consulta({
-            QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
-            QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"),
-            QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
-        });
-        contador->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
-        contador->ExecSQL();
-
+        // The batch is marked first, so that a batch sent meanwhile is known before anything
+        // else changes (even inside a caller's own transaction, which this job cannot undo).
         const double sequencial = pagamento.numero(QStringLiteral("SEQUENCIAL_PAGAMENTO"));
-        auto nome = consulta({
-            QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
-            QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro"),
-            QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
-        });
-        nome->ParamByName(QStringLiteral("nome_arquivo_puro")).SetAsString(nomePuro);
-        nome->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
-        nome->ExecSQL();
-
         auto situacao = consulta({
             QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
             QStringLiteral("   SET SITUACAO = 'E'"),
@@ -477,7 +462,26 @@ private:
         });
         situacao->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
         situacao->ExecSQL();
-        return situacao->RowsAffected() == 1;
+        if (situacao->RowsAffected() != 1)
+            return false;
+
+        auto contador = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"),
+            QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
+        });
+        contador->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+        contador->ExecSQL();
+
+        auto nome = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET NOME_ARQUIVO = :nome_arquivo_puro"),
+            QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :sequencial_pagamento"),
+        });
+        nome->ParamByName(QStringLiteral("nome_arquivo_puro")).SetAsString(nomePuro);
+        nome->ParamByName(QStringLiteral("sequencial_pagamento")).SetAsFloat(sequencial);
+        nome->ExecSQL();
+        return true;
     }
 
     LeiauteRemessa& leiaute_;

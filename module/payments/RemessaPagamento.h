@@ -12,11 +12,11 @@
 //   4. write the records into a hidden temporary file of that folder, its data on disk; an error
 //      while writing removes it and reaches the caller with its cause;
 //   5. read the temporary file back through the checker; a file it refuses is removed;
-//   6. publish: advance the account's remittance counter, store the file name and mark the batch
-//      sent (only while it is still approved), then give the file its name, never over a file
-//      that appeared meanwhile, put the folder's entry on disk and commit; whatever fails leaves
-//      neither a published file nor a batch marked sent; then tell the user the file was
-//      generated.
+//   6. publish: mark the batch sent (only while it is still approved: else say another
+//      workstation sent it and stop), advance the account's remittance counter and store the file
+//      name, then give the file its name, never over a file that appeared meanwhile, put the
+//      folder's entry on disk and commit; whatever fails leaves neither a published file nor a
+//      batch marked sent; then tell the user the file was generated.
 
 #include "module/payments/LeiauteRemessa.h"
 

@@ -452,12 +452,12 @@ TEST_F(RemessaPagamentoTest, TheFileIsPublishedOnlyWithItsBatchMarkedSent)
         EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 1);
     };
 
-    // The last of the three updates fails: the counter and the file name go back with it.
+    // An update of the post-steps fails (the file name's): the others go back with it.
     confere("update", [&] {
-        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_situacao BEFORE UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
-                                              "BEGIN SELECT RAISE(ABORT, 'situação recusada'); END"));
-    }, QStringLiteral("situação recusada"));
-    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_situacao"));
+        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                              "BEGIN SELECT RAISE(ABORT, 'nome recusado'); END"));
+    }, QStringLiteral("nome recusado"));
+    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_nome"));
 
     // The commit itself fails (a deferred constraint): the file already published goes away.
     confere("commit", [&] {
