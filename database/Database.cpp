@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sqlite3.h>
 
 // Compiled-in schema and demo files live in a resource of this static library.
 static void initDatabaseResources()
@@ -99,32 +100,56 @@ bool hasTable(SqliteConnection& connection, const QString& flatName)
            > 0;
 }
 
-// Whether the file holds a table of the product's schemas (all have a schema-qualified name).
-bool hasProductTables(SqliteConnection& connection)
+// The product's tables (all have a schema-qualified name), and the tables that are not the
+// engine's own (DUAL, sequences, the session tables' definitions, the database users, which it
+// keeps in any file it opened).
+const QString ProductTablesSql = QStringLiteral("select count(*) from sqlite_master where name like '%\\_\\_%' escape '\\'");
+const QString NonEngineTablesSql = QStringLiteral(
+    "select count(*) from sqlite_master where tbl_name not like 'sqlite\\_%' escape '\\' "
+    "and upper(tbl_name) not in ('DUAL', 'QUIRA_SEQUENCE', 'QUIRA_SESSION_TABLE', 'QUIRA_DATABASE_USER')");
+const QString AnotherProgram = QStringLiteral("it holds no table of this product, but tables of another program; ");
+
+QString currentSchema()
 {
-    return connection.queryValue(QStringLiteral("select count(*) from sqlite_master where name like '%\\_\\_%' escape '\\'")).i > 0;
+    return QStringLiteral("this build uses schema version %1 (signature %2)").arg(kSchemaVersion).arg(schemaSignature().left(12));
 }
 
-// Whether the file holds anything besides what the engine keeps in any file it opened (DUAL,
-// sequences, the session tables' definitions, the database users).
-bool holdsOnlyEngineTables(SqliteConnection& connection)
+QString refusal(const QString& path, const QString& why)
 {
-    return connection
-               .queryValue(QStringLiteral("select count(*) from sqlite_master where tbl_name not like 'sqlite\\_%' escape '\\' "
-                                          "and upper(tbl_name) not in ('DUAL', 'QUIRA_SEQUENCE', 'QUIRA_SESSION_TABLE', "
-                                          "'QUIRA_DATABASE_USER')"))
-               .i
-           == 0;
+    const QString which = path.isEmpty() ? QStringLiteral("The database") : QStringLiteral("The database ") + path;
+    return which + QStringLiteral(" was not made by this build and is not used: ") + why
+           + QStringLiteral(". Open it with the build that made it, or make a new one.");
+}
+
+// Another program's database file is refused before the engine, which keeps its own tables in
+// every file it opens, writes anything into it.
+void refuseAnotherProgramsFile(const QString& path)
+{
+    if (QFileInfo(path).size() == 0)
+        return;
+    sqlite3* handle = nullptr;
+    const bool opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    auto count = [handle](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        const qint64 n = sqlite3_prepare_v2(handle, text.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+                             ? sqlite3_column_int64(st, 0)
+                             : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    const bool foreign = opened && count(ProductTablesSql) == 0 && count(NonEngineTablesSql) > 0;
+    sqlite3_close(handle);
+    if (foreign)
+        throw db::EDatabaseError(refusal(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), AnotherProgram + currentSchema()));
 }
 
 // Why a database is not current, in words.
 QString otherSchema(SqliteConnection& connection)
 {
-    const QString current = QStringLiteral("this build uses schema version %1 (signature %2)")
-                                .arg(kSchemaVersion)
-                                .arg(schemaSignature().left(12));
-    if (!hasProductTables(connection))
-        return QStringLiteral("it holds no table of this product, but tables of another program; ") + current;
+    const QString current = currentSchema();
+    if (connection.queryValue(ProductTablesSql).i == 0)
+        return AnotherProgram + current;
     if (!hasTable(connection, VersionTable))
         return QStringLiteral("it was made by an earlier build that recorded no schema version; ") + current;
     auto st = connection.prepare(QStringLiteral("select VERSAO, ASSINATURA from ") + VersionTable);
@@ -148,9 +173,7 @@ bool prepareSchema(SqliteConnection& connection, const QString& path)
     case SchemaState::Other:
         break;
     }
-    const QString which = path.isEmpty() ? QStringLiteral("The database") : QStringLiteral("The database ") + path;
-    throw db::EDatabaseError(which + QStringLiteral(" was not made by this build and is not used: ") + otherSchema(connection)
-                             + QStringLiteral(". Open it with the build that made it, or make a new one."));
+    throw db::EDatabaseError(refusal(path, otherSchema(connection)));
 }
 
 void runInTransaction(SqliteConnection& connection, const std::function<void()>& work)
@@ -174,7 +197,7 @@ void runInTransaction(SqliteConnection& connection, const std::function<void()>&
 SchemaState schemaState(SqliteConnection& connection)
 {
     // New: nothing but the engine's own tables; another program's tables make it no new database.
-    if (holdsOnlyEngineTables(connection) && connection.queryValue(QStringLiteral("PRAGMA user_version")).i == 0)
+    if (connection.queryValue(NonEngineTablesSql).i == 0 && connection.queryValue(QStringLiteral("PRAGMA user_version")).i == 0)
         return SchemaState::Empty;
     if (!hasTable(connection, VersionTable))
         return SchemaState::Other;
@@ -235,8 +258,10 @@ void loadDemoData(SqliteConnection& connection)
 std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew, bool* created)
 {
     registerPackages();
-    auto c = db::sqlite::openSqlite(path, options);
     const bool isFile = !path.isEmpty() && path != QLatin1String(":memory:");
+    if (isFile)
+        refuseAnotherProgramsFile(path);
+    auto c = db::sqlite::openSqlite(path, options);
     runInTransaction(*c, [&] {
         const bool made = prepareSchema(*c, isFile ? QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) : QString());
         if (created)

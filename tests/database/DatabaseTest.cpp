@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace quira::db;
 using quira::database::createMemoryDatabase;
@@ -311,7 +312,7 @@ TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
         const char* what;
         const char* change;   // made to a current database; null: an empty file
         const char* refusal;  // null: opened
-        bool foreign = false; // the change is made to a file the engine opened, without the schema
+        bool foreign = false; // the change makes a file of another program, without the engine
     };
     const std::vector<Case> cases{
         {"empty file: new", nullptr, nullptr},
@@ -330,9 +331,11 @@ TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
         SCOPED_TRACE(c.what);
         const QString path = folder + QStringLiteral("/db%1.db").arg(++n);
         if (c.foreign) {
-            auto made = quira::db::sqlite::openSqlite(path);
-            made->executeRaw(QString::fromLatin1(c.change));
-            made->executeRaw(QStringLiteral("INSERT INTO NOTES (BODY) VALUES ('kept')"));
+            sqlite3* made = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &made), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(made, c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(made, "INSERT INTO NOTES (BODY) VALUES ('kept')", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(made);
         } else if (c.change) {
             auto made = quira::database::openDatabase(path);
             if (*c.change)
