@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace quira::db;
@@ -33,7 +34,9 @@ void BM_DatasetRead(benchmark::State& state)
     Query q;
     q.SetDatabase(&db);
     q.SQL().SetText("select chave, empresa, parcela, valor, multa, desconto, numero, cliente, observacao, vencimento from titulo");
+    std::int64_t held = 0;
     for (auto _ : state) {
+        const std::int64_t before = quira::bench::residentBytes();
         q.Open();
         const int n = q.FieldCount();
         double sum = 0;
@@ -54,10 +57,14 @@ void BM_DatasetRead(benchmark::State& state)
             state.SkipWithError("wrong row count");
         // Freeing the rows is not reading them.
         state.PauseTiming();
+        held = std::max(held, quira::bench::residentBytes() - before);
         q.Close();
         state.ResumeTiming();
     }
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+    // What the open dataset holding every row adds to the resident size, and the process's peak.
+    state.counters["held MB"] = double(held) / 1e6;
+    state.counters["peak RSS MB"] = double(quira::bench::peakResidentBytes()) / 1e6;
 }
 BENCHMARK(BM_DatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,10 +4,16 @@
 
 #include "platform/db/Database.h"
 
+#include <cstdint>
+
 namespace quira::bench {
 
 // A database named "Bench_Base" holding what `setupSql` creates and inserts; stops the program
 // with SQLite's message when the setup fails. The caller keeps it for the whole run.
 db::Database* openBenchDatabase(const char* setupSql);
+
+// The process's resident size now and at its peak so far, in bytes.
+std::int64_t residentBytes();
+std::int64_t peakResidentBytes();
 
 } // namespace quira::bench

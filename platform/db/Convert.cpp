@@ -4,6 +4,8 @@
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
 
+#include <array>
+#include <limits>
 #include <cmath>
 
 namespace quira::db::detail {
@@ -331,6 +333,48 @@ bool sameValue(const QVariant& a, const QVariant& b)
     if (a.typeId() == b.typeId())
         return a == b;
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+namespace {
+const QDate kWallEpoch(1899, 12, 30);
+constexpr qint64 kMsecsPerDay = 86400000;
+} // namespace
+
+qint64 wallMsecs(const QDateTime& moment)
+{
+    return kWallEpoch.daysTo(moment.date()) * kMsecsPerDay + moment.time().msecsSinceStartOfDay();
+}
+
+QDateTime fromWallMsecs(qint64 msecs)
+{
+    struct Entry {
+        qint64 msecs = std::numeric_limits<qint64>::min();
+        QDateTime value;
+    };
+    thread_local std::array<Entry, 1024> recent;
+    Entry& entry = recent[size_t((quint64(msecs) * 0x9E3779B97F4A7C15ull) >> 54)];
+    if (entry.msecs == msecs)
+        return entry.value;
+    qint64 days = msecs / kMsecsPerDay;
+    qint64 rest = msecs % kMsecsPerDay;
+    if (rest < 0) {
+        rest += kMsecsPerDay;
+        --days;
+    }
+    entry.value = QDateTime(kWallEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
+    entry.msecs = msecs;
+    return entry.value;
+}
+
+qint64 wallMsecsFromDayCount(double days)
+{
+    double whole = std::trunc(days);
+    qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        whole += days >= 0 ? 1 : -1;
+    }
+    return qint64(whole) * kMsecsPerDay + seconds * 1000;
 }
 
 FieldType typeFromDeclared(const QString& declType, int& size)

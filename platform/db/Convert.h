@@ -31,6 +31,15 @@ QByteArray asBytes(const QVariant& value);
 // Equality of two stored values of one type (null equals null only).
 bool sameValue(const QVariant& a, const QVariant& b);
 
+// Dates as datasets store them: wall-clock milliseconds since 30/12/1899 00:00 (negative before),
+// exact for every QDateTime a field holds; building the QDateTime back asks the C library for the
+// zone's offset, so recent results are kept.
+qint64 wallMsecs(const QDateTime& moment);
+QDateTime fromWallMsecs(qint64 msecs);
+// An engine's day count (whole days since 30/12/1899, the time of day as the fraction counting
+// forward from midnight also before that day) in whole seconds, as wall-clock milliseconds.
+qint64 wallMsecsFromDayCount(double days);
+
 // Field type from a declared column type ("VARCHAR2(40)" -> String of 40).
 FieldType typeFromDeclared(const QString& declType, int& size);
 

@@ -1,13 +1,17 @@
 #include "platform/db/Dataset.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/db/Convert.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Engine.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/db/UpdateSql.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstring>
 
 namespace quira::db {
 
@@ -23,8 +27,113 @@ struct Dataset::FilterExpr {
     std::unique_ptr<FilterExpression> expression;
 };
 
-Dataset::Row::Row() = default;
-Dataset::Row::~Row() = default;
+namespace {
+
+// How a field's value is kept in its row's cell.
+enum CellKind : quint8 { CellInt, CellFloat, CellDate, CellBool, CellText, CellOther };
+
+CellKind cellKindOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::LargeInt: return CellInt;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD: return CellFloat;
+    case FieldType::Date:
+    case FieldType::DateTime: return CellDate;
+    case FieldType::Boolean: return CellBool;
+    case FieldType::String:
+    case FieldType::Memo: return CellText;
+    default: return CellOther;
+    }
+}
+
+// The texts of a row: one UTF-16 block, each text followed by a terminating zero. The QStrings
+// handed out share the block (its reference count keeps it alive past the row), so reading a text
+// copies nothing.
+using TextBlock = QTypedArrayData<char16_t>;
+
+void releaseTexts(TextBlock* block)
+{
+    if (block && !block->deref())
+        TextBlock::deallocate(block);
+}
+
+union Cell {
+    qint64 i;
+    double f;
+    struct { quint32 offset; quint32 size; } text;
+    QVariant* other;
+};
+static_assert(sizeof(Cell) == 8);
+
+} // namespace
+
+struct Dataset::Row {
+    quint64 id : 40 = 0;
+    UpdateStatus status : 3 = UpdateStatus::Unmodified;
+    quint64 owning : 1 = 0;          // some cells own a QVariant
+    quint64 count : 20 = 0;
+    std::unique_ptr<std::vector<QVariant>> original;   // as read, kept once the row changed in the cache
+    std::unique_ptr<AppliedState> applied;             // what the database received last
+    TextBlock* texts = nullptr;
+
+    static std::unique_ptr<Row> make(int fields, bool owning)
+    {
+        const size_t words = size_t(fields + 63) / 64;
+        void* memory = ::operator new(sizeof(Row) + size_t(fields) * sizeof(Cell) + words * 8 * (owning ? 2 : 1));
+        std::unique_ptr<Row> row(new (memory) Row);
+        row->count = quint64(fields);
+        row->owning = owning ? 1 : 0;
+        std::memset(row->cells(), 0, size_t(fields) * sizeof(Cell) + words * 8 * (owning ? 2 : 1));
+        for (int i = 0; i < fields; ++i)
+            row->setNull(i, true);
+        return row;
+    }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
+    ~Row()
+    {
+        releaseTexts(texts);
+        clearOwned();
+    }
+
+    Cell* cells() { return reinterpret_cast<Cell*>(this + 1); }
+    const Cell* cells() const { return reinterpret_cast<const Cell*>(this + 1); }
+    quint64* nullWords() { return reinterpret_cast<quint64*>(cells() + count); }
+    const quint64* nullWords() const { return reinterpret_cast<const quint64*>(cells() + count); }
+    quint64* ownedWords() { return nullWords() + (count + 63) / 64; }
+
+    bool isNull(int i) const { return (nullWords()[i / 64] >> (i % 64)) & 1u; }
+    void setNull(int i, bool null)
+    {
+        quint64& w = nullWords()[i / 64];
+        w = null ? (w | (quint64(1) << (i % 64))) : (w & ~(quint64(1) << (i % 64)));
+    }
+    bool owns(int i) { return owning && ((ownedWords()[i / 64] >> (i % 64)) & 1u); }
+    void clearOwned()
+    {
+        if (!owning)
+            return;
+        for (int i = 0; i < int(count); ++i) {
+            if (owns(i)) {
+                delete cells()[i].other;
+                ownedWords()[i / 64] &= ~(quint64(1) << (i % 64));
+            }
+        }
+    }
+
+    QString text(int i) const
+    {
+        const Cell& c = cells()[i];
+        texts->ref();
+        return QString(QString::DataPointer(texts, TextBlock::dataStart(texts, alignof(TextBlock::AlignmentDummy)) + c.text.offset,
+                                            qsizetype(c.text.size)));
+    }
+};
 
 namespace {
 
@@ -217,9 +326,11 @@ void Dataset::bindFields(const std::vector<ColumnBinding>& columns)
         }
     }
     fieldPtrs_.clear();
+    cellKinds_.clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
         fields_[i]->index_ = int(i);
         fieldPtrs_.push_back(fields_[i].get());
+        cellKinds_.push_back(cellKindOf(fields_[i]->type_));
     }
     if (layoutChanged)
         notify(DataEvent::LayoutChange, nullptr, 0);
@@ -288,30 +399,197 @@ void Dataset::clearRows()
     bof_ = eof_ = true;
 }
 
-Dataset::Row* Dataset::newFetchedRow()
+std::unique_ptr<Dataset::Row> Dataset::makeRow()
 {
-    auto row = std::make_unique<Row>();
+    bool owning = false;
+    for (quint8 k : cellKinds_)
+        owning = owning || k == CellOther;
+    auto row = Row::make(int(cellKinds_.size()), owning);
     row->id = nextRowId_++;
-    row->values.resize(fields_.size());
+    return row;
+}
+
+Dataset::Row* Dataset::appendRow(std::unique_ptr<Row> row)
+{
     Row* raw = row.get();
     rows_.push_back(std::move(row));
     return raw;
 }
 
-Dataset::Row* Dataset::newFetchedRow(std::vector<QVariant>&& values)
+QVariant Dataset::cellValue(const Row* row, int i) const
 {
-    auto row = std::make_unique<Row>();
-    row->id = nextRowId_++;
-    row->values = std::move(values);
-    row->values.resize(fields_.size());
-    Row* raw = row.get();
-    rows_.push_back(std::move(row));
-    return raw;
+    if (row->isNull(i))
+        return {};
+    const Cell& c = row->cells()[i];
+    switch (CellKind(cellKinds_[size_t(i)])) {
+    case CellInt: return QVariant(qint64(c.i));
+    case CellFloat: return QVariant(c.f);
+    case CellDate: return QVariant(fromWallMsecs(c.i));
+    case CellBool: return QVariant(c.i != 0);
+    case CellText: return QVariant(row->text(i));
+    case CellOther: return *c.other;
+    }
+    return {};
+}
+
+std::vector<QVariant> Dataset::rowValues(const Row* row) const
+{
+    std::vector<QVariant> values(cellKinds_.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = cellValue(row, int(i));
+    return values;
+}
+
+void Dataset::setRowValues(Row* row, const std::vector<QVariant>& values)
+{
+    // Texts first: they all go into one new block.
+    qsizetype chars = 0;
+    const size_t n = cellKinds_.size();
+    std::vector<QString> texts;
+    for (size_t i = 0; i < n; ++i) {
+        if (cellKinds_[i] != CellText)
+            continue;
+        const QVariant v = i < values.size() ? values[i] : QVariant();
+        texts.push_back(!v.isValid() || v.isNull() ? QString() : asString(v, FieldType::String));
+        chars += texts.back().isNull() ? 0 : texts.back().size() + 1;
+    }
+    TextBlock* block = nullptr;
+    char16_t* out = nullptr;
+    if (chars > 0) {
+        auto [d, data] = TextBlock::allocate(chars);
+        block = d;
+        out = data;
+    }
+    char16_t* start = out;
+    row->clearOwned();
+    size_t t = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant v = i < values.size() ? values[i] : QVariant();
+        Cell& c = row->cells()[i];
+        c.i = 0;
+        if (cellKinds_[i] == CellText) {
+            const QString& text = texts[t++];
+            row->setNull(int(i), text.isNull());
+            if (!text.isNull()) {
+                c.text.offset = quint32(out - start);
+                c.text.size = quint32(text.size());
+                std::memcpy(out, text.constData(), size_t(text.size()) * sizeof(char16_t));
+                out += text.size();
+                *out++ = 0;
+            }
+            continue;
+        }
+        const bool null = !v.isValid() || v.isNull();
+        row->setNull(int(i), null);
+        if (null)
+            continue;
+        switch (CellKind(cellKinds_[i])) {
+        case CellInt: c.i = asLargeInt(v); break;
+        case CellFloat: c.f = asFloat(v); break;
+        case CellDate: {
+            const QDateTime dt = asDateTime(v);
+            if (dt.isValid())
+                c.i = wallMsecs(dt);
+            else
+                row->setNull(int(i), true);
+            break;
+        }
+        case CellBool: c.i = asBoolean(v) ? 1 : 0; break;
+        case CellOther:
+            c.other = new QVariant(v);
+            row->ownedWords()[i / 64] |= quint64(1) << (i % 64);
+            break;
+        case CellText: break;
+        }
+    }
+    releaseTexts(row->texts);
+    row->texts = block;
+}
+
+void Dataset::appendFetchedRow(std::vector<QVariant>&& values)
+{
+    std::unique_ptr<Row> row = makeRow();
+    setRowValues(row.get(), values);
+    finishFetchedRow(appendRow(std::move(row)));
+}
+
+void Dataset::appendFetchedRow(const Statement& st)
+{
+    // Straight from the engine's column data into the cells; a value the engine gives in another
+    // form than the field keeps takes the general conversion.
+    const size_t n = cellKinds_.size();
+    thread_local std::vector<ColumnData> columns;
+    columns.assign(n, ColumnData());
+    qsizetype chars = 0;
+    bool general = false;
+    for (size_t i = 0; i < n; ++i) {
+        const int c = fields_[i]->column_;
+        if (c < 0)
+            continue;
+        ColumnData& d = columns[i];
+        d = st.columnData(c);
+        if (d.type == ValueType::Null)
+            continue;
+        switch (CellKind(cellKinds_[i])) {
+        case CellText:
+            if (d.type == ValueType::Text)
+                chars += d.size + 1;
+            else
+                general = true;
+            break;
+        case CellInt: general = general || d.type != ValueType::Integer; break;
+        case CellFloat: general = general || (d.type != ValueType::Float && d.type != ValueType::Integer); break;
+        case CellDate: general = general || d.type != ValueType::DateTime; break;
+        default: general = true; break;
+        }
+    }
+    if (general) {
+        std::vector<QVariant> values(n);
+        for (size_t i = 0; i < n; ++i)
+            if (fields_[i]->column_ >= 0)
+                values[i] = fromEngine(st.column(fields_[i]->column_), fields_[i]->type_);
+        appendFetchedRow(std::move(values));
+        return;
+    }
+    std::unique_ptr<Row> row = makeRow();
+    char16_t* out = nullptr;
+    char16_t* start = nullptr;
+    if (chars > 0) {
+        auto [block, data] = TextBlock::allocate(chars);
+        row->texts = block;
+        out = start = data;
+    }
+    Cell* cells = row->cells();
+    for (size_t i = 0; i < n; ++i) {
+        const ColumnData& d = columns[i];
+        if (d.type == ValueType::Null)
+            continue;
+        Cell& c = cells[i];
+        row->setNull(int(i), false);
+        switch (CellKind(cellKinds_[i])) {
+        case CellText: {
+            c.text.offset = quint32(out - start);
+            // As QString::fromUtf8 reads it: a leading byte-order mark is kept, bad bytes replaced.
+            thread_local QStringDecoder utf8(QStringDecoder::Utf8,
+                                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(d.data, d.size));
+            c.text.size = quint32(reinterpret_cast<char16_t*>(end) - out);
+            out = reinterpret_cast<char16_t*>(end);
+            *out++ = 0;
+            break;
+        }
+        case CellInt: c.i = d.i; break;
+        case CellFloat: c.f = d.type == ValueType::Integer ? double(d.i) : d.f; break;
+        case CellDate: c.i = d.i; break;
+        default: break;
+        }
+    }
+    finishFetchedRow(appendRow(std::move(row)));
 }
 
 void Dataset::finishFetchedRow(Row* row)
 {
-    calculate(row->values, row);
+    calculateRow(row);
     if (rowVisible(row))
         view_.push_back(row);
 }
@@ -358,28 +636,94 @@ int Dataset::viewIndexOf(Row* row) const
     return -1;
 }
 
-const std::vector<QVariant>* Dataset::activeBufferConst() const
+Dataset::ActiveRecord Dataset::active() const
 {
     if (calcBuffer_)
-        return calcBuffer_;
+        return {calcBuffer_, nullptr};
+    if (readRow_)
+        return {nullptr, readRow_};
     if (state_ == dsEdit || state_ == dsInsert)
-        return &editBuffer_;
-    if (Row* r = currentRow())
-        return &r->values;
-    return nullptr;
-}
-
-std::vector<QVariant>& Dataset::activeBuffer()
-{
-    return *const_cast<std::vector<QVariant>*>(activeBufferConst());
+        return {&editBuffer_, nullptr};
+    return {nullptr, currentRow()};
 }
 
 QVariant Dataset::fieldValue(int fieldIndex) const
 {
-    const std::vector<QVariant>* buf = activeBufferConst();
-    if (!buf || fieldIndex < 0 || fieldIndex >= int(buf->size()))
+    const ActiveRecord a = active();
+    if (a.buffer)
+        return fieldIndex >= 0 && fieldIndex < int(a.buffer->size()) ? (*a.buffer)[size_t(fieldIndex)] : QVariant();
+    if (!a.row || fieldIndex < 0 || fieldIndex >= int(cellKinds_.size()))
         return {};
-    return (*buf)[size_t(fieldIndex)];
+    return cellValue(a.row, fieldIndex);
+}
+
+bool Dataset::fieldIsNull(int fieldIndex) const
+{
+    const ActiveRecord a = active();
+    if (a.row && fieldIndex >= 0 && fieldIndex < int(cellKinds_.size()))
+        return a.row->isNull(fieldIndex);
+    return fieldValue(fieldIndex).isNull();
+}
+
+double Dataset::fieldFloat(int fieldIndex) const
+{
+    const ActiveRecord a = active();
+    if (a.row && fieldIndex >= 0 && fieldIndex < int(cellKinds_.size())) {
+        if (a.row->isNull(fieldIndex))
+            return 0.0;
+        const Cell& c = a.row->cells()[fieldIndex];
+        switch (CellKind(cellKinds_[size_t(fieldIndex)])) {
+        case CellFloat: return c.f;
+        case CellInt: return double(c.i);
+        default: break;
+        }
+    }
+    return asFloat(fieldValue(fieldIndex));
+}
+
+qint64 Dataset::fieldLargeInt(int fieldIndex) const
+{
+    const ActiveRecord a = active();
+    if (a.row && fieldIndex >= 0 && fieldIndex < int(cellKinds_.size())) {
+        if (a.row->isNull(fieldIndex))
+            return 0;
+        const Cell& c = a.row->cells()[fieldIndex];
+        switch (CellKind(cellKinds_[size_t(fieldIndex)])) {
+        case CellInt: return c.i;
+        case CellFloat: return qint64(std::nearbyint(c.f));
+        default: break;
+        }
+    }
+    return asLargeInt(fieldValue(fieldIndex));
+}
+
+QDateTime Dataset::fieldDateTime(int fieldIndex) const
+{
+    const ActiveRecord a = active();
+    if (a.row && fieldIndex >= 0 && fieldIndex < int(cellKinds_.size())
+        && cellKinds_[size_t(fieldIndex)] == CellDate) {
+        if (a.row->isNull(fieldIndex))
+            return {};
+        return fromWallMsecs(a.row->cells()[fieldIndex].i);
+    }
+    return asDateTime(fieldValue(fieldIndex));
+}
+
+QString Dataset::fieldString(int fieldIndex) const
+{
+    const ActiveRecord a = active();
+    if (a.row && fieldIndex >= 0 && fieldIndex < int(cellKinds_.size())) {
+        if (a.row->isNull(fieldIndex))
+            return {};
+        const Cell& c = a.row->cells()[fieldIndex];
+        switch (CellKind(cellKinds_[size_t(fieldIndex)])) {
+        case CellText: return a.row->text(fieldIndex);
+        case CellFloat: return quira::floatToStr(c.f);
+        case CellInt: return QString::number(c.i);
+        default: break;
+        }
+    }
+    return asString(fieldValue(fieldIndex), fields_[size_t(fieldIndex)]->type_);
 }
 
 void Dataset::setFieldValue(Field* field, const QVariant& value)
@@ -429,7 +773,7 @@ QVariant Dataset::fieldOldValue(int fieldIndex) const
         return (*r->original)[size_t(fieldIndex)];
     if (r->status == UpdateStatus::Inserted)
         return {};
-    return r->values[size_t(fieldIndex)];
+    return cellValue(r, fieldIndex);
 }
 
 bool Dataset::fieldModified(int fieldIndex) const
@@ -474,6 +818,17 @@ void Dataset::calculate(std::vector<QVariant>& values, Row* row)
     state_ = savedState;
 }
 
+void Dataset::calculateRow(Row* row)
+{
+    if (!OnCalcFields)
+        return;
+    if (std::none_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->kind_ == FieldKind::Calculated; }))
+        return;
+    std::vector<QVariant> values = rowValues(row);
+    calculate(values, row);
+    setRowValues(row, values);
+}
+
 // ---------------------------------------------------------------- filter
 
 bool Dataset::rowVisible(Row* row)
@@ -482,19 +837,23 @@ bool Dataset::rowVisible(Row* row)
         return false;
     if (!filtered_)
         return true;
-    if (filterExpr_ && filterExpr_->expression && !filterExpr_->expression->evaluate(row->values, filterCaseInsensitive_))
+    if (filterExpr_ && filterExpr_->expression && !filterExpr_->expression->evaluate(rowValues(row), filterCaseInsensitive_))
         return false;
     if (OnFilterRecord) {
-        const std::vector<QVariant>* saved = calcBuffer_;
-        calcBuffer_ = &row->values;
+        const Row* saved = readRow_;
+        const std::vector<QVariant>* savedBuffer = calcBuffer_;
+        readRow_ = row;
+        calcBuffer_ = nullptr;
         bool accept = true;
         try {
             accept = OnFilterRecord(*this);
         } catch (...) {
-            calcBuffer_ = saved;
+            readRow_ = saved;
+            calcBuffer_ = savedBuffer;
             throw;
         }
-        calcBuffer_ = saved;
+        readRow_ = saved;
+        calcBuffer_ = savedBuffer;
         return accept;
     }
     return true;
@@ -724,7 +1083,7 @@ void Dataset::GotoBookmark(const Bookmark& bookmark)
 bool Dataset::matchLocate(Row* row, const std::vector<int>& fields, const QVariantList& values, LocateOptions options) const
 {
     for (size_t k = 0; k < fields.size(); ++k) {
-        const QVariant& v = row->values[size_t(fields[k])];
+        const QVariant v = cellValue(row, fields[k]);
         const QVariant& key = values[qsizetype(k)];
         const bool vNull = !v.isValid() || v.isNull();
         const bool kNull = !key.isValid() || key.isNull();
@@ -805,10 +1164,10 @@ QVariant Dataset::Lookup(const QString& keyFields, const QVariant& keyValues, co
         if (!matchLocate(r, fields, values, 0))
             continue;
         if (resultIdx.size() == 1)
-            return r->values[size_t(resultIdx[0])];
+            return cellValue(r, resultIdx[0]);
         QVariantList out;
         for (int idx : resultIdx)
-            out << r->values[size_t(idx)];
+            out << cellValue(r, idx);
         return out;
     }
     return {};
@@ -832,7 +1191,7 @@ void Dataset::Refresh()
     QVariantList keyValues;
     if (Row* r = currentRow())
         for (int k : keys)
-            keyValues << r->values[size_t(k)];
+            keyValues << cellValue(r, k);
     const int oldIndex = cur_;
     closeCursor();
     clearRows();
@@ -951,7 +1310,7 @@ void Dataset::Edit()
     if (!row)
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     editRow_ = row;
-    editBuffer_ = row->values;
+    editBuffer_ = rowValues(row);
     editModifiedFlags_.assign(fields_.size(), false);
     modified_ = false;
     state_ = dsEdit;
@@ -982,10 +1341,8 @@ void Dataset::startEdit(bool, bool append)
         BeforeScroll(*this);
     if (append)
         FetchAll();
-    auto row = std::make_unique<Row>();
-    row->id = nextRowId_++;
+    std::unique_ptr<Row> row = makeRow();
     row->status = UpdateStatus::Inserted;
-    row->values.resize(fields_.size());
     Row* raw = row.get();
     Row* before = append ? nullptr : currentRow();
     if (before) {
@@ -1053,22 +1410,24 @@ void Dataset::Post()
     if (!cachedUpdates_) {
         if (inserting)
             writeRow(UpdateKind::Insert, editBuffer_, nullptr);
-        else
-            writeRow(UpdateKind::Modify, editBuffer_, &row->values);
-        row->values = editBuffer_;
+        else {
+            const std::vector<QVariant> old = rowValues(row);
+            writeRow(UpdateKind::Modify, editBuffer_, &old);
+        }
+        setRowValues(row, editBuffer_);
         row->status = UpdateStatus::Unmodified;
     } else if (inserting) {
-        row->values = editBuffer_;
+        setRowValues(row, editBuffer_);
         row->status = UpdateStatus::Inserted;
     } else {
         if (row->status == UpdateStatus::Unmodified) {
             if (!row->original)
-                row->original = std::make_unique<std::vector<QVariant>>(row->values);
+                row->original = std::make_unique<std::vector<QVariant>>(rowValues(row));
             row->status = UpdateStatus::Modified;
         }
-        row->values = editBuffer_;
+        setRowValues(row, editBuffer_);
     }
-    calculate(row->values, row);
+    calculateRow(row);
     leaveEditState();
     const int index = viewIndexOf(row);
     if (index >= 0)
@@ -1136,7 +1495,8 @@ void Dataset::Delete()
         BeforeScroll(*this);
     Row* row = state_ == dsEdit ? editRow_ : currentRow();
     if (!cachedUpdates_) {
-        writeRow(UpdateKind::Delete, row->values, &row->values);
+        const std::vector<QVariant> values = rowValues(row);
+        writeRow(UpdateKind::Delete, values, &values);
     }
     // Leave edit state before the row goes.
     leaveEditState();
@@ -1150,7 +1510,7 @@ void Dataset::Delete()
         } else {
             if (!row->original)
                 row->original = std::make_unique<std::vector<QVariant>>(
-                    row->status == UpdateStatus::Inserted ? row->applied->values : row->values);
+                    row->status == UpdateStatus::Inserted ? row->applied->values : rowValues(row));
             row->status = UpdateStatus::Deleted;
         }
     }
@@ -1225,6 +1585,7 @@ bool sameDataValues(const std::vector<QVariant>& a, const std::vector<QVariant>&
 
 void Dataset::applyOne(Row* row, quint64 token)
 {
+    const std::vector<QVariant> values = rowValues(row);
     const bool appliedValid = row->applied && tokenStillValid(row->applied->token);
     if (appliedValid) {
         const AppliedState& a = *row->applied;
@@ -1233,19 +1594,19 @@ void Dataset::applyOne(Row* row, quint64 token)
                 return;
             writeRow(UpdateKind::Delete, a.values, &a.values);
         } else if (a.status == UpdateStatus::Deleted) {
-            writeRow(UpdateKind::Insert, row->values, nullptr);
+            writeRow(UpdateKind::Insert, values, nullptr);
         } else {
-            if (sameDataValues(row->values, a.values, fieldPtrs_))
+            if (sameDataValues(values, a.values, fieldPtrs_))
                 return;
-            writeRow(UpdateKind::Modify, row->values, &a.values);
+            writeRow(UpdateKind::Modify, values, &a.values);
         }
     } else {
         switch (row->status) {
         case UpdateStatus::Inserted:
-            writeRow(UpdateKind::Insert, row->values, nullptr);
+            writeRow(UpdateKind::Insert, values, nullptr);
             break;
         case UpdateStatus::Modified:
-            writeRow(UpdateKind::Modify, row->values, row->original.get());
+            writeRow(UpdateKind::Modify, values, row->original.get());
             break;
         case UpdateStatus::Deleted:
             writeRow(UpdateKind::Delete, *row->original, row->original.get());
@@ -1257,7 +1618,7 @@ void Dataset::applyOne(Row* row, quint64 token)
     auto applied = std::make_unique<AppliedState>();
     applied->token = token;
     applied->status = row->status;
-    applied->values = row->status == UpdateStatus::Deleted ? *row->original : row->values;
+    applied->values = row->status == UpdateStatus::Deleted ? *row->original : values;
     row->applied = std::move(applied);
 }
 
@@ -1302,11 +1663,11 @@ void Dataset::CancelUpdates()
                 rows_.end());
     for (auto& r : rows_) {
         if (r->original)
-            r->values = *r->original;
+            setRowValues(r.get(), *r->original);
         r->original.reset();
         r->applied.reset();
         r->status = UpdateStatus::Unmodified;
-        calculate(r->values, r.get());
+        calculateRow(r.get());
     }
     rebuildView();
     int index = -1;
@@ -1335,11 +1696,11 @@ void Dataset::RevertRecord()
         bof_ = eof_ = view_.empty();
     } else {
         if (row->original)
-            row->values = *row->original;
+            setRowValues(row, *row->original);
         row->original.reset();
         row->applied.reset();
         row->status = UpdateStatus::Unmodified;
-        calculate(row->values, row);
+        calculateRow(row);
     }
     notify(DataEvent::DataSetChange, nullptr, 0);
 }
@@ -1350,19 +1711,21 @@ void Dataset::OverwriteRecord(const QList<QPair<QString, QVariant>>& values)
     Row* row = (state_ == dsEdit || state_ == dsInsert) ? editRow_ : currentRow();
     if (!row)
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    std::vector<QVariant> stored = rowValues(row);
     for (const auto& [name, value] : values) {
         Field* f = FindField(name);
         if (!f || f->Calculated())
             continue;
         const QVariant v = f->convert(value);
         const size_t i = size_t(f->Index());
-        row->values[i] = v;
+        stored[i] = v;
         if (row->original)
             (*row->original)[i] = v;
         if (state_ == dsEdit || state_ == dsInsert)
             editBuffer_[i] = v;
     }
-    calculate(row->values, row);
+    setRowValues(row, stored);
+    calculateRow(row);
     if (state_ == dsEdit || state_ == dsInsert)
         calculate(editBuffer_, row);
     notify(DataEvent::RecordChange, nullptr, 0);
@@ -1385,7 +1748,7 @@ QVariant Dataset::RecordValue(int recIndex, int fieldIndex) const
     Row* r = view_[size_t(recIndex)];
     if ((state_ == dsEdit || state_ == dsInsert) && r == editRow_)
         return editBuffer_[size_t(fieldIndex)];
-    return r->values[size_t(fieldIndex)];
+    return cellValue(r, fieldIndex);
 }
 
 QString Dataset::RecordDisplayText(int recIndex, int fieldIndex) const
@@ -1394,19 +1757,23 @@ QString Dataset::RecordDisplayText(int recIndex, int fieldIndex) const
         return {};
     Field* f = fields_[size_t(fieldIndex)].get();
     Row* r = view_[size_t(recIndex)];
-    const std::vector<QVariant>* buffer = ((state_ == dsEdit || state_ == dsInsert) && r == editRow_) ? &editBuffer_ : &r->values;
+    const bool editing = (state_ == dsEdit || state_ == dsInsert) && r == editRow_;
     // Read through the field so that OnGetText and display formats apply.
     Dataset* self = const_cast<Dataset*>(this);
-    const std::vector<QVariant>* saved = self->calcBuffer_;
-    self->calcBuffer_ = buffer;
+    const std::vector<QVariant>* savedBuffer = self->calcBuffer_;
+    const Row* savedRow = self->readRow_;
+    self->calcBuffer_ = editing ? &editBuffer_ : nullptr;
+    self->readRow_ = editing ? nullptr : r;
     QString text;
     try {
         text = f->DisplayText();
     } catch (...) {
-        self->calcBuffer_ = saved;
+        self->calcBuffer_ = savedBuffer;
+        self->readRow_ = savedRow;
         throw;
     }
-    self->calcBuffer_ = saved;
+    self->calcBuffer_ = savedBuffer;
+    self->readRow_ = savedRow;
     return text;
 }
 

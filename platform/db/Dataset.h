@@ -23,6 +23,7 @@ namespace quira::db {
 
 class DataSource;
 class Database;
+class Statement;
 class UpdateSql;
 
 enum DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
@@ -187,6 +188,12 @@ public:
 
     // --- used by fields, data sources and subclasses ---
     QVariant fieldValue(int fieldIndex) const;
+    // Typed reads of the active record that build no QVariant when the stored form allows.
+    bool fieldIsNull(int fieldIndex) const;
+    double fieldFloat(int fieldIndex) const;
+    qint64 fieldLargeInt(int fieldIndex) const;
+    QDateTime fieldDateTime(int fieldIndex) const;
+    QString fieldString(int fieldIndex) const;     // texts as stored; other types formatted
     void setFieldValue(Field* field, const QVariant& value);
     QVariant fieldOldValue(int fieldIndex) const;
     bool fieldModified(int fieldIndex) const;
@@ -199,15 +206,9 @@ public:
 
 protected:
     struct AppliedState;
-    struct Row {
-        std::vector<QVariant> values;
-        std::unique_ptr<std::vector<QVariant>> original;   // as read, kept once the row changed in the cache
-        std::unique_ptr<AppliedState> applied;             // what the database received last
-        UpdateStatus status = UpdateStatus::Unmodified;
-        quint64 id = 0;
-        Row();
-        ~Row();
-    };
+    // One row in compact form: an 8-byte cell per field (numbers, integers, dates as wall-clock
+    // milliseconds, offsets of texts kept in one shared UTF-16 block), null bits after the cells.
+    struct Row;
     struct ColumnBinding {
         QString name;
         FieldType type = FieldType::Unknown;
@@ -230,10 +231,11 @@ protected:
     virtual bool tokenStillValid(quint64 token) const { return token == 0; }
     virtual void beforeOpenCursor() {}
 
-    // Helpers for subclasses that fetch.
-    Row* newFetchedRow();                 // appended at the end, values sized to the fields
-    Row* newFetchedRow(std::vector<QVariant>&& values);   // values: one per field
-    void finishFetchedRow(Row* row);      // calculated fields, filter, visibility
+    // Helpers for subclasses that fetch: a row appended at the end, its calculated fields worked
+    // out and its visibility decided. From values in storage form (one per field, missing ones
+    // null) or straight from the current row of a statement (the fields' columns).
+    void appendFetchedRow(std::vector<QVariant>&& values);
+    void appendFetchedRow(const Statement& statement);
     int columnOfField(int fieldIndex) const { return fields_[size_t(fieldIndex)]->column_; }
     bool fetchedAll() const { return fetchedAll_; }
     void setFetchedAll(bool done) { fetchedAll_ = done; }
@@ -253,9 +255,19 @@ private:
     void ensureFetched(int index);
     void setCurrent(int index, bool fireScroll);
     void doScroll(int newIndex);
-    std::vector<QVariant>& activeBuffer();
-    const std::vector<QVariant>* activeBufferConst() const;
+    struct ActiveRecord {
+        const std::vector<QVariant>* buffer = nullptr;   // calculation, edit or insert buffer
+        const Row* row = nullptr;                       // else a stored row
+    };
+    ActiveRecord active() const;
+    QVariant cellValue(const Row* row, int fieldIndex) const;
+    std::vector<QVariant> rowValues(const Row* row) const;
+    void setRowValues(Row* row, const std::vector<QVariant>& values);
+    std::unique_ptr<Row> makeRow();
+    Row* appendRow(std::unique_ptr<Row> row);
+    void finishFetchedRow(Row* row);
     void calculate(std::vector<QVariant>& values, Row* row);
+    void calculateRow(Row* row);
     void startEdit(bool insert, bool append);
     void endEdit();
     void leaveEditState();
@@ -288,6 +300,8 @@ private:
     Row* editRow_ = nullptr;        // the row being edited or the new row being inserted
     bool modified_ = false;
     const std::vector<QVariant>* calcBuffer_ = nullptr;
+    const Row* readRow_ = nullptr;      // a stored row read through the fields (display, filter)
+    std::vector<quint8> cellKinds_;     // storage kind of each field
     bool readOnly_ = false;
 
     QString filter_;

@@ -1,10 +1,48 @@
 #include "platform/db/Engine.h"
 
+#include "platform/db/Convert.h"
+
 #include <QHash>
 #include <QMutex>
 #include <atomic>
 
 namespace quira::db {
+
+ColumnData Statement::columnData(int index) const
+{
+    Value v = column(index);
+    ColumnData out;
+    out.type = v.type;
+    switch (v.type) {
+    case ValueType::Null:
+        break;
+    case ValueType::Integer:
+        out.i = v.i;
+        break;
+    case ValueType::Float:
+        out.f = v.f;
+        break;
+    case ValueType::DateTime:
+        if (v.dt.isValid())
+            out.i = detail::wallMsecs(v.dt);
+        else
+            out.type = ValueType::Null;
+        break;
+    case ValueType::Text:
+    case ValueType::Blob: {
+        if (columnBytes_.size() <= size_t(index))
+            columnBytes_.resize(size_t(index) + 1);
+        QByteArray& bytes = columnBytes_[size_t(index)];
+        bytes = v.type == ValueType::Text ? v.s.toUtf8() : v.b;
+        if (v.type == ValueType::Text && bytes.isEmpty())
+            out.type = ValueType::Null;
+        out.data = bytes.constData();
+        out.size = bytes.size();
+        break;
+    }
+    }
+    return out;
+}
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace quira::db {
 
@@ -36,6 +37,17 @@ struct ColumnInfo {
     QString table;      // table the column is read from (upper case, no schema), empty for expressions or when unknown
 };
 
+// A column of the current row as the engine holds it, for readers that keep values in their own
+// form without building a Value: no allocation for numbers and dates; texts and blobs are views
+// valid until the next step, reset or read of the same column.
+struct ColumnData {
+    ValueType type = ValueType::Null;
+    std::int64_t i = 0;     // Integer; DateTime: wall-clock milliseconds since 30/12/1899 00:00
+    double f = 0.0;         // Float
+    const char* data = nullptr;   // Text (UTF-8, never empty: an empty text is Null) and Blob
+    qsizetype size = 0;
+};
+
 class Statement {
 public:
     virtual ~Statement() = default;
@@ -52,12 +64,17 @@ public:
     virtual int columnCount() const = 0;
     virtual ColumnInfo columnInfo(int index) const = 0;
     virtual Value column(int index) const = 0;
+    // The same value as column() gives; engines override it to skip building a Value.
+    virtual ColumnData columnData(int index) const;
 
     virtual std::int64_t rowsAffected() const = 0;
     // After step(): the value a block assigned to a bind (":result := f(...)"); false when the
     // statement assigned nothing to that name.
     virtual bool outputValue(const QString& name, Value& value) const { (void)name; (void)value; return false; }
     virtual const QString& sql() const = 0;
+
+private:
+    mutable std::vector<QByteArray> columnBytes_;   // texts and blobs behind columnData's views
 };
 
 class Connection {

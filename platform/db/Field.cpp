@@ -102,7 +102,7 @@ void Field::SetValue(const QVariant& value)
 
 bool Field::IsNull() const
 {
-    return Value().isNull();
+    return dataset_->fieldIsNull(index_);
 }
 
 void Field::Clear()
@@ -114,7 +114,7 @@ QString Field::AsString() const
 {
     if (OnGetText)
         return OnGetText(const_cast<Field&>(*this), false);
-    return asString(Value(), type_);
+    return dataset_->fieldString(index_);
 }
 
 void Field::SetAsString(const QString& text)
@@ -130,15 +130,15 @@ void Field::SetAsString(const QString& text)
     SetValue(QVariant(text));
 }
 
-int Field::AsInteger() const { return int(asLargeInt(Value())); }
+int Field::AsInteger() const { return int(dataset_->fieldLargeInt(index_)); }
 void Field::SetAsInteger(int value) { SetValue(QVariant(qint64(value))); }
-qint64 Field::AsLargeInt() const { return asLargeInt(Value()); }
+qint64 Field::AsLargeInt() const { return dataset_->fieldLargeInt(index_); }
 void Field::SetAsLargeInt(qint64 value) { SetValue(QVariant(value)); }
-double Field::AsFloat() const { return asFloat(Value()); }
+double Field::AsFloat() const { return dataset_->fieldFloat(index_); }
 void Field::SetAsFloat(double value) { SetValue(QVariant(value)); }
-quira::Currency Field::AsCurrency() const { return quira::Currency::fromDouble(asFloat(Value())); }
+quira::Currency Field::AsCurrency() const { return quira::Currency::fromDouble(dataset_->fieldFloat(index_)); }
 void Field::SetAsCurrency(quira::Currency value) { SetValue(QVariant(value.toDouble())); }
-QDateTime Field::AsDateTime() const { return asDateTime(Value()); }
+QDateTime Field::AsDateTime() const { return dataset_->fieldDateTime(index_); }
 void Field::SetAsDateTime(const QDateTime& value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
 void Field::SetAsDate(const QDate& value) { SetValue(value.isValid() ? QVariant(quira::makeDateTime(value)) : QVariant()); }
 bool Field::AsBoolean() const { return asBoolean(Value()); }

@@ -157,16 +157,6 @@ void Query::bindParams(Statement& stmt)
 
 // ---------------------------------------------------------------- reading
 
-namespace {
-
-struct Fetcher {
-    int field;
-    int column;
-    FieldType type;
-};
-
-} // namespace
-
 void Query::openCursor(std::vector<ColumnBinding>& columns)
 {
     Database& db = requireDatabase();
@@ -244,14 +234,6 @@ bool Query::fetchRows(int max)
         return false;
     }
     Statement& st = *cursor_;
-    std::vector<Fetcher> fetchers;
-    const int nf = FieldCount();
-    fetchers.reserve(size_t(nf));
-    for (int i = 0; i < nf; ++i) {
-        const int c = columnOfField(i);
-        if (c >= 0)
-            fetchers.push_back({i, c, Fields(i)->DataType()});
-    }
     int fetched = 0;
     while (max < 0 || fetched < max) {
         bool has;
@@ -266,15 +248,7 @@ bool Query::fetchRows(int max)
             cursor_.release();
             return false;
         }
-        // Built in field order straight into place: a row is ten or so values, a result a million rows.
-        std::vector<QVariant> values;
-        values.reserve(size_t(nf));
-        for (const Fetcher& f : fetchers) {
-            if (int(values.size()) < f.field)
-                values.resize(size_t(f.field));
-            values.push_back(fromEngine(st.column(f.column), f.type));
-        }
-        finishFetchedRow(newFetchedRow(std::move(values)));
+        appendFetchedRow(st);
         ++fetched;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/Statements.h"
 
+#include "platform/db/Convert.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/DayCount.h"
 #include "platform/db/sqlite/ServerRoutines.h"
@@ -199,6 +200,58 @@ Value SqlStatement::column(int index) const
     if (index < 0 || index >= int(columns_.size()))
         throw EDatabaseError(QStringLiteral("Column index %1 out of range").arg(index), sql_);
     return columnValue(stmt_, index, dateColumn_[index]);
+}
+
+ColumnData SqlStatement::columnData(int index) const
+{
+    if (index < 0 || index >= int(columns_.size()))
+        throw EDatabaseError(QStringLiteral("Column index %1 out of range").arg(index), sql_);
+    ColumnData out;
+    const bool isDate = dateColumn_[index];
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t i = sqlite3_column_int64(stmt_, index);
+        if (isDate) {
+            out.type = ValueType::DateTime;
+            out.i = detail::wallMsecsFromDayCount(double(i));
+        } else {
+            out.type = ValueType::Integer;
+            out.i = i;
+        }
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt_, index);
+        if (isDate) {
+            out.type = ValueType::DateTime;
+            out.i = detail::wallMsecsFromDayCount(d);
+        } else {
+            out.type = ValueType::Float;
+            out.f = d;
+        }
+        break;
+    }
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+        const int n = sqlite3_column_bytes(stmt_, index);
+        if (n > 0) {
+            out.type = ValueType::Text;
+            out.data = p;
+            out.size = n;
+        }
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+        out.type = ValueType::Blob;
+        out.size = sqlite3_column_bytes(stmt_, index);
+        out.data = p ? p : "";
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
 }
 
 void CommandStatement::bind(const QString& name, const Value& value)

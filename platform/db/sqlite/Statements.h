@@ -25,6 +25,7 @@ public:
     int columnCount() const override;
     ColumnInfo columnInfo(int index) const override;
     Value column(int index) const override;
+    ColumnData columnData(int index) const override;
     std::int64_t rowsAffected() const override { return rowsAffected_; }
     const QString& sql() const override { return sql_; }
 
