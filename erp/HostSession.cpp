@@ -102,16 +102,20 @@ QStringList databaseFiles(const QString& path)
 }
 
 // Whether a database file holds the demo company: marked so when it was made, or, made before the
-// mark existed, holding the demo's first company. Read only: any other file stays as it is.
+// mark existed, holding the demo's first company. Read only: any other file stays as it is. A file
+// that another program keeps locked cannot be read, and says so.
 bool isDemoFile(const QString& path)
 {
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     const bool opened = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    auto answers = [db](const char* sql) {
+    bool locked = false;
+    auto answers = [db, &locked](const char* sql) {
         sqlite3_stmt* st = nullptr;
         bool yes = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
                    && sqlite3_column_int64(st, 0) > 0;
+        const int code = sqlite3_errcode(db) & 0xff;
+        locked = locked || code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_finalize(st);
         return yes;
     };
@@ -120,6 +124,9 @@ bool isDemoFile(const QString& path)
                           || answers("select count(*) from QUIRA_FIS__EMPRESA where CODIGO_EMPRESA = 1 "
                                      "and RAZAO_SOCIAL = 'Quira Demonstração Indústria Ltda'"));
     sqlite3_close(db);
+    if (!demo && locked)
+        throw Exception(QStringLiteral("--reset cannot read %1: the database is locked by another program; it is left as it is")
+                            .arg(QDir::toNativeSeparators(path)));
     return demo;
 }
 

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 
@@ -184,6 +185,25 @@ TEST(HostProgram, ResetRemovesNoFoldersBesideAPathWithoutADemoDatabase)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
     for (const char* folder : {"remessa", "retorno"})
         EXPECT_EQ(readFile(work + u'/' + QLatin1String(folder) + QStringLiteral("/BANCO.TXT")), QByteArray("a bank's file")) << folder;
+}
+
+// A demo database that another program keeps locked is not taken for "no demo database".
+TEST(HostProgram, ResetOfALockedDemoDatabaseSaysItIsLocked)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    ASSERT_EQ(runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("exports")}).exitCode, 0);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &holder), SQLITE_OK);
+    for (const char* sql : {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "UPDATE DUAL SET DUMMY = 'X'"})
+        ASSERT_EQ(sqlite3_exec(holder, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    const HostRun run = runHost({QStringLiteral("--reset"), QStringLiteral("--database"), database, QStringLiteral("--batch"),
+                                 QStringLiteral("exports")});
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the database is locked by another program"))) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(database));
 }
 
 // A batch command never shows a window, whatever display the environment names: with a real X
