@@ -5,6 +5,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace quira::erp {
 
 void listExports(const HostSession& session, QTextStream& out)
@@ -26,6 +29,25 @@ int runListExports(HostSession& session, const QStringList&, QTextStream& out)
     listExports(session, out);
     return 0;
 }
+
+namespace {
+
+// The command that makes this demo database anew: the one in the user's data folder needs no
+// --database.
+QString resetCommand(const HostSession& session)
+{
+    QString command = QStringLiteral("scripts/demo --reset");
+    const QString path = QFileInfo(session.databasePath()).absoluteFilePath();
+    if (path == QFileInfo(defaultDatabasePath()).absoluteFilePath())
+        return command;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    QString quoted = path;
+    if (!plain.match(path).hasMatch())
+        quoted = u'\'' + quoted.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return command + QStringLiteral(" --database ") + quoted;
+}
+
+} // namespace
 
 int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
@@ -50,7 +72,8 @@ int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTex
     if (!q.IsEmpty()) {
         if (q.Fields(0)->AsString() == QLatin1String("E")) {
             out << "batch " << batch << " was already sent to the bank (file " << q.Fields(1)->AsString() << ")"
-                << (session.demoDatabase() ? "; to start the demo over: scripts/demo --reset" : "") << Qt::endl;
+                << (session.demoDatabase() ? QStringLiteral("; to start the demo over: ") + resetCommand(session) : QString())
+                << Qt::endl;
             return 2;
         }
         const QString routine = q.Fields(4)->AsString().trimmed().toLower();

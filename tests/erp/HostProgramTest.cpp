@@ -146,8 +146,10 @@ TEST(HostProgram, BatchCommandSendsTheDemoPaymentBatchFromAnyFolderAndAgainAfter
         // Sent already: one line says so and how to start over; the file stays as written.
         const HostRun again = runHost(send, elsewhere);
         EXPECT_EQ(again.exitCode, 2);
+        // The hint names this database, which is not the one in the user's data folder.
         EXPECT_TRUE(again.out.contains(QStringLiteral("batch 501 was already sent to the bank (file ") + name.chopped(4)
-                                       + QStringLiteral("); to start the demo over: scripts/demo --reset\n")))
+                                       + QStringLiteral("); to start the demo over: scripts/demo --reset --database ") + database
+                                       + u'\n'))
             << again.out.toStdString();
         EXPECT_EQ(readFile(path), written);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
