@@ -60,7 +60,7 @@ void MemoryDataSource::setRows(QList<QVariantList> rows)
     current_ = 0;
 }
 
-QVariant MemoryDataSource::value(const QString& field) const
+QVariant MemoryDataSource::valueAt(qsizetype row, const QString& field) const
 {
     int index = -1;
     for (int i = 0; i < fields_.size(); ++i) {
@@ -71,10 +71,10 @@ QVariant MemoryDataSource::value(const QString& field) const
     }
     if (index < 0)
         throw EReportError(QStringLiteral("O campo \"%1\" não existe nos dados do relatório.").arg(field));
-    if (eof())
+    if (row < 0 || row >= rows_.size())
         return QVariant();
-    const QVariantList& row = rows_.at(current_);
-    return index < row.size() ? row.at(index) : QVariant();
+    const QVariantList& values = rows_.at(row);
+    return index < values.size() ? values.at(index) : QVariant();
 }
 
 } // namespace quira::report

@@ -19,6 +19,10 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
     virtual QVariant value(const QString& field) const = 0;
+    // The row after the current one, read without moving to it: a group ends on the row whose
+    // successor differs, and its footer must still see that row.
+    virtual bool hasNextRow() const = 0;
+    virtual QVariant nextRowValue(const QString& field) const = 0;
 
     // The text a data control shows: the value through `displayFormat` when one is given (number
     // pictures such as "#,0.00;-#,0.00", date formats such as "dd/mm/yyyy"), else its plain text
@@ -48,9 +52,13 @@ public:
     }
     bool eof() const override { return current_ >= rows_.size(); }
     // Throws EReportError for a field the source does not have.
-    QVariant value(const QString& field) const override;
+    QVariant value(const QString& field) const override { return valueAt(current_, field); }
+    bool hasNextRow() const override { return current_ + 1 < rows_.size(); }
+    QVariant nextRowValue(const QString& field) const override { return valueAt(current_ + 1, field); }
 
 private:
+    QVariant valueAt(qsizetype row, const QString& field) const;
+
     QStringList fields_;
     QList<QVariantList> rows_;
     int current_ = 0;

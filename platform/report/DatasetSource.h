@@ -23,6 +23,9 @@ public:
     bool eof() const override;
     // Unknown fields raise the database layer's "Field 'X' not found".
     QVariant value(const QString& field) const override;
+    // Read from the dataset's rows without scrolling it (no scroll events, no detail reopening).
+    bool hasNextRow() const override;
+    QVariant nextRowValue(const QString& field) const override;
     QString displayText(const QString& field, const QString& displayFormat) const override;
 
 private:

@@ -74,7 +74,8 @@ struct PageItem {
 };
 
 struct Page {
-    QSizeF sizeMm;
+    QSizeF sizeMm;          // as the page stands, the orientation applied
+    bool landscape = false; // the layout's orientation: sizeMm is then its paper turned sideways
     QList<PageItem> items;
 
     QStringList texts() const;                                 // every text item, in drawing order

@@ -157,6 +157,13 @@ void paintPage(QPainter& painter, const Page& page, double deviceDotsPerMm)
     painter.restore();
 }
 
+QPageLayout pageLayout(const Page& page)
+{
+    const QSizeF paper = page.landscape ? page.sizeMm.transposed() : page.sizeMm;
+    return QPageLayout(QPageSize(paper, QPageSize::Millimeter),
+                       page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
 QSize pageImageSize(const Page& page, double dotsPerInch)
 {
     return QSize(qRound(page.sizeMm.width() / 25.4 * dotsPerInch),

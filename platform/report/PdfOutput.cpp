@@ -12,21 +12,6 @@
 
 namespace quira::report {
 
-namespace {
-
-QPageLayout layoutFor(const Page& page)
-{
-    const QSizeF s = page.sizeMm;
-    // A wider-than-tall page is the landscape orientation of the upright size, which viewers and
-    // printers recognise (an A4 landscape page stays A4).
-    if (s.width() > s.height())
-        return QPageLayout(QPageSize(QSizeF(s.height(), s.width()), QPageSize::Millimeter),
-                           QPageLayout::Landscape, QMarginsF(0, 0, 0, 0));
-    return QPageLayout(QPageSize(s, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-} // namespace
-
 void writePdf(const Document& document, const QString& path, const PdfOptions& options)
 {
     ensureFonts();
@@ -42,7 +27,7 @@ void writePdf(const Document& document, const QString& path, const PdfOptions& o
     writer.setResolution(options.resolution);
     writer.setTitle(options.title.isEmpty() ? document.title : options.title);
     writer.setCreator(options.creator);
-    writer.setPageLayout(layoutFor(document.page(0)));
+    writer.setPageLayout(pageLayout(document.page(0)));
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -51,7 +36,7 @@ void writePdf(const Document& document, const QString& path, const PdfOptions& o
     for (int i = 0; i < document.pageCount(); ++i) {
         const Page& page = document.page(i);
         if (i > 0) {
-            writer.setPageLayout(layoutFor(page));
+            writer.setPageLayout(pageLayout(page));
             if (!writer.newPage()) {
                 painter.end();
                 throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));

@@ -15,14 +15,9 @@ namespace {
 
 void applyPage(QPrinter& printer, const Page& page)
 {
-    const QSizeF s = page.sizeMm;
-    if (s.width() > s.height()) {
-        printer.setPageSize(QPageSize(QSizeF(s.height(), s.width()), QPageSize::Millimeter));
-        printer.setPageOrientation(QPageLayout::Landscape);
-    } else {
-        printer.setPageSize(QPageSize(s, QPageSize::Millimeter));
-        printer.setPageOrientation(QPageLayout::Portrait);
-    }
+    const QPageLayout layout = pageLayout(page);
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
 }
 
 } // namespace

@@ -85,6 +85,15 @@ TextControl::TextControl(Band* band, QString name) : Control(band, std::move(nam
     font_ = band->report()->font();
 }
 
+void TextControl::reportFontChanged(const FontSpec& before, const FontSpec& after)
+{
+    // A font changed in place through font() differs from the report's: it is the control's own.
+    if (parentFont_ && font_ == before)
+        font_ = after;
+    else
+        parentFont_ = false;
+}
+
 QList<TextLine> TextControl::linesFor(const QString& text) const
 {
     QList<TextLine> out;
@@ -201,7 +210,7 @@ QString AggregateText::text(const LayoutContext&) const
 {
     if (function_ == Function::Count)
         return displayFormat_.isEmpty() ? QString::number(count_) : formatFloat(displayFormat_, double(count_));
-    return displayFormat_.isEmpty() ? floatToStr(sum_) : formatFloat(displayFormat_, sum_);
+    return formatFloat(displayFormat_.isEmpty() ? QStringLiteral("0.00") : displayFormat_, sum_);
 }
 
 void AggregateText::accumulate(ReportDataSource& source)
@@ -380,6 +389,41 @@ Control* Band::control(const QString& name) const
     return nullptr;
 }
 
+namespace {
+
+Band* groupOf(Band* band)
+{
+    if (band->type() == BandType::GroupHeader)
+        return band;
+    if (band->type() == BandType::GroupFooter && band->owner())
+        return band->owner();
+    throw EReportError(QStringLiteral("A banda \"%1\" não é de um grupo: quebra de página por grupo e grupo inteiro "
+                                      "na página são do cabeçalho ou do rodapé de um grupo.")
+                           .arg(band->name()));
+}
+
+} // namespace
+
+bool Band::newPagePerGroup() const
+{
+    return groupOf(const_cast<Band*>(this))->newPagePerGroup_;
+}
+
+void Band::setNewPagePerGroup(bool on)
+{
+    groupOf(this)->newPagePerGroup_ = on;
+}
+
+bool Band::keepTogether() const
+{
+    return groupOf(const_cast<Band*>(this))->keepTogether_;
+}
+
+void Band::setKeepTogether(bool on)
+{
+    groupOf(this)->keepTogether_ = on;
+}
+
 ReportDataSource* Band::contextSource() const
 {
     switch (type_) {
@@ -413,6 +457,18 @@ void Report::setCustomPaperSizeMm(double width, double height)
 {
     paper_ = PaperSize::Custom;
     customMm_ = QSizeF(width, height);
+}
+
+void Report::setFont(const FontSpec& font)
+{
+    const FontSpec before = font_;
+    font_ = font;
+    for (const auto& b : bands_) {
+        for (const auto& c : b->controls_) {
+            if (auto* text = dynamic_cast<TextControl*>(c.get()))
+                text->reportFontChanged(before, font_);
+        }
+    }
 }
 
 void Report::setMarginsMm(double left, double top, double right, double bottom)
@@ -488,6 +544,22 @@ Band* Report::addGroupFooter(Band* groupHeader, const QString& name)
 
 Band* Report::addSubDetail(const QString& name, Band* master, ReportDataSource* source)
 {
+    if (master) {
+        switch (master->type()) {
+        case BandType::PageHeader:
+        case BandType::ColumnHeader:
+        case BandType::PageFooter:
+        case BandType::SubDetailHeader:
+        case BandType::SubDetailFooter:
+            throw EReportError(QStringLiteral("O sub-detalhe \"%1\" não pode seguir a banda \"%2\": um sub-detalhe segue o "
+                                              "título, um cabeçalho ou rodapé de grupo, o detalhe, outro sub-detalhe ou o resumo.")
+                                   .arg(name, master->name()));
+        default:
+            break;
+        }
+        if (master->report() != this)
+            throw EReportError(QStringLiteral("O sub-detalhe \"%1\" não pode seguir uma banda de outro relatório.").arg(name));
+    }
     Band* b = newBand(BandType::SubDetail, name);
     b->master_ = master;
     b->dataSource_ = source;

@@ -93,9 +93,16 @@ protected:
 
 class TextControl : public Control {
 public:
+    // Until the control is given a font of its own (setFont, or a change made through font()),
+    // it follows the report's font, also when the report's font changes later.
     const FontSpec& font() const { return font_; }
     FontSpec& font() { return font_; }
-    void setFont(const FontSpec& font) { font_ = font; }
+    void setFont(const FontSpec& font)
+    {
+        font_ = font;
+        parentFont_ = false;
+    }
+    bool parentFont() const { return parentFont_; }
     HAlign alignment() const { return alignment_; }
     void setAlignment(HAlign alignment) { alignment_ = alignment; }
     // Opaque controls paint their colour behind the text and cover what lies beneath.
@@ -125,8 +132,12 @@ protected:
     friend class ReportEngine;
     // Builds the text item for a given text (also used once the page count is known).
     PageItem makeItem(const QString& text, const QPointF& origin, double bandHeightMm) const;
+    friend class Report;
+    // The report's font went from `before` to `after`.
+    void reportFontChanged(const FontSpec& before, const FontSpec& after);
 
     FontSpec font_;
+    bool parentFont_ = true;
     HAlign alignment_ = HAlign::Left;
     bool transparent_ = true;
     QColor color_ = Qt::white;
@@ -208,7 +219,8 @@ private:
 };
 
 // A running total of a field over the rows of the band's data: group sums in group footers
-// (reset after each footer prints) and grand totals in the summary.
+// (reset after each footer prints) and grand totals in the summary. A sum without a display
+// format shows two decimals.
 class AggregateText : public TextControl {
 public:
     enum class Function { Sum, Count };
@@ -345,9 +357,18 @@ public:
     const QString& groupField() const { return groupField_; }
     Band* groupFooter() const { return linkedFooter_; }
     Band* groupHeader() const { return linkedHeader_; }
+    // Page control of a group, set on its header or footer: each group starts on a new page (the
+    // first one where the rows begin); a group that fits on a page is not split, and one that
+    // does not fit starts on a new page and continues. The page header, column header and page
+    // footer repeat as on any other page. Throws EReportError on a band that is not a group's.
+    bool newPagePerGroup() const;
+    void setNewPagePerGroup(bool on);
+    bool keepTogether() const;
+    void setKeepTogether(bool on);
 
     // Sub-detail: its rows (none: printed once), header and footer, and the band it follows
-    // (none: once, after the report's rows).
+    // (none: once, after the report's rows; a title, group header or footer, detail, sub-detail
+    // or summary: after each printing of that band).
     ReportDataSource* dataSource() const { return dataSource_; }
     void setDataSource(ReportDataSource* source) { dataSource_ = source; }
     Band* master() const { return master_; }
@@ -381,6 +402,8 @@ private:
     Band* linkedFooter_ = nullptr;
     Band* owner_ = nullptr;
     bool printIfEmpty_ = true;
+    bool newPagePerGroup_ = false;
+    bool keepTogether_ = false;
 };
 
 class Report {
@@ -408,7 +431,8 @@ public:
     double bandWidthMm() const;
 
     const FontSpec& font() const { return font_; }
-    void setFont(const FontSpec& font) { font_ = font; }   // default of controls created after
+    // The font of every text control that has not set its own.
+    void setFont(const FontSpec& font);
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
 
@@ -422,6 +446,8 @@ public:
     Band* addBand(BandType type, const QString& name = {});
     Band* addGroupHeader(const QString& field, const QString& name = {});
     Band* addGroupFooter(Band* groupHeader, const QString& name = {});
+    // Throws EReportError for a master that is a page header, column header, page footer or a
+    // sub-detail's header or footer (bands a sub-detail cannot follow), or of another report.
     Band* addSubDetail(const QString& name, Band* master = nullptr, ReportDataSource* source = nullptr);
     Band* addSubDetailHeader(Band* subDetail, const QString& name = {});
     Band* addSubDetailFooter(Band* subDetail, const QString& name = {});

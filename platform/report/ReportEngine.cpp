@@ -38,46 +38,33 @@ public:
         pageSize_ = r_.pageSizeMm();
         margins_ = r_.marginsMm();
         startPage();   // the title prints within the first page's head
-        printSubDetailsOf(r_.band(BandType::Title));
+        if (Band* title = r_.band(BandType::Title))
+            printSubDetailsOf(title);
 
         Band* detail = r_.band(BandType::Detail);
         if (ds) {
-            QList<Band*> groups;
             for (const auto& b : r_.bands()) {
                 if (b->type() == BandType::GroupHeader)
-                    groups << b.get();
+                    groups_ << b.get();
             }
-            QVariantList last(groups.size());
+            keepStart_.assign(size_t(groups_.size()), -1);
+            int opening = 0;   // the outermost group that starts at the current row
             bool firstRow = true;
             while (!ds->eof()) {
-                int changed = -1;
-                for (int i = 0; i < groups.size(); ++i) {
-                    if (firstRow || ds->value(groups[i]->groupField()) != last[i]) {
-                        changed = i;
-                        break;
-                    }
-                }
-                if (changed >= 0) {
-                    if (!firstRow) {
-                        for (int i = int(groups.size()) - 1; i >= changed; --i)
-                            printBand(groups[i]->groupFooter());
-                    }
-                    for (int i = changed; i < groups.size(); ++i) {
-                        last[i] = ds->value(groups[i]->groupField());
-                        printBand(groups[i]);
-                    }
-                }
+                if (opening >= 0)
+                    openGroups(opening, firstRow);
                 firstRow = false;
                 const bool printed = detail ? printBand(detail) : true;
                 if (printed || !detail || !detail->isEnabled())
                     accumulate(ds);
                 if (detail)
                     printSubDetailsOf(detail);
+                // The footers of the groups that end here print while the row is still the
+                // group's last one, so that they and their handlers see their own group.
+                opening = endingGroup(ds);
+                if (opening >= 0)
+                    closeGroups(opening);
                 ds->next();
-            }
-            if (!firstRow) {
-                for (int i = int(groups.size()) - 1; i >= 0; --i)
-                    printBand(groups[i]->groupFooter());
             }
         } else {
             printBand(detail);
@@ -85,20 +72,40 @@ public:
                 printSubDetailsOf(detail);
         }
         printSubDetailsOf(nullptr);
-        printBand(r_.band(BandType::Summary));
+        if (Band* summary = r_.band(BandType::Summary)) {
+            printBand(summary);
+            printSubDetailsOf(summary);
+        }
         finishPage();
         resolvePageCounts();
         return doc_;
     }
 
 private:
+    // A band laid out but not yet on a page: its items are relative to the band's top. Bands are
+    // placed as soon as they are laid out, except inside a group kept together, whose bands wait
+    // until the group's end shows whether it fits where it would start.
+    struct Placement {
+        const Band* band = nullptr;
+        double height = 0;
+        QList<PageItem> items;
+        // Page numbers and counts are written once the page the band lands on is known.
+        struct PageValue {
+            qsizetype item;
+            const SystemData* control;
+            LayoutContext ctx;
+        };
+        QList<PageValue> pageValues;
+        bool newPageBefore = false;   // the first band of a group that starts a page
+        qsizetype keepUntil = -1;     // the first band of a group kept together: its last band
+    };
+
     struct Deferred {
         int page;
         qsizetype item;
         const SystemData* control;
         LayoutContext ctx;
         QPointF origin;
-        double bandHeight;
     };
 
     LayoutContext contextFor(const Band* band) const
@@ -128,10 +135,89 @@ private:
         return footer && footer->isEnabled() ? footer->heightMm() : 0.0;
     }
 
+    // ---- groups
+
+    // The outermost group that ends at the current row (the next row differs in its field or in
+    // that of a group around it, or there is no next row); -1 when none does.
+    int endingGroup(const ReportDataSource* ds) const
+    {
+        if (groups_.isEmpty())
+            return -1;
+        if (!ds->hasNextRow())
+            return 0;
+        for (int i = 0; i < groups_.size(); ++i) {
+            const QString& field = groups_[i]->groupField();
+            if (ds->nextRowValue(field) != ds->value(field))
+                return i;
+        }
+        return -1;
+    }
+
+    void openGroups(int from, bool firstRow)
+    {
+        // A group that starts a page takes the headers of the groups opening with it along.
+        if (!firstRow) {
+            for (int i = from; i < groups_.size(); ++i)
+                pendingNewPage_ = pendingNewPage_ || groups_[i]->newPagePerGroup();
+        }
+        for (int i = from; i < groups_.size(); ++i) {
+            if (groups_[i]->keepTogether()) {
+                keepStart_[size_t(i)] = held_.size();
+                ++keeping_;
+            }
+            printBand(groups_[i]);
+            printSubDetailsOf(groups_[i]);
+        }
+    }
+
+    void closeGroups(int to)
+    {
+        for (int i = int(groups_.size()) - 1; i >= to; --i) {
+            Band* footer = groups_[i]->groupFooter();
+            if (footer) {
+                printBand(footer);
+                printSubDetailsOf(footer);
+            }
+            const qsizetype start = keepStart_[size_t(i)];
+            if (start < 0)
+                continue;
+            keepStart_[size_t(i)] = -1;
+            if (start < held_.size())
+                held_[start].keepUntil = std::max(held_[start].keepUntil, held_.size() - 1);
+            if (--keeping_ == 0)
+                placeHeld();
+        }
+    }
+
+    void placeHeld()
+    {
+        QList<Placement> held;
+        held.swap(held_);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            Placement& p = held[i];
+            if (p.newPageBefore && pageHasContent_)
+                newPage();
+            p.newPageBefore = false;
+            if (p.keepUntil >= i) {
+                double total = 0;
+                for (qsizetype k = i; k <= p.keepUntil; ++k)
+                    total += held[k].height;
+                // Not split: a group that does not fit under what the page already holds
+                // starts a new page (and continues on the next ones when it is longer).
+                if (y_ + total > limit_ + kEpsilon && pageHasContent_)
+                    newPage();
+            }
+            place(p);
+        }
+    }
+
+    // ---- pages
+
     void startPage()
     {
         Page page;
         page.sizeMm = pageSize_;
+        page.landscape = r_.orientation() == Orientation::Landscape;
         doc_.pages.append(page);
         ++pageNumber_;
         y_ = margins_.top();
@@ -156,14 +242,20 @@ private:
         if (footer->beforePrint)
             footer->beforePrint(*footer, print);
         if (print) {
-            const LayoutContext ctx = contextFor(footer);
-            const double h = bandHeight(footer, ctx);
-            layout(footer, ctx, pageSize_.height() - margins_.bottom() - h, h);
-            afterLayout(footer);
+            const Placement p = build(footer);
+            put(p, pageSize_.height() - margins_.bottom() - p.height, p.height);
         }
         if (footer->afterPrint)
             footer->afterPrint(*footer, print);
     }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // ---- bands
 
     // Returns whether the band was printed.
     bool printBand(Band* band)
@@ -178,39 +270,77 @@ private:
                 band->afterPrint(*band, false);
             return false;
         }
-        LayoutContext ctx = contextFor(band);
-        double h = bandHeight(band, ctx);
-        if (!inPageFrame_ && y_ + h > limit_ + kEpsilon && pageHasContent_) {
-            // A band that does not fit goes whole to the next page.
-            finishPage();
-            startPage();
-            ctx = contextFor(band);
-            h = bandHeight(band, ctx);
-        }
-        if (!inPageFrame_ && y_ + h > limit_ + kEpsilon) {
-            layoutAcrossPages(band, ctx, h);
+        Placement p = build(band);
+        if (inPageFrame_) {
+            put(p, y_, p.height);
+            y_ += p.height;
         } else {
-            layout(band, ctx, y_, h);
-            y_ += h;
+            p.newPageBefore = pendingNewPage_;
+            pendingNewPage_ = false;
+            if (keeping_ > 0)
+                held_.append(std::move(p));
+            else
+                place(p);
         }
-        if (!inPageFrame_)
-            pageHasContent_ = true;
-        afterLayout(band);
         if (band->afterPrint)
             band->afterPrint(*band, true);
         return true;
     }
 
-    void layout(const Band* band, const LayoutContext& ctx, double top, double height)
+    // Lays the band's controls out at the band's top (the frame is drawn when it is placed).
+    Placement build(Band* band)
+    {
+        Placement p;
+        p.band = band;
+        const LayoutContext ctx = contextFor(band);
+        p.height = bandHeight(band, ctx);
+        const QPointF origin(margins_.left(), 0);
+        for (const auto& c : band->controls_) {
+            if (!c->isEnabled())
+                continue;
+            const qsizetype before = p.items.size();
+            c->produce(ctx, origin, p.height, p.items);
+            if (auto* sys = dynamic_cast<const SystemData*>(c.get())) {
+                if (sys->kind() == SystemData::Kind::PageNumber || sys->kind() == SystemData::Kind::PageCount
+                    || sys->kind() == SystemData::Kind::PageNumberOfCount) {
+                    if (p.items.size() > before)
+                        p.pageValues.append({before, sys, ctx});
+                }
+            }
+        }
+        afterLayout(band);
+        return p;
+    }
+
+    // Places a band under what the page holds: a band that does not fit goes whole to the next
+    // page, and one taller than a whole page is cut across pages.
+    void place(const Placement& p)
+    {
+        if (p.newPageBefore && pageHasContent_)
+            newPage();
+        if (y_ + p.height > limit_ + kEpsilon && pageHasContent_)
+            newPage();
+        if (y_ + p.height > limit_ + kEpsilon) {
+            placeAcrossPages(p);
+        } else {
+            put(p, y_, p.height);
+            y_ += p.height;
+        }
+        pageHasContent_ = true;
+    }
+
+    // Puts the band on the current page with its top at `top`; the frame is drawn `frameHeight`
+    // high.
+    void put(const Placement& p, double top, double frameHeight)
     {
         Page& page = doc_.pages.last();
         const QPointF origin(margins_.left(), top);
         const double width = r_.bandWidthMm();
-        const Frame& f = band->frame_;
+        const Frame& f = p.band->frame_;
         auto frameLine = [&](QPointF a, QPointF b) {
             PageItem item;
             item.kind = PageItem::Kind::Line;
-            item.band = band->name();
+            item.band = p.band->name();
             item.pen = f.pen;
             item.rect = QRectF(a, b);
             page.items.append(item);
@@ -218,37 +348,37 @@ private:
         if (f.top)
             frameLine(origin, origin + QPointF(width, 0));
         if (f.bottom)
-            frameLine(origin + QPointF(0, height), origin + QPointF(width, height));
+            frameLine(origin + QPointF(0, frameHeight), origin + QPointF(width, frameHeight));
         if (f.left)
-            frameLine(origin, origin + QPointF(0, height));
+            frameLine(origin, origin + QPointF(0, frameHeight));
         if (f.right)
-            frameLine(origin + QPointF(width, 0), origin + QPointF(width, height));
+            frameLine(origin + QPointF(width, 0), origin + QPointF(width, frameHeight));
 
-        for (const auto& c : band->controls_) {
-            if (!c->isEnabled())
-                continue;
-            const qsizetype before = page.items.size();
-            c->produce(ctx, origin, height, page.items);
-            if (auto* sys = dynamic_cast<const SystemData*>(c.get())) {
-                if ((sys->kind() == SystemData::Kind::PageCount || sys->kind() == SystemData::Kind::PageNumberOfCount)
-                    && page.items.size() > before)
-                    deferred_.append({int(doc_.pages.size()) - 1, before, sys, ctx, origin, height});
-            }
+        const qsizetype base = page.items.size();
+        for (PageItem item : p.items) {
+            item.rect.translate(0, top);
+            page.items.append(item);
+        }
+        for (const Placement::PageValue& v : p.pageValues) {
+            LayoutContext ctx = v.ctx;
+            ctx.pageNumber = pageNumber_;
+            page.items[base + v.item] = v.control->makeItem(v.control->textFor(ctx, 0), origin, p.height);
+            if (v.control->kind() != SystemData::Kind::PageNumber)
+                deferred_.append({int(doc_.pages.size()) - 1, base + v.item, v.control, ctx, origin});
         }
     }
 
     // A band taller than a whole page (a memo that grew with a long text): what fits is laid out
     // down to the page footer and the lines of text below it continue at the top of the next
     // pages, so that no line is lost under the footer or off the paper.
-    void layoutAcrossPages(const Band* band, const LayoutContext& ctx, double height)
+    void placeAcrossPages(const Placement& p)
     {
         const qsizetype first = doc_.pages.last().items.size();
-        layout(band, ctx, y_, std::min(height, limit_ - y_));
+        put(p, y_, std::min(p.height, limit_ - y_));
         QList<PageItem> carried = cutAtFoot(doc_.pages.last(), first, limit_);
         y_ = limit_;
         while (!carried.isEmpty()) {
-            finishPage();
-            startPage();
+            newPage();
             for (PageItem& item : carried)
                 item.rect.translate(0, y_);
             Page& page = doc_.pages.last();
@@ -263,7 +393,6 @@ private:
             pageHasContent_ = true;
         }
     }
-
     // Cuts the text items of page.items[first...] at the foot `limit`: each keeps the lines that
     // fit (at least one when it starts at the top of the content, so that a page always makes
     // progress) and the rest is returned, with tops relative to the foot.
@@ -371,7 +500,7 @@ private:
         const int total = doc_.pageCount();
         for (const Deferred& d : deferred_) {
             PageItem& item = doc_.pages[d.page].items[d.item];
-            item = d.control->makeItem(d.control->textFor(d.ctx, total), d.origin, d.bandHeight);
+            item = d.control->makeItem(d.control->textFor(d.ctx, total), d.origin, 0);
         }
     }
 
@@ -385,6 +514,11 @@ private:
     double limit_ = 0;
     bool pageHasContent_ = false;   // a band other than the page's head was printed on it
     bool inPageFrame_ = false;
+    bool pendingNewPage_ = false;   // the next band placed starts a page
+    QList<Band*> groups_;           // group headers, outermost first
+    std::vector<qsizetype> keepStart_;   // per group kept together: its first held band
+    int keeping_ = 0;               // groups kept together that are open
+    QList<Placement> held_;
     QList<Deferred> deferred_;
     QList<std::pair<AggregateText*, ReportDataSource*>> aggregates_;
 };

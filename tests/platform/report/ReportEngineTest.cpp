@@ -1,4 +1,7 @@
 #include "platform/base/Clock.h"
+#include "platform/db/Field.h"
+#include "platform/db/MemoryDataset.h"
+#include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportErrors.h"
 #include "platform/report/TextMeasure.h"
@@ -378,4 +381,241 @@ TEST_F(ReportEngineTest, TextTallerThanAPageContinuesOnTheNextPagesWithoutLosing
     ASSERT_GE(tail.size(), 2);
     EXPECT_EQ(tail.last()->text(), QStringLiteral("depois"));
     EXPECT_NEAR(tail.last()->rect.top(), tail[tail.size() - 2]->rect.bottom(), 1e-6);
+}
+
+namespace {
+
+// Name and value per supplier, in supplier order.
+QList<QVariantList> supplierRows()
+{
+    return {{QStringLiteral("Acme"), QStringLiteral("SP"), 10.0},
+            {QStringLiteral("Acme"), QStringLiteral("SP"), 5.5},
+            {QStringLiteral("Acme"), QStringLiteral("RJ"), 1.0},
+            {QStringLiteral("Beta"), QStringLiteral("MG"), 2.0},
+            {QStringLiteral("Beta"), QStringLiteral("MG"), 3.0}};
+}
+
+const QStringList kSupplierFields{QStringLiteral("NOME"), QStringLiteral("UF"), QStringLiteral("VALOR")};
+
+// The name of the item's control with its text, for every text item of the document.
+QStringList namedTexts(const Document& doc)
+{
+    QStringList out;
+    for (const Page& page : doc.pages) {
+        for (const PageItem& item : page.items) {
+            if (item.kind == PageItem::Kind::Text && !item.name.isEmpty())
+                out << item.name + QLatin1Char('=') + item.text();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ReportEngineTest, GroupFootersSeeTheLastRowOfTheirOwnGroup)
+{
+    // Over rows in memory and over a dataset (read ahead without scrolling it).
+    db::MemoryDataset dataset;
+    dataset.AddField(QStringLiteral("NOME"), db::FieldType::String, 20);
+    dataset.AddField(QStringLiteral("UF"), db::FieldType::String, 2);
+    dataset.AddField(QStringLiteral("VALOR"), db::FieldType::Float);
+    dataset.CreateDataSet();
+    for (const QVariantList& row : supplierRows()) {
+        dataset.Append();
+        for (int i = 0; i < 3; ++i)
+            dataset.Fields(i)->SetValue(row[i]);
+        dataset.Post();
+    }
+    int scrolls = 0;
+    dataset.AfterScroll = [&](db::Dataset&) { ++scrolls; };
+    DatasetSource fromDataset(&dataset);
+    MemoryDataSource inMemory(kSupplierFields, supplierRows());
+
+    for (ReportDataSource* source : std::initializer_list<ReportDataSource*>{&inMemory, &fromDataset}) {
+        Report report;
+        report.setDataSource(source);
+        Band* supplier = report.addGroupHeader(QStringLiteral("NOME"), QStringLiteral("ghNome"));
+        supplier->setHeight(5);
+        supplier->addDataText(QStringLiteral("cabNome"), QStringLiteral("NOME"), 0, 0, 30, 5);
+        Band* state = report.addGroupHeader(QStringLiteral("UF"), QStringLiteral("ghUF"));
+        state->setHeight(5);
+        state->addDataText(QStringLiteral("cabUF"), QStringLiteral("UF"), 0, 0, 30, 5);
+        Band* detail = report.addBand(BandType::Detail, QStringLiteral("detalhe"));
+        detail->setHeight(5);
+        detail->addDataText(QStringLiteral("valor"), QStringLiteral("VALOR"), 0, 0, 30, 5);
+        Band* stateFooter = report.addGroupFooter(state, QStringLiteral("gfUF"));
+        stateFooter->setHeight(5);
+        stateFooter->addDataText(QStringLiteral("rodUF"), QStringLiteral("UF"), 0, 0, 30, 5);
+        stateFooter->addSum(QStringLiteral("somaUF"), QStringLiteral("VALOR"), 40, 0, 30, 5);
+        Band* supplierFooter = report.addGroupFooter(supplier, QStringLiteral("gfNome"));
+        supplierFooter->setHeight(5);
+        supplierFooter->addDataText(QStringLiteral("rodNome"), QStringLiteral("NOME"), 0, 0, 30, 5);
+        auto* seen = supplierFooter->addLabel(QStringLiteral("visto"), QString(), 40, 0, 30, 5);
+        // As a receipt's footer does: its handler reads the row of the group it closes.
+        supplierFooter->beforePrint = [&](Band&, bool&) { seen->setCaption(source->value(QStringLiteral("NOME")).toString()); };
+        Band* summary = report.addBand(BandType::Summary, QStringLiteral("resumo"));
+        summary->setHeight(5);
+        summary->addSum(QStringLiteral("total"), QStringLiteral("VALOR"), 40, 0, 30, 5);
+
+        scrolls = 0;
+        EXPECT_EQ(namedTexts(report.prepare()),
+                  (QStringList{"cabNome=Acme", "cabUF=SP", "valor=10", "valor=5,5", "rodUF=SP", "somaUF=15,50",
+                               "cabUF=RJ", "valor=1", "rodUF=RJ", "somaUF=1,00", "rodNome=Acme", "visto=Acme",
+                               "cabNome=Beta", "cabUF=MG", "valor=2", "valor=3", "rodUF=MG", "somaUF=5,00",
+                               "rodNome=Beta", "visto=Beta", "total=21,50"}));
+        if (source == &fromDataset)
+            EXPECT_EQ(scrolls, 6);   // First and one Next per row: reading ahead does not scroll
+    }
+}
+
+TEST_F(ReportEngineTest, NewPagePerGroupStartsEachGroupOnAPageWithTheHeadAndFootRepeated)
+{
+    MemoryDataSource data(kSupplierFields, {{QStringLiteral("Acme"), QStringLiteral("SP"), 1.0},
+                                            {QStringLiteral("Beta"), QStringLiteral("SP"), 2.0},
+                                            {QStringLiteral("Beta"), QStringLiteral("SP"), 3.0},
+                                            {QStringLiteral("Cia"), QStringLiteral("SP"), 4.0}});
+    Report report;
+    report.setDataSource(&data);
+    auto bandWith = [&](BandType type, const QString& text) {
+        Band* b = report.addBand(type, text);
+        b->setHeight(5);
+        b->addLabel(text, text, 0, 0, 50, 5);
+        return b;
+    };
+    bandWith(BandType::Title, QStringLiteral("titulo"));
+    bandWith(BandType::PageHeader, QStringLiteral("cabecalho"));
+    bandWith(BandType::ColumnHeader, QStringLiteral("colunas"));
+    bandWith(BandType::PageFooter, QStringLiteral("rodape"));
+    Band* group = report.addGroupHeader(QStringLiteral("NOME"), QStringLiteral("ghNome"));
+    group->setHeight(5);
+    group->addDataText(QStringLiteral("nome"), QStringLiteral("NOME"), 0, 0, 50, 5);
+    Band* footer = report.addGroupFooter(group, QStringLiteral("gfNome"));
+    footer->setHeight(5);
+    footer->addSum(QStringLiteral("soma"), QStringLiteral("VALOR"), 0, 0, 50, 5);
+    footer->setNewPagePerGroup(true);   // set on the footer, held by the group
+    EXPECT_TRUE(group->newPagePerGroup());
+    report.addBand(BandType::Detail, QStringLiteral("detalhe"))->setHeight(5);
+    bandWith(BandType::Summary, QStringLiteral("resumo"));
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.page(0).texts(), (QStringList{"cabecalho", "titulo", "colunas", "Acme", "1,00", "rodape"}));
+    EXPECT_EQ(doc.page(1).texts(), (QStringList{"cabecalho", "colunas", "Beta", "5,00", "rodape"}));
+    EXPECT_EQ(doc.page(2).texts(), (QStringList{"cabecalho", "colunas", "Cia", "4,00", "resumo", "rodape"}));
+    EXPECT_THROW(report.band(BandType::Detail)->setNewPagePerGroup(true), EReportError);
+}
+
+TEST_F(ReportEngineTest, AGroupKeptTogetherMovesWholeToTheNextPageOrStartsOneWhenLongerThanAPage)
+{
+    // A 100 mm page with 5 mm margins and a 10 mm page footer: 80 mm of body, 16 rows of 5 mm.
+    MemoryDataSource data(kSupplierFields, {});
+    auto rowsOf = [&](const QString& name, int count) {
+        for (int i = 1; i <= count; ++i)
+            data.addRow({name, QStringLiteral("SP"), double(i)});
+    };
+    rowsOf(QStringLiteral("A"), 10);   // header + 10 rows + footer: 60 mm
+    rowsOf(QStringLiteral("B"), 4);    // 30 mm: does not fit under A's 60 mm, fits a page
+    rowsOf(QStringLiteral("C"), 20);   // 110 mm: longer than a page
+    Report report;
+    report.setCustomPaperSizeMm(100, 100);
+    report.setMarginsMm(5, 5, 5, 5);
+    report.setDataSource(&data);
+    Band* pageFooter = report.addBand(BandType::PageFooter, QStringLiteral("rodape"));
+    pageFooter->setHeight(10);
+    pageFooter->addSystemData(QStringLiteral("pagina"), SystemData::Kind::PageNumberOfCount, 0, 0, 50, 5);
+    Band* group = report.addGroupHeader(QStringLiteral("NOME"), QStringLiteral("ghNome"));
+    group->setHeight(5);
+    group->setKeepTogether(true);
+    group->addDataText(QStringLiteral("nome"), QStringLiteral("NOME"), 0, 0, 50, 5);
+    Band* detail = report.addBand(BandType::Detail, QStringLiteral("detalhe"));
+    detail->setHeight(5);
+    detail->addDataText(QStringLiteral("valor"), QStringLiteral("VALOR"), 0, 0, 50, 5)->setDisplayFormat(QStringLiteral("0"));
+    Band* footer = report.addGroupFooter(group, QStringLiteral("gfNome"));
+    footer->setHeight(5);
+    footer->addSum(QStringLiteral("soma"), QStringLiteral("VALOR"), 0, 0, 50, 5);
+
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 4);
+    auto namesOn = [&](int page) { return textsOf(doc.page(page), QStringLiteral("nome")); };
+    EXPECT_EQ(namesOn(0), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(namesOn(1), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(textsOf(doc.page(1), QStringLiteral("soma")), QStringList{QStringLiteral("10,00")});
+    EXPECT_NEAR(doc.page(1).find(QStringLiteral("nome"))->rect.top(), 5, 1e-9);
+    // C starts its own page and continues on the next; its sum closes it there.
+    EXPECT_EQ(namesOn(2), QStringList{QStringLiteral("C")});
+    EXPECT_EQ(textsOf(doc.page(2), QStringLiteral("valor")).size(), 15);
+    EXPECT_EQ(textsOf(doc.page(3), QStringLiteral("valor")).size(), 5);
+    EXPECT_EQ(textsOf(doc.page(3), QStringLiteral("soma")), QStringList{QStringLiteral("210,00")});
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(textsOf(doc.page(p), QStringLiteral("pagina")), QStringList{QStringLiteral("%1 de 4").arg(p + 1)});
+}
+
+TEST_F(ReportEngineTest, SubDetailsUnderAGroupPrintOncePerGroupAfterTheirBand)
+{
+    MemoryDataSource data(kSupplierFields, supplierRows());
+    MemoryDataSource checks({QStringLiteral("CHEQUE")}, {});
+    Report report;
+    report.setDataSource(&data);
+    Band* group = report.addGroupHeader(QStringLiteral("NOME"), QStringLiteral("ghNome"));
+    group->setHeight(5);
+    group->addDataText(QStringLiteral("nome"), QStringLiteral("NOME"), 0, 0, 50, 5);
+    report.addBand(BandType::Detail, QStringLiteral("detalhe"))->setHeight(5);
+    Band* footer = report.addGroupFooter(group, QStringLiteral("gfNome"));
+    footer->setHeight(5);
+    footer->addSum(QStringLiteral("soma"), QStringLiteral("VALOR"), 0, 0, 50, 5);
+    // The receipt's list of checks, read for the supplier whose footer prints.
+    footer->beforePrint = [&](Band&, bool&) {
+        const QString name = data.value(QStringLiteral("NOME")).toString();
+        checks.setRows({{name + QStringLiteral("-1")}, {name + QStringLiteral("-2")}});
+    };
+    Band* list = report.addSubDetail(QStringLiteral("cheques"), footer, &checks);
+    list->setHeight(5);
+    list->addDataText(QStringLiteral("cheque"), QStringLiteral("CHEQUE"), 0, 0, 50, 5);
+    Band* note = report.addSubDetail(QStringLiteral("aviso"), group);
+    note->setHeight(5);
+    note->addLabel(QStringLiteral("conforme"), QStringLiteral("Conforme Cheque(s):"), 0, 0, 50, 5);
+
+    EXPECT_EQ(namedTexts(report.prepare()),
+              (QStringList{"nome=Acme", "conforme=Conforme Cheque(s):", "soma=16,50", "cheque=Acme-1", "cheque=Acme-2",
+                           "nome=Beta", "conforme=Conforme Cheque(s):", "soma=5,00", "cheque=Beta-1", "cheque=Beta-2"}));
+    // Bands that a sub-detail cannot follow are refused when the layout is made.
+    Band* pageHeader = report.addBand(BandType::PageHeader, QStringLiteral("cabecalho"));
+    EXPECT_THROW(report.addSubDetail(QStringLiteral("x"), pageHeader), EReportError);
+    EXPECT_THROW(report.addSubDetail(QStringLiteral("y"), report.addSubDetailHeader(list)), EReportError);
+}
+
+TEST_F(ReportEngineTest, WithoutATitleASubDetailOfNoBandPrintsOnce)
+{
+    MemoryDataSource data({QStringLiteral("N")}, {{1}, {2}});
+    Report report;
+    report.setDataSource(&data);
+    report.addBand(BandType::Detail, QStringLiteral("detalhe"))->setHeight(5);
+    Band* sub = report.addSubDetail(QStringLiteral("final"));
+    sub->setHeight(5);
+    sub->addLabel(QStringLiteral("fim"), QStringLiteral("Fim"), 0, 0, 50, 5);
+    EXPECT_EQ(report.prepare().texts(), QStringList{QStringLiteral("Fim")});
+}
+
+TEST_F(ReportEngineTest, AReportFontChangedLaterReachesTheControlsWithoutAFontOfTheirOwn)
+{
+    Report report;
+    Band* title = report.addBand(BandType::Title, QStringLiteral("titulo"));
+    title->setHeight(10);
+    auto* plain = title->addLabel(QStringLiteral("a"), QStringLiteral("A"), 0, 0, 50, 5);
+    auto* read = title->addLabel(QStringLiteral("b"), QStringLiteral("B"), 0, 5, 50, 5);
+    auto* bold = title->addLabel(QStringLiteral("c"), QStringLiteral("C"), 50, 0, 50, 5);
+    bold->font().bold = true;
+    auto* own = title->addLabel(QStringLiteral("d"), QStringLiteral("D"), 50, 5, 50, 5);
+    own->setFont(FontSpec::arial(14));
+    EXPECT_EQ(read->font().pointSize, 10);   // reading the font does not make it the control's own
+
+    report.setFont(FontSpec{QStringLiteral("Courier New"), 8});
+    EXPECT_EQ(plain->font(), (FontSpec{QStringLiteral("Courier New"), 8}));
+    EXPECT_EQ(read->font(), (FontSpec{QStringLiteral("Courier New"), 8}));
+    EXPECT_EQ(bold->font().family, QStringLiteral("Arial"));
+    EXPECT_TRUE(bold->font().bold);
+    EXPECT_EQ(own->font(), FontSpec::arial(14));
+    const Document& doc = report.prepare();
+    EXPECT_EQ(doc.page(0).find(QStringLiteral("a"))->font.family, QStringLiteral("Courier New"));
+    EXPECT_EQ(doc.page(0).find(QStringLiteral("d"))->font.pointSize, 14);
 }
