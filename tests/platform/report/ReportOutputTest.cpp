@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ TEST(ReportPdf, LandscapeAndCustomPagesKeepTheirSizeAndUnwritablePathIsReported)
     Document doc;
     Page a4Landscape;
     a4Landscape.sizeMm = QSizeF(297, 210);
+    a4Landscape.landscape = true;
     Page note;
     note.sizeMm = QSizeF(210.1, 137.6);
     doc.pages << a4Landscape << note;
@@ -162,6 +164,37 @@ TEST(ReportPrinter, PrintsOnAConfiguredPrinterAndReportsMissingPrinters)
             EXPECT_EQ(e.message(), QStringLiteral("Nenhuma impressora está instalada neste computador."));
         else
             EXPECT_TRUE(e.message().contains(QStringLiteral("Impressora Inexistente 123")));
+    }
+}
+
+TEST(ReportPrinter, PaperTakesTheLayoutsOwnOrientation)
+{
+    // The promissory note: a form wider than tall in portrait goes as that custom size, unturned;
+    // an A4 layout in landscape stays A4 turned.
+    struct Case {
+        QSizeF paper;
+        Orientation orientation;
+        QSizeF sentMm;
+        QPageLayout::Orientation sentOrientation;
+        QPageSize::PageSizeId id;
+    };
+    for (const Case& c : {Case{{210.1, 137.6}, Orientation::Portrait, {210.1, 137.6}, QPageLayout::Portrait, QPageSize::Custom},
+                          Case{{210, 297}, Orientation::Landscape, {210, 297}, QPageLayout::Landscape, QPageSize::A4}}) {
+        Report report;
+        report.setCustomPaperSizeMm(c.paper.width(), c.paper.height());
+        report.setOrientation(c.orientation);
+        report.addBand(BandType::Title)->addLabel(QStringLiteral("l"), QStringLiteral("Nota Promissória"), 0, 0, 50, 5);
+        const Document& doc = report.prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(quira::test::makeTempDir() + QStringLiteral("/nota.pdf"));
+        printDocument(doc, printer);
+        const QPageLayout sent = printer.pageLayout();
+        EXPECT_EQ(sent.orientation(), c.sentOrientation);
+        EXPECT_EQ(sent.pageSize().id(), c.id);
+        const QSizeF mm = sent.pageSize().size(QPageSize::Millimeter);
+        EXPECT_NEAR(mm.width(), c.sentMm.width(), 0.05);
+        EXPECT_NEAR(mm.height(), c.sentMm.height(), 0.05);
     }
 }
 
