@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quira::devices {
 
 namespace {
@@ -60,19 +66,47 @@ void RawPrinterSink::send(const QByteArray& bytes) const
 
 void RawPrinterSink::sendToDevice(const QByteArray& bytes) const
 {
-    QFile port(target_);
-    if (!port.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ERawPrinterError(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2").arg(target_, port.errorString()));
+    // Only a port (a character device) or a FIFO a spooler reads is a printer: a missing path must
+    // not become a regular file that takes the job while nothing prints. Opened without creating
+    // and checked on the opened file, so that nothing can swap the path in between; a FIFO that
+    // no one reads fails at once instead of hanging.
+    const QByteArray path = QFile::encodeName(target_);
+    const QString notFound = QStringLiteral("Impressora não encontrada: ") + target_;
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        throw ERawPrinterError(notFound);
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw ERawPrinterError(notFound);
+        throw ERawPrinterError(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2")
+                                   .arg(target_, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    auto fail = [&](const QString& what, int error) {
+        ::close(fd);
+        return ERawPrinterError(what.arg(target_, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        throw ERawPrinterError(notFound);
+    }
+    // Writes wait for the printer from here on.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        throw fail(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2"), errno);
     qint64 written = 0;
     while (written < bytes.size()) {
-        const qint64 n = port.write(bytes.constData() + written, bytes.size() - written);
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            throw ERawPrinterError(QStringLiteral("Erro ao enviar dados para a porta da impressora \"%1\": %2").arg(target_, port.errorString()));
+            throw fail(QStringLiteral("Erro ao enviar dados para a porta da impressora \"%1\": %2"), n < 0 ? errno : EIO);
         written += n;
     }
-    if (!port.flush() || port.error() != QFileDevice::NoError)
-        throw ERawPrinterError(QStringLiteral("Erro ao enviar dados para a porta da impressora \"%1\": %2").arg(target_, port.errorString()));
-    port.close();
+    if (::close(fd) != 0 && errno != EINTR)
+        throw ERawPrinterError(QStringLiteral("Erro ao enviar dados para a porta da impressora \"%1\": %2")
+                                   .arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void RawPrinterSink::sendToQueue(const QByteArray& bytes) const

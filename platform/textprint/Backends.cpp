@@ -14,6 +14,20 @@ void EscPBackend::output(const TextDocument& document)
     sink_.send(encodeEscP(document));
 }
 
+QString EscPBackend::printer() const
+{
+    return sink_.kind() == devices::RawPrinterSink::Kind::CupsQueue ? sink_.target() : QString();
+}
+
+void EscPBackend::setPrinter(const QString& name)
+{
+    if (name.isEmpty() || name == printer())
+        return;
+    devices::RawPrinterSink queue = devices::RawPrinterSink::cupsQueue(name);
+    queue.setLpProgram(sink_.lpProgram());
+    sink_ = queue;
+}
+
 void PreviewBackend::output(const TextDocument& document)
 {
     // A modal form of the application, so that a test's modal driver can work it.

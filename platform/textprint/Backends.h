@@ -12,10 +12,13 @@ class QWidget;
 namespace quira::textprint {
 
 // Encodes the pages as ESC/P and sends them to a raw printer; the sink's failures pass through.
+// A printer picked in the setup is a queue of the system's printers, which then takes the jobs.
 class EscPBackend : public TextPrintBackend {
 public:
     explicit EscPBackend(devices::RawPrinterSink sink) : sink_(std::move(sink)) {}
     void output(const TextDocument& document) override;
+    QString printer() const override;
+    void setPrinter(const QString& name) override;
     const devices::RawPrinterSink& sink() const { return sink_; }
 
 private:

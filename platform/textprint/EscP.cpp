@@ -1,5 +1,6 @@
 #include "platform/textprint/EscP.h"
 
+#include "platform/base/Errors.h"
 #include "platform/base/Windows1252.h"
 #include "platform/textprint/Transliterate.h"
 
@@ -26,6 +27,26 @@ QByteArray pitchBytes(Pitch pitch)
     return {};
 }
 
+// ESC ( t assigns ISO Latin 1 (127, 1) to table 1 and ESC t 1 selects it, so that the bytes of
+// accented letters print as those letters rather than as the power-on table's (PC437) signs.
+const QByteArray kIsoLatin1Table("\x1B(t\x03\x00\x01\x7F\x01\x1Bt\x01", 10);
+
+// Text without transliteration in the bytes of the ISO Latin 1 table: Windows-1252's signs at
+// 0x80 to 0x9F (curly quotes, dashes, the euro) have no place there and are refused like any
+// character the code page cannot hold.
+QByteArray latin1Bytes(const QString& text, const QString& where)
+{
+    const QByteArray bytes = encodeWindows1252(text, where);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b <= 0x9F)
+            throw EEncodingError(QStringLiteral("O caractere \"%1\" (U+%2) não existe na tabela de caracteres da impressora (%3)")
+                                     .arg(text.at(i))
+                                     .arg(QString::number(text.at(i).unicode(), 16).toUpper().rightJustified(4, u'0'), where));
+    }
+    return bytes;
+}
+
 } // namespace
 
 QByteArray encodeEscP(const TextDocument& doc)
@@ -33,6 +54,8 @@ QByteArray encodeEscP(const TextDocument& doc)
     QByteArray out;
     out += ESC;
     out += '@';
+    if (!doc.transliterate)
+        out += kIsoLatin1Table;
     out += ESC;
     out += doc.lineSpacing == LinesPerInch::Oito ? '0' : '2';
     out += ESC;
@@ -52,9 +75,9 @@ QByteArray encodeEscP(const TextDocument& doc)
         auto it = cells.cbegin();
         for (int line = 1; line <= lastLine; ++line) {
             for (; it != cells.cend() && it->line == line; ++it) {
-                const QString text = doc.transliterate ? transliterate(it->text) : it->text;
-                const QByteArray bytes = encodeWindows1252(
-                    text, QStringLiteral("página %1, linha %2, coluna %3").arg(p + 1).arg(it->line).arg(it->column));
+                const QString where = QStringLiteral("página %1, linha %2, coluna %3").arg(p + 1).arg(it->line).arg(it->column);
+                const QByteArray bytes = doc.transliterate ? encodeWindows1252(transliterate(it->text), where)
+                                                           : latin1Bytes(it->text, where);
                 const int position = int(std::lround((it->column - 1) * unitsPerColumn));
                 out += ESC;
                 out += '$';

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QPrinterInfo>
+
 namespace quira::textprint {
 
 void RDprint::Abrir()
@@ -70,10 +72,38 @@ bool RDprint::Setup()
     if (setupDialog)
         return setupDialog(*this);
     ui::TPrintSetup setup;
+    // The dialog shows the back end's printer, or the system's default one for a printer port;
+    // only a printer the user picks there takes the jobs from then on.
+    setup.printer = printer_ ? printer_->printer() : QString();
+    if (setup.printer.isEmpty())
+        setup.printer = QPrinterInfo::defaultPrinterName();
+    const QString shown = setup.printer;
     setup.copies = std::max(1, copies);
+    // The job may still grow after the setup (the checks ask before placing any text).
+    setup.allowPageNums = true;
+    setup.minPage = 1;
+    setup.maxPage = 9999;
+    if (fromPage > 0 || toPage > 0) {
+        setup.printRange = ui::prPageNums;
+        setup.fromPage = std::max(1, fromPage);
+        setup.toPage = toPage > 0 ? toPage : setup.maxPage;
+    }
+    const bool offerPreview = allowPreview && preview_;
+    setup.offerPreview = offerPreview;
+    setup.preview = preview;
     if (!ui::Dialogs().PrinterSetup(setup))
         return false;
+    if (printer_ && !setup.printer.isEmpty() && setup.printer != shown)
+        printer_->setPrinter(setup.printer);
     copies = std::max(1, setup.copies);
+    if (setup.printRange == ui::prPageNums) {
+        fromPage = setup.fromPage;
+        toPage = setup.toPage;
+    } else {
+        fromPage = toPage = 0;
+    }
+    if (offerPreview)
+        preview = setup.preview;
     return true;
 }
 
@@ -91,8 +121,17 @@ void RDprint::Fechar()
     }
     if (!printer_)
         throw ETextPrintError(QStringLiteral("Nenhuma impressora configurada para a impressão."));
+    TextDocument printed = document_;
+    const int first = std::max(1, fromPage);
+    const int last = toPage > 0 ? std::min(toPage, document_.pageCount()) : document_.pageCount();
+    if (first > last)
+        throw ETextPrintError(QStringLiteral("O intervalo de páginas %1 a %2 não existe no trabalho de %3 páginas.")
+                                  .arg(first)
+                                  .arg(toPage > 0 ? toPage : last)
+                                  .arg(document_.pageCount()));
+    printed.pages = document_.pages.mid(first - 1, last - first + 1);
     for (int i = 0; i < std::max(1, copies); ++i)
-        printer_->output(document_);
+        printer_->output(printed);
 }
 
 } // namespace quira::textprint

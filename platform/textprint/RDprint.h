@@ -24,6 +24,10 @@ class TextPrintBackend {
 public:
     virtual ~TextPrintBackend() = default;
     virtual void output(const TextDocument& document) = 0;
+    // The printer a back end that can change printers sends to, and the change to one picked in
+    // the print setup (a name of the system's printers). Others have none and ignore a change.
+    virtual QString printer() const { return {}; }
+    virtual void setPrinter(const QString& name) { (void)name; }
 };
 
 class RDprint {
@@ -35,15 +39,20 @@ public:
     Pitch FonteTamanhoPadrao = Pitch::S10cpp;
 
     // Settings the owner of the object keeps: accents sent transliterated (the host's objects
-    // do), preview instead of printing, copies.
+    // do), preview instead of printing and whether the setup offers to change that, copies, and
+    // the pages to print (0: from the first, to the last). Setup keeps what the user picks.
     bool transliterate = true;
     bool preview = false;
+    bool allowPreview = true;
     int copies = 1;
+    int fromPage = 0;
+    int toPage = 0;
 
     void setPrinterBackend(std::shared_ptr<TextPrintBackend> backend) { printer_ = std::move(backend); }
     void setPreviewBackend(std::shared_ptr<TextPrintBackend> backend) { preview_ = std::move(backend); }
     // The print-setup dialog; returns whether the user confirmed. Without one, Setup asks the
-    // printer setup of the dialogs service and takes the copies chosen there.
+    // printer setup of the dialogs service and keeps the printer, pages and copies chosen there,
+    // and the preview when the object allows it and has a preview back end.
     std::function<bool(RDprint&)> setupDialog;
 
     // Starts a job with the current settings (a job still open is discarded).
@@ -55,8 +64,9 @@ public:
     void ImpF(int line, int column, const QString& text, std::initializer_list<Fonte> fontes);
     void Novapagina();
     bool Setup();
-    // Ends the job: the printer (or preview) back end receives the pages, once per copy when
-    // printing. Throws ETextPrintError when no back end is set; back-end failures pass through.
+    // Ends the job: the printer (or preview) back end receives the pages, once per copy and only
+    // those of the page range when printing. Throws ETextPrintError when no back end is set or
+    // the range holds no page of the job; back-end failures pass through.
     void Fechar();
 
     bool isOpen() const { return open_; }

@@ -3,6 +3,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace quira::ui {
@@ -284,8 +286,21 @@ bool TQtDialogs::PrinterSetup(TPrintSetup& setup)
     } else {
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     }
+    QCheckBox* preview = nullptr;
+    if (setup.offerPreview) {
+        auto* tab = new QWidget;
+        tab->setWindowTitle(QStringLiteral("Visualização"));
+        auto* layout = new QVBoxLayout(tab);
+        preview = new QCheckBox(QStringLiteral("Visualizar antes de imprimir"), tab);
+        preview->setChecked(setup.preview);
+        layout->addWidget(preview);
+        layout->addStretch();
+        dialog.setOptionTabs({tab});
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (preview)
+        setup.preview = preview->isChecked();
     setup.printer = printer.printerName();
     setup.copies = printer.copyCount();
     setup.collate = printer.collateCopies();

@@ -70,6 +70,9 @@ struct TPrintSetup {
     int minPage = 0;
     int maxPage = 0;
     bool allowPageNums = false;
+    // With offerPreview the dialog also offers to preview instead of printing (`preview`).
+    bool offerPreview = false;
+    bool preview = false;
 };
 
 class TDialogs {

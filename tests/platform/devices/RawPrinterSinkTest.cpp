@@ -3,7 +3,10 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quira::devices;
 
@@ -38,17 +41,38 @@ const QByteArray kJob("\x1B@Linha 1\r\n\x0C", 12);
 
 } // namespace
 
-TEST(RawPrinterSink, DeviceFileReceivesTheBytesAsTheyAre)
+TEST(RawPrinterSink, AFifoOrCharacterDeviceReceivesTheBytesAsTheyAre)
 {
-    const QString port = quira::test::makeTempDir() + QStringLiteral("/lp0");
-    RawPrinterSink::deviceFile(port).send(kJob);
-    EXPECT_EQ(readFile(port), kJob);
-    try {
-        RawPrinterSink::deviceFile(QStringLiteral("/nao/existe/lp0")).send(kJob);
-        FAIL() << "expected an error";
-    } catch (const ERawPrinterError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("/nao/existe/lp0")));
+    const QString fifo = quira::test::makeTempDir() + QStringLiteral("/lp0");
+    const QByteArray path = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    // The spooler's end, open before the job comes.
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RawPrinterSink::deviceFile(fifo).send(kJob);
+    QByteArray received(256, '\0');
+    const ssize_t n = ::read(reader, received.data(), size_t(received.size()));
+    ::close(reader);
+    EXPECT_EQ(received.left(int(std::max<ssize_t>(n, 0))), kJob);
+    RawPrinterSink::deviceFile(QStringLiteral("/dev/null")).send(kJob);
+}
+
+TEST(RawPrinterSink, APathThatIsNoPrinterIsRefusedAndNothingIsCreated)
+{
+    const QString dir = quira::test::makeTempDir();
+    QFile regular(dir + QStringLiteral("/arquivo"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    for (const QString& path : {dir + QStringLiteral("/lp0"), dir + QStringLiteral("/arquivo"), dir}) {
+        try {
+            RawPrinterSink::deviceFile(path).send(kJob);
+            FAIL() << "expected an error for " << path.toStdString();
+        } catch (const ERawPrinterError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: ") + path);
+        }
     }
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/lp0")));
+    EXPECT_EQ(readFile(dir + QStringLiteral("/arquivo")), QByteArray());
 }
 
 TEST(RawPrinterSink, SettingsNameAQueueOrADeviceAndNothingElse)

@@ -9,7 +9,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quira;
 using namespace quira::textprint;
@@ -101,14 +104,20 @@ TEST(TextPrint, WithoutTransliterationTextIsWindows1252AndForeignCharactersAreRe
     doc.pitch = Pitch::S10cpp;
     doc.pages.append(TextPage{{TextCell{1, 11, QStringLiteral("Ação"), false, Pitch::S10cpp}}});
     const QByteArray bytes = encodeEscP(doc);
-    // ESC $ at (11 - 1) * 6 = 60 sixtieths of an inch, then the Windows-1252 text.
+    // After the reset the ISO Latin 1 table is assigned (ESC ( t) and selected (ESC t), the table
+    // whose bytes these are.
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\x1B@\x1B(t\x03\x00\x01\x7F\x01\x1Bt\x01", 12)));
+    // ESC $ at (11 - 1) * 6 = 60 sixtieths of an inch, then the text.
     EXPECT_TRUE(bytes.contains(QByteArray("\x1B$\x3C\x00" "A\xE7\xE3o\r\n\x0C", 11)));
-    doc.pages[0].cells[0].text = QStringLiteral("Ω");
-    try {
-        encodeEscP(doc);
-        FAIL() << "expected an error";
-    } catch (const EEncodingError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("linha 1, coluna 11"))) << e.message().toStdString();
+    // Signs that table does not hold are refused where they stand.
+    for (const QString& sign : {QStringLiteral("Ω"), QStringLiteral("“x”"), QStringLiteral("€")}) {
+        doc.pages[0].cells[0].text = sign;
+        try {
+            encodeEscP(doc);
+            FAIL() << "expected an error";
+        } catch (const EEncodingError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("linha 1, coluna 11"))) << e.message().toStdString();
+        }
     }
     EXPECT_EQ(transliterate(QStringLiteral("Ribeirão Preto, Março, ç, ª, “x”")), QStringLiteral("Ribeirao Preto, Marco, c, a, \"x\""));
 }
@@ -127,24 +136,96 @@ TEST(TextPrint, JobErrorsAreClear)
     EXPECT_THROW(rd.Fechar(), ETextPrintError);   // no printer set: nothing is silently dropped
 }
 
-TEST(TextPrint, SetupPreviewCopiesAndTheRawPrinterBackEnd)
+namespace {
+
+// The scripted dialogs service that also keeps what each printer setup was opened with.
+class RecordingDialogs : public ui::TScriptedDialogs {
+public:
+    bool PrinterSetup(ui::TPrintSetup& setup) override
+    {
+        offered << setup;
+        return TScriptedDialogs::PrinterSetup(setup);
+    }
+    QList<ui::TPrintSetup> offered;
+};
+
+class ScopedRecordingDialogs {
+public:
+    ScopedRecordingDialogs() : previous_(ui::SetDialogs(&dialogs)) {}
+    ~ScopedRecordingDialogs() { ui::SetDialogs(previous_); }
+    RecordingDialogs dialogs;
+
+private:
+    ui::TDialogs* previous_;
+};
+
+} // namespace
+
+TEST(TextPrint, SetupKeepsThePrinterPagesCopiesAndThePreviewTheObjectAllows)
+{
+    RDprint rd;
+    auto escp = std::make_shared<EscPBackend>(devices::RawPrinterSink::cupsQueue(QStringLiteral("Matricial")));
+    auto capture = std::make_shared<CaptureBackend>();
+    rd.setPrinterBackend(escp);
+    rd.setPreviewBackend(std::make_shared<PreviewBackend>());
+    {
+        ScopedRecordingDialogs scoped;
+        ui::TPrintSetup picked;
+        picked.printer = QStringLiteral("Caixa_02");
+        picked.copies = 3;
+        picked.printRange = ui::prPageNums;
+        picked.fromPage = 2;
+        picked.toPage = 2;
+        picked.preview = true;
+        scoped.dialogs.ExpectPrinterSetup(picked).ExpectPrinterSetup(std::nullopt).ExpectPrinterSetup(ui::TPrintSetup{});
+        EXPECT_TRUE(rd.Setup());
+        EXPECT_EQ(escp->printer(), QStringLiteral("Caixa_02"));
+        EXPECT_EQ(escp->sink().kind(), devices::RawPrinterSink::Kind::CupsQueue);
+        EXPECT_EQ(rd.copies, 3);
+        EXPECT_EQ(rd.fromPage, 2);
+        EXPECT_EQ(rd.toPage, 2);
+        EXPECT_TRUE(rd.preview);
+        // Cancelled: everything stays; the next opening shows what was kept.
+        EXPECT_FALSE(rd.Setup());
+        EXPECT_EQ(rd.copies, 3);
+        EXPECT_TRUE(rd.preview);
+        ASSERT_EQ(scoped.dialogs.offered.size(), 2);
+        const ui::TPrintSetup& shown = scoped.dialogs.offered[1];
+        EXPECT_EQ(shown.printer, QStringLiteral("Caixa_02"));
+        EXPECT_EQ(shown.copies, 3);
+        EXPECT_EQ(shown.printRange, ui::prPageNums);
+        EXPECT_EQ(shown.fromPage, 2);
+        EXPECT_TRUE(shown.offerPreview);
+        EXPECT_TRUE(shown.preview);
+        // An object that does not allow the preview offers no such choice and keeps its own.
+        rd.allowPreview = false;
+        EXPECT_TRUE(rd.Setup());
+        EXPECT_FALSE(scoped.dialogs.offered[2].offerPreview);
+        EXPECT_TRUE(rd.preview);
+        EXPECT_EQ(rd.fromPage, 0);   // all pages picked
+        EXPECT_EQ(scoped.dialogs.PendingCount(), 0);
+    }
+
+    // Printing takes the kept copies and page range.
+    rd.preview = false;
+    rd.fromPage = rd.toPage = 2;
+    rd.copies = 2;
+    rd.setPrinterBackend(capture);
+    printSlips(rd);
+    rd.Fechar();
+    ASSERT_EQ(capture->jobs.size(), 2);
+    ASSERT_EQ(capture->jobs[0].pageCount(), 1);
+    EXPECT_EQ(capture->jobs[0].textAt(0, 2, 1), QStringLiteral("Ribeirão Preto"));
+    rd.fromPage = rd.toPage = 3;
+    printSlips(rd);
+    EXPECT_THROW(rd.Fechar(), ETextPrintError);
+}
+
+TEST(TextPrint, PreviewCopiesAndTheRawPrinterBackEnd)
 {
     RDprint rd;
     auto printer = std::make_shared<CaptureBackend>();
     auto preview = std::make_shared<PreviewBackend>();
-    // The setup goes through the dialogs service: confirmed with three copies, then cancelled.
-    {
-        ui::TScopedDialogs dialogs;
-        ui::TPrintSetup three;
-        three.copies = 3;
-        dialogs->ExpectPrinterSetup(three).ExpectPrinterSetup(std::nullopt);
-        EXPECT_TRUE(rd.Setup());
-        EXPECT_EQ(rd.copies, 3);
-        EXPECT_FALSE(rd.Setup());
-        EXPECT_EQ(rd.copies, 3);
-        EXPECT_EQ(dialogs->PendingCount(), 0);
-    }
-    rd.copies = 1;
     // The preview is a modal form of the application.
     QString shown;
     QString status;
@@ -172,11 +253,32 @@ TEST(TextPrint, SetupPreviewCopiesAndTheRawPrinterBackEnd)
     rd.Fechar();
     EXPECT_EQ(printer->jobs.size(), 2);
 
-    // To a raw printer (a device file here): the ESC/P stream of the job.
-    const QString port = quira::test::makeTempDir() + QStringLiteral("/lp0");
+    // To a raw printer (a FIFO a spooler reads here): the ESC/P stream of the job.
+    const QString dir = quira::test::makeTempDir();
+    const QByteArray fifo = QFile::encodeName(dir + QStringLiteral("/lp0"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     rd.copies = 1;
-    rd.setPrinterBackend(std::make_shared<EscPBackend>(devices::RawPrinterSink::deviceFile(port)));
+    rd.setPrinterBackend(std::make_shared<EscPBackend>(devices::RawPrinterSink::deviceFile(QFile::decodeName(fifo))));
     printSlips(rd);
     rd.Fechar();
-    EXPECT_EQ(readFile(port), encodeEscP(rd.document()));
+    QByteArray received(65536, '\0');
+    const ssize_t n = ::read(reader, received.data(), size_t(received.size()));
+    ::close(reader);
+    EXPECT_EQ(received.left(int(std::max<ssize_t>(n, 0))), encodeEscP(rd.document()));
+
+    // A port that is not there: the job fails with the path and nothing takes its place.
+    const QString missing = dir + QStringLiteral("/usb-lp9");
+    rd.setPrinterBackend(std::make_shared<EscPBackend>(devices::RawPrinterSink::deviceFile(missing)));
+    printSlips(rd);
+    bool printed = false;
+    try {
+        rd.Fechar();
+        printed = true;   // what a caller would go on to record
+    } catch (const devices::ERawPrinterError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: ") + missing);
+    }
+    EXPECT_FALSE(printed);
+    EXPECT_FALSE(QFile::exists(missing));
 }
