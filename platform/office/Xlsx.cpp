@@ -1,5 +1,7 @@
 #include "platform/office/Xlsx.h"
 
+#include "platform/base/DateTime.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <xlsxwriter.h>
@@ -31,6 +33,10 @@ lxw_datetime toLxw(const QDateTime& value)
     dt.sec = value.time().second() + value.time().msec() / 1000.0;
     return dt;
 }
+
+// Spreadsheet dates are days counted from 01/01/1900; an earlier date has no serial number and
+// is kept as the text it would show.
+const QDate kFirstSerialDate(1900, 1, 1);
 
 } // namespace
 
@@ -132,6 +138,10 @@ void XlsxSheet::writeDate(int row, int column, const QDate& value)
     ensureOpen();
     if (!value.isValid())
         return;   // an empty date leaves the cell empty
+    if (value < kFirstSerialDate) {
+        writeText(row, column, formatDateTime(QStringLiteral("dd/mm/yyyy"), value));
+        return;
+    }
     lxw_datetime dt = toLxw(QDateTime(value, QTime(0, 0)));
     check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, book_->dateFormat_), row, column);
 }
@@ -141,6 +151,10 @@ void XlsxSheet::writeDateTime(int row, int column, const QDateTime& value)
     ensureOpen();
     if (!value.isValid())
         return;
+    if (value.date() < kFirstSerialDate) {
+        writeText(row, column, formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), value));
+        return;
+    }
     lxw_datetime dt = toLxw(value);
     check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, book_->dateTimeFormat_), row, column);
 }

@@ -27,8 +27,10 @@ public:
     void writeInteger(int row, int column, qint64 value);
     // Text stays text, also when it reads as a number ("00123").
     void writeText(int row, int column, const QString& value);
-    void writeDate(int row, int column, const QDate& value);            // shown dd/mm/yyyy
-    void writeDateTime(int row, int column, const QDateTime& value);    // shown dd/mm/yyyy hh:mm:ss
+    // Shown dd/mm/yyyy (dd/mm/yyyy hh:mm:ss); a date before 01/01/1900, which the format cannot
+    // hold as a date, is written as that text.
+    void writeDate(int row, int column, const QDate& value);
+    void writeDateTime(int row, int column, const QDateTime& value);
     // Width in characters of the default font.
     void setColumnWidth(int column, double width);
 

@@ -48,6 +48,10 @@ TEST(Xlsx, TypedCellsSheetNamesAndWidthsReadBackWithAZipAndXmlReader)
         sheet.writeDate(1, 3, QDate(2025, 3, 5));
         sheet.writeDateTime(1, 4, QDateTime(QDate(2025, 3, 5), QTime(12, 0)));
         sheet.writeDate(1, 5, QDate());   // empty: no cell
+        // Before the first serial date: the text the cell would show.
+        sheet.writeDate(1, 6, QDate(1899, 12, 31));
+        sheet.writeDateTime(1, 7, QDateTime(QDate(1850, 7, 4), QTime(8, 30)));
+        sheet.writeDate(1, 8, QDate(1900, 1, 1));
         sheet.setColumnWidth(0, 20);
         book.addSheet(QStringLiteral("Outra"));
         book.save();
@@ -76,6 +80,14 @@ TEST(Xlsx, TypedCellsSheetNamesAndWidthsReadBackWithAZipAndXmlReader)
     EXPECT_TRUE(d2.contains(QStringLiteral(" s=\"")));
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("E2")).contains(QStringLiteral("<v>45721.5</v>")));
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("F2")).isEmpty());
+    auto sharedText = [&](const QString& ref) {
+        const QString cell = cellXml(sheet, ref);
+        EXPECT_TRUE(cell.contains(QStringLiteral("t=\"s\""))) << ref.toStdString() << ": " << cell.toStdString();
+        return shared.value(QRegularExpression(QStringLiteral("<v>(\\d+)</v>")).match(cell).captured(1).toInt());
+    };
+    EXPECT_EQ(sharedText(QStringLiteral("G2")), QStringLiteral("31/12/1899"));
+    EXPECT_EQ(sharedText(QStringLiteral("H2")), QStringLiteral("04/07/1850 08:30:00"));
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("I2")).contains(QStringLiteral("<v>1</v>")));
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<col min=\"1\" max=\"1\" width=\"20[.0-9]*\""))));
     const QString styles = unzipMember(path, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
