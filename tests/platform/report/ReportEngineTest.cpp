@@ -23,6 +23,15 @@ QStringList textsOf(const Page& page, const QString& name)
     return out;
 }
 
+// A 5 mm band of the type holding one label whose name and caption are `text`.
+Band* bandWith(Report& report, BandType type, const QString& text)
+{
+    Band* b = report.addBand(type, text);
+    b->setHeight(5);
+    b->addLabel(text, text, 0, 0, 50, 5);
+    return b;
+}
+
 class ReportEngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(14, 30, 0))); }
@@ -309,15 +318,9 @@ TEST_F(ReportEngineTest, TitlePrintsBetweenPageHeaderAndColumnHeaderOnTheFirstPa
     report.setCustomPaperSizeMm(100, 100);
     report.setMarginsMm(5, 5, 5, 5);
     report.setDataSource(&data);
-    auto bandWith = [&](BandType type, const QString& text) {
-        Band* b = report.addBand(type, text);
-        b->setHeight(5);
-        b->addLabel(text, text, 0, 0, 50, 5);
-        return b;
-    };
-    bandWith(BandType::ColumnHeader, QStringLiteral("colunas"));
-    bandWith(BandType::Title, QStringLiteral("titulo"));
-    bandWith(BandType::PageHeader, QStringLiteral("cabecalho"));
+    bandWith(report, BandType::ColumnHeader, QStringLiteral("colunas"));
+    bandWith(report, BandType::Title, QStringLiteral("titulo"));
+    bandWith(report, BandType::PageHeader, QStringLiteral("cabecalho"));
     report.addBand(BandType::Detail)->addDataText(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 20, 5);
     report.band(BandType::Detail)->setHeight(5);
 
@@ -476,16 +479,10 @@ TEST_F(ReportEngineTest, NewPagePerGroupStartsEachGroupOnAPageWithTheHeadAndFoot
                                             {QStringLiteral("Cia"), QStringLiteral("SP"), 4.0}});
     Report report;
     report.setDataSource(&data);
-    auto bandWith = [&](BandType type, const QString& text) {
-        Band* b = report.addBand(type, text);
-        b->setHeight(5);
-        b->addLabel(text, text, 0, 0, 50, 5);
-        return b;
-    };
-    bandWith(BandType::Title, QStringLiteral("titulo"));
-    bandWith(BandType::PageHeader, QStringLiteral("cabecalho"));
-    bandWith(BandType::ColumnHeader, QStringLiteral("colunas"));
-    bandWith(BandType::PageFooter, QStringLiteral("rodape"));
+    bandWith(report, BandType::Title, QStringLiteral("titulo"));
+    bandWith(report, BandType::PageHeader, QStringLiteral("cabecalho"));
+    bandWith(report, BandType::ColumnHeader, QStringLiteral("colunas"));
+    bandWith(report, BandType::PageFooter, QStringLiteral("rodape"));
     Band* group = report.addGroupHeader(QStringLiteral("NOME"), QStringLiteral("ghNome"));
     group->setHeight(5);
     group->addDataText(QStringLiteral("nome"), QStringLiteral("NOME"), 0, 0, 50, 5);
@@ -495,7 +492,7 @@ TEST_F(ReportEngineTest, NewPagePerGroupStartsEachGroupOnAPageWithTheHeadAndFoot
     footer->setNewPagePerGroup(true);   // set on the footer, held by the group
     EXPECT_TRUE(group->newPagePerGroup());
     report.addBand(BandType::Detail, QStringLiteral("detalhe"))->setHeight(5);
-    bandWith(BandType::Summary, QStringLiteral("resumo"));
+    bandWith(report, BandType::Summary, QStringLiteral("resumo"));
 
     const Document& doc = report.prepare();
     ASSERT_EQ(doc.pageCount(), 3);
