@@ -311,6 +311,13 @@ TEST(HostProgram, MistakesGetAClearMessage)
     run = runHost({});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("no display")));
+    // A platform that draws nowhere is no display: the main window would wait for nobody.
+    for (const char* platform : {"offscreen", "minimal"}) {
+        run = runHost({QStringLiteral("--database"), quira::test::makeTempDir() + QStringLiteral("/z.db")}, {},
+                      QStringLiteral(QUIRA_ERP_PROGRAM), 30000, {{QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(platform)}});
+        EXPECT_EQ(run.exitCode, 2) << platform;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << platform;
+    }
     for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("0")},
                                          QStringList{QStringLiteral("501"), QStringLiteral("502")}}) {
         run = runHost(QStringList{QStringLiteral("--database"), quira::test::makeTempDir() + QStringLiteral("/y.db"),
