@@ -178,10 +178,15 @@ void RunInTransaction(db::Database& base, const std::function<void()>& work,
 {
     if (!base.InTransaction())
         base.StartTransaction();
+    // Another Database on the same session (the host's) may end the transaction while the work
+    // runs; a rollback there must not pass for a save, nor the cache be marked as written.
+    const quint64 token = base.transactionToken();
     try {
         work();
         if (base.InTransaction())
             base.Commit();
+        if (!base.tokenStillValid(token))
+            throw Exception(QStringLiteral("A transação foi desfeita antes de ser confirmada; nada foi gravado."));
     } catch (...) {
         if (base.InTransaction())
             base.Rollback();

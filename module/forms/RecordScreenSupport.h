@@ -74,7 +74,8 @@ void RestoreObjects(ui::TForm& form, TSavedObjects& saved, int& count);
 
 // Runs `work` in the database transaction of `base`: starts one when none is open (an open one
 // is joined), commits it when `work` succeeds, rolls it back and runs `onFailure` (whose own
-// failure is dropped, so that the first error is the one passed on) when anything fails.
+// failure is dropped, so that the first error is the one passed on) when anything fails. A
+// transaction that ended without a commit while `work` ran is a failure too.
 void RunInTransaction(db::Database& base, const std::function<void()>& work,
                       const std::function<void()>& onFailure);
 

@@ -232,6 +232,49 @@ TYPED_TEST(RecordScreenTest, CommitHookThatFailsRollsBackTheSaveAndTheDelete)
     EXPECT_EQ(this->Q_Conta.RecordCount(), 1);
 }
 
+// The host's Database on the same session ends the transaction while the save runs (a routine
+// of its own that rolls back): nothing was written, so the save fails and nothing is lost.
+TYPED_TEST(RecordScreenTest, SaveOrDeleteRolledBackThroughAnotherDatabaseOnTheSessionFails)
+{
+    auto* form = this->form;
+    db::Database host(QStringLiteral("ERP_Base"));
+    host.Attach(this->db.dataBase().Handle());
+    bool desfaz = true;
+    form->OnCommit = [&](bool) {
+        if (desfaz)
+            host.Rollback();
+    };
+    const QString desfeita = QStringLiteral("A transação foi desfeita antes de ser confirmada; nada foi gravado.");
+    this->whenShown([&](ui::TForm&) {
+        this->Q_Conta.FieldByName("ID")->SetAsInteger(2);
+        this->Q_Conta.FieldByName("NOME")->SetAsString(QStringLiteral("Banco"));
+        form->B_Grava->click();
+        EXPECT_EQ(this->errors, QStringList{desfeita});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(this->Q_Conta.State(), db::dsEdit);
+        EXPECT_TRUE(this->Q_Conta.UpdatesPending());
+        EXPECT_EQ(this->db.count(Conta), 1);
+        desfaz = false;
+        form->B_Grava->click();
+    });
+    form->NovoRegistro(&this->Q_Conta);
+    EXPECT_EQ(this->db.text("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2"), QStringLiteral("Banco"));
+    EXPECT_FALSE(this->Q_Conta.UpdatesPending());
+
+    desfaz = true;
+    this->dialogs->ExpectMessage(PerguntaExcluir, ui::mrYes);
+    try {
+        form->ExcluiRegistro(&this->Q_Conta);
+        ADD_FAILURE() << "a delete rolled back passed for done";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), desfeita);
+    }
+    EXPECT_EQ(this->db.count(Conta), 2);
+    EXPECT_EQ(this->Q_Conta.RecordCount(), 2);
+    EXPECT_FALSE(this->Q_Conta.UpdatesPending());
+    host.Detach();
+}
+
 TYPED_TEST(RecordScreenTest, DeleteAsksAndRunsTheCommitHookInsideTheTransaction)
 {
     auto* form = this->form;
