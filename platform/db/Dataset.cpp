@@ -12,15 +12,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace quira::db {
 
 using namespace detail;
 
+// What the applies of a row left in the database. The latest apply may be undone by a rollback;
+// the one before it, when it was committed, is what the database holds then; before any, the
+// row is as it was read (or absent, for a row inserted here).
 struct Dataset::AppliedState {
-    quint64 token = 0;
-    UpdateStatus status = UpdateStatus::Unmodified;
-    std::vector<QVariant> values;    // what the database now holds for the row (deleted: as it was)
+    struct Step {
+        quint64 token = 0;
+        bool present = true;             // false: the apply deleted the row
+        std::vector<QVariant> values;    // what the database holds after it (deleted: as it was)
+    };
+    bool readPresent = true;             // false: the row was inserted here
+    Step last;
+    std::optional<Step> committed;
 };
 
 struct Dataset::FilterExpr {
@@ -78,7 +87,7 @@ struct Dataset::Row {
     quint64 owning : 1 = 0;          // some cells own a QVariant
     quint64 count : 20 = 0;
     std::unique_ptr<std::vector<QVariant>> original;   // as read, kept once the row changed in the cache
-    std::unique_ptr<AppliedState> applied;             // what the database received last
+    std::unique_ptr<AppliedState> applied;             // what the applies left in the database
     TextBlock* texts = nullptr;
 
     static std::unique_ptr<Row> make(int fields, bool owning)
@@ -1504,13 +1513,12 @@ void Dataset::Delete()
     view_.erase(std::remove(view_.begin(), view_.end(), row), view_.end());
     bool erase = !cachedUpdates_;
     if (cachedUpdates_) {
-        if (row->status == UpdateStatus::Inserted
-            && !(row->applied && tokenStillValid(row->applied->token) && row->applied->status != UpdateStatus::Deleted)) {
+        std::vector<QVariant> held;
+        if (row->status == UpdateStatus::Inserted && heldByDatabase(row, held) == Held::Nothing) {
             erase = true;
         } else {
             if (!row->original)
-                row->original = std::make_unique<std::vector<QVariant>>(
-                    row->status == UpdateStatus::Inserted ? row->applied->values : rowValues(row));
+                row->original = std::make_unique<std::vector<QVariant>>(row->status == UpdateStatus::Inserted ? held : rowValues(row));
             row->status = UpdateStatus::Deleted;
         }
     }
@@ -1583,43 +1591,51 @@ bool sameDataValues(const std::vector<QVariant>& a, const std::vector<QVariant>&
 
 } // namespace
 
+Dataset::Held Dataset::heldByDatabase(const Row* row, std::vector<QVariant>& values) const
+{
+    values.clear();
+    bool readPresent = row->status != UpdateStatus::Inserted;
+    if (const AppliedState* a = row->applied.get()) {
+        const AppliedState::Step* step = tokenStillValid(a->last.token) ? &a->last : a->committed ? &*a->committed : nullptr;
+        if (step) {
+            values = step->values;
+            return step->present ? Held::Applied : Held::Nothing;
+        }
+        readPresent = a->readPresent;
+    }
+    if (!readPresent)
+        return Held::Nothing;
+    values = row->original ? *row->original : rowValues(row);
+    return Held::AsRead;
+}
+
 void Dataset::applyOne(Row* row, quint64 token)
 {
     const std::vector<QVariant> values = rowValues(row);
-    const bool appliedValid = row->applied && tokenStillValid(row->applied->token);
-    if (appliedValid) {
-        const AppliedState& a = *row->applied;
-        if (row->status == UpdateStatus::Deleted) {
-            if (a.status == UpdateStatus::Deleted)
-                return;
-            writeRow(UpdateKind::Delete, a.values, &a.values);
-        } else if (a.status == UpdateStatus::Deleted) {
-            writeRow(UpdateKind::Insert, values, nullptr);
-        } else {
-            if (sameDataValues(values, a.values, fieldPtrs_))
-                return;
-            writeRow(UpdateKind::Modify, values, &a.values);
-        }
-    } else {
-        switch (row->status) {
-        case UpdateStatus::Inserted:
-            writeRow(UpdateKind::Insert, values, nullptr);
-            break;
-        case UpdateStatus::Modified:
-            writeRow(UpdateKind::Modify, values, row->original.get());
-            break;
-        case UpdateStatus::Deleted:
-            writeRow(UpdateKind::Delete, *row->original, row->original.get());
-            break;
-        case UpdateStatus::Unmodified:
+    std::vector<QVariant> held;
+    const Held holds = heldByDatabase(row, held);
+    const bool keep = row->status != UpdateStatus::Deleted;
+    if (!keep) {
+        if (holds == Held::Nothing)
             return;
-        }
+        writeRow(UpdateKind::Delete, held, &held);
+    } else if (holds == Held::Nothing) {
+        writeRow(UpdateKind::Insert, values, nullptr);
+    } else {
+        // What an earlier apply wrote is not written again.
+        if (holds == Held::Applied && sameDataValues(values, held, fieldPtrs_))
+            return;
+        writeRow(UpdateKind::Modify, values, &held);
     }
-    auto applied = std::make_unique<AppliedState>();
-    applied->token = token;
-    applied->status = row->status;
-    applied->values = row->status == UpdateStatus::Deleted ? *row->original : values;
-    row->applied = std::move(applied);
+    AppliedState::Step step{token, keep, keep ? values : held};
+    if (!row->applied) {
+        row->applied = std::make_unique<AppliedState>();
+        row->applied->readPresent = row->status != UpdateStatus::Inserted;
+    } else if (row->applied->last.token != token && tokenStillValid(row->applied->last.token)) {
+        // Valid and not the running transaction's: committed, so a rollback goes back to it.
+        row->applied->committed = std::move(row->applied->last);
+    }
+    row->applied->last = std::move(step);
 }
 
 void Dataset::ApplyUpdates()

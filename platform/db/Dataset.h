@@ -274,6 +274,9 @@ private:
     void eraseRow(const Row* row);
     void checkRequired();
     void applyOne(Row* row, quint64 token);
+    // What the database holds for a row now: nothing, what an apply left, or the row as read.
+    enum class Held { Nothing, Applied, AsRead };
+    Held heldByDatabase(const Row* row, std::vector<QVariant>& values) const;
     Row* currentRow() const;
     int viewIndexOf(Row* row) const;
     bool matchLocate(Row* row, const std::vector<int>& fields, const QVariantList& values, LocateOptions options) const;

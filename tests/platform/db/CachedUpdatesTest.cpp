@@ -365,3 +365,50 @@ TEST_F(CachedUpdatesTest, ARecordBeingInsertedEntersTheCacheOnlyWhenPosted)
     q.Cancel();
     EXPECT_FALSE(q.UpdatesPending());
 }
+
+// After a rollback a row is written from what the database holds now, not from how it was read.
+TEST_F(CachedUpdatesTest, RowInsertedAndDeletedInARolledBackTransactionIsNotDeletedAgain)
+{
+    q.Append();
+    q.FieldByName("CHAVE")->SetAsInteger(7);
+    q.FieldByName("NUMERO")->SetAsString("A-7");
+    q.Post();
+    db->StartTransaction();
+    q.ApplyUpdates();
+    q.Delete();               // the row the database got in this transaction
+    q.ApplyUpdates();
+    db->Rollback();
+
+    EXPECT_NO_THROW(save());  // nothing to delete: the database never kept the row
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 10", "2 A-2 20", "3 A-3 30"}));
+}
+
+TEST_F(CachedUpdatesTest, RowCommittedEarlierIsUpdatedFromWhatThatCommitLeft)
+{
+    // Generated SQL compares every column with what it expects the database to hold.
+    Query t;
+    t.SetDatabase(db.get());
+    t.SetCachedUpdates(true);
+    t.SQL().SetText("select chave, numero, valor from titulo order by chave");
+    t.Open();
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsFloat(11);
+    t.Post();
+    db->StartTransaction();
+    t.ApplyUpdates();
+    db->Commit();             // committed, but the save failed before the cache was cleared
+
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsFloat(12);
+    t.Post();
+    db->StartTransaction();
+    t.ApplyUpdates();
+    db->Rollback();           // the database holds 11 again
+
+    db->StartTransaction();
+    EXPECT_NO_THROW(t.ApplyUpdates());
+    db->Commit();
+    t.CommitUpdates();
+    EXPECT_EQ(stored().first(), "1 A-1 12");
+}
