@@ -716,11 +716,6 @@ private:
     // unequal and shows a date as its day count. Only data statements are touched: a CHECK or a
     // trigger body keeps what its author wrote.
 
-    struct TableRef {
-        QString name;    // flat name as written
-        QString alias;   // upper case; empty when none
-    };
-
     enum class Operand { Other, Column, Text, Number, Param, Null };
 
     static bool isArithmetic(const Tok& t)
@@ -735,25 +730,86 @@ private:
                 || t.text == QLatin1String(">="));
     }
 
-    void collectTables()
+    // Where a column may come from: a table (or view) of the schema, or a derived table whose
+    // select list gives it (derivedOpen: the '(' it starts at).
+    struct Source {
+        QString table;   // flat name as written; empty for a derived table
+        QString alias;   // upper case; empty when none
+        int derivedOpen = -1;
+    };
+
+    // The '(' that opens the query block holding token i; -1 for the statement's own level.
+    int blockOpen(int i) const
     {
-        for (int i = 0; i < size(); ++i) {
-            if (t_[i].kind != TokenKind::Identifier || isClauseWord(t_[i]))
+        int depth = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isOp(t_[j], ")")) {
+                ++depth;
+            } else if (isOp(t_[j], "(")) {
+                if (depth > 0) {
+                    --depth;
+                    continue;
+                }
+                const int n = next(j);
+                if (n >= 0 && (isWord(t_[n], "SELECT") || isWord(t_[n], "WITH")))
+                    return j;
+            }
+        }
+        return -1;
+    }
+
+    // The tables and derived tables the FROM, JOIN, UPDATE and INTO clauses of a block name; of
+    // a compound query, those of the branch that holds token `at`.
+    std::vector<Source> blockSources(int open, int at) const
+    {
+        std::vector<Source> out;
+        const int last = open < 0 ? size() - 1 : matchForward(open) - 1;
+        bool inFrom = false;
+        for (int i = open + 1; i <= last; ++i) {
+            if (isOp(t_[i], "(")) {
+                const int close = matchForward(i);
+                const int p = prev(i);
+                const int n = next(i);
+                if (p >= 0 && (isWord(t_[p], "FROM") || isWord(t_[p], "JOIN") || (inFrom && isOp(t_[p], ","))) && n >= 0
+                    && isWord(t_[n], "SELECT")) {
+                    int a = next(close);
+                    if (a >= 0 && isWord(t_[a], "AS"))
+                        a = next(a);
+                    out.push_back({{}, a >= 0 && isName(t_[a]) && !isClauseWord(t_[a]) ? partName(t_[a]) : QString(), i});
+                }
+                i = close;
+                continue;
+            }
+            if (t_[i].kind != TokenKind::Identifier)
+                continue;
+            if (isWord(t_[i], "UNION") || isWord(t_[i], "INTERSECT") || isWord(t_[i], "MINUS") || isWord(t_[i], "EXCEPT")) {
+                if (at < i)
+                    break;
+                out.clear();
+            }
+            if (isWord(t_[i], "FROM"))
+                inFrom = true;
+            else if (isClauseWord(t_[i]) && !isWord(t_[i], "JOIN") && !isWord(t_[i], "AS") && !isWord(t_[i], "INNER")
+                     && !isWord(t_[i], "LEFT") && !isWord(t_[i], "RIGHT") && !isWord(t_[i], "FULL") && !isWord(t_[i], "OUTER")
+                     && !isWord(t_[i], "CROSS"))
+                inFrom = false;
+            if (isClauseWord(t_[i]))
                 continue;
             const int p = prev(i);
             if (p < 0 || !(isWord(t_[p], "FROM") || isWord(t_[p], "JOIN") || isWord(t_[p], "UPDATE") || isWord(t_[p], "INTO")
-                           || isOp(t_[p], ",")))
+                           || (inFrom && isOp(t_[p], ","))))
                 continue;
             int n = next(i);
             if (n >= 0 && (isOp(t_[n], ".") || isOp(t_[n], "(")))
                 continue;
-            TableRef ref{t_[i].text.toUpper(), {}};
+            Source s{t_[i].text.toUpper(), {}};
             if (n >= 0 && isWord(t_[n], "AS"))
                 n = next(n);
             if (n >= 0 && isName(t_[n]) && !isClauseWord(t_[n]))
-                ref.alias = partName(t_[n]);
-            tables_.push_back(ref);
+                s.alias = partName(t_[n]);
+            out.push_back(s);
         }
+        return out;
     }
 
     ColumnKind kindOf(const QString& table, const QString& column) const
@@ -761,8 +817,71 @@ private:
         return catalog_.columnKind ? catalog_.columnKind(table, column) : ColumnKind::Other;
     }
 
+    // The kind of `column` (qualified by `qualifier` unless empty) as the block around token `at`
+    // sees it: its own sources first, then the blocks around it, as Oracle resolves names. A
+    // column a derived table computes is `computed`; its kind is then what the schema gives
+    // every column of that name.
+    ColumnKind columnKindAt(int at, const QString& qualifier, const QString& column, bool& computed, int hops) const
+    {
+        for (int open = blockOpen(at);; at = open, open = blockOpen(open)) {
+            bool any = false;
+            ColumnKind found = ColumnKind::NotFound;
+            for (const Source& s : blockSources(open, at)) {
+                if (!qualifier.isEmpty() && s.alias != qualifier && !(s.alias.isEmpty() && s.table == qualifier))
+                    continue;
+                const ColumnKind k = s.derivedOpen >= 0 ? derivedColumnKind(s.derivedOpen, column, computed, hops)
+                                                        : kindOf(s.table, column);
+                if (!qualifier.isEmpty())
+                    return k;
+                if (k == ColumnKind::NotFound)
+                    continue;
+                if (any && k != found)
+                    return ColumnKind::Other;
+                found = k;
+                any = true;
+            }
+            if (any)
+                return found;
+            if (open < 0)
+                return kindOf({}, column);
+        }
+    }
+
+    // The kind of the column a derived table's select list gives under `column`.
+    ColumnKind derivedColumnKind(int open, const QString& column, bool& computed, int hops) const
+    {
+        const int select = next(open);
+        if (hops > 16 || select < 0 || !isWord(t_[select], "SELECT")) {
+            computed = true;
+            return kindOf({}, column);
+        }
+        for (const SelectItem& it : selectItemsAt(select)) {
+            if (it.to < 0)
+                continue;
+            if (isOp(t_[it.to], "*")) {
+                const QString qualifier = it.to > it.from ? partName(t_[it.to - 2]) : QString();
+                const ColumnKind k = columnKindAt(it.to, qualifier, column, computed, hops + 1);
+                if (k != ColumnKind::NotFound)
+                    return k;
+                continue;
+            }
+            const bool aliased = hasAlias(it);
+            const bool chain = isName(t_[it.from]) && chainEndForward(it.from) == it.to;
+            if ((!aliased && !chain) || partName(t_[it.to]) != column)
+                continue;
+            const int exprEnd = !aliased ? it.to : isWord(t_[prev(it.to)], "AS") ? prev(prev(it.to)) : prev(it.to);
+            if (isName(t_[it.from]) && !isClauseWord(t_[it.from]) && chainEndForward(it.from) == exprEnd) {
+                const QString qualifier = exprEnd > it.from ? partName(t_[exprEnd - 2]) : QString();
+                return columnKindAt(it.from, qualifier, partName(t_[exprEnd]), computed, hops + 1);
+            }
+            computed = true;
+            return kindOf({}, column);
+        }
+        return ColumnKind::NotFound;
+    }
+
     // The kind of the column the chain [from, to] names.
-    ColumnKind chainKind(int from, int to) const
+    ColumnKind chainKind(int from, int to, bool& computed) const
     {
         QStringList parts;
         for (int k = from; k <= to; k += 2)
@@ -770,28 +889,12 @@ private:
         const QString column = parts.last();
         if (column == QLatin1String("*") || column == QLatin1String("NULL") || column == QLatin1String("ROWNUM"))
             return ColumnKind::Other;
-        if (parts.size() >= 2) {
-            const QString qualifier = parts[parts.size() - 2];
-            for (const TableRef& t : tables_)
-                if (t.alias == qualifier || (t.alias.isEmpty() && t.name == qualifier))
-                    return kindOf(t.name, column);
-            return kindOf({}, column);
-        }
-        bool any = false;
-        ColumnKind found = ColumnKind::NotFound;
-        for (const TableRef& t : tables_) {
-            const ColumnKind k = kindOf(t.name, column);
-            if (k == ColumnKind::NotFound)
-                continue;
-            if (any && k != found)
-                return ColumnKind::Other;
-            found = k;
-            any = true;
-        }
-        return any ? found : kindOf({}, column);
+        return columnKindAt(from, parts.size() >= 2 ? parts[parts.size() - 2] : QString(), column, computed, 0);
     }
 
-    Operand classify(int from, int to, ColumnKind& kind) const
+    // A column a derived table computes gives `computed`: compared with a text, it converts as
+    // its value is, for a name the schema also uses may stand there for a text of it.
+    Operand classify(int from, int to, ColumnKind& kind, bool* computed = nullptr) const
     {
         kind = ColumnKind::Other;
         int f = from;
@@ -808,7 +911,10 @@ private:
                 return Operand::Null;
         }
         if (isName(t_[f]) && !isClauseWord(t_[f]) && chainEndForward(f) == to) {
-            kind = chainKind(f, to);
+            bool madeHere = false;
+            kind = chainKind(f, to, madeHere);
+            if (computed)
+                *computed = madeHere;
             return Operand::Column;
         }
         return Operand::Other;
@@ -886,7 +992,6 @@ private:
     {
         if (!isDataStatement())
             return;
-        collectTables();
         // Dates read as text by the text functions and by ||.
         static const QSet<QString> textFunctions = {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTR", "INSTR",
                                                     "LENGTH", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "QUIRA_CONCAT"};
@@ -940,8 +1045,13 @@ private:
                     continue;
                 }
                 ColumnKind lk, rk;
-                const Operand l = classify(ls, p, lk);
-                const Operand r = classify(rs, re, rk);
+                bool lComputed = false, rComputed = false;
+                const Operand l = classify(ls, p, lk, &lComputed);
+                const Operand r = classify(rs, re, rk, &rComputed);
+                if (lComputed)
+                    lk = ColumnKind::NotFound;
+                if (rComputed)
+                    rk = ColumnKind::NotFound;
                 // The right side first, so that the left side's positions hold.
                 if (r == Operand::Text || r == Operand::Param) {
                     if (const char* fn = textConversion(l, lk))
@@ -1062,6 +1172,13 @@ private:
         }
         if (s < 0 || !isWord(t_[s], "SELECT"))
             return items;
+        return selectItemsAt(s);
+    }
+
+    // The items of the select list that starts at the SELECT token `s`.
+    std::vector<SelectItem> selectItemsAt(int s) const
+    {
+        std::vector<SelectItem> items;
         int j = next(s);
         if (j >= 0 && (isWord(t_[j], "DISTINCT") || isWord(t_[j], "ALL") || isWord(t_[j], "UNIQUE")))
             j = next(j);
@@ -1266,7 +1383,6 @@ private:
     const DialectCatalog& catalog_;
     Toks t_;
     std::vector<ItemInfo> items_;
-    std::vector<TableRef> tables_;
     QList<bool> dateColumns_;
     QList<bool> quotedColumns_;
     QStringList quotedNames_;

@@ -272,6 +272,37 @@ TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
     EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.titulo where vencimento = '2023-03-15'")), QStringLiteral("2"));
 }
 
+// A name is resolved as Oracle resolves it: in its own query block first, then in the blocks
+// around it, and through a derived table by what its select list gives under that name (the
+// lookups and the filter wrap a screen's statement whose columns may be texts named after a date
+// or number column).
+TEST(SqliteDialect, ColumnsConvertAsTheirOwnBlockAndDerivedTablesGiveThem)
+{
+    auto c = db();
+    c->execute(QStringLiteral("create table quira_fin.nota (id integer, vencimento varchar2(10))"));
+    c->execute(QStringLiteral("insert into quira_fin.nota values (2, '15/03/2023')"));
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // Texts named after a date or number column stay texts.
+        {"select id from (select id, to_char(vencimento, 'DD/MM/YYYY') vencimento from quira_fin.titulo) where \"VENCIMENTO\" = '15/03/2023'", "2"},
+        {"select id from (select id, to_char(valor) valor from quira_fin.titulo) x where x.valor = '10,5'", "1"},
+        {"select id from (select id, nome valor from quira_fin.titulo) where valor = 'rua b'", "2"},
+        {"select id from (select * from (select id, to_char(valor) valor from quira_fin.titulo) y) z where z.valor = '10,5'", "1"},
+        // Columns passed through keep their kind.
+        {"select id from (select id, vencimento from quira_fin.titulo) where vencimento = '15/03/2023'", "2"},
+        {"select id from (select t.* from quira_fin.titulo t) x where x.valor = '10,5'", "1"},
+        {"select id from (select id, vencimento d from quira_fin.titulo union all select id, null from quira_fin.nota) where d = '15/03/2023'", "2"},
+        // The innermost block first, then the ones around it.
+        {"select count(*) from quira_fin.nota n where exists (select 1 from quira_fin.titulo t where t.id = n.id and vencimento = '15/03/2023')", "1"},
+        {"select count(*) from quira_fin.nota n where vencimento = '15/03/2023'", "1"},
+        {"select count(*) from quira_fin.titulo t where exists (select 1 from quira_fin.nota n where n.id = t.id and valor is null and t.vencimento = '15/03/2023')", "1"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(converted(*c, QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
+}
+
 TEST(SqliteDialect, TextsAndNumbersConvertWithTheSessionCharacters)
 {
     auto c = db();
