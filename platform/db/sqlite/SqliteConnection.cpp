@@ -765,15 +765,18 @@ void SqliteConnection::traceStatement(const QString& sql, const BindList& binds)
     // A password travels under any parameter name: the hand-over writes it as a plain value next
     // to the row's name ("*BDE*PASSWORD"). Such a statement has every other text masked, and a
     // value once known as a password stays masked in every later line of the session.
+    // A password may hold the very words that name one ("senha123"): only a hand-over row's name
+    // ("*BDE*PASSWORD") is shown as naming it; any other text beside such a name is masked.
+    static const QRegularExpression rowName(QStringLiteral("^\\*[A-Z]+\\*[A-Z _]+$"));
+    const auto isRowName = [](const QString& v) { return rowName.match(v).hasMatch() && isSecretParameter(v); };
     bool namesSecret = false;
     for (const auto& [name, v] : binds)
-        if (v.type == ValueType::Text && !v.s.contains(u' ') && isSecretParameter(v.s))
+        if (v.type == ValueType::Text && (isRowName(v.s) || (!v.s.contains(u' ') && isSecretParameter(v.s))))
             namesSecret = true;
     for (const auto& [name, v] : binds) {
         if (v.type != ValueType::Text || v.s.isEmpty())
             continue;
-        const bool namesIt = !v.s.contains(u' ') && isSecretParameter(v.s);
-        if (isSecretParameter(name) || (namesSecret && !namesIt))
+        if (isSecretParameter(name) || (namesSecret && !isRowName(v.s)))
             tracedSecrets_.insert(v.s);
     }
     QString line = redactSecrets(sql);

@@ -110,6 +110,20 @@ TEST(SqliteEngine, TraceNeverShowsAHandedOverPasswordWhateverItsParameter)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("'*BDE*PASSWORD'")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("'QUIRA'")));
 
+    // A password holding the very words that name one, bound before or after its row's name.
+    for (const char* password : {"senha123", "MinhaSenha!", "Passw0rd", "pwd-2024", "SENHAFORTE"}) {
+        for (const bool nameFirst : {true, false}) {
+            const std::pair<QString, Value> name{QStringLiteral("name"), Value::text(QStringLiteral("*BDE*PASSWORD"))};
+            const std::pair<QString, Value> value{QStringLiteral("c_value"), Value::text(QString::fromUtf8(password))};
+            lines.clear();
+            c->execute(QStringLiteral("insert into S (name, c_value) values (:name, :c_value)"),
+                       nameFirst ? BindList{name, value} : BindList{value, name});
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_FALSE(lines[0].contains(QString::fromUtf8(password))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("'*BDE*PASSWORD'"))) << lines[0].toStdString();
+        }
+    }
+
     auto opened = openSqlite(QStringLiteral(":memory:"), OpenOptions{QStringLiteral("ANA"), QStringLiteral("s3nh4-de-abertura"), false});
     QStringList own;
     opened->setTrace([&](const QString& l) { own << l; });
