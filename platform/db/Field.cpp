@@ -139,7 +139,8 @@ void Field::SetAsFloat(double value) { SetValue(QVariant(value)); }
 quira::Currency Field::AsCurrency() const { return quira::Currency::fromDouble(dataset_->fieldFloat(index_)); }
 void Field::SetAsCurrency(quira::Currency value) { SetValue(QVariant(value.toDouble())); }
 QDateTime Field::AsDateTime() const { return dataset_->fieldDateTime(index_); }
-void Field::SetAsDateTime(const QDateTime& value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+// A local reading in a daylight-saving gap is no valid moment, but still its date and time.
+void Field::SetAsDateTime(const QDateTime& value) { SetValue(value.date().isValid() ? QVariant(quira::asWallClock(value)) : QVariant()); }
 void Field::SetAsDate(const QDate& value) { SetValue(value.isValid() ? QVariant(quira::makeDateTime(value)) : QVariant()); }
 bool Field::AsBoolean() const { return asBoolean(Value()); }
 void Field::SetAsBoolean(bool value) { SetValue(QVariant(value)); }

@@ -54,7 +54,8 @@ QDateTime Param::AsDateTime() const { return asDateTime(value_); }
 void Param::SetAsDateTime(const QDateTime& v)
 {
     type_ = FieldType::DateTime;
-    value_ = v.isValid() ? QVariant(v) : QVariant();
+    // A local reading in a daylight-saving gap is no valid moment, but still its date and time.
+    value_ = v.date().isValid() ? QVariant(quira::asWallClock(v)) : QVariant();
     bound_ = true;
 }
 

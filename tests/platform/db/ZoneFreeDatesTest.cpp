@@ -128,3 +128,30 @@ TEST(ZoneFreeDates, ARowHoldingAGapDaySavesAgain)
         EXPECT_EQ(scalar(*db, "select nome from pessoa").toString(), QStringLiteral("Ana Maria")) << where;
     }
 }
+
+TEST(ZoneFreeDates, ALocalReadingInTheGapIsKeptWhenSetAsADateTime)
+{
+    for (const GapDay& z : kZones) {
+        ZoneScope scope(z.zone);
+        const std::string where = z.zone ? z.zone : "pinned zone";
+        const QDateTime local(z.day, QTime(0, 30));
+        auto db = memoryDatabase();
+        run(*db, {"create table pessoa (id number(10) primary key, nasc date)", "insert into pessoa (id) values (1)"});
+        Query q;
+        q.SetDatabase(db.get());
+        q.SQL().SetText("select id, nasc from pessoa");
+        q.Open();
+        q.Edit();
+        q.FieldByName("NASC")->SetAsDateTime(local);
+        q.Post();
+        EXPECT_EQ(scalar(*db, "select to_char(nasc, 'DD/MM/YYYY HH24:MI') from pessoa").toString(),
+                  z.day.toString(QStringLiteral("dd/MM/yyyy 00:30")))
+            << where;
+        Query p;
+        p.SetDatabase(db.get());
+        p.SQL().SetText("select count(*) from pessoa where nasc = :d");
+        p.ParamByName("d").SetAsDateTime(local);
+        p.Open();
+        EXPECT_EQ(p.Fields(0)->AsInteger(), 1) << where;
+    }
+}
