@@ -557,21 +557,28 @@ private:
 
     // Whether the condition at token i shares its level of the WHERE clause with an OR, before or
     // after it: a LIMIT would then cut rows the other branch lets through.
-    bool orBesideCondition(int i) const
+    // Parentheses that only group conditions do not shelter it: an OR around them counts too.
+    bool orBesideCondition(int i, int last = -1) const
     {
         int depth = 0;
+        int group = -1;
         for (int j = i - 1; j >= 0; --j) {
-            if (isOp(t_[j], ")"))
+            if (isOp(t_[j], ")")) {
                 ++depth;
-            else if (isOp(t_[j], "(") && --depth < 0)
+            } else if (isOp(t_[j], "(") && --depth < 0) {
+                const int n = next(j);
+                const int p = prev(j);
+                if (!(n >= 0 && (isWord(t_[n], "SELECT") || isWord(t_[n], "WITH"))) && !(p >= 0 && isName(t_[p]) && !isClauseWord(t_[p])))
+                    group = j;
                 break;
+            }
             else if (depth == 0 && isWord(t_[j], "WHERE"))
                 break;
             else if (depth == 0 && isWord(t_[j], "OR"))
                 return true;
         }
         depth = 0;
-        for (int j = i + 1; j < size(); ++j) {
+        for (int j = std::max(i, last) + 1; j < size(); ++j) {
             if (isOp(t_[j], "("))
                 ++depth;
             else if (isOp(t_[j], ")") && --depth < 0)
@@ -583,7 +590,7 @@ private:
             else if (depth == 0 && isWord(t_[j], "OR"))
                 return true;
         }
-        return false;
+        return group >= 0 && orBesideCondition(group, matchForward(group));
     }
 
     void rownumLimits()

@@ -415,6 +415,9 @@ TEST(SqliteDialect, UnsupportedConstructsFailClearly)
         "select * from quira_fin.titulo where rownum = 1 or id = 2",
         "select * from quira_fin.titulo where id > 0 and rownum <= :n or nome is null",
         "select (select id from quira_fin.titulo where nome is null or id > 1 and rownum = 1) from dual",
+        // ... or around the parentheses that hold it.
+        "select * from quira_fin.titulo where (id > 0 and rownum <= 1) or id = 3",
+        "select * from quira_fin.titulo where id = 3 or (nome is null or (id > 0 and rownum <= 1))",
         "select count(*) from quira_fin.titulo where rownum <= 2",
     };
     for (const char* sql : bad) {
