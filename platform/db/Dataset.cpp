@@ -1054,7 +1054,41 @@ void Dataset::SetRecNo(int recNo)
 Bookmark Dataset::GetBookmark() const
 {
     Row* r = (state_ == dsEdit || state_ == dsInsert) ? editRow_ : currentRow();
-    return r ? Bookmark{r->id} : Bookmark{};
+    if (!r)
+        return {};
+    auto key = std::make_shared<BookmarkKey>();
+    key->statement = bookmarkStatement();
+    for (Field* f : fieldPtrs_)
+        if (f->HasProviderFlag(pfInKey) && !f->Calculated())
+            key->fields << f->FieldName();
+    // Without key fields the row is known by its values (texts, numbers and dates).
+    if (key->fields.isEmpty())
+        for (Field* f : fieldPtrs_)
+            if (!f->Calculated() && !f->IsBlob())
+                key->fields << f->FieldName();
+    for (const QString& name : key->fields)
+        key->values << cellValue(r, FieldByName(name)->Index());
+    return Bookmark{r->id, std::move(key)};
+}
+
+int Dataset::bookmarkIndex(const Bookmark& bookmark)
+{
+    const int index = RecordIndexOf(bookmark);
+    if (index >= 0 || !bookmark.isValid() || !bookmark.key || bookmark.key->statement != bookmarkStatement())
+        return index;
+    // Rows read anew since the bookmark was taken: the same key finds the row.
+    std::vector<int> fields;
+    for (const QString& name : bookmark.key->fields) {
+        const Field* f = FindField(name);
+        if (!f)
+            return -1;
+        fields.push_back(f->Index());
+    }
+    FetchAll();
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (matchLocate(view_[i], fields, bookmark.key->values, 0))
+            return int(i);
+    return -1;
 }
 
 int Dataset::RecordIndexOf(const Bookmark& bookmark) const
@@ -1069,14 +1103,15 @@ int Dataset::RecordIndexOf(const Bookmark& bookmark) const
 
 bool Dataset::BookmarkValid(const Bookmark& bookmark) const
 {
-    return Active() && RecordIndexOf(bookmark) >= 0;
+    // Finding a row by its key may read the rest of the rows first.
+    return Active() && const_cast<Dataset*>(this)->bookmarkIndex(bookmark) >= 0;
 }
 
 void Dataset::GotoBookmark(const Bookmark& bookmark)
 {
     checkActive();
     CheckBrowseMode();
-    const int index = RecordIndexOf(bookmark);
+    const int index = bookmarkIndex(bookmark);
     if (index < 0)
         error(QStringLiteral("Record not found"));
     if (BeforeScroll)

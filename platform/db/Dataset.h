@@ -46,11 +46,22 @@ enum class DataEvent {
     CheckBrowseMode,  // the record is about to leave the cursor
 };
 
-// Identifies a row for as long as it exists in the dataset (also across filters and inserts).
+// What finds a bookmarked row again once its dataset has read the rows anew (Close and Open,
+// Refresh): the statement that read it and the row's key fields (else its data fields) with
+// their values.
+struct BookmarkKey {
+    QString statement;
+    QStringList fields;
+    QVariantList values;
+};
+
+// Identifies a row for as long as it exists in the dataset (also across filters and inserts);
+// one from GetBookmark also finds the row after the same statement read it again.
 struct Bookmark {
     quint64 id = 0;
+    std::shared_ptr<const BookmarkKey> key;
     bool isValid() const { return id != 0; }
-    friend bool operator==(const Bookmark&, const Bookmark&) = default;
+    friend bool operator==(const Bookmark& a, const Bookmark& b) { return a.id == b.id; }
 };
 
 class Dataset : public QObject {
@@ -103,7 +114,7 @@ public:
 
     Bookmark GetBookmark() const;
     void GotoBookmark(const Bookmark& bookmark);      // "Record not found" when it is gone
-    bool BookmarkValid(const Bookmark& bookmark) const;
+    bool BookmarkValid(const Bookmark& bookmark) const;   // false when the row is gone
 
     // keyFields: "A" or "A;B"; keyValues: one value or a QVariantList with one value per field.
     bool Locate(const QString& keyFields, const QVariant& keyValues, LocateOptions options = 0);
@@ -230,6 +241,8 @@ protected:
     virtual quint64 transactionToken() const { return 0; }
     virtual bool tokenStillValid(quint64 token) const { return token == 0; }
     virtual void beforeOpenCursor() {}
+    // What reads the rows (a query's SQL): a bookmark finds its row again only under the same.
+    virtual QString bookmarkStatement() const { return {}; }
 
     // Helpers for subclasses that fetch: a row appended at the end, its calculated fields worked
     // out and its visibility decided. From values in storage form (one per field, missing ones
@@ -280,6 +293,7 @@ private:
     Row* currentRow() const;
     int viewIndexOf(Row* row) const;
     bool matchLocate(Row* row, const std::vector<int>& fields, const QVariantList& values, LocateOptions options) const;
+    int bookmarkIndex(const Bookmark& bookmark);      // by id, else by key; -1 when gone
     void addSource(DataSource* source);
     void removeSource(DataSource* source);
     void notify(DataEvent event, Field* field, int info);

@@ -70,6 +70,7 @@ protected:
     void closeCursor() override;
     void writeRow(UpdateKind kind, const std::vector<QVariant>& values,
                   const std::vector<QVariant>* oldValues) override;
+    QString bookmarkStatement() const override { return sql_.Text(); }
     quint64 transactionToken() const override;
     bool tokenStillValid(quint64 token) const override;
 

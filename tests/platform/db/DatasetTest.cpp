@@ -421,3 +421,42 @@ TEST_F(DatasetTest, RefreshKeepsTheRow)
     EXPECT_EQ(q.RecordCount(), 6);
     EXPECT_EQ(q.FieldByName("NOME")->AsString(), "BRUNA");
 }
+
+// Lists go back to the remembered row after reading their rows again: by the key fields where
+// the dataset knows them, else by the row's values; a row that is gone is said to be gone.
+TEST_F(DatasetTest, BookmarksSurviveReopenAndRefresh)
+{
+    q.Open();
+    q.SetRecNo(4);
+    const Bookmark byValues = q.GetBookmark();
+    q.Close();
+    q.Open();
+    ASSERT_TRUE(q.BookmarkValid(byValues));
+    q.GotoBookmark(byValues);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 4);
+
+    q.FieldByName("ID")->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    q.SetRecNo(2);
+    const Bookmark byKey = q.GetBookmark();
+    run(*db, {"insert into pessoa (id, nome) values (0, 'Zero')", "update pessoa set nome = 'BRUNO' where id = 2"});
+    q.Refresh();
+    q.First();
+    q.GotoBookmark(byKey);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), "BRUNO");
+
+    run(*db, {"delete from pessoa where id = 2", "update pessoa set valor = 8 where id = 4"});
+    q.Refresh();
+    EXPECT_FALSE(q.BookmarkValid(byKey));
+    EXPECT_THROW(q.GotoBookmark(byKey), EDatabaseError);
+    EXPECT_FALSE(q.BookmarkValid(byValues));      // its values are no longer there
+
+    // Another statement's rows are not the bookmark's.
+    q.SQL().SetText("select id, nome, valor, nasc, foto from pessoa where id > 0 order by id");
+    q.Open();
+    q.SetRecNo(3);
+    const Bookmark other = q.GetBookmark();
+    q.SQL().SetText("select id, nome, valor, nasc, foto from pessoa order by id");
+    q.Open();
+    EXPECT_FALSE(q.BookmarkValid(other));
+}
