@@ -188,6 +188,15 @@ QString SomenteDigitos(const QString& texto)
     return digits;
 }
 
+QString SomenteLetrasDigitos(const QString& texto)
+{
+    QString kept;
+    for (QChar c : texto)
+        if (isDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            kept += c;
+    return kept;
+}
+
 QString FormataNumero8(const QString& texto)
 {
     return formataNumero(texto, 8);

@@ -34,6 +34,8 @@ QString TrocaCaractere(const QString& texto, QChar antigo, QChar novo);
 // count of 0 or less changes nothing, a count past the end removes up to the end.
 QString ApagaTrecho(const QString& texto, int indice, int quantidade);
 QString SomenteDigitos(const QString& texto);
+// The ASCII letters and digits of the text (A-Z, a-z, 0-9), in order: accented letters go too.
+QString SomenteLetrasDigitos(const QString& texto);
 // The digits of the text as a number zero-filled to 8 (15) digits; leading zeros are dropped and
 // no digit is ever lost, so a longer number comes out longer than the width.
 QString FormataNumero8(const QString& texto);

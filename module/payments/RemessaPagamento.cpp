@@ -4,6 +4,7 @@
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payments/FonteRemessaTela.h"
+#include "module/payments/MensagensRemessa.h"
 #include "module/payments/RegistroFixo.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
@@ -33,9 +34,6 @@
 namespace quira::payments {
 
 namespace {
-
-const QString MsgCancelado = QStringLiteral("Envio do arquivo cancelado !");
-const QString MsgDiretorio = QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!");
 
 QString msgJaEnviado(const QString& sequencialPagamento)
 {
@@ -273,7 +271,7 @@ private:
             if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D")) {
                 auto liquidado = liquidados.constFind(qint64(titulo));
                 if (liquidado != liquidados.constEnd())
-                    registra(QStringLiteral("Título já está liquidado!"), titulo, liquidado.value());
+                    registra(MsgTituloLiquidado, titulo, liquidado.value());
                 if (validaDocumento)
                     checaDocumento(item, titulo, fornecedor, registra);
             }
@@ -375,7 +373,9 @@ private:
             estado_.erroRemessa = 1;
             throw;
         }
+        // A layout may keep the total it is compared with itself (or leave both at 0).
         senha_.ValorGerado = totais.valorGerado;
+        senha_.ValorPagamento = totais.valorPagamento;
         senha_.QtdeRegistros = totais.qtdeRegistros;
         senha_.QtdeRegistrosControle = totais.qtdeRegistrosControle;
         estado_.qtdeTitulosGerados = totais.qtdeTitulosGerados;

@@ -1,11 +1,10 @@
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Rounding.h"
-
-#include <limits>
 
 namespace quira::payments {
 
@@ -21,18 +20,11 @@ constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
 constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
 constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
 
-const QString MsgModalidadeLancamento = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
-const QString MsgTipoServico = QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!");
-const QString MsgLinhaDigitavel = QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
-const QString MsgModalidade = QStringLiteral("Modalidade de pagamento inválida ou não preenchida!");
-const QString MsgFinalidade = QStringLiteral("Finalidade do documento não preenchida!");
-const QString MsgReceitaBruta = QStringLiteral("É necessário informar a \"Receita Bruta Acumulada\" na modalidade de pagamento!");
-const QString MsgPercentual = QStringLiteral("O percentual da DARF Simples não cabe no campo do arquivo!");
+// Itaú gives the daily discount of a title without an abatement only while today is before its
+// original due date.
+constexpr DescontoDiarioSemAbatimento DescontoDiarioItau = DescontoDiarioSemAbatimento::SoAntesDoVencimento;
 
-QString msgModalidadeNaoGerada(const QString& modalidade)
-{
-    return QStringLiteral("Modalidade de pagamento ") + modalidade + QStringLiteral(" não é gerada neste leiaute!");
-}
+const QString MsgTipoServico = QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!");
 
 std::vector<Campo> detalhe(const char* segmento, std::vector<Campo> resto)
 {
@@ -185,12 +177,6 @@ QString tipoInscricao(const QString& tipoPessoa)
 QString digitos(const LinhaRemessa& linha, const char* coluna)
 {
     return SomenteDigitos(linha.texto(QLatin1String(coluna)));
-}
-
-// A date's place in time, an empty date being the earliest of all.
-qint64 diaOuMinimo(const QDate& data)
-{
-    return data.isValid() ? data.toJulianDay() : std::numeric_limits<qint64>::min();
 }
 
 bool ehTitulo(const LinhaRemessa& item)
@@ -515,60 +501,6 @@ FormaItau FormaPagamentoItau(const QString& modalidade)
     return FormaItau::Nenhuma;
 }
 
-ValoresItemItau CalculaValoresItau(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje)
-{
-    const double bruto = item.numero(QStringLiteral("VALOR_BRUTO"));
-    double a1 = 0, a2 = 0, d1 = 0, d2 = 0;
-    if (ehTitulo(item)) {
-        const double despesas = item.numero(QStringLiteral("DESPESAS"));
-        const double multa = item.numero(QStringLiteral("MULTA"));
-        const double mora = item.numero(QStringLiteral("VALOR_MORA"));
-        const double abatimento = item.numero(QStringLiteral("ABATIMENTO"));
-        const double desconto = item.numero(QStringLiteral("DESCONTO"));
-        const double descontoDiario = item.numero(QStringLiteral("DESCONTO_DIARIO"));
-        const qint64 pagamento = diaOuMinimo(dataPagamento);
-        const qint64 dataDesconto = diaOuMinimo(item.data(QStringLiteral("DATA_DESCONTO1")));
-        const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-        const qint64 diaVencimento = diaOuMinimo(vencimento);
-        const bool percentual = item.textoAparado(QStringLiteral("TIPO_DESCONTO")) == QLatin1String("P");
-        const double descontoFixo = percentual ? bruto * desconto / 100 : desconto;
-        auto descontoPorDia = [&] { return descontoDiario * double(vencimento.toJulianDay() - hoje.toJulianDay()); };
-
-        if (despesas != 0)
-            a1 = despesas;
-        if (item.inteiro(QStringLiteral("DIAS_ATRASO")) > 0) {
-            if (a1 == 0) {
-                a1 = multa;
-                a2 = mora;
-            } else if (multa > 0) {
-                a2 = multa;
-            } else if (item.numero(QStringLiteral("MORA_DIARIA")) > 0) {
-                a2 = mora;
-            }
-        }
-        if (abatimento > 0)
-            d1 = abatimento;
-        if (d1 != 0) {
-            if (dataDesconto >= pagamento && desconto > 0)
-                d2 = descontoFixo;
-            else if (diaVencimento >= pagamento && descontoDiario > 0)
-                d2 = descontoPorDia();
-        } else {
-            if (dataDesconto >= pagamento)
-                d1 = descontoFixo;
-            if (diaVencimento >= pagamento && descontoDiario > 0 && hoje.isValid()
-                && diaOuMinimo(hoje) < diaVencimento)
-                d2 = descontoPorDia();
-        }
-    }
-    ValoresItemItau v;
-    v.bruto = centavos(bruto);
-    v.acrescimos = centavos(a1 + a2);
-    v.deducoes = centavos(d1 + d2);
-    v.nominal = v.bruto - v.acrescimos + v.deducoes;
-    return v;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
@@ -600,17 +532,48 @@ void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
     if (!modalidade.isEmpty() && FormaPagamentoItau(modalidade) == FormaItau::Nenhuma)
         loga(msgModalidadeNaoGerada(modalidade));
 
+    const ValoresItem v = CalculaValoresDuasPartes(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today(),
+                                                   DescontoDiarioItau);
     // A DARF Simples whose rate cannot be worked out, or does not fit its four digits.
     if (modalidade == QLatin1String("18")) {
-        const std::int64_t receita = centavos(item.numero(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")));
-        if (receita == 0) {
-            loga(MsgReceitaBruta);
-        } else {
-            const ValoresItemItau v = CalculaValoresItau(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
-            const std::int64_t percentual = divideRounded(v.nominal * 10000, receita, RoundingMode::HalfToEven);
-            if (TextoCentavos(percentual, 4).size() > 4)
-                loga(MsgPercentual);
-        }
+        const QString recusa = ChecaDarfSimples(item, v.nominal, 4);
+        if (!recusa.isEmpty())
+            loga(recusa);
+    }
+    checaValoresNegativos(item, v, modalidade, loga);
+}
+
+// Every amount the item's records would carry, by its modality.
+void LeiauteItau::checaValoresNegativos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade,
+                                        const std::function<void(const QString&)>& loga)
+{
+    auto coluna = [&](const char* nome) { return centavos(item.numero(QLatin1String(nome))); };
+    switch (FormaPagamentoItau(modalidade)) {
+    case FormaItau::Nenhuma:
+        break;
+    case FormaItau::Credito:
+    case FormaItau::PixChave:
+        ChecaValoresNegativos(item, {v.bruto}, loga);
+        break;
+    case FormaItau::PixQrCode:
+        ChecaValoresNegativos(item, {v.bruto, v.deducoes, centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("MULTA")))}, loga);
+        break;
+    case FormaItau::Boleto:
+        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos, coluna("VALOR_DOCUMENTO")}, loga);
+        break;
+    case FormaItau::Conta:
+        ChecaValoresNegativos(item, {v.bruto, v.nominal}, loga);
+        break;
+    case FormaItau::Tributo:
+        if (modalidade == QLatin1String("18"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_RECEITA_BRUTA_ACUMULADA"), coluna("MULTA"), coluna("VALOR_MORA")}, loga);
+        else if (modalidade == QLatin1String("22"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, v.acrescimos, coluna("VALOR_MORA"), coluna("MULTA"), coluna("VALOR_HONORARIO")}, loga);
+        else if (modalidade == QLatin1String("25") || modalidade == QLatin1String("27"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes}, loga);
+        else
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, v.acrescimos}, loga);
+        break;
     }
 }
 
@@ -627,7 +590,7 @@ public:
     {
         const LinhaRemessa* parametro = fonte.parametro();
         if (!parametro)
-            throw Exception(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"));
+            throw Exception(MsgDiretorio);
         parametro_ = parametro;
         dataPagamento_ = pagamento_.data(QStringLiteral("DATA_PAGAMENTO"));
         agora_ = Clock::now();
@@ -723,7 +686,7 @@ private:
 
     void escreveItem(const LinhaRemessa& item, FormaItau forma)
     {
-        const ValoresItemItau v = CalculaValoresItau(item, dataPagamento_, agora_.date());
+        const ValoresItem v = CalculaValoresDuasPartes(item, dataPagamento_, agora_.date(), DescontoDiarioItau);
         const double bruto = item.numero(QStringLiteral("VALOR_BRUTO"));
         switch (forma) {
         case FormaItau::Credito:
@@ -804,7 +767,7 @@ private:
                + CompletaZerosEsquerda(Primeiros(conta, 12), 12) + dv;
     }
 
-    void segmentoA(const LinhaRemessa& item, const ValoresItemItau& v)
+    void segmentoA(const LinhaRemessa& item, const ValoresItem& v)
     {
         const bool pixChave = lote_->modalidade.trimmed() == QLatin1String("45");
         const bool pix = pixChave || lote_->modalidade.trimmed() == QLatin1String("47");
@@ -853,23 +816,14 @@ private:
         grava(r.linha(), false);
     }
 
-    QString codigoBarras(const LinhaRemessa& item)
-    {
-        return CompletaZerosEsquerda(item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")), 3) + QStringLiteral("9")
-               + CompletaZerosEsquerda(Primeiros(item.texto(QStringLiteral("DIGITO_CODIGO_BARRA")), 1), 1)
-               + CompletaZerosEsquerda(item.texto(QStringLiteral("FATOR_VENCIMENTO")), 4)
-               + TextoCentavos(centavos(item.numero(QStringLiteral("VALOR_DOCUMENTO"))), 10)
-               + CompletaEspacosDireita(MaiusculasAZ(RetiraAcentos(item.texto(QStringLiteral("CAMPO_LIVRE")))), 25);
-    }
-
-    void segmentoJ(const LinhaRemessa& item, const ValoresItemItau& v, bool pixQrCode)
+    void segmentoJ(const LinhaRemessa& item, const ValoresItem& v, bool pixQrCode)
     {
         // A boleto: its face value, what the bank pays (VALOR_BRUTO) and, between them, the
         // deductions and additions the face value was worked back with (the title's expenses
         // among them), so that the record adds up. A PIX QR code carries VALOR_BRUTO in both.
         const std::int64_t nominal = pixQrCode ? v.bruto : v.nominal;
         Registro r = detalhe(itau::SegmentoJ());
-        r.texto("CODIGO_BARRAS", pixQrCode ? QString(44, u'0') : codigoBarras(item))
+        r.texto("CODIGO_BARRAS", pixQrCode ? QString(44, u'0') : CodigoBarrasInformado(item))
             .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
             .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
             .valor("VALOR_TITULO", nominal)
@@ -901,7 +855,7 @@ private:
         grava(r.linha(), false);
     }
 
-    void segmentoO(const LinhaRemessa& item, const ValoresItemItau& v)
+    void segmentoO(const LinhaRemessa& item, const ValoresItem& v)
     {
         Registro r = detalhe(itau::SegmentoO());
         r.texto("LINHA_DIGITAVEL_BOLETO", item.texto(QStringLiteral("LINHA_DIGITAVEL_BOLETO")))
@@ -914,7 +868,7 @@ private:
         grava(r.linha(), false);
     }
 
-    void segmentoN(const LinhaRemessa& item, const ValoresItemItau& v)
+    void segmentoN(const LinhaRemessa& item, const ValoresItem& v)
     {
         const QString m = lote_->modalidade.trimmed();
         Registro r = detalhe(itau::SegmentoN(m));
@@ -946,9 +900,7 @@ private:
                 .data("DATA_PAGAMENTO", dataPagamento_);
         } else if (m == QLatin1String("18")) {
             const std::int64_t receita = centavos(item.numero(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")));
-            if (receita == 0)
-                throw Exception(MsgReceitaBruta);
-            const std::int64_t percentual = divideRounded(v.nominal * 10000, receita, RoundingMode::HalfToEven);
+            const std::int64_t percentual = PercentualDarfSimples(v.nominal, receita);
             receitaEContribuinte();
             r.texto("EXERCICIO", texto("EXERCICIO"))
                 .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
@@ -985,7 +937,7 @@ private:
         grava(r.linha(), false);
     }
 
-    void segmentoBTributo(const LinhaRemessa& item, const ValoresItemItau& v)
+    void segmentoBTributo(const LinhaRemessa& item, const ValoresItem& v)
     {
         const bool gare = lote_->modalidade.trimmed() == QLatin1String("22");
         Registro r = detalhe(itau::SegmentoBTributo());

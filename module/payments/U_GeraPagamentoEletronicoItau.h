@@ -5,6 +5,7 @@
 
 #include "module/payments/LeiauteRemessa.h"
 #include "module/payments/RegistroFixo.h"
+#include "module/payments/ValoresItem.h"
 
 #include <QDate>
 #include <cstdint>
@@ -23,19 +24,6 @@ enum class FormaItau {
 };
 FormaItau FormaPagamentoItau(const QString& modalidade);
 
-// The amounts of one item, in cents. VALOR_BRUTO, the instruction's value made from the title's
-// updated value, is what was approved: every field that tells the bank how much to pay carries
-// it (payment amount, tax total, bill value), and lote trailers sum it. The face value and the
-// principal of a tax are worked back from it, so that each record adds up.
-struct ValoresItemItau {
-    std::int64_t bruto = 0;         // VALOR_BRUTO: the amount to pay
-    std::int64_t acrescimos = 0;    // additions
-    std::int64_t deducoes = 0;      // deductions
-    std::int64_t nominal = 0;       // face value or principal: VALOR_BRUTO - additions + deductions
-};
-// Additions and deductions of a title item (a transfer has none); `hoje` is the workstation's date.
-ValoresItemItau CalculaValoresItau(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje);
-
 class LeiauteItau : public LeiauteRemessa {
 public:
     QString nome() const override { return QStringLiteral("Itaú"); }
@@ -44,6 +32,10 @@ public:
     void checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
                    const RegistraInconsistencia& registra) override;
     void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) override;
+
+private:
+    static void checaValoresNegativos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade,
+                                      const std::function<void(const QString&)>& loga);
 };
 
 // The record layouts, exposed so that tests can check them against the bank's positions.

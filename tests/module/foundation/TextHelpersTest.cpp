@@ -77,6 +77,8 @@ TEST(Digits, ExtractionAndZeroFilledNumbers)
     EXPECT_EQ(SomenteDigitos(q("12.345.678/0001-90")), q("12345678000190"));
     EXPECT_EQ(SomenteDigitos(q("abc")), QString());
     EXPECT_EQ(SomenteDigitos(q("١٢3")), q("3"));   // other scripts' digits are not digits here
+    EXPECT_EQ(SomenteLetrasDigitos(q("12.345.678/0001-90")), q("12345678000190"));
+    EXPECT_EQ(SomenteLetrasDigitos(q("Ação zZ-9_١")), q("AozZ9"));   // ASCII letters and digits only, in order
 
     struct Case { const char* text; const char* eight; const char* fifteen; };
     const Case cases[] = {

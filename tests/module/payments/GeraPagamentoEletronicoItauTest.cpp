@@ -198,47 +198,6 @@ TEST(GeraPagamentoEletronicoItau, SubtleFieldsSitWhereTheBankReadsThem)
     EXPECT_EQ(em(linha(52), 52, 65), 1000);
 }
 
-TEST(GeraPagamentoEletronicoItau, ItemAmounts)
-{
-    const QDate pagamento(2025, 3, 10), hoje(2025, 3, 7);
-    struct Caso {
-        const char* nome;
-        std::function<void(LinhaMemoria&)> define;
-        std::int64_t acrescimos, deducoes;
-    } casos[] = {
-        {"nada", [](LinhaMemoria&) {}, 0, 0},
-        {"atraso sem despesas: multa e mora",
-         [](LinhaMemoria& i) { i.define("DIAS_ATRASO", 2); i.define("MULTA", 3.0); i.define("VALOR_MORA", 1.5); }, 450, 0},
-        {"atraso com despesas: a multa",
-         [](LinhaMemoria& i) { i.define("DIAS_ATRASO", 2); i.define("DESPESAS", 1.0); i.define("MULTA", 3.0); i.define("VALOR_MORA", 1.5); }, 400, 0},
-        {"atraso com despesas, sem multa: a mora",
-         [](LinhaMemoria& i) { i.define("DIAS_ATRASO", 2); i.define("DESPESAS", 1.0); i.define("MORA_DIARIA", 0.75); i.define("VALOR_MORA", 1.5); }, 250, 0},
-        {"desconto antes da data: nenhum",
-         [](LinhaMemoria& i) { i.define("DESCONTO", 4.0); i.define("DATA_DESCONTO1", QDate(2025, 3, 9)); }, 0, 0},
-        {"abatimento e desconto válido: sem desconto diário",
-         [](LinhaMemoria& i) { i.define("ABATIMENTO", 10.0); i.define("DESCONTO", 5.0); i.define("DATA_DESCONTO1", QDate(2025, 3, 10));
-                               i.define("DESCONTO_DIARIO", 1.0); i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2025, 3, 20)); }, 0, 1500},
-        {"abatimento sem desconto: diário desde hoje",
-         [](LinhaMemoria& i) { i.define("ABATIMENTO", 10.0); i.define("DESCONTO_DIARIO", 1.0); i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2025, 3, 20)); }, 0, 2300},
-        {"desconto percentual e diário",
-         [](LinhaMemoria& i) { i.define("TIPO_DESCONTO", "P"); i.define("DESCONTO", 10.0); i.define("DATA_DESCONTO1", QDate(2025, 3, 11));
-                               i.define("DESCONTO_DIARIO", 0.5); i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2025, 3, 11)); }, 0, 1200},
-    };
-    for (const Caso& c : casos) {
-        LinhaMemoria item(FonteRemessaMemoria::colunasItem());
-        item.define("TIPO", "D");
-        item.define("VALOR_BRUTO", 100.0);
-        c.define(item);
-        const ValoresItemItau v = CalculaValoresItau(item, pagamento, hoje);
-        EXPECT_EQ(v.acrescimos, c.acrescimos) << c.nome;
-        EXPECT_EQ(v.deducoes, c.deducoes) << c.nome;
-        EXPECT_EQ(v.nominal, 10000 - c.acrescimos + c.deducoes) << c.nome;
-        // A transfer has neither.
-        item.define("TIPO", "T");
-        EXPECT_EQ(CalculaValoresItau(item, pagamento, hoje).nominal, 10000) << c.nome;
-    }
-}
-
 TEST(GeraPagamentoEletronicoItau, ItemChecks)
 {
     RelogioFixo relogio(test::RelogioLoteItau);
@@ -270,6 +229,13 @@ TEST(GeraPagamentoEletronicoItau, ItemChecks)
         {"DARF Simples de 100 %", "D", "22", "18", [](LinhaMemoria& i) { i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100.0); },
          {QStringLiteral("O percentual da DARF Simples não cabe no campo do arquivo!")}},
         {"DARF Simples de 99,99 %", "D", "22", "18", [](LinhaMemoria& i) { i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100.01); }, {}},
+        {"boleto cujo valor nominal seria negativo", "D", "20", "31",
+         [](LinhaMemoria& i) { i.define("NUMERO_TITULO", " NF 77 "); i.define("DESPESAS", 150.0); },
+         {QStringLiteral("O título NF 77 resulta em valor negativo no arquivo de remessa!")}},
+        {"crédito com as mesmas despesas: o valor nominal não vai ao arquivo", "D", "20", "01",
+         [](LinhaMemoria& i) { i.define("DESPESAS", 150.0); }, {}},
+        {"tributo com multa negativa", "D", "22", "22", [](LinhaMemoria& i) { i.define("NUMERO_TITULO", "GARE 1"); i.define("MULTA", -1.0); },
+         {QStringLiteral("O título GARE 1 resulta em valor negativo no arquivo de remessa!")}},
     };
     for (const Caso& c : casos) {
         LinhaMemoria item(FonteRemessaMemoria::colunasItem());
