@@ -29,7 +29,7 @@ QByteArray pitchBytes(Pitch pitch)
 
 // ESC ( t assigns ISO Latin 1 (127, 1) to table 1 and ESC t 1 selects it, so that the bytes of
 // accented letters print as those letters rather than as the power-on table's (PC437) signs.
-const QByteArray kIsoLatin1Table("\x1B(t\x03\x00\x01\x7F\x01\x1Bt\x01", 10);
+const QByteArray kIsoLatin1Table("\x1B(t\x03\x00\x01\x7F\x01\x1Bt\x01", 11);
 
 // Text without transliteration in the bytes of the ISO Latin 1 table: Windows-1252's signs at
 // 0x80 to 0x9F (curly quotes, dashes, the euro) have no place there and are refused like any

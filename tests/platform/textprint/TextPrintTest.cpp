@@ -106,7 +106,8 @@ TEST(TextPrint, WithoutTransliterationTextIsWindows1252AndForeignCharactersAreRe
     const QByteArray bytes = encodeEscP(doc);
     // After the reset the ISO Latin 1 table is assigned (ESC ( t) and selected (ESC t), the table
     // whose bytes these are.
-    EXPECT_TRUE(bytes.startsWith(QByteArray("\x1B@\x1B(t\x03\x00\x01\x7F\x01\x1Bt\x01", 12)));
+    // ESC t takes its table number (1) as a byte of its own: the line spacing (ESC 2) follows.
+    EXPECT_EQ(bytes.left(15).toHex(' ').toStdString(), "1b 40 1b 28 74 03 00 01 7f 01 1b 74 01 1b 32");
     // ESC $ at (11 - 1) * 6 = 60 sixtieths of an inch, then the text.
     EXPECT_TRUE(bytes.contains(QByteArray("\x1B$\x3C\x00" "A\xE7\xE3o\r\n\x0C", 11)));
     // Signs that table does not hold are refused where they stand.
