@@ -5,8 +5,11 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,45 @@ bool validQueueName(const QString& queue)
     }
     return true;
 }
+
+// Writing to a FIFO whose reader went away raises SIGPIPE, which would end the whole program:
+// held back on this thread while the job is written, the write fails with EPIPE instead, and a
+// SIGPIPE raised meanwhile is taken off before the thread's signal mask is restored.
+class SigPipeHeld {
+public:
+    SigPipeHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &previous_) == 0;
+    }
+    ~SigPipeHeld()
+    {
+        if (!held_)
+            return;
+        const int savedErrno = errno;
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        errno = savedErrno;
+    }
+    SigPipeHeld(const SigPipeHeld&) = delete;
+    SigPipeHeld& operator=(const SigPipeHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool wasPending_ = false;
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -95,6 +137,7 @@ void RawPrinterSink::sendToDevice(const QByteArray& bytes) const
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
         throw fail(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2"), errno);
+    const SigPipeHeld sigPipeHeld;
     qint64 written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));

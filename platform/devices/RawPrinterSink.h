@@ -2,7 +2,8 @@
 // Raw bytes to a printer: a device file (a parallel or USB port such as /dev/usb/lp0, or a FIFO
 // that a spooler reads) or a CUPS queue through "lp -d QUEUE -o raw". A device path that does not
 // exist or is neither a character device nor a FIFO is refused with "Impressora não encontrada: "
-// and the path; nothing is created there. send() returns only once the destination has taken every
+// and the path; nothing is created there, and a FIFO whose reader goes away in the middle of a job
+// fails the job (the program goes on). send() returns only once the destination has taken every
 // byte (lp has exited with success); any failure, lp's exit status included, is thrown before the
 // caller goes on to record anything as printed.
 

@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quira::devices;
@@ -55,6 +57,34 @@ TEST(RawPrinterSink, AFifoOrCharacterDeviceReceivesTheBytesAsTheyAre)
     ::close(reader);
     EXPECT_EQ(received.left(int(std::max<ssize_t>(n, 0))), kJob);
     RawPrinterSink::deviceFile(QStringLiteral("/dev/null")).send(kJob);
+}
+
+TEST(RawPrinterSink, AFifoWhoseReaderGoesAwayFailsTheJobAndTheProgramGoesOn)
+{
+    const QString fifo = quira::test::makeTempDir() + QStringLiteral("/lp0");
+    const QByteArray path = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The spooler takes the first bytes and goes away while the job is still coming.
+    std::thread spooler([reader] {
+        pollfd p{reader, POLLIN, 0};
+        if (::poll(&p, 1, 10000) > 0) {
+            char head[64];
+            (void)::read(reader, head, sizeof head);
+        }
+        ::close(reader);
+    });
+    bool printed = false;
+    try {
+        RawPrinterSink::deviceFile(fifo).send(QByteArray(4 << 20, 'x'));   // more than a pipe holds
+        printed = true;
+    } catch (const ERawPrinterError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro ao enviar dados para a porta da impressora \"%1\"").arg(fifo)))
+            << e.message().toStdString();
+    }
+    spooler.join();
+    EXPECT_FALSE(printed);
 }
 
 TEST(RawPrinterSink, APathThatIsNoPrinterIsRefusedAndNothingIsCreated)
