@@ -263,11 +263,27 @@ DialectCatalog SqliteConnection::dialectCatalog()
                           }};
 }
 
+const Rewritten& SqliteConnection::rewrite(const QString& sql)
+{
+    syncRegisteredFunctions();
+    if (rewritesSchema_ != schemaGeneration() || rewritesFunctions_ != functionsGeneration_ || rewrites_.size() >= 1024) {
+        rewrites_.clear();
+        rewritesSchema_ = schemaGeneration();
+        rewritesFunctions_ = functionsGeneration_;
+    }
+    auto it = rewrites_.constFind(sql);
+    if (it == rewrites_.cend())
+        it = rewrites_.insert(sql, rewriteSql(sql, dialectCatalog()));
+    return *it;
+}
+
 void SqliteConnection::executeRaw(const QString& sql)
 {
     const QString first = sql.trimmed().section(u' ', 0, 0).toUpper();
-    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
         columnKindsStale_ = true;
+        rewrites_.clear();
+    }
     char* err = nullptr;
     const QByteArray u = sql.toUtf8();
     if (sqlite3_exec(db_, u.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -380,8 +396,10 @@ std::unique_ptr<Statement> SqliteConnection::prepareCommand(const QString& sql)
     const QStringList w = leadingWords(sql, 4);
     if (w.isEmpty())
         return nullptr;
-    if (w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("DROP") || w[0] == QLatin1String("ALTER"))
+    if (w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("DROP") || w[0] == QLatin1String("ALTER")) {
         columnKindsStale_ = true;
+        rewrites_.clear();
+    }
     const QString first = w[0];
     if (first == QLatin1String("COMMIT") || (first == QLatin1String("ROLLBACK") && !w.contains(QLatin1String("TO")))) {
         // Oracle ends a transaction that is not there without complaint.

@@ -84,6 +84,9 @@ public:
     void traceStatement(const QString& sql, const BindList& binds) const;
     // What the adapter asks of this database: its server routines and the kinds of its columns.
     DialectCatalog dialectCatalog();
+    // The adapter's rewrite of a statement text, done once per text while the schema and the
+    // server routines stay as they are.
+    const Rewritten& rewrite(const QString& sql);
     void setLastRowCount(std::int64_t n) { lastRowCount_ = n; }
     // Sequences by flat name ("QUIRA_FIN__SQ_TITULO_PAGAR"), in the attached database `link` when given.
     std::int64_t nextSequenceValue(const QString& sequence, const QString& link = {});
@@ -120,7 +123,10 @@ private:
     void refreshColumnKinds();
     QHash<QString, QHash<QString, ColumnKind>> columnKinds_;
     QHash<QString, ColumnKind> columnKindsByName_;
-    bool columnKindsStale_ = true;   // passwords a trace has met, masked wherever they appear again
+    bool columnKindsStale_ = true;
+    QHash<QString, Rewritten> rewrites_;
+    quint64 rewritesSchema_ = 0;
+    int rewritesFunctions_ = -1;   // passwords a trace has met, masked wherever they appear again
     QHash<QString, QVariant> packageState_;
     QHash<QString, std::int64_t> currval_;
     std::int64_t lastRowCount_ = 0;

@@ -82,8 +82,7 @@ Value columnValue(sqlite3_stmt* st, int index, bool isDate)
 SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
     : connection_(connection), sql_(sql)
 {
-    connection_.syncRegisteredFunctions();
-    rewritten_ = rewriteSql(sql, connection_.dialectCatalog());
+    rewritten_ = connection_.rewrite(sql);
     const QByteArray utf8 = rewritten_.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(connection_.handle(), utf8.constData(), int(utf8.size()), 0, &stmt_, &tail) != SQLITE_OK)
