@@ -524,13 +524,20 @@ void Dataset::appendFetchedRow(std::vector<QVariant>&& values)
 
 void Dataset::appendFetchedRow(const Statement& st)
 {
-    // Straight from the engine's column data into the cells; a value the engine gives in another
-    // form than the field keeps takes the general conversion.
+    // Straight from the engine's column data into the cells. A value the engine gives in another
+    // form than its field keeps (a number read into a text field, say) takes the general
+    // conversion, for that cell alone.
     const size_t n = cellKinds_.size();
     thread_local std::vector<ColumnData> columns;
+    thread_local std::vector<QVariant> converted;   // the cells converted the general way (valid when used)
+    thread_local std::vector<QString> convertedTexts;
+    thread_local std::vector<char> viaConversion;
     columns.assign(n, ColumnData());
+    viaConversion.assign(n, 0);
+    if (converted.size() < n)
+        converted.resize(n);
+    convertedTexts.clear();
     qsizetype chars = 0;
-    bool general = false;
     for (size_t i = 0; i < n; ++i) {
         const int c = fields_[i]->column_;
         if (c < 0)
@@ -539,26 +546,30 @@ void Dataset::appendFetchedRow(const Statement& st)
         d = st.columnData(c);
         if (d.type == ValueType::Null)
             continue;
+        bool direct = false;
         switch (CellKind(cellKinds_[i])) {
-        case CellText:
+        case CellText: direct = d.type == ValueType::Text; break;
+        case CellInt: direct = d.type == ValueType::Integer; break;
+        case CellFloat: direct = d.type == ValueType::Float || d.type == ValueType::Integer; break;
+        case CellDate: direct = d.type == ValueType::DateTime; break;
+        default: break;
+        }
+        if (direct) {
             if (d.type == ValueType::Text)
                 chars += d.size + 1;
-            else
-                general = true;
-            break;
-        case CellInt: general = general || d.type != ValueType::Integer; break;
-        case CellFloat: general = general || (d.type != ValueType::Float && d.type != ValueType::Integer); break;
-        case CellDate: general = general || d.type != ValueType::DateTime; break;
-        default: general = true; break;
+            continue;
         }
-    }
-    if (general) {
-        std::vector<QVariant> values(n);
-        for (size_t i = 0; i < n; ++i)
-            if (fields_[i]->column_ >= 0)
-                values[i] = fromEngine(st.column(fields_[i]->column_), fields_[i]->type_);
-        appendFetchedRow(std::move(values));
-        return;
+        QVariant v = fromEngine(st.column(c), fields_[i]->type_);
+        if (!v.isValid() || v.isNull()) {
+            d.type = ValueType::Null;
+            continue;
+        }
+        viaConversion[i] = 1;
+        if (cellKinds_[i] == CellText) {
+            convertedTexts.push_back(asString(v, FieldType::String));
+            chars += convertedTexts.back().size() + 1;
+        }
+        converted[i] = std::move(v);
     }
     std::unique_ptr<Row> row = makeRow();
     char16_t* out = nullptr;
@@ -569,13 +580,46 @@ void Dataset::appendFetchedRow(const Statement& st)
         out = start = data;
     }
     Cell* cells = row->cells();
+    size_t nextText = 0;
     for (size_t i = 0; i < n; ++i) {
         const ColumnData& d = columns[i];
         if (d.type == ValueType::Null)
             continue;
         Cell& c = cells[i];
         row->setNull(int(i), false);
-        switch (CellKind(cellKinds_[i])) {
+        const CellKind kind = CellKind(cellKinds_[i]);
+        if (viaConversion[i]) {
+            QVariant v = std::move(converted[i]);
+            converted[i] = QVariant();
+            switch (kind) {
+            case CellText: {
+                const QString& text = convertedTexts[nextText++];
+                c.text.offset = quint32(out - start);
+                c.text.size = quint32(text.size());
+                std::memcpy(out, text.constData(), size_t(text.size()) * sizeof(char16_t));
+                out += text.size();
+                *out++ = 0;
+                break;
+            }
+            case CellInt: c.i = asLargeInt(v); break;
+            case CellFloat: c.f = asFloat(v); break;
+            case CellDate: {
+                const QDateTime dt = asDateTime(v);
+                if (dt.isValid())
+                    c.i = wallMsecs(dt);
+                else
+                    row->setNull(int(i), true);
+                break;
+            }
+            case CellBool: c.i = asBoolean(v) ? 1 : 0; break;
+            case CellOther:
+                c.other = new QVariant(std::move(v));
+                row->ownedWords()[i / 64] |= quint64(1) << (i % 64);
+                break;
+            }
+            continue;
+        }
+        switch (kind) {
         case CellText: {
             c.text.offset = quint32(out - start);
             // As QString::fromUtf8 reads it: a leading byte-order mark is kept, bad bytes replaced.
