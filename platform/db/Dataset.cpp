@@ -97,9 +97,10 @@ struct Dataset::Row {
         std::unique_ptr<Row> row(new (memory) Row);
         row->count = quint64(fields);
         row->owning = owning ? 1 : 0;
-        std::memset(row->cells(), 0, size_t(fields) * sizeof(Cell) + words * 8 * (owning ? 2 : 1));
-        for (int i = 0; i < fields; ++i)
-            row->setNull(i, true);
+        std::memset(row->cells(), 0, size_t(fields) * sizeof(Cell));
+        std::memset(row->nullWords(), 0xFF, words * 8);   // every cell null until given
+        if (owning)
+            std::memset(row->ownedWords(), 0, words * 8);
         return row;
     }
     static void operator delete(void* memory) { ::operator delete(memory); }
@@ -410,9 +411,7 @@ void Dataset::clearRows()
 
 std::unique_ptr<Dataset::Row> Dataset::makeRow()
 {
-    bool owning = false;
-    for (quint8 k : cellKinds_)
-        owning = owning || k == CellOther;
+    const bool owning = std::find(cellKinds_.begin(), cellKinds_.end(), quint8(CellOther)) != cellKinds_.end();
     auto row = Row::make(int(cellKinds_.size()), owning);
     row->id = nextRowId_++;
     return row;
