@@ -11,6 +11,7 @@
 #include "platform/db/sqlite/Statements.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -754,8 +755,32 @@ void SqliteConnection::commit()
 
 void SqliteConnection::rollback()
 {
-    if (inTransaction())
-        executeRaw(QStringLiteral("ROLLBACK"));
+    if (!inTransaction())
+        return;
+    beforeWrite();   // a rollback would also end the cursors part way through
+    executeRaw(QStringLiteral("ROLLBACK"));
+}
+
+void SqliteConnection::cursorClosed(SqlStatement* cursor)
+{
+    openCursors_.erase(std::remove(openCursors_.begin(), openCursors_.end(), cursor), openCursors_.end());
+}
+
+void SqliteConnection::beforeWrite()
+{
+    const std::vector<SqlStatement*> open = std::move(openCursors_);
+    openCursors_.clear();
+    std::exception_ptr failure;
+    for (SqlStatement* cursor : open) {
+        try {
+            cursor->readTheRest();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QDateTime SqliteConnection::serverNow() const

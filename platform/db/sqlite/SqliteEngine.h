@@ -33,6 +33,7 @@ struct OpenOptions {
 };
 
 class SqliteConnection;
+class SqlStatement;
 
 // What a server routine sees of the session that calls it.
 using BindList = std::vector<std::pair<QString, Value>>;
@@ -98,6 +99,11 @@ public:
     // the statement caches that the schema changed.
     void commitBeforeDdl();
     void noteSchemaChange() { schemaChanged(); }
+    // Cursors part way through their rows; before the session writes (or rolls back), each reads
+    // the rest of its rows, so that it goes on with the rows as they were when it opened.
+    void cursorOpened(SqlStatement* cursor) { openCursors_.push_back(cursor); }
+    void cursorClosed(SqlStatement* cursor);
+    void beforeWrite();
 
 private:
     void initialize(const OpenOptions& options);
@@ -135,6 +141,7 @@ private:
     QStringList roles_;
     QSet<QString> sessionTables_;
     int scriptDepth_ = 0;
+    std::vector<SqlStatement*> openCursors_;
 };
 
 std::unique_ptr<SqliteConnection> openSqlite(const QString& path, const OpenOptions& options = {});

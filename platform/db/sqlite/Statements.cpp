@@ -99,6 +99,7 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
         throw EDatabaseError(QStringLiteral("Only one statement can be run at a time"), sql_);
     }
     values_.resize(rewritten_.params.size());
+    readOnly_ = sqlite3_stmt_readonly(stmt_) != 0;
 
     const int n = sqlite3_column_count(stmt_);
     columns_.reserve(n);
@@ -127,7 +128,39 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
 
 SqlStatement::~SqlStatement()
 {
+    stopWatching();
     sqlite3_finalize(stmt_);
+}
+
+void SqlStatement::stopWatching()
+{
+    if (watched_)
+        connection_.cursorClosed(this);
+    watched_ = false;
+}
+
+void SqlStatement::readTheRest()
+{
+    watched_ = false;
+    auto snapshot = std::make_unique<Snapshot>();
+    const int n = int(columns_.size());
+    auto rowValues = [&] {
+        std::vector<Value> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(columnValue(stmt_, i, dateColumn_[i]));
+        return row;
+    };
+    snapshot->current = rowValues();
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW)
+        snapshot->rest.push_back(rowValues());
+    sqlite3_reset(stmt_);
+    if (rc != SQLITE_DONE) {
+        done_ = true;
+        throwSqlite(connection_.handle(), sql_);
+    }
+    snapshot_ = std::move(snapshot);
 }
 
 void SqlStatement::bind(const QString& name, const Value& value)
@@ -154,16 +187,34 @@ bool SqlStatement::step()
 {
     if (done_)
         return false;
+    if (snapshot_) {
+        if (snapshot_->rest.empty()) {
+            snapshot_.reset();
+            done_ = true;
+            return false;
+        }
+        snapshot_->current = std::move(snapshot_->rest.front());
+        snapshot_->rest.pop_front();
+        return true;
+    }
     if (!started_) {
         started_ = true;
         BindList binds;
         for (int i = 0; i < rewritten_.params.size(); ++i)
             binds.emplace_back(rewritten_.params[i], values_[i]);
         connection_.traceStatement(sql_, binds);
+        if (!readOnly_)
+            connection_.beforeWrite();
     }
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        if (readOnly_ && !watched_) {
+            connection_.cursorOpened(this);
+            watched_ = true;
+        }
         return true;
+    }
+    stopWatching();
     done_ = true;
     if (rc == SQLITE_DONE) {
         rowsAffected_ = sqlite3_stmt_readonly(stmt_) ? 0 : sqlite3_changes64(connection_.handle());
@@ -176,6 +227,8 @@ bool SqlStatement::step()
 
 void SqlStatement::reset()
 {
+    stopWatching();
+    snapshot_.reset();
     sqlite3_reset(stmt_);
     started_ = false;
     done_ = false;
@@ -198,6 +251,8 @@ Value SqlStatement::column(int index) const
 {
     if (index < 0 || index >= int(columns_.size()))
         throw EDatabaseError(QStringLiteral("Column index %1 out of range").arg(index), sql_);
+    if (snapshot_)
+        return snapshot_->current[size_t(index)];
     return columnValue(stmt_, index, dateColumn_[index]);
 }
 
@@ -205,6 +260,8 @@ ColumnData SqlStatement::columnData(int index) const
 {
     if (index < 0 || index >= int(columns_.size()))
         throw EDatabaseError(QStringLiteral("Column index %1 out of range").arg(index), sql_);
+    if (snapshot_)
+        return Statement::columnData(index);
     ColumnData out;
     const bool isDate = dateColumn_[index];
     switch (sqlite3_column_type(stmt_, index)) {
@@ -272,6 +329,7 @@ bool CommandStatement::step()
     if (done_)
         return false;
     done_ = true;
+    connection_->beforeWrite();
     connection_->traceStatement(sql_, binds_);
     rowsAffected_ = action_(binds_);
     return false;

@@ -5,6 +5,8 @@
 #include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/SqliteEngine.h"
 
+#include <deque>
+
 struct sqlite3_stmt;
 
 namespace quira::db::sqlite {
@@ -29,7 +31,17 @@ public:
     std::int64_t rowsAffected() const override { return rowsAffected_; }
     const QString& sql() const override { return sql_; }
 
+    // The session is about to write while this cursor is part way through its rows: the rest is
+    // read now, so the cursor goes on with the rows as they were when it opened.
+    void readTheRest();
+
 private:
+    struct Snapshot {
+        std::vector<Value> current;
+        std::deque<std::vector<Value>> rest;
+    };
+    void stopWatching();
+
     SqliteConnection& connection_;
     QString sql_;
     Rewritten rewritten_;
@@ -39,6 +51,9 @@ private:
     std::vector<bool> dateColumn_;
     bool started_ = false;
     bool done_ = false;
+    bool readOnly_ = true;
+    bool watched_ = false;                 // an open cursor the session knows of
+    std::unique_ptr<Snapshot> snapshot_;   // the rows read ahead of a write
     std::int64_t rowsAffected_ = 0;
 };
 

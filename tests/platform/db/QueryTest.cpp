@@ -274,3 +274,24 @@ TEST(MemoryLayout, TemplateCutsTextAndRefusesTextInNumbers)
     m.ApplyUpdates();   // writes nothing anywhere
     EXPECT_EQ(scalar(*db, "select count(*) from item").toInt(), 0);
 }
+
+// A cursor in grid mode reads the rows as they were when it opened, as Oracle's do, whatever the
+// session writes before the grid reaches them.
+TEST(QueryGridMode, CursorReadsTheRowsAsTheyWereWhenItOpened)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) select x, 'i' || x from c"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SetFetchOnDemand(true);
+    q.SQL().SetText("select id, nome from item order by id");
+    q.Open();
+    ASSERT_LT(q.FetchedRecordCount(), 600);
+    run(*db, {"insert into item values (601, 'novo')", "insert into item values (602, 'novo')", "update item set nome = 'mudou' where id = 590",
+              "delete from item where id = 595"});
+    EXPECT_EQ(q.RecordCount(), 600);
+    EXPECT_TRUE(q.Locate("ID", 595, 0));
+    EXPECT_TRUE(q.Locate("ID", 590, 0));
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), "i590");
+}
