@@ -642,6 +642,8 @@ void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& pr
 {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    if (current.isValid())
+        lastColumn_ = current.column();
     if (refusedEditor_ && previous.isValid() && !syncing_) {
         // The cell's editor holds a text its field refused: the grid stays on that cell.
         const QPersistentModelIndex back(previous);
@@ -728,8 +730,8 @@ void GridTable::onDatasetRowChanged(int row)
         viewport()->update();
         return;
     }
-    int column = current.isValid() ? current.column() : -1;
-    if (column < 0 || isColumnHidden(column)) {
+    int column = current.isValid() ? current.column() : lastColumn_;
+    if (column < 0 || column >= model_->columnCount() || isColumnHidden(column)) {
         column = -1;
         for (int c = 0; c < model_->columnCount(); ++c)
             if (!isColumnHidden(c)) {

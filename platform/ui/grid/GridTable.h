@@ -192,6 +192,9 @@ private:
     QPointer<QWidget> refusedEditor_;
     bool refusalPending_ = false;
     int anchorRow_ = -1;
+    // The column of the last valid current cell: a rebuild of the rows (a sort, a post that
+    // reloads) drops the current cell, and the grid comes back to the row in this column.
+    int lastColumn_ = -1;
     bool syncing_ = false;       // the current index follows the dataset, not the user
     bool layoutSyncing_ = false; // section sizes follow the columns, not the user
     bool autoWidth_ = false;

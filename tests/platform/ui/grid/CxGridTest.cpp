@@ -3,6 +3,7 @@
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/GridClasses.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <algorithm>
@@ -418,5 +419,39 @@ TEST(CxGrid, PostInASortedGridMovesOnlyThePostedRow)
     controller.Post();
     EXPECT_EQ(order(), QStringLiteral("5,2,3,1,4"));
     EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A click on a cell of another row posts the row being edited; when that post rebuilds the grid
+// (here because the grid was sorted while the row was in edit) the clicked cell keeps the focus,
+// so what is typed next goes into the clicked column and not into the first one.
+TEST(CxGrid, ClickedCellKeepsItsColumnWhenThePostItCausesRebuildsTheGrid)
+{
+    BandedView f;
+    CapturedErrors errors;
+    f.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.grid));
+    GridTable* table = f.table();
+    table->setFocus();
+    const int value = f.columnOf(f.value);
+    auto type = [](const char* text, Qt::Key end) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), end);
+        QCoreApplication::processEvents();
+    };
+    clickCell(table, 1, value);   // Ana, 20,5
+    type("55", Qt::Key_Return);
+    ASSERT_EQ(f.titles.dataset->State(), quira::db::dsEdit);
+    clickTitle(table, f.columnOf(f.name));   // Ana/2, Ana/5, Bruno/3, Carla/1, Dora/4
+    EXPECT_EQ(table->currentIndex().column(), value);
+
+    clickCell(table, 2, value);   // Bruno: the click posts Ana
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->currentIndex().column(), value);
+    type("77", Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(f.titles.value(1, "VALOR").toDouble(), 55);
+    EXPECT_DOUBLE_EQ(f.titles.value(2, "VALOR").toDouble(), 77);
+    EXPECT_EQ(f.titles.value(2, "ID").toInt(), 3);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
