@@ -219,6 +219,9 @@ db::Field* TDBGrid::Fields(int index) const
 
 int TDBGrid::SelectedIndex() const
 {
+    // While OnColExit runs the column being left is still the selected one.
+    if (leavingIndex_ >= 0)
+        return leavingIndex_;
     const int column = focusedColumn();
     return column >= 0 ? column : selectedIndex_;
 }
@@ -319,10 +322,18 @@ void TDBGrid::doubleClicked()
         OnDblClick(Widget());
 }
 
-void TDBGrid::focusedColumnChanged(int, int to)
+void TDBGrid::focusedColumnChanged(int from, int to)
 {
-    if (OnColExit)
-        OnColExit(Widget());
+    if (OnColExit) {
+        leavingIndex_ = from;
+        try {
+            OnColExit(Widget());
+        } catch (...) {
+            leavingIndex_ = -1;
+            throw;
+        }
+        leavingIndex_ = -1;
+    }
     selectedIndex_ = to;
     if (OnColEnter)
         OnColEnter(Widget());

@@ -137,7 +137,8 @@ public:
     // Per cell before it is drawn: the handler may change the colours and the font, and put a
     // picture in the cell.
     std::function<void(GridCellDraw& cell)> OnDrawColumnCell;
-    // The selected column changes: OnColExit for the column left, then OnColEnter for the new one.
+    // The selected column changes: OnColExit for the column left (SelectedIndex and SelectedField
+    // still name it), then OnColEnter for the new one.
     TNotifyEvent OnColExit;
     TNotifyEvent OnColEnter;
     // A mouse button released over the grid's cells (position in the cells' coordinates).
@@ -177,6 +178,7 @@ private:
     TDBGridOptions options_ = DefaultDBGridOptions;
     bool readOnly_ = false;
     int selectedIndex_ = 0;
+    int leavingIndex_ = -1;   // the column being left, while OnColExit runs
     bool rebuilding_ = false;
 };
 

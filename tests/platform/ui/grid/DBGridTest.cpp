@@ -215,6 +215,29 @@ TEST(DBGrid, ColumnExitAndEnterEventsFollowTheSelectedColumn)
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
+// A screen's rule for leaving a column (recomputing a total when the quantity or the price is
+// left) reads the column being left in OnColExit, and the new one in OnColEnter.
+TEST(DBGrid, ColumnExitSeesTheColumnBeingLeft)
+{
+    GridOverTitles f;
+    CapturedErrors errors;
+    QStringList events;
+    f.grid.OnColExit = [&](QObject*) {
+        events << QStringLiteral("exit %1 %2").arg(f.grid.SelectedField()->FieldName()).arg(f.grid.SelectedIndex());
+    };
+    f.grid.OnColEnter = [&](QObject*) {
+        events << QStringLiteral("enter %1 %2").arg(f.grid.SelectedField()->FieldName()).arg(f.grid.SelectedIndex());
+    };
+    f.grid.setCurrentIndex(f.grid.gridModel()->index(0, 0));
+    events.clear();
+    clickCell(&f.grid, 0, 1);
+    QTest::keyClick(&f.grid, Qt::Key_Right);
+    f.grid.SetSelectedIndex(0);
+    EXPECT_EQ(events, (QStringList{"exit NOME 0", "enter VALOR 1", "exit VALOR 1", "enter ID 2", "exit ID 2",
+                                   "enter NOME 0"}));
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
 // A value the field refuses keeps the grid on its row with the typed text, posts nothing and is
 // reported once, however many steps of the one user action meet it.
 TEST(DBGrid, RefusedCellValueKeepsTheRowAndTheTypedTextAndIsShownOnce)
