@@ -344,12 +344,11 @@ void TDBCheckBox::nextCheckState()
     link_.Modified();
     if (!immediatePost_)
         return;
-    // Written and posted before the click's handlers run, so they read the new value.
-    RunHandler([this] {
-        link_.UpdateRecord();
-        if (db::Dataset* ds = link_.DataSet(); ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert))
-            ds->Post();
-    });
+    // Written into the field before the click's handlers run, so they read the new value with
+    // the row still in edit or insert; the row itself is posted as any other (a rule that runs
+    // only while the row is being edited, or the checks before a post, must not meet a row that
+    // a tick posted half filled).
+    RunHandler([this] { link_.UpdateRecord(); });
 }
 
 void TDBCheckBox::ExitFocus()

@@ -122,8 +122,8 @@ public:
     void SetValueChecked(const QString& value) { valueChecked_ = value; dataChange(); }
     QString ValueUnchecked() const { return valueUnchecked_; }
     void SetValueUnchecked(const QString& value) { valueUnchecked_ = value; dataChange(); }
-    // The grid pack's check box: a click writes the field and posts the row at once, before
-    // OnClick runs (a refused post shows its error; the row stays in edit).
+    // The grid pack's check box: a click writes the field at once, before OnClick runs (the
+    // row stays in edit or insert until it is posted).
     bool ImmediatePost() const { return immediatePost_; }
     void SetImmediatePost(bool immediatePost) { immediatePost_ = immediatePost; }
     void ExitFocus() override;

@@ -258,8 +258,10 @@ TEST_F(DBCtrlsTest, CalcEditRefusesTextThatIsNoAmountAndKeepsTheFieldsValue)
     }
 }
 
-// The grid pack's check box with immediate post: the click handler reads the posted value.
-TEST_F(DBCtrlsTest, CheckBoxWithImmediatePostPostsBeforeItsClickHandler)
+// The grid pack's check box with immediate post: the click handler reads the new value in the
+// field while the row is still being edited or inserted (its rule runs only then), and the tick
+// posts nothing (the checks before a post do not meet a half-filled row).
+TEST_F(DBCtrlsTest, CheckBoxWithImmediatePostWritesTheFieldBeforeItsClickHandler)
 {
     int posts = 0;
     titles->AfterPost = [&](db::Dataset&) { ++posts; };
@@ -269,8 +271,19 @@ TEST_F(DBCtrlsTest, CheckBoxWithImmediatePostPostsBeforeItsClickHandler)
     form->SetActiveControl(ativo);
     ativo->click();
     ativo->click();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("N/%1").arg(int(db::dsBrowse)), QStringLiteral("S/%1").arg(int(db::dsBrowse))}));
-    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("N/%1").arg(int(db::dsEdit)), QStringLiteral("S/%1").arg(int(db::dsEdit))}));
+    EXPECT_EQ(posts, 0);
+    titles->Post();
+    EXPECT_EQ(field("ATIVO"), QStringLiteral("S"));
+
+    // A new row stays in insert.
+    seen.clear();
+    titles->Append();
+    ativo->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("S/%1").arg(int(db::dsInsert))});
+    titles->Cancel();
+    EXPECT_EQ(posts, 1);
+    titles->First();
 
     // Without it the field is written when the control is left, as before.
     ativo->SetImmediatePost(false);
