@@ -710,7 +710,7 @@ TDBCalcEdit::TDBCalcEdit(QWidget* parent, const QString& name, const QString& cl
         if (!ReadText(value))
             throw quira::EConvertError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
                                            .arg(Text(), link_.Field()->DisplayName()));
-        link_.Field()->SetAsFloat(value);
+        link_.Field()->SetAsFloat(Rounded(value));
     };
     updateReadOnly();
 }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -695,20 +696,31 @@ bool TCurrencyEdit::ReadText(double& value) const
 {
     QString t = text();
     t.remove(QStringLiteral("R$"));
-    t.remove(QLatin1Char('.'));
     t.remove(QLatin1Char(' '));
     value = 0;
+    if (t.contains(QLatin1Char('.'))) {
+        // A point only groups thousands ("1.234,56"); "12.34" is an amount written the other
+        // way and is not read as 1.234,00.
+        static const QRegularExpression grouped(QStringLiteral("^\\s*-?\\d{1,3}(\\.\\d{3})+(,\\d*)?\\s*$"));
+        if (!grouped.match(t).hasMatch())
+            return false;
+        t.remove(QLatin1Char('.'));
+    }
     if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(","))
         return true;
     return quira::tryStrToFloat(t, value);
 }
 
-void TCurrencyEdit::setValueSilently(double value)
+double TCurrencyEdit::Rounded(double value) const
 {
     const double factor = std::pow(10.0, decimals_);
-    value_ = std::round(value * factor) / factor;
-    if (value_ == 0)
-        value_ = 0;   // no negative zero
+    const double rounded = std::round(value * factor) / factor;
+    return rounded == 0 ? 0 : rounded;   // no negative zero
+}
+
+void TCurrencyEdit::setValueSilently(double value)
+{
+    value_ = Rounded(value);
     // While the user edits, the plain text stays; otherwise the display format.
     editing_ = Focused();
     refreshText();
@@ -763,11 +775,7 @@ void TCurrencyEdit::EnterFocus()
 
 void TCurrencyEdit::ExitFocus()
 {
-    const double v = Value();
-    const double factor = std::pow(10.0, decimals_);
-    value_ = std::round(v * factor) / factor;
-    if (value_ == 0)
-        value_ = 0;
+    value_ = Rounded(Value());
     editing_ = false;
     refreshText();
     TEdit::ExitFocus();
@@ -783,7 +791,11 @@ void TCurrencyEdit::KeyPress(QChar& key)
         return;   // Backspace, Enter, the clipboard keys
     editing_ = true;
     if (k == '.' || k == ',') {
-        if (decimals_ == 0 || text().contains(QLatin1Char(','))) {
+        // The selected text goes with the key: its comma does not count.
+        QString kept = text();
+        if (hasSelectedText())
+            kept.remove(selectionStart(), selectedText().size());
+        if (decimals_ == 0 || kept.contains(QLatin1Char(','))) {
             Beep();
             key = QChar();
             return;

@@ -279,8 +279,11 @@ public:
     double Value() const;
     void SetValue(double value);
     // Reads the text as an amount: thousand dots, a currency sign ("R$ 10,00" is 10,00) and
-    // blanks are skipped; an empty text is 0. False for a text that is no amount ("12-5", "abc").
+    // blanks are skipped; an empty text is 0. False for a text that is no amount ("12-5", "abc",
+    // "12.34": a point that groups no thousands).
     bool ReadText(double& value) const;
+    // The amount as the edit shows it: rounded to its decimal places.
+    double Rounded(double value) const;
     int DecimalPlaces() const { return decimals_; }
     void SetDecimalPlaces(int decimals);
     // A FormatFloat picture ("#,0.00"); empty: thousands separators and the decimal places.

@@ -225,7 +225,11 @@ TEST_F(DBCtrlsTest, CalcEditRefusesTextThatIsNoAmountAndKeepsTheFieldsValue)
         const char* pasted;
         double written;   // < 0: refused
     };
-    for (const Case& c : {Case{"12-5", -1}, Case{"abc", -1}, Case{"R$ 10,00", 10}, Case{"1.234,50", 1234.5}}) {
+    // A point only groups thousands: "12.34" (an amount written the other way) is no amount
+    // here, not 1.234,00. What is written is the amount shown, to the edit's two decimals.
+    for (const Case& c : {Case{"12-5", -1}, Case{"abc", -1}, Case{"R$ 10,00", 10}, Case{"1.234,50", 1234.5},
+                          Case{"12.34", -1}, Case{"1.2.3", -1}, Case{"1.2345,00", -1}, Case{"12.345.678,9", 12345678.9},
+                          Case{"1.234,567", 1234.57}, Case{"0,004", 0}}) {
         SCOPED_TRACE(c.pasted);
         titles->First();
         form->SetActiveControl(valor);
@@ -256,6 +260,22 @@ TEST_F(DBCtrlsTest, CalcEditRefusesTextThatIsNoAmountAndKeepsTheFieldsValue)
             titles->Post();
         }
     }
+}
+
+// Typing a separator over a selected amount: the selection goes, so its comma does not count.
+TEST_F(DBCtrlsTest, CalcEditTakesADecimalCommaTypedOverTheSelectedAmount)
+{
+    auto* valor = new TDBCalcEdit(form, QStringLiteral("cxDBCalcEdit1"));
+    valor->SetDataField(QStringLiteral("VALOR"));
+    valor->SetDataSource(source);
+    form->SetActiveControl(valor);
+    EXPECT_EQ(valor->Text(), QStringLiteral("10,50"));
+    valor->SelectAll();
+    for (int key : {Qt::Key_Comma, Qt::Key_5})
+        PressKey(FocusTarget(form), key);
+    EXPECT_EQ(valor->Text(), QStringLiteral(",5"));
+    form->SetActiveControl(other);
+    EXPECT_DOUBLE_EQ(titles->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 0.5);
 }
 
 // The grid pack's check box with immediate post: the click handler reads the new value in the
