@@ -15,13 +15,15 @@ bool guarded(QObject* sender, const std::function<void()>& action);
 // Failures while painting (a drawing handler, a footer sum whose rows cannot be read). A dialog
 // cannot open inside a paint, and a failure that every repaint meets again must not open one
 // per repaint: the first failure goes to the application once the paint is over, and the next
-// is reported only after a paint that went through cleanly.
+// is reported only after a paint of everything that went through cleanly (a paint of a few
+// cells away from the failing one proves nothing).
 class PaintErrors {
 public:
     void beginPaint() { failedThisPaint_ = false; }
-    void endPaint()
+    // `whole`: the paint covered everything that is drawn through this object.
+    void endPaint(bool whole = true)
     {
-        if (!failedThisPaint_)
+        if (!failedThisPaint_ && whole)
             reported_ = false;
     }
     // Runs `action`; false when it failed (the caller draws plainly). `sender` is named with the

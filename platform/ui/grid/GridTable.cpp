@@ -914,7 +914,7 @@ void GridTable::paintEvent(QPaintEvent* event)
 {
     paintErrors_.beginPaint();
     QTableView::paintEvent(event);
-    paintErrors_.endPaint();
+    paintErrors_.endPaint((QRegion(viewport()->rect()) - event->region()).isEmpty());
     if (model_->rowCount() != 0 || !host_)
         return;
     const QString text = host_->emptyText();

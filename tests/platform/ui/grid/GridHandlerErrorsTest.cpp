@@ -34,6 +34,12 @@ TEST(GridHandlerErrors, FailingDrawHandlerDrawsTheCellPlainlyAndIsShownOnce)
     f.grid.grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs->Shown().size(), 1);
+    // A repaint of other cells only (an editor's caret, a cell that changed) does not clear the
+    // failure: the next whole repaint meets it again and stays silent.
+    f.table()->viewport()->repaint(f.table()->visualRect(f.table()->gridModel()->index(0, column)));
+    f.grid.grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->Shown().size(), 1);
 }
 
 TEST(GridHandlerErrors, FailingFocusedRecordHandlerAfterAClickIsShownAndTheRowIsReached)
