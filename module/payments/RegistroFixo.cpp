@@ -106,7 +106,8 @@ const Campo& Registro::proximo(const char* nome)
 
 void Registro::assenta(const Campo& campo, const QString& texto)
 {
-    if (!somenteAscii(texto))
+    // Checked here to name the field; the record is encoded once, as it is written.
+    if (!somenteAscii(texto) && !canEncodeWindows1252(texto))
         encodeWindows1252(texto, descricaoCampo(leiaute_, campo));   // throws naming the field
     linha_ += texto;
 }

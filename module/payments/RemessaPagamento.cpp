@@ -70,7 +70,7 @@ public:
     SaidaArquivo(QFile& arquivo, const QString& nome) : arquivo_(arquivo), nome_(nome) { buffer_.reserve(1 << 20); }
     void linha(const QString& registro) override
     {
-        buffer_ += encodeWindows1252(registro);
+        appendWindows1252(buffer_, registro);
         buffer_ += "\r\n";
         if (buffer_.size() >= (1 << 20))
             descarrega();

@@ -44,7 +44,7 @@ qsizetype firstUnfit(const QString& text, qsizetype& length)
 
 } // namespace
 
-QByteArray encodeWindows1252(const QString& text, const QString& field)
+void appendWindows1252(QByteArray& out, const QString& text, const QString& field)
 {
     qsizetype length = 0;
     const qsizetype bad = firstUnfit(text, length);
@@ -57,10 +57,17 @@ QByteArray encodeWindows1252(const QString& text, const QString& field)
             message += QStringLiteral(" (campo %1)").arg(field);
         throw EEncodingError(message);
     }
-    QByteArray bytes;
-    bytes.resize(text.size());
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i)
         bytes[i] = char(byteFor(text[i].unicode()));
+}
+
+QByteArray encodeWindows1252(const QString& text, const QString& field)
+{
+    QByteArray bytes;
+    appendWindows1252(bytes, text, field);
     return bytes;
 }
 

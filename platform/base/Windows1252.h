@@ -9,6 +9,8 @@ namespace quira {
 
 // Throws EEncodingError naming the first character that does not fit (and `field`, when given).
 QByteArray encodeWindows1252(const QString& text, const QString& field = {});
+// The same, appended to `out` in place (a file's buffer takes each record without a copy).
+void appendWindows1252(QByteArray& out, const QString& text, const QString& field = {});
 QString decodeWindows1252(const QByteArray& bytes);
 
 bool canEncodeWindows1252(const QString& text);

@@ -830,15 +830,25 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** a)
         size_t at = search.text.empty() ? std::string_view::npos : s.find(search.text);
         if (at == std::string_view::npos)
             return sqlite3_value_type(a[0]) == SQLITE_TEXT ? sqlite3_result_value(ctx, a[0]) : resultUtf8(ctx, s);
-        std::string out;
-        out.reserve(s.size());
+        // Built in a buffer that SQLite takes over as it is, not copied again.
+        size_t matches = 0;
+        for (size_t i = at; i != std::string_view::npos; i = s.find(search.text, i + search.text.size()))
+            ++matches;
+        const size_t size = s.size() - matches * search.text.size() + matches * with.text.size();
+        if (size == 0)
+            return sqlite3_result_null(ctx);
+        char* out = static_cast<char*>(sqlite3_malloc64(size));
+        if (!out)
+            return sqlite3_result_error_nomem(ctx);
+        char* p = out;
         size_t from = 0;
         for (; at != std::string_view::npos; at = s.find(search.text, from)) {
-            out.append(s.substr(from, at - from)).append(with.text);
+            p = std::copy(s.begin() + from, s.begin() + at, p);
+            p = std::copy(with.text.begin(), with.text.end(), p);
             from = at + search.text.size();
         }
-        out.append(s.substr(from));
-        return resultUtf8(ctx, out);
+        std::copy(s.begin() + from, s.end(), p);
+        return sqlite3_result_text64(ctx, out, size, sqlite3_free, SQLITE_UTF8);
     }
     QString s = textOf(ctx, a[0]);
     const QString searchText = textOf(ctx, a[1]);

@@ -122,6 +122,8 @@ TEST(SqliteDialect, ExpressionsGiveWhatOracleGives)
         {"select instr('a,b,c', ',', 1, 2) from dual", "4"},
         {"select instr('a,b,c', ',', -1) from dual", "4"},
         {"select replace('a-b-c', '-') from dual", "abc"},
+        {"select replace('12.345.678/0001-90', '.', '<>') || replace('--', '-', '') from dual", "12<>345<>678/0001-90"},
+        {"select replace('--', '-', '') from dual", "<null>"},
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
         {"select decode(null, null, 'nulo', 'outro') from dual", "nulo"},
         {"select nvl2(null, 'a', 'b') || nvl(null, 'c') from dual", "bc"},
