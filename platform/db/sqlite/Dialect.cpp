@@ -1001,7 +1001,8 @@ private:
             return;
         // Dates read as text by the text functions and by ||.
         static const QSet<QString> textFunctions = {"UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "SUBSTR", "INSTR",
-                                                    "LENGTH", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "QUIRA_CONCAT"};
+                                                    "LENGTH", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "QUIRA_CONCAT",
+                                                    "QUIRA_DECODE_MATCH"};
         for (int i = 0; i < size(); ++i) {
             if (t_[i].kind != TokenKind::Identifier || !textFunctions.contains(t_[i].text.toUpper()) || (i > 0 && isOp(t_[i - 1], ".")))
                 continue;
@@ -1016,7 +1017,9 @@ private:
             for (size_t k = std::min(textArgs, args.size()); k-- > 0;) {
                 ColumnKind kind;
                 if (classify(args[k].first, args[k].second, kind) == Operand::Column && kind == ColumnKind::Date)
-                    wrap(args[k].first, args[k].second, "QUIRA_DATE_TEXT");
+                    // DECODE compares in its first search's type: marked as a date, the column
+                    // meets a text search as its text in the session's format.
+                    wrap(args[k].first, args[k].second, fn == QLatin1String("QUIRA_DECODE_MATCH") ? "QUIRA_DATE_ARG" : "QUIRA_DATE_TEXT");
             }
         }
         for (int i = 0; i < size(); ++i) {

@@ -250,6 +250,10 @@ TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
         {"select vencimento || '' from quira_fin.titulo where id = 3", "16/03/2023"},
         {"select to_char(vencimento) from quira_fin.titulo where id = 3", "16/03/2023"},
         {"select substr(vencimento, 4) from quira_fin.titulo where id = 2", "03/2023"},
+        // DECODE compares in the type of its first search.
+        {"select decode(vencimento, '15/03/2023', 'sim', 'nao') from quira_fin.titulo where id = 2", "sim"},
+        {"select decode(vencimento, to_date('15/03/2023', 'DD/MM/YYYY'), 'sim', 'nao') from quira_fin.titulo where id = 2", "sim"},
+        {"select decode(vencimento, null, 'vazio', '16/03/2023', 'sim', 'nao') from quira_fin.titulo where id = 1", "vazio"},
         // Compared with a text, the text becomes a date.
         {"select id from quira_fin.titulo where vencimento = '15/03/2023'", "2"},
         {"select count(*) from quira_fin.titulo where vencimento >= '16/03/2023'", "1"},
