@@ -995,6 +995,17 @@ private:
         return nullptr;
     }
 
+    // Converts the text (or bound value) at [from, to] as Oracle does facing the operand `other`
+    // at [os, oe]; returns how many tokens were added.
+    int convertFacing(int from, int to, Operand other, ColumnKind kind, int os, int oe)
+    {
+        if (const char* fn = textConversion(other, kind))
+            return wrap(from, to, fn);
+        if ((other == Operand::Other || (other == Operand::Column && kind == ColumnKind::NotFound)) && repeatable(os, oe))
+            return wrap(from, to, "QUIRA_ARG_AS", slice(os, oe));
+        return 0;
+    }
+
     void implicitConversions()
     {
         if (!isDataStatement())
@@ -1063,17 +1074,51 @@ private:
                 if (rComputed)
                     rk = ColumnKind::NotFound;
                 // The right side first, so that the left side's positions hold.
-                if (r == Operand::Text || r == Operand::Param) {
-                    if (const char* fn = textConversion(l, lk))
-                        wrap(rs, re, fn);
-                    else if ((l == Operand::Other || (l == Operand::Column && lk == ColumnKind::NotFound)) && repeatable(ls, p))
-                        wrap(rs, re, "QUIRA_ARG_AS", slice(ls, p));
+                if (r == Operand::Text || r == Operand::Param)
+                    convertFacing(rs, re, l, lk, ls, p);
+                if (l == Operand::Text || l == Operand::Param)
+                    i += convertFacing(ls, p, r, rk, rs, re);
+                continue;
+            }
+            // BETWEEN and IN (list) compare as = does: their texts take the kind of the operand
+            // before them.
+            if (isWord(t, "BETWEEN") || isWord(t, "IN")) {
+                int le = prev(i);
+                if (le >= 0 && isWord(t_[le], "NOT"))
+                    le = prev(le);
+                const int open = next(i);
+                if (!isOperandEnd(le) || open < 0 || (isWord(t, "IN") && !isOp(t_[open], "(")))
+                    continue;
+                std::vector<std::pair<int, int>> texts;
+                int ls = -1;
+                try {
+                    ls = operandStart(le);
+                    if (isWord(t, "IN")) {
+                        const int first = next(open);
+                        if (first < 0 || isWord(t_[first], "SELECT") || isWord(t_[first], "WITH"))
+                            continue;
+                        for (const auto& [a, b] : callArguments(open))
+                            texts.emplace_back(isTrivia(t_[a]) ? next(a) : a, isTrivia(t_[b]) ? prev(b) : b);
+                    } else {
+                        const int lowEnd = operandEnd(open);
+                        const int andAt = next(lowEnd);
+                        if (andAt < 0 || !isWord(t_[andAt], "AND"))
+                            continue;
+                        texts = {{open, lowEnd}, {next(andAt), operandEnd(next(andAt))}};
+                    }
+                } catch (const EDatabaseError&) {
+                    continue;
                 }
-                if (l == Operand::Text || l == Operand::Param) {
-                    if (const char* fn = textConversion(r, rk))
-                        i += wrap(ls, p, fn);
-                    else if ((r == Operand::Other || (r == Operand::Column && rk == ColumnKind::NotFound)) && repeatable(rs, re))
-                        i += wrap(ls, p, "QUIRA_ARG_AS", slice(rs, re));
+                ColumnKind lk;
+                bool lComputed = false;
+                const Operand l = classify(ls, le, lk, &lComputed);
+                if (lComputed)
+                    lk = ColumnKind::NotFound;
+                for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+                    ColumnKind k;
+                    const Operand b = classify(it->first, it->second, k);
+                    if (b == Operand::Text || b == Operand::Param)
+                        convertFacing(it->first, it->second, l, lk, ls, le);
                 }
                 continue;
             }

@@ -258,6 +258,10 @@ TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
         {"select id from quira_fin.titulo where vencimento = '15/03/2023'", "2"},
         {"select count(*) from quira_fin.titulo where vencimento >= '16/03/2023'", "1"},
         {"select id from quira_fin.titulo where '15/03/2023' = vencimento", "2"},
+        {"select count(*) from quira_fin.titulo where vencimento between '15/03/2023' and '16/03/2023'", "1"},
+        {"select id from quira_fin.titulo where vencimento in ('15/03/2023', '01/01/2000')", "2"},
+        {"select id from quira_fin.titulo where valor in ('10,5', 3)", "1"},
+        {"select id from quira_fin.titulo where valor not between '2' and '10,4'", "1"},
         // Through a derived table, as the lookups and the filter wrap their statements.
         {"select count(*) from (select id, vencimento from quira_fin.titulo) x where upper(x.vencimento) like '%03/2023'", "2"},
         {"select id from (select * from quira_fin.titulo) where vencimento like '16/03%'", "3"},
