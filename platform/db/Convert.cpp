@@ -361,7 +361,8 @@ QDateTime fromWallMsecs(qint64 msecs)
         rest += kMsecsPerDay;
         --days;
     }
-    entry.value = QDateTime(kWallEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
+    // A reading without a zone: a day whose midnight the local zone skips is still valid.
+    entry.value = quira::makeDateTime(kWallEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
     entry.msecs = msecs;
     return entry.value;
 }

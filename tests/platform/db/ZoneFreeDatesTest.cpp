@@ -121,6 +121,8 @@ TEST(ZoneFreeDates, ARowHoldingAGapDaySavesAgain)
         q.Close();
         q.Open();
         EXPECT_EQ(q.FieldByName("NASC")->AsDate(), z.day) << where;
+        EXPECT_TRUE(q.FieldByName("NASC")->AsDateTime().isValid()) << where;
+        EXPECT_TRUE(q.FieldByName("NASC")->Value().toDateTime().isValid()) << where;
         EXPECT_EQ(q.FieldByName("NASC")->AsString(), z.day.toString(QStringLiteral("dd/MM/yyyy"))) << where;
         q.Edit();
         q.FieldByName("NOME")->SetAsString("Ana Maria");
