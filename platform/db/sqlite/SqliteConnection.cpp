@@ -233,19 +233,30 @@ void SqliteConnection::refreshColumnKinds()
         return;
     columnKinds_.clear();
     columnKindsByName_.clear();
-    static const char* const sql =
-        "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name, 'main') p WHERE m.type IN ('table', 'view') "
-        "UNION ALL "
-        "SELECT m.name, p.name, p.type FROM sqlite_temp_master m, pragma_table_info(m.name, 'temp') p WHERE m.type IN ('table', 'view')";
+    // Table by table: a view that can no longer be read (its table dropped) leaves the others.
+    QList<std::pair<QByteArray, QByteArray>> objects;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper();
-            const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toUpper();
-            const ColumnKind kind = kindOfDeclared(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))));
-            columnKinds_[table].insert(column, kind);
-            const auto known = columnKindsByName_.constFind(column);
-            columnKindsByName_.insert(column, known == columnKindsByName_.cend() || *known == kind ? kind : ColumnKind::Other);
+    if (sqlite3_prepare_v2(db_, "SELECT name, 'main' FROM sqlite_master WHERE type IN ('table', 'view') UNION ALL "
+                                "SELECT name, 'temp' FROM sqlite_temp_master WHERE type IN ('table', 'view')",
+                           -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            objects.append(std::pair<QByteArray, QByteArray>(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                             reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &st, nullptr) == SQLITE_OK) {
+        for (const auto& [object, schema] : std::as_const(objects)) {
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, object.constData(), int(object.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_STATIC);
+            const QString table = QString::fromUtf8(object).toUpper();
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper();
+                const ColumnKind kind = kindOfDeclared(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+                columnKinds_[table].insert(column, kind);
+                const auto known = columnKindsByName_.constFind(column);
+                columnKindsByName_.insert(column, known == columnKindsByName_.cend() || *known == kind ? kind : ColumnKind::Other);
+            }
         }
     }
     sqlite3_finalize(st);

@@ -313,6 +313,19 @@ TEST(SqliteDialect, ColumnsConvertAsTheirOwnBlockAndDerivedTablesGiveThem)
         EXPECT_EQ(converted(*c, QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
 }
 
+// A view whose table is gone cannot be read, but the kinds of the tables after it still are.
+TEST(SqliteDialect, AViewThatNoLongerWorksHidesNoOtherTablesColumnKinds)
+{
+    auto c = db();
+    c->executeScript(QStringLiteral("create table quira_fin.velha (d date);"
+                                    "create view quira_fin.v_velha as select d from quira_fin.velha;"
+                                    "drop table quira_fin.velha;"
+                                    "create table quira_fin.nova (id integer, d date);"
+                                    "insert into quira_fin.nova values (1, 45000);"));
+    EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.nova where d = '15/03/2023'")), QStringLiteral("1"));
+    EXPECT_EQ(converted(*c, QStringLiteral("select id from quira_fin.nova where upper(d) like '15/03%'")), QStringLiteral("1"));
+}
+
 TEST(SqliteDialect, TextsAndNumbersConvertWithTheSessionCharacters)
 {
     auto c = db();
