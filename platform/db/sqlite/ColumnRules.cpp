@@ -15,8 +15,19 @@ namespace {
 
 // The function names the triggers call; a prefix no product object uses.
 constexpr const char* FitNumber = "QUIRA_FIT_NUMBER";
-constexpr const char* TextTooLarge = "QUIRA_TEXT_TOO_LARGE";
+constexpr const char* CheckLengths = "QUIRA_CHECK_LENGTHS";
+constexpr int ColumnsPerCheck = 40;   // SQLite takes at most 127 arguments
 const QString TriggerPrefix = QStringLiteral("QUIRA_RULES_");
+
+QString quoted(const QString& identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString literal(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
 
 double powerOfTen(int exponent)
 {
@@ -76,34 +87,39 @@ void fnFitNumber(sqlite3_context* ctx, int, sqlite3_value** a)
         sqlite3_result_double(ctx, r);
 }
 
-// QUIRA_TEXT_TOO_LARGE(value, maximum, column): raises ORA-12899 (called only for texts too long).
-void fnTextTooLarge(sqlite3_context* ctx, int, sqlite3_value** a)
+// QUIRA_CHECK_LENGTHS(table, column, value, maximum, column, value, maximum, ...): raises
+// ORA-12899 for the first text longer than its column allows; NULL otherwise. One call checks
+// many columns, which keeps the triggers short to compile into every statement that writes.
+void fnCheckLengths(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
-    const int actual = int(QString::fromUtf8(text ? text : "").toUcs4().size());
-    raise(ctx, QStringLiteral("ORA-12899: value too large for column %1 (actual: %2, maximum: %3)")
-                   .arg(columnArg(a[2]))
-                   .arg(actual)
-                   .arg(sqlite3_value_int(a[1])));
+    for (int k = 1; k + 2 < argc; k += 3) {
+        sqlite3_value* v = a[k + 1];
+        if (sqlite3_value_type(v) != SQLITE_TEXT)
+            continue;
+        const int maximum = sqlite3_value_int(a[k + 2]);
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes <= maximum)
+            continue;   // never more characters than bytes
+        const auto* p = sqlite3_value_text(v);
+        int actual = 0;
+        for (int i = 0; i < bytes; ++i)
+            actual += (p[i] & 0xC0) != 0x80;   // the lead bytes of UTF-8
+        if (actual > maximum)
+            return raise(ctx, QStringLiteral("ORA-12899: value too large for column %1.%2 (actual: %3, maximum: %4)")
+                                  .arg(columnArg(a[0]), quoted(columnArg(a[k])))
+                                  .arg(actual)
+                                  .arg(maximum));
+    }
+    sqlite3_result_null(ctx);
 }
 
-QString quoted(const QString& identifier)
-{
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString literal(const QString& text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-// "QUIRA_FIN"."TITULO_PAGAR"."VALOR", as Oracle names a column in its messages.
-QString displayName(const QString& table, const QString& column)
+// "QUIRA_FIN"."TITULO_PAGAR", as Oracle names a table in its messages.
+QString displayTable(const QString& table)
 {
     const int sep = int(table.indexOf(QLatin1String("__")));
     if (sep > 0 && isProductSchema(table.left(sep)))
-        return quoted(table.left(sep)) + u'.' + quoted(table.mid(sep + 2)) + u'.' + quoted(column.toUpper());
-    return quoted(table.toUpper()) + u'.' + quoted(column.toUpper());
+        return quoted(table.left(sep)) + u'.' + quoted(table.mid(sep + 2));
+    return quoted(table.toUpper());
 }
 
 // A statement of SQLite's own SQL with text parameters; the rows' first two columns.
@@ -155,7 +171,7 @@ void registerColumnRuleFunctions(SqliteConnection& connection)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(connection.handle(), FitNumber, 4, flags, nullptr, fnFitNumber, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(connection.handle(), TextTooLarge, 3, flags, nullptr, fnTextTooLarge, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(connection.handle(), CheckLengths, -1, flags, nullptr, fnCheckLengths, nullptr, nullptr, nullptr);
 }
 
 void applyColumnRules(SqliteConnection& connection, const QString& schema, const QString& table)
@@ -167,10 +183,11 @@ void applyColumnRules(SqliteConnection& connection, const QString& schema, const
                                        {table, TriggerPrefix + u'%'}))
         connection.executeRaw(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(qualifiedSchema, quoted(old[0])));
 
-    QStringList conditions, sets, columns;
+    const QString shownTable = displayTable(table);
+    QStringList conditions, sets, columns, lengths;
     for (const QStringList& col : rows(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"), {table, schema})) {
         const QString name = col[0];
-        const QString shown = literal(displayName(table, name));
+        const QString shown = literal(shownTable + u'.' + quoted(name.toUpper()));
         const QString value = QStringLiteral("NEW.") + quoted(name);
         int precision = 0, scale = 0;
         if (declaredPrecision(col[1], precision, scale)) {
@@ -185,10 +202,13 @@ void applyColumnRules(SqliteConnection& connection, const QString& schema, const
             sets << quoted(name) + QStringLiteral(" = ") + fit;
             columns << quoted(name);
         } else if (const int length = declaredLength(col[1]); length > 0) {
-            conditions << QStringLiteral("(length(%1) > %2 AND %3(%1, %2, %4))").arg(value).arg(length).arg(QLatin1String(TextTooLarge), shown);
+            lengths << QStringLiteral("%1, %2, %3").arg(literal(name.toUpper()), value).arg(length);
             columns << quoted(name);
         }
     }
+    for (qsizetype k = 0; k < lengths.size(); k += ColumnsPerCheck)
+        conditions << QStringLiteral("%1(%2, %3)").arg(QLatin1String(CheckLengths), literal(shownTable),
+                                                       lengths.mid(k, ColumnsPerCheck).join(QStringLiteral(", ")));
     if (conditions.isEmpty())
         return;
     const bool rowid = rows(db, QStringLiteral("SELECT 1 FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = ?2 AND wr = 0"), {table, schema}).size() == 1;
