@@ -60,15 +60,15 @@ int EnviaPagamentoSemTela(double sequencialPagamento, const EntradaBiblioteca& e
                     << (rotina.isEmpty() ? QString() : QStringLiteral(" (") + rotina + QLatin1Char(')')) << Qt::endl;
             } else {
                 out << "sending batch " << sequencialPagamento << " through " << rotina << Qt::endl;
-                bool outraEstacao = false;
+                // A job that stopped (its checks, a name it could not take, the batch sent by
+                // another workstation) sent nothing, whatever the batch's situation is by now.
+                bool parou = false;
                 try {
                     exportacao(&tela, senha);
-                } catch (const EPagamentoJaEnviado&) {
-                    // Sent, but by another workstation: this job published nothing.
-                    outraEstacao = true;
                 } catch (const EAbort&) {
+                    parou = true;
                 }
-                resultado = !outraEstacao && situacao(baseDados, sequencialPagamento) == QLatin1String("E") ? 0 : 1;
+                resultado = !parou && situacao(baseDados, sequencialPagamento) == QLatin1String("E") ? 0 : 1;
                 out << (resultado == 0 ? "batch sent" : "batch not sent") << Qt::endl;
             }
         }

@@ -41,6 +41,24 @@ void* entradaConcorrente(const char*)
     return reinterpret_cast<void*>(&exportacaoConcorrente);
 }
 
+// A writer that stops on the name another workstation's file has just taken, the other
+// workstation's commit landing right after it stopped.
+void exportacaoNomeTomado(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    try {
+        payments::GeraPagamentoEletronicoItau(tela, senha);
+    } catch (const EAbort&) {
+        bancoDoTeste->executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG070300' "
+                                             "WHERE SEQUENCIAL_PAGAMENTO = 501"));
+        throw;
+    }
+}
+
+void* entradaNomeTomado(const char*)
+{
+    return reinterpret_cast<void*>(&exportacaoNomeTomado);
+}
+
 void* entrada(const char* nome)
 {
     return QLatin1String(nome) == QLatin1String("ex_gera_pagamento_eletronico_itau") ? reinterpret_cast<void*>(&exportacaoItau)
@@ -113,4 +131,16 @@ TEST_F(SemTela, ABatchSentMeanwhileByAnotherWorkstationEndsWithExitOne)
     EXPECT_TRUE(saida.contains(QStringLiteral("Pagamento 501 já foi enviado ao banco por outra estação."))) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("batch not sent"))) << saida.toStdString();
     EXPECT_TRUE(QDir(banco.pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(SemTela, AJobThatStoppedIsNotSentThoughAnotherWorkstationSentTheBatchMeanwhile)
+{
+    const QString arquivo = banco.pasta() + QStringLiteral("/PG070300.REM");
+    { QFile f(arquivo); f.open(QIODevice::WriteOnly); f.write("da outra estacao"); }
+    bancoDoTeste = &banco;
+    EXPECT_EQ(envia(501, entradaNomeTomado), 1) << saida.toStdString();
+    bancoDoTeste = nullptr;
+    EXPECT_TRUE(saida.contains(QStringLiteral(" já existe no diretório!"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("batch not sent"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("batch sent"))) << saida.toStdString();
 }
