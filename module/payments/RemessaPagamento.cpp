@@ -75,10 +75,25 @@ public:
         if (buffer_.size() >= (1 << 20))
             descarrega();
     }
+    // Written straight to the file's descriptor, the rest again after a partial write, so that a
+    // disk that takes part of it and then refuses gives the system's reason (a partial write
+    // leaves the class library's error text empty: "Unknown error").
     void descarrega()
     {
-        if (!buffer_.isEmpty() && arquivo_.write(buffer_) != buffer_.size())
-            throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(nome_, arquivo_.errorString()));
+        const char* dados = buffer_.constData();
+        qint64 resta = buffer_.size();
+        while (resta > 0) {
+            const ssize_t gravados = ::write(arquivo_.handle(), dados, size_t(resta));
+            if (gravados < 0 && errno == EINTR)
+                continue;
+            if (gravados <= 0) {
+                if (gravados == 0)
+                    errno = ENOSPC;
+                throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(nome_, QString::fromLocal8Bit(std::strerror(errno))));
+            }
+            dados += gravados;
+            resta -= gravados;
+        }
         buffer_.clear();
     }
 

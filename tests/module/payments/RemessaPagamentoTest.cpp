@@ -16,9 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace quira;
 using namespace quira::payments;
@@ -577,4 +581,30 @@ TEST_F(RemessaPagamentoTest, DaysLateCountAWeekendDueDateFromMondayWhenPaidOnAMo
         EXPECT_EQ(q.FieldByName(QStringLiteral("DIAS_ATRASO"))->AsInteger(), dias) << pagamento.toString().toStdString() << " "
                                                                                    << vencimento.toString().toStdString();
     }
+}
+
+TEST_F(RemessaPagamentoTest, AFileTheDiskCannotHoldIsRefusedWithTheSystemsCause)
+{
+    // The disk takes the first 8 KiB of the file and refuses the rest (as a full disk does).
+    struct rlimit anterior {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &anterior), 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = anterior;
+    limite.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString mensagem;
+    try {
+        envia();
+    } catch (const Exception& e) {
+        mensagem = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, sinal);
+
+    EXPECT_TRUE(mensagem.contains(caminho(QStringLiteral("PG070300.REM")))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QStringLiteral("Unknown error"))) << mensagem.toStdString();
+    EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(contador(), 0);
 }
