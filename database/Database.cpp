@@ -280,6 +280,16 @@ std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOp
         for (const QString& folder : folders)
             if (!QDir().mkpath(folder))
                 throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
+        // The bank's answers to the demo batches wait in the return folder.
+        QDirIterator returns(QStringLiteral(":/quira/database/demo/retorno"), QDir::Files);
+        while (returns.hasNext()) {
+            const QString source = returns.next();
+            const QString target = QDir(folders.at(1)).filePath(QFileInfo(source).fileName());
+            if (QFileInfo::exists(target))
+                continue;
+            if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+                throw db::EDatabaseError(QStringLiteral("Cannot write the demo return file %1").arg(target));
+        }
     });
     return c;
 }

@@ -2,6 +2,7 @@
 
 #include "erp/ModuleEntries.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
+#include "erp/objects/U_Processar_Retorno_Lote.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -88,6 +89,19 @@ int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTex
     return EnviaPagamentoSemTela(
         double(batch),
         [&session](const char* name) { return isPaymentFileExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr; },
+        out, session.database().DatabaseName());
+}
+
+int runProcessReturn(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    if (arguments.size() != 2) {
+        out << "retorno needs two arguments: a bank code or a return export, and the return file" << Qt::endl;
+        return 2;
+    }
+    // Only the payment-return entries of the export table are ever resolved.
+    return ProcessaRetornoSemTela(
+        arguments.at(0), arguments.at(1),
+        [&session](const char* name) { return isPaymentReturnExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr; },
         out, session.database().DatabaseName());
 }
 

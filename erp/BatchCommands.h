@@ -34,5 +34,8 @@ int runListExports(HostSession& session, const QStringList& arguments, QTextStre
 // database); a bank whose routine column names anything but a payment-remittance entry of the
 // export table is refused naming the bank and the name, and nothing is called.
 int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out);
+// "retorno BANK|EXPORT FILE": reads a payment return file into the host's return-confirmation
+// screen through the bank's return routine (or the payment-return export named) and prints it.
+int runProcessReturn(HostSession& session, const QStringList& arguments, QTextStream& out);
 
 } // namespace quira::erp

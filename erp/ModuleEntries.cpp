@@ -4,6 +4,8 @@
 #include "erp/MainWindow.h"
 #include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
+#include "erp/objects/U_Processar_Retorno.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
 
 namespace quira::erp {
@@ -23,11 +25,26 @@ void openScreenExport(HostSession& session, const ModuleEntry& entry, QWidget* p
     }
 }
 
+// The host's return-confirmation screen, one per program, shown beside the main window; it calls
+// only the payment-return entries of the library.
+void openProcessReturn(HostSession& session, const ModuleEntry&, QWidget*)
+{
+    try {
+        if (!F_Processar_Retorno)
+            F_Processar_Retorno = ui::TForm::Create<TF_Processar_Retorno>(&ui::Application(), session.database().DatabaseName());
+        F_Processar_Retorno->Entrada = [&session](const char* name) {
+            return isPaymentReturnExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr;
+        };
+        F_Processar_Retorno->Show();
+    } catch (...) {
+        ui::Application().HandleException(nullptr);
+    }
+}
+
 constexpr const char* Receber = "Financeiro/Contas a Receber";
 constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
 constexpr const char* Pagamentos = "Financeiro/Pagamentos Eletrônicos";
-constexpr const char* Retornos = "Financeiro/Pagamentos Eletrônicos/Processar retorno";
 constexpr const char* Liquidacoes = "Financeiro/Recebimentos e Liquidações";
 constexpr const char* Ajuda = "Ajuda";
 
@@ -49,16 +66,9 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagamentos, "Enviar ao banco", "ex_gera_pagamento_eletronico_*", openSendToBank, "remessa", runSendPaymentBatch,
          "SEQUENCIAL  sends an approved payment batch to its bank: writes the remittance file into the account's "
          "remittance folder and marks the batch sent (exit 0; 1 when the job stopped, 2 on an error)"},
-        {Retornos, "Banco do Brasil", "ex_processar_retorno_brasil", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Bradesco", "ex_processar_retorno_bradesco", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Bradesco CNAB 240", "ex_processar_retorno_bradescocnab240", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "CNAB 240", "ex_processar_retorno_cnab240", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "HSBC", "ex_processar_retorno_hsbc", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Itaú", "ex_processar_retorno_itau", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Real", "ex_processar_retorno_real", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Safra", "ex_processar_retorno_safra", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Santander", "ex_processar_retorno_santander", nullptr, nullptr, nullptr, nullptr},
-        {Retornos, "Unibanco", "ex_processar_retorno_unibanco", nullptr, nullptr, nullptr, nullptr},
+        {Pagamentos, "Processar retorno", "ex_processar_retorno_*", openProcessReturn, "retorno", runProcessReturn,
+         "BANK|EXPORT FILE  reads a payment return file through the bank's return routine (or the return export "
+         "named) and prints its rows (exit 0; 1 when the reader refused the file, 2 on a bad argument or an error)"},
         {Liquidacoes, "Cancelamento de liquidação de títulos", "Ex_F_Cancelamento_Liquidacao_Titulo", openScreenExport, nullptr,
          nullptr, nullptr},
         {Ajuda, "Sobre o módulo", nullptr, openAboutModule, "exports", runListExports,

@@ -2,12 +2,26 @@
 
 namespace quira::erp {
 
-bool isPaymentFileExport(const QString& name)
+namespace {
+
+bool isExportOfKind(const QString& name, ExportKind kind)
 {
     for (const ExportEntry& e : ExportTable)
-        if (e.kind == ExportKind::PaymentFile && name == QLatin1String(e.name))
+        if (e.kind == kind && name == QLatin1String(e.name))
             return true;
     return false;
+}
+
+} // namespace
+
+bool isPaymentFileExport(const QString& name)
+{
+    return isExportOfKind(name, ExportKind::PaymentFile);
+}
+
+bool isPaymentReturnExport(const QString& name)
+{
+    return isExportOfKind(name, ExportKind::PaymentReturn);
 }
 
 QString exportKindDescription(ExportKind kind)

@@ -89,6 +89,9 @@ inline constexpr std::array<ExportEntry, 32> ExportTable{{
 // Whether `name` is a payment-remittance entry of the export table: the only entry points the
 // host calls with its remittance screens, whatever a bank's routine column names.
 bool isPaymentFileExport(const QString& name);
+// Whether `name` is a payment-return entry of the export table: the only entry points the host
+// calls with its return-confirmation screen.
+bool isPaymentReturnExport(const QString& name);
 
 // "hand-over", "screen", "payment file", ...: how the host describes an entry point's kind.
 QString exportKindDescription(ExportKind kind);

@@ -1,0 +1,285 @@
+#include "module/bank_returns/RetornoPagamento.h"
+
+#include "erp/objects/U_Processar_Retorno.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Windows1252.h"
+#include "platform/db/Engine.h"
+#include "platform/db/MemoryDataset.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ExtCtrls.h"
+
+#include <QFile>
+#include <limits>
+#include <vector>
+
+namespace quira::bank_returns {
+
+QString Campo(const QString& linha, int inicio, int tamanho)
+{
+    if (inicio < 1 || inicio > linha.size())
+        return {};
+    return linha.mid(inicio - 1, tamanho).trimmed();
+}
+
+namespace {
+
+bool SoDigitos(const QString& texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Whole cents of a digit text; fails as the platform's integer conversion does.
+qint64 Centavos(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = SoDigitos(t);
+    const qint64 valor = ok ? t.toLongLong(&ok) : 0;
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    return valor;
+}
+
+} // namespace
+
+double ValorCentavos(const QString& texto)
+{
+    return double(Centavos(texto)) / 100.0;
+}
+
+double ValorPartes(const QString& inteiro, const QString& centavos)
+{
+    const qint64 reais = Centavos(inteiro);
+    const qint64 cents = Centavos(centavos);
+    if (reais > (std::numeric_limits<qint64>::max() - cents) / 100)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(inteiro.trimmed()));
+    return double(reais * 100 + cents) / 100.0;
+}
+
+bool SoZeros(const QString& texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+QDate DataRetorno(const QString& texto, FormatoData formato)
+{
+    const QString t = texto.trimmed();
+    const int largura = formato == FormatoData::DDMMAAAA || formato == FormatoData::AAAAMMDD ? 8 : 6;
+    if (t.size() != largura || !SoDigitos(t) || SoZeros(t))
+        return {};
+    int dia = 0, mes = 0, ano = 0;
+    switch (formato) {
+    case FormatoData::DDMMAAAA:
+        dia = t.mid(0, 2).toInt(), mes = t.mid(2, 2).toInt(), ano = t.mid(4, 4).toInt();
+        break;
+    case FormatoData::AAAAMMDD:
+        ano = t.mid(0, 4).toInt(), mes = t.mid(4, 2).toInt(), dia = t.mid(6, 2).toInt();
+        break;
+    case FormatoData::DDMMAA:
+        dia = t.mid(0, 2).toInt(), mes = t.mid(2, 2).toInt(), ano = expandTwoDigitYear(t.mid(4, 2).toInt());
+        break;
+    case FormatoData::AAMMDD:
+        ano = expandTwoDigitYear(t.mid(0, 2).toInt()), mes = t.mid(2, 2).toInt(), dia = t.mid(4, 2).toInt();
+        break;
+    }
+    const QDate data(ano, mes, dia);
+    return data.isValid() && ano >= 1 ? data : QDate();
+}
+
+std::optional<qint64> NumeroItem(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (!SoDigitos(t))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+namespace {
+
+struct ItemEncontrado {
+    QVariant tituloPagar;
+    QVariant modalidade;
+};
+
+std::optional<ItemEncontrado> LocalizaItem(const QString& tag, qint64 item)
+{
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().Add(QStringLiteral("Select ") + tag
+                + QStringLiteral(" rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "));
+    q.SQL().Add(QStringLiteral(" where sequencial_item_pagamento = :sequencial "));
+    q.SQL().Add(QStringLiteral("   and (retorno <> 'O' or retorno is null) "));
+    q.ParamByName(QStringLiteral("sequencial")).SetAsLargeInt(item);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return ItemEncontrado{q.Fields(1)->Value(), q.Fields(2)->Value()};
+}
+
+// The file's lines: Windows-1252, ended by LF or CR LF; a last line without an end counts.
+QStringList LinhasDoArquivo(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo retorno %1: %2").arg(caminho, arquivo.errorString()));
+    const QByteArray dados = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Não foi possível ler o arquivo retorno %1: %2").arg(caminho, arquivo.errorString()));
+    const QString texto = decodeWindows1252(dados);
+    QStringList linhas;
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fim = texto.indexOf(u'\n', inicio);
+        const bool semFim = fim < 0;
+        if (semFim)
+            fim = texto.size();
+        qsizetype tamanho = fim - inicio;
+        if (!semFim && tamanho > 0 && texto.at(fim - 1) == u'\r')
+            --tamanho;
+        linhas << texto.mid(inicio, tamanho);
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+void PoeTexto(db::Dataset& q, const char* coluna, const QString& texto)
+{
+    q.FieldByName(QLatin1String(coluna))->SetAsString(texto.trimmed());
+}
+
+QString CampoTotal(const db::Dataset& q, FormaCampoTotal forma)
+{
+    auto s = [&q](const char* coluna) { return q.FieldByName(QLatin1String(coluna))->AsString(); };
+    if (forma == FormaCampoTotal::Nome)
+        return s("BANCO") + u'/' + s("FORNECEDOR");
+    return s("BANCO") + u'/' + s("AGENCIA") + u'-' + s("DIGITO_AGENCIA") + u'/' + s("CONTA_CORRENTE") + u'-'
+           + s("DIGITO_CONTA_CORRENTE");
+}
+
+// The same failure, its text preceded by the line it happened on.
+[[noreturn]] void LancaNaLinha(int linha, const QString& mensagem, const std::exception_ptr& original)
+{
+    const QString texto = QStringLiteral("Erro na linha %1 do arquivo retorno: %2").arg(linha).arg(mensagem);
+    try {
+        std::rethrow_exception(original);
+    } catch (const db::EDatabaseError& e) {
+        throw db::EDatabaseError(texto, e.statement(), e.code());
+    } catch (const EConvertError&) {
+        throw EConvertError(texto);
+    } catch (const EEncodingError&) {
+        throw EEncodingError(texto);
+    } catch (const EInOutError&) {
+        throw EInOutError(texto);
+    } catch (...) {
+    }
+    throw Exception(texto);
+}
+
+} // namespace
+
+void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
+{
+    TF_Processar_Retorno& tela = **variavel;
+    db::MemoryDataset& retorno = *tela.Q_Retorno;
+
+    leitor.inicio(tela);
+    retorno.Close();
+    retorno.Open();
+    if (!retorno.IsEmpty())
+        retorno.Delete();
+
+    const QStringList linhas = LinhasDoArquivo(tela.Edit2->Text());
+    const int quantidadeLinhas = int(linhas.size());
+    tela.update();
+
+    int proxima = 0;   // index of the next line to read
+    int contador = 0;  // the reader's record counter
+    int numeroLinha = 0;
+    try {
+        if (leitor.primeiraLinha() != LeitorRetorno::PrimeiraLinha::Lida && proxima < quantidadeLinhas) {
+            numeroLinha = ++proxima;
+            if (leitor.primeiraLinha() == LeitorRetorno::PrimeiraLinha::Examinada)
+                leitor.examinaPrimeiraLinha(linhas.at(0), tela);
+        }
+        while (proxima < quantidadeLinhas && (leitor.leAteOFim() || contador < quantidadeLinhas - 2)) {
+            const QString& linha = linhas.at(proxima);
+            numeroLinha = ++proxima;
+            RegistroRetorno registro;
+            const LeitorRetorno::Reconhecimento r = leitor.reconhece(linha, registro, tela);
+            if (r.tratado) {
+                const std::optional<qint64> numero = NumeroItem(registro.item);
+                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.tagPrograma(), *numero) : std::nullopt;
+                if (item) {
+                    retorno.Append();
+                    retorno.FieldByName(QStringLiteral("ID"))->SetAsInteger(contador + 1);
+                    PoeTexto(retorno, "FORNECEDOR", registro.fornecedor);
+                    PoeTexto(retorno, "BANCO", registro.banco);
+                    PoeTexto(retorno, "AGENCIA", registro.agencia);
+                    PoeTexto(retorno, "DIGITO_AGENCIA", registro.digitoAgencia);
+                    PoeTexto(retorno, "CONTA_CORRENTE", registro.conta);
+                    PoeTexto(retorno, "DIGITO_CONTA_CORRENTE", registro.digitoConta);
+                    retorno.FieldByName(QStringLiteral("CAMPO_TOTAL"))->SetAsString(CampoTotal(retorno, registro.campoTotal));
+                    PoeTexto(retorno, "NUMERO_PAGAMENTO", registro.item);
+                    retorno.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(ValorCentavos(registro.valorDocumento));
+                    retorno.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(ValorCentavos(registro.valorPagamento));
+                    PoeTexto(retorno, "TIPO", registro.tipo);
+                    PoeTexto(retorno, "TIPO_DOCUMENTO", registro.tipoDocumento);
+                    PoeTexto(retorno, "FORMA_PAGAMENTO", registro.formaPagamento);
+                    for (int i = 0; i < 5; ++i)
+                        PoeTexto(retorno, QStringLiteral("IR%1").arg(i + 1).toLatin1().constData(), registro.ocorrencias[size_t(i)]);
+                    retorno.FieldByName(QStringLiteral("NUMERO_TITULO"))
+                        ->SetAsString(item->tituloPagar.isNull() ? QString() : QString::number(item->tituloPagar.toLongLong()));
+                    retorno.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))->SetValue(item->modalidade);
+                    const QDate vencimento = DataRetorno(registro.dataVencimento, registro.formatoData);
+                    if (vencimento.isValid())
+                        retorno.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(vencimento);
+                    PoeTexto(retorno, "CODIGO_BANCO", registro.codigoBanco);
+                    // A record without a payment date is neither paid nor scheduled: left undecided.
+                    const QString dataPagamento = registro.dataPagamento.trimmed();
+                    if (!SoZeros(dataPagamento)) {
+                        if (leitor.aceita(retorno, tela)) {
+                            const QDate pago = DataRetorno(dataPagamento, registro.formatoData);
+                            if (!pago.isValid())
+                                throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(dataPagamento));
+                            retorno.FieldByName(QStringLiteral("SITUACAO"))->SetAsString(QStringLiteral("OK"));
+                            retorno.FieldByName(QStringLiteral("DATA_PAGAMENTO"))->SetAsDate(pago);
+                        } else {
+                            retorno.FieldByName(QStringLiteral("SITUACAO"))->SetAsString(QStringLiteral("REJEITADO"));
+                            retorno.FieldByName(QStringLiteral("DATA_PAGAMENTO"))->Clear();
+                        }
+                    }
+                    retorno.Post();
+                }
+            }
+            if (r.conta)
+                ++contador;
+        }
+    } catch (const EAbort&) {
+        // The reader warned the user and gave up: nothing more to say.
+        if (retorno.State() == db::dsInsert || retorno.State() == db::dsEdit)
+            retorno.Cancel();
+        throw;
+    } catch (const std::exception& e) {
+        if (retorno.State() == db::dsInsert || retorno.State() == db::dsEdit)
+            retorno.Cancel();
+        tela.b_processa->SetEnabled(false);
+        const auto* propria = dynamic_cast<const Exception*>(&e);
+        LancaNaLinha(numeroLinha, propria ? propria->message() : QString::fromUtf8(e.what()), std::current_exception());
+    }
+    retorno.First();
+    leitor.fim(tela);
+}
+
+} // namespace quira::bank_returns

@@ -1,0 +1,131 @@
+#pragma once
+// The frame every payment return reader runs in. A reader is its record table and its choices;
+// the frame does the rest, the same way for every bank:
+//
+//   1. the reader's start state; Q_Retorno of the host's screen emptied;
+//   2. the file named by Edit2 read whole (Windows-1252, lines ended by CR LF or LF, a last line
+//      without an end counted) and its lines counted;
+//   3. the first line examined, skipped or left to the loop, as the reader says;
+//   4. the loop: while there are lines and (unless the reader reads to the end) the record counter
+//      is below the line count minus 2, the reader recognises the line; a handled record is looked
+//      up by its item (first row wins, items already returned never match); a match appends a row,
+//      fills it from the texts the reader took, decides it and posts it to the cache;
+//   5. Q_Retorno on its first row, the reader's end state.
+//
+// Nothing is written to the database. A database error in a lookup is never taken for "no match"
+// (a paid record silently left off would never be posted); any failure after the counting pass,
+// but the silent end of a reader that already warned the user, is raised again as the same class
+// with "Erro na linha N do arquivo retorno: " before its text, the unfinished row is cancelled and
+// b_processa disabled, so that a partial confirmation is never processed; rows read before stay.
+
+#include "platform/base/Errors.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace quira {
+class TF_Processar_Retorno;
+namespace db {
+class Dataset;
+} // namespace db
+} // namespace quira
+
+namespace quira::bank_returns {
+
+// The file named on the screen could not be opened or read.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+    QString className() const override { return QStringLiteral("EInOutError"); }
+};
+
+// The texts of a line at a 1-based start and a length, trimmed; a place past the line's end reads
+// as empty (or short) text.
+QString Campo(const QString& linha, int inicio, int tamanho);
+
+// Amounts with two implied decimals, exact to the cent: digits only (after trimming), else
+// EConvertError.
+double ValorCentavos(const QString& texto);
+// The whole part and the two cents digits taken from two places.
+double ValorPartes(const QString& inteiro, const QString& centavos);
+
+enum class FormatoData { DDMMAAAA, AAAAMMDD, DDMMAA, AAMMDD };
+// A date text of the layout; empty when it is all zeros or no valid date. Two-digit years take the
+// workstation clock's window.
+QDate DataRetorno(const QString& texto, FormatoData formato);
+// A text of zeros only (the record carries no date).
+bool SoZeros(const QString& texto);
+
+// The item number of a line as the lookup binds it; empty when the text is not a whole number
+// that fits 64 bits (no match).
+std::optional<qint64> NumeroItem(const QString& texto);
+
+enum class FormaCampoTotal {
+    Conta,   // BANCO/AGENCIA-DIGITO_AGENCIA/CONTA_CORRENTE-DIGITO_CONTA_CORRENTE
+    Nome,    // BANCO/FORNECEDOR
+};
+
+// What a reader takes from one handled record: texts at their places, untrimmed or trimmed (the
+// frame trims and converts).
+struct RegistroRetorno {
+    QString item;                 // the remittance item number (NUMERO_PAGAMENTO and the lookup)
+    QString fornecedor;
+    QString banco;
+    QString agencia;
+    QString digitoAgencia;
+    QString conta;
+    QString digitoConta;
+    FormaCampoTotal campoTotal = FormaCampoTotal::Conta;
+    QString valorDocumento;       // digits, two implied decimals
+    QString valorPagamento;
+    QString dataVencimento;
+    QString dataPagamento;        // all zeros: the record is left undecided
+    FormatoData formatoData = FormatoData::DDMMAAAA;
+    std::array<QString, 5> ocorrencias;   // IR1 to IR5
+    QString codigoBanco;
+    QString formaPagamento;
+    QString tipo = QStringLiteral("D");
+    QString tipoDocumento = QStringLiteral("00");
+};
+
+class LeitorRetorno {
+public:
+    virtual ~LeitorRetorno() = default;
+
+    // The program tag of the reader's lookup statement ("/*PRG# 7327*/").
+    virtual QString tagPrograma() const = 0;
+
+    enum class PrimeiraLinha {
+        Lida,        // left to the loop
+        Pulada,      // read and ignored
+        Examinada,   // read and given to examinaPrimeiraLinha before the loop
+    };
+    virtual PrimeiraLinha primeiraLinha() const = 0;
+    // A reader that refuses the file after warning the user throws EAbort.
+    virtual void examinaPrimeiraLinha(const QString& linha, TF_Processar_Retorno& tela) {}
+
+    // Before Q_Retorno is emptied.
+    virtual void inicio(TF_Processar_Retorno& tela) {}
+
+    struct Reconhecimento {
+        bool tratado = false;   // a record to look up, `registro` filled
+        bool conta = false;     // advances the record counter (matched or not)
+    };
+    virtual Reconhecimento reconhece(const QString& linha, RegistroRetorno& registro, TF_Processar_Retorno& tela) = 0;
+
+    // Accepted or rejected, from the row as Q_Retorno holds it (every other column set).
+    virtual bool aceita(const db::Dataset& retorno, TF_Processar_Retorno& tela) = 0;
+
+    // After the loop, Q_Retorno on its first row: RetornoAgendamento, Label8, b_processa.
+    virtual void fim(TF_Processar_Retorno& tela) = 0;
+
+    // Unibanco reads every line; the others stop at the line count minus 2.
+    virtual bool leAteOFim() const { return false; }
+};
+
+// Runs one reader over the file of the screen the variable holds.
+void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** tela);
+
+} // namespace quira::bank_returns

@@ -1,0 +1,358 @@
+// The Itaú payment return read into the host's return-confirmation screen on the demo database.
+
+#include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
+#include "erp/objects/U_Processar_Retorno.h"
+#include "module/bank_returns/U_ProcessarRetornoItau.h"
+#include "module/payments/RemessaPagamento.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Engine.h"
+#include "platform/db/MemoryDataset.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/module/payments/RemessaTestDatabase.h"
+#include "tests/support/RetornoFicticio.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace quira;
+
+namespace {
+
+QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A CNAB 240 record of 240 columns: bank 341, the record type at 8/1, the segment at 14/1 and the
+// given texts at their places.
+QByteArray registro(char tipo, char segmento, std::initializer_list<std::pair<int, QByteArray>> campos, int tamanho = 240)
+{
+    QByteArray l(tamanho, ' ');
+    l.replace(0, 3, "341");
+    l.replace(3, 4, "0001");
+    l[7] = tipo;
+    if (segmento != ' ')
+        l[13] = segmento;
+    for (const auto& [inicio, texto] : campos) {
+        if (l.size() < inicio - 1 + texto.size())
+            l = l.leftJustified(inicio - 1 + texto.size(), ' ');
+        l.replace(inicio - 1, texto.size(), texto);
+    }
+    return l.left(tamanho);
+}
+
+// A segment A of an item, paid 100,00 on 10/03/2025, with its occurrence codes.
+QByteArray segmentoA(const QByteArray& item, const QByteArray& codigos, std::initializer_list<std::pair<int, QByteArray>> mais = {},
+                     int tamanho = 240)
+{
+    QByteArray l = registro('3', 'A', {{21, "341"}, {24, "01234"}, {30, "000000012345"}, {42, "6"},
+                                       {44, "FORNECEDOR DE TESTE"}, {74, item}, {94, "10032025"},
+                                       {120, "000000000010000"}, {155, "10032025"}, {163, "000000000010000"},
+                                       {231, codigos}},
+                              tamanho);
+    for (const auto& [inicio, texto] : mais)
+        l.replace(inicio - 1, texto.size(), texto);
+    return l;
+}
+
+QByteArray arquivo(const QList<QByteArray>& detalhes)
+{
+    QByteArray a = registro('0', ' ', {{143, "2"}}) + "\r\n" + registro('1', ' ', {{12, "01"}}) + "\r\n";
+    for (const QByteArray& d : detalhes)
+        a += d + "\r\n";
+    return a + registro('5', ' ', {}) + "\r\n" + registro('9', ' ', {}) + "\r\n";
+}
+
+std::vector<std::string> texto(const QStringList& l)
+{
+    std::vector<std::string> r;
+    for (const QString& s : l)
+        r.push_back(s.toStdString());
+    return r;
+}
+
+struct RetornoItau : ::testing::Test {
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15)));
+        tela = new TF_Processar_Retorno(nullptr);
+    }
+    void TearDown() override
+    {
+        tela->Free();
+        Clock::reset();
+    }
+
+    QString grava(const QByteArray& conteudo, const QString& nome = QStringLiteral("retorno.RET"))
+    {
+        const QString caminho = test::makeTempDir() + u'/' + nome;
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho;
+    }
+
+    void processa(const QString& caminho)
+    {
+        tela->Edit2->SetText(caminho);
+        bank_returns::ProcessarRetornoItau(&tela);
+    }
+
+    // Each row as ID|SITUACAO|NUMERO_PAGAMENTO|NUMERO_TITULO|ID_TITULO_PAGAR_MODALIDADE|FORNECEDOR|
+    // CAMPO_TOTAL|VALOR_DOCUMENTO|VALOR_PAGAMENTO|DATA_VENCIMENTO|DATA_PAGAMENTO|FORMA_PAGAMENTO|IR1.
+    QStringList linhas()
+    {
+        QStringList r;
+        db::Dataset& q = *tela->Q_Retorno;
+        const int atual = q.RecNo();
+        auto s = [&q](const char* c) { return q.FieldByName(QLatin1String(c))->AsString(); };
+        for (q.First(); !q.Eof(); q.Next())
+            r << QStringList{s("ID"), s("SITUACAO"), s("NUMERO_PAGAMENTO"), s("NUMERO_TITULO"), s("ID_TITULO_PAGAR_MODALIDADE"),
+                             s("FORNECEDOR"), s("CAMPO_TOTAL"), s("VALOR_DOCUMENTO"), s("VALOR_PAGAMENTO"), s("DATA_VENCIMENTO"),
+                             s("DATA_PAGAMENTO"), s("FORMA_PAGAMENTO"), s("IR1")}
+                     .join(u'|');
+        if (atual > 0)
+            q.SetRecNo(atual);
+        return r;
+    }
+
+    test::RemessaTestDatabase banco;
+    TF_Processar_Retorno* tela = nullptr;
+};
+
+TEST_F(RetornoItau, TheDemoReturnFileIsTheBanksAnswerToTheDemoRemittance)
+{
+    const QByteArray remessa = le(test::dataFile(QStringLiteral("payments/itau_demo.REM")));
+    ASSERT_FALSE(remessa.isEmpty());
+    const QByteArray retorno = test::RetornoItau(remessa);
+    EXPECT_EQ(retorno, le(test::sourceDir() + QStringLiteral("/database/demo/retorno/itau_501.RET")));
+    EXPECT_EQ(retorno.count('\n'), remessa.count('\n'));
+}
+
+// Batch 501 written by the job, answered "00" everywhere, read back: every payable item with the
+// amounts the writer wrote (document and paid places of each segment; for taxes the places the
+// writer uses per tax), the transfer 7001 leaving a gap.
+TEST_F(RetornoItau, RoundTripOfTheDemoBatch)
+{
+    QString saida;
+    QTextStream out(&saida);
+    ASSERT_EQ(EnviaPagamentoSemTela(
+                  501,
+                  [](const char* nome) -> void* {
+                      return QLatin1String(nome) == QLatin1String("ex_gera_pagamento_eletronico_itau")
+                                 ? reinterpret_cast<void*>(&payments::GeraPagamentoEletronicoItau)
+                                 : nullptr;
+                  },
+                  out),
+              0)
+        << saida.toStdString();
+    const QByteArray remessa = le(banco.pasta() + QStringLiteral("/PG070300.REM"));
+    ASSERT_EQ(remessa, le(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
+
+    tela->RetornoAgendamento = 1;
+    processa(grava(test::RetornoItau(remessa), QStringLiteral("PG070300.RET")));
+    const QStringList esperado{
+        "1|OK|1001|501|501|PAPELARIA AcaO LTDA|341/00123-/4567-|1500|1500|10/03/2025|10/03/2025|1|00",
+        "2|OK|1002|502|502|JOSe DA SILVA|237/03456-/123456-|250,75|250,75|10/03/2025|10/03/2025|1|00",
+        "3|OK|1006|506|506|DISTRIBUIDORA PARANa LTDA|341/DISTRIBUIDORA PARANa LTDA|1200|1193|14/03/2025|10/03/2025|30|00",
+        "4|OK|1007|507|507|GRaFICA UNICA LTDA|237/GRaFICA UNICA LTDA|337,63|333,33|29/03/2025|10/03/2025|31|00",
+        "5|OK|1003|503|503|TRANSPORTES RaPIDOS S/A|1/04321-/98765-X|10000|10000|10/03/2025|10/03/2025|41|00",
+        "7|OK|1004|504|504|MARIA PEREIRA|/-/-|89,9|89,9|10/03/2025|10/03/2025|45|00",
+        "8|OK|1005|505|505|CAFe DO PONTO ME|260/00001-/12345678-|45|45|10/03/2025|10/03/2025|47|00",
+        "9|OK|1005|505|505|CAFe DO PONTO ME|0/CAFe DO PONTO ME|45|45|10/03/2025|10/03/2025|47|00",
+        "10|OK|1008|508|508|Companhia de Água e Esgoto|826/Companhia de Água e Esgoto|87,43|87,43|15/03/2025|10/03/2025|13|00",
+        "11|OK|1009|509|509|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|1000|1050|05/03/2025|10/03/2025|16|00",
+        "12|OK|1010|510|510|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|830,4|830,4|10/03/2025|10/03/2025|17|00",
+        "13|OK|1011|511|511|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|1234,56|1234,56|20/03/2025|10/03/2025|18|00",
+        "14|OK|1012|512|512|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|2490|2500|10/03/2025|10/03/2025|22|00",
+        "15|OK|1013|513|513|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|1890|1800|10/03/2025|10/03/2025|25|00",
+        "16|OK|1014|514|514|QUIRA DEMONSTRAcaO INDuSTR|341/-/-|105,65|105,65|10/03/2025|10/03/2025|27|00",
+    };
+    EXPECT_EQ(texto(linhas()), texto(esperado));
+    EXPECT_EQ(tela->Q_Retorno->RecNo(), 1);
+    EXPECT_EQ(tela->RetornoAgendamento, 0);
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_TRUE(tela->b_processa->Enabled());
+    EXPECT_EQ(tela->Q_Retorno->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 341);
+    EXPECT_EQ(tela->Q_Retorno->FieldByName(QStringLiteral("TIPO"))->AsString(), QStringLiteral("D"));
+
+    // Once the items are processed, the same file matches nothing.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET RETORNO = 'O' WHERE SEQUENCIAL_PAGAMENTO = 501"));
+    processa(tela->Edit2->Text());
+    EXPECT_TRUE(linhas().isEmpty());
+}
+
+TEST_F(RetornoItau, EdgeCasesOfTheFrameAndTheReader)
+{
+    const QByteArray nome30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    struct Caso {
+        const char* nome;
+        QList<QByteArray> detalhes;
+        QStringList linhas;
+        int agendamento;
+        const char* rotulo;
+        bool processa;
+    };
+    const QString ag = QStringLiteral("Confirmação de Agendamento");
+    const Caso casos[] = {
+        {"all scheduled",
+         {segmentoA("1001", "BD"), segmentoA("1002", "BD")},
+         {"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD",
+          "2|OK|1002|502|502|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD"},
+         1, "Confirmação de Agendamento", false},
+        {"one record with neither code",
+         {segmentoA("1001", "BD"), segmentoA("1002", "AMBE")},
+         {"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD",
+          "2|REJEITADO|1002|502|502|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025||1|AM"},
+         1, "Confirmação de Agendamento", true},
+        {"a payment then only schedulings",
+         {segmentoA("1001", "AE00"), segmentoA("1002", "BD")},
+         {"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|AE",
+          "2|OK|1002|502|502|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD"},
+         0, "Confirmação de Agendamento", true},
+        {"an unmatched payment",
+         {segmentoA("9999", "00"), segmentoA("1002", "BD")},
+         {"2|OK|1002|502|502|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD"},
+         0, "Confirmação de Agendamento", true},
+        {"segment O of an Itau barcode",
+         {registro('3', 'O', {{18, "341"}, {38, "1234"}, {42, "0056789"}, {66, "CONCESSIONARIA"}, {96, "15032025"},
+                              {122, "000000000008743"}, {137, "10032025"}, {175, "1008"}, {231, "00"}})},
+         {"1|OK|1008|508|508|CONCESSIONARIA|341/1234-/56789-|87,43|87,43|15/03/2025|10/03/2025|1|00"},
+         0, "Confirmação de Pagamentos", true},
+        {"a matched line ending before 231",
+         {segmentoA("1001", "", {}, 200)},
+         {"1|REJEITADO|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025||1|"},
+         1, "Confirmação de Agendamento", true},
+        {"a payment date of zeros",
+         {segmentoA("1001", "00", {{155, "00000000"}})},
+         {"1||1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025||1|00"},
+         0, "Confirmação de Pagamentos", true},
+        {"a due date of 31 February",
+         {segmentoA("1001", "00", {{94, "31022026"}})},
+         {"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100||10/03/2025|1|00"},
+         0, "Confirmação de Pagamentos", true},
+        {"a name of 30 characters",
+         {segmentoA("1001", "00", {{44, nome30}})},
+         {"1|OK|1001|501|501|ABCDEFGHIJKLMNOPQRSTUVWXYZ|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|00"},
+         0, "Confirmação de Pagamentos", true},
+        {"B and J-52 are not handled",
+         {segmentoA("1001", "BD"), registro('3', 'B', {{231, "00"}}),
+          registro('3', 'J', {{18, "52"}, {183, "1002"}, {231, "00"}}), segmentoA("1003", "BD")},
+         {"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD",
+          "2|OK|1003|503|503|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|BD"},
+         1, "Confirmação de Agendamento", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela->Label8->SetCaption(QStringLiteral("?"));
+        tela->b_processa->SetEnabled(!c.processa);
+        processa(grava(arquivo(c.detalhes)));
+        EXPECT_EQ(texto(linhas()), texto(c.linhas));
+        EXPECT_EQ(tela->RetornoAgendamento, c.agendamento);
+        EXPECT_EQ(tela->Label8->Caption(), QString::fromUtf8(c.rotulo));
+        EXPECT_EQ(tela->b_processa->Enabled(), c.processa);
+    }
+    (void)ag;
+
+    // An empty file: no row, a scheduling confirmation, nothing to process.
+    tela->RetornoAgendamento = 0;
+    tela->b_processa->SetEnabled(true);
+    processa(grava(QByteArray()));
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_EQ(tela->RetornoAgendamento, 1);
+    EXPECT_FALSE(tela->b_processa->Enabled());
+
+    // A file that cannot be read fails with its cause; the screen is already empty.
+    processa(grava(arquivo({segmentoA("1001", "00")})));
+    ASSERT_EQ(linhas().size(), 1);
+    try {
+        processa(test::makeTempDir() + QStringLiteral("/nao_existe.RET"));
+        ADD_FAILURE() << "no error";
+    } catch (const bank_returns::EInOutError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nao_existe.RET"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(linhas().isEmpty());
+}
+
+// A database error in a lookup ends the job naming the line, never counts as no match; the rows
+// before stay, and a partial confirmation cannot be processed.
+TEST_F(RetornoItau, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
+{
+    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_ELETRONICO RENAME TO ITENS_GUARDADOS"));
+    banco.executa(QStringLiteral(
+        "CREATE VIEW QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO AS SELECT SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+        "SEQUENCIAL_TITULO_PAGAR / DECODE(SEQUENCIAL_ITEM_PAGAMENTO, 1003, 0, 1) SEQUENCIAL_TITULO_PAGAR, "
+        "ID_TITULO_PAGAR_MODALIDADE, VALOR, RETORNO FROM ITENS_GUARDADOS"));
+    processa(grava(arquivo({segmentoA("1001", "00")})));
+    ASSERT_TRUE(tela->b_processa->Enabled());
+
+    const QString caminho = grava(arquivo({segmentoA("1001", "00"), segmentoA("1002", "00"), segmentoA("1003", "00")}));
+    try {
+        processa(caminho);
+        ADD_FAILURE() << "no error";
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha 5 do arquivo retorno: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-01476"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(linhas().size(), 2);
+    EXPECT_EQ(tela->Q_Retorno->State(), db::dsBrowse);
+    EXPECT_FALSE(tela->b_processa->Enabled());
+}
+
+TEST_F(RetornoItau, AnAmountThatIsNoNumberEndsTheJobWithoutAHalfFilledRow)
+{
+    const QString caminho = grava(arquivo({segmentoA("1001", "00"), segmentoA("1002", "00", {{120, "000000000012A4 "}})}));
+    try {
+        processa(caminho);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro na linha 4 do arquivo retorno: '000000000012A4' is not a valid integer value"));
+    }
+    EXPECT_EQ(texto(linhas()), texto(QStringList{"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|00"}));
+    EXPECT_FALSE(tela->b_processa->Enabled());
+}
+
+// Cut and changed copies of the demo return: each read ends normally or with an error naming its
+// line; nothing in the database changes.
+TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
+{
+    const QByteArray original = le(test::sourceDir() + QStringLiteral("/database/demo/retorno/itau_501.RET"));
+    ASSERT_FALSE(original.isEmpty());
+    const QString estado = QStringLiteral(
+        "SELECT COUNT(*) || '/' || SUM(SEQUENCIAL_ITEM_PAGAMENTO * 7 + NVL(SEQUENCIAL_TITULO_PAGAR, 0) + NVL(ID_TITULO_PAGAR_MODALIDADE, 0)) "
+        "|| '/' || SUM(NVL(VALOR, 0)) || '/' || COUNT(RETORNO) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO");
+    const QVariant antes = banco.valor(estado);
+    const QVariant lotesAntes = banco.valor(QStringLiteral("SELECT COUNT(*) || SUM(SEQUENCIAL_PAGAMENTO) || MAX(SITUACAO) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO"));
+    const QString caminho = grava(original);
+    QRandomGenerator aleatorio(20250307);
+    int erros = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray variante = original.left(aleatorio.bounded(int(original.size()) + 1));
+        const int trocas = aleatorio.bounded(1, 8);
+        for (int t = 0; t < trocas && !variante.isEmpty(); ++t)
+            variante[aleatorio.bounded(int(variante.size()))] = char(aleatorio.bounded(256));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(variante);
+        }
+        try {
+            processa(caminho);
+        } catch (const Exception& e) {
+            ++erros;
+            ASSERT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha "))) << i << ": " << e.message().toStdString();
+            ASSERT_NE(tela->Q_Retorno->State(), db::dsInsert);
+        }
+    }
+    EXPECT_GT(erros, 0);
+    EXPECT_EQ(banco.valor(estado), antes);
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) || SUM(SEQUENCIAL_PAGAMENTO) || MAX(SITUACAO) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO")),
+              lotesAntes);
+    EXPECT_FALSE(banco.sql().inTransaction());
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The bank's side of a payment remittance, for tests: a return file made from a remittance file as
+// the bank would answer it.
+
+#include <QByteArray>
+#include <QMap>
+
+namespace quira::test {
+
+// Itaú CNAB 240: every line copied; the header's 143/1 set to "2" (return); every A, J, O and N
+// record carrying an item gets the item's occurrence codes at 231/10 ("00" when `codigos` does not
+// name the item) and, on A, the date of 94/8 at 155/8 and the amount of 120/15 at 163/15 (paid as
+// asked). Lines keep their CR LF.
+QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
+
+} // namespace quira::test
