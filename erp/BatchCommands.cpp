@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -98,9 +99,17 @@ int runProcessReturn(HostSession& session, const QStringList& arguments, QTextSt
         out << "retorno needs two arguments: a bank code or a return export, and the return file" << Qt::endl;
         return 2;
     }
+    // A relative file is the current folder's; failing that, the database's folder's, where the
+    // demo's bank files lie (retorno/itau_501.RET).
+    QString file = arguments.at(1);
+    if (QFileInfo(file).isRelative() && !QFileInfo::exists(file)) {
+        const QString besideDatabase = QFileInfo(session.databasePath()).absoluteDir().filePath(file);
+        if (QFileInfo::exists(besideDatabase))
+            file = besideDatabase;
+    }
     // Only the payment-return entries of the export table are ever resolved.
     return ProcessaRetornoSemTela(
-        arguments.at(0), arguments.at(1),
+        arguments.at(0), file,
         [&session](const char* name) { return isPaymentReturnExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr; },
         out, session.database().DatabaseName());
 }

@@ -177,6 +177,8 @@ TF_Processar_Retorno::TF_Processar_Retorno(QObject* owner, const QString& baseDa
     Q_Retorno->Open();
     Q_Retorno->Append();
     Q_Retorno->Post();
+    // The bank's descriptions of the current row's codes, following the row.
+    Q_Ocorrencias->Open();
 }
 
 TF_Processar_Retorno::~TF_Processar_Retorno()

@@ -187,6 +187,34 @@ QString CampoTotal(const db::Dataset& q, FormaCampoTotal forma)
     throw Exception(texto);
 }
 
+// The screen's grids and the occurrence list follow Q_Retorno again once the job is over, on
+// whatever row it ends.
+class ControlesSuspensos {
+public:
+    explicit ControlesSuspensos(db::Dataset& d) : d_(d) { d_.DisableControls(); }
+    // On the way out of a failure, whose error is the one to report.
+    ~ControlesSuspensos()
+    {
+        try {
+            libera();
+        } catch (...) {
+        }
+    }
+    void libera()
+    {
+        if (ativo_) {
+            ativo_ = false;
+            d_.EnableControls();
+        }
+    }
+    ControlesSuspensos(const ControlesSuspensos&) = delete;
+    ControlesSuspensos& operator=(const ControlesSuspensos&) = delete;
+
+private:
+    db::Dataset& d_;
+    bool ativo_ = true;
+};
+
 } // namespace
 
 void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
@@ -204,6 +232,8 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
     const int quantidadeLinhas = int(linhas.size());
     tela.update();
 
+    // Rows are many: the screen follows them once, at the end, not row by row.
+    ControlesSuspensos suspensos(retorno);
     int proxima = 0;   // index of the next line to read
     int contador = 0;  // the reader's record counter
     int numeroLinha = 0;
@@ -279,6 +309,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
         LancaNaLinha(numeroLinha, propria ? propria->message() : QString::fromUtf8(e.what()), std::current_exception());
     }
     retorno.First();
+    suspensos.libera();
     leitor.fim(tela);
 }
 

@@ -682,6 +682,10 @@ Dataset::Row* Dataset::currentRow() const
 
 int Dataset::viewIndexOf(Row* row) const
 {
+    // The row asked for is nearly always the current one (a post, a cancel, a delete): no walk
+    // through a long view for it.
+    if (cur_ >= 0 && size_t(cur_) < view_.size() && view_[size_t(cur_)] == row)
+        return cur_;
     for (size_t i = 0; i < view_.size(); ++i)
         if (view_[i] == row)
             return int(i);

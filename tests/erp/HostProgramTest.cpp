@@ -420,4 +420,47 @@ TEST(HostProgram, AMalformedTranslationFileNeverMakesAHeadlessCommandWait)
     EXPECT_TRUE(run.err.contains(QStringLiteral("start-up failed"))) << run.err.toStdString();
 }
 
+// The bank's return of the demo batch read without a display: by the bank's routine or by the
+// export named; bad arguments exit 2 naming the cause.
+TEST(HostProgram, RetornoReadsAReturnFileAndPrintsItsRows)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString elsewhere = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    auto retorno = [&](const QString& bank, const QString& file) {
+        return runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("retorno"), bank, file}, elsewhere);
+    };
+    for (const char* how : {"341", "ex_processar_retorno_itau"}) {
+        SCOPED_TRACE(how);
+        const HostRun run = retorno(QLatin1String(how), QStringLiteral("retorno/itau_501.RET"));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("reading ") + work + QStringLiteral("/retorno/itau_501.RET through ex_processar_retorno_itau")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("\n1 | OK | 1001 | 501 | 341/00123-/4567- | 1.500,00 | 1.500,00 | 10/03/2025 | 10/03/2025 | 00    \n")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("\nrows: 15\nLabel8: Confirmação de Pagamentos\nRetornoAgendamento: 0\nb_processa: enabled\n")))
+            << run.out.toStdString();
+    }
+    struct Caso {
+        const char* bank;
+        QString file;
+        const char* says;
+    };
+    const Caso casos[] = {
+        {"999", QStringLiteral("retorno/itau_501.RET"), "unknown bank 999"},
+        {"237", QStringLiteral("retorno/itau_501.RET"), "bank 237 has no return routine"},
+        {"ex_gera_pagamento_eletronico_itau", QStringLiteral("retorno/itau_501.RET"), "unknown bank or return routine: ex_gera_pagamento_eletronico_itau"},
+        {"341", QStringLiteral("retorno/nao_existe.RET"), "no such return file: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bank);
+        const HostRun run = retorno(QLatin1String(c.bank), c.file);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String(c.says))) << run.out.toStdString();
+    }
+    const HostRun oneArgument = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("retorno"),
+                                         QStringLiteral("341")});
+    EXPECT_EQ(oneArgument.exitCode, 2);
+}
+
 } // namespace

@@ -7,8 +7,13 @@
 #include "erp/MainWindow.h"
 #include "erp/ModuleEntries.h"
 #include "erp/SendToBank.h"
+#include "erp/objects/U_Processar_Retorno.h"
 #include "platform/base/Clock.h"
+#include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/grid/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/TestEnv.h"
@@ -100,10 +105,6 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             enabled += action->isEnabled() ? 1 : 0;
         }
         EXPECT_GE(enabled, 2);
-        QAction* retornoItau = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos/Processar retorno"),
-                                                  QStringLiteral("Itaú"));
-        ASSERT_TRUE(retornoItau);
-        EXPECT_FALSE(retornoItau->isEnabled()) << "the host has no return-confirmation screen yet";
 
         QAction* enviar = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Enviar ao banco"));
         ASSERT_TRUE(enviar && enviar->isEnabled());
@@ -170,6 +171,81 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(batches->topLevelItemCount(), 2);
         EXPECT_FALSE(row("501"));
         screen->close();
+    }
+    Clock::reset();
+}
+
+// "Processar retorno": the bank typed, the demo's return of batch 501 picked through the open
+// dialog, b_executar runs the bank's return routine from the library; the occurrence grid
+// follows the current row.
+TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
+{
+    Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15)));
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/demo.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    {
+        erp::HostSession session(options, out);
+        session.start();
+        const QString file = work + QStringLiteral("/retorno/itau_501.RET");
+        ASSERT_EQ(readFile(file), readFile(test::sourceDir() + QStringLiteral("/database/demo/retorno/itau_501.RET")));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) "
+                                        "VALUES (341, 'ZZ', 'OUTRO BANCO')"));
+
+        erp::MainWindow window(session);
+        QAction* entry = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Processar retorno"));
+        ASSERT_TRUE(entry && entry->isEnabled());
+        entry->trigger();
+        TF_Processar_Retorno* screen = F_Processar_Retorno;
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(screen->Caption(), QStringLiteral("Processar Arquivo Retorno"));
+        EXPECT_FALSE(screen->b_processa->Enabled());
+
+        screen->edtBanco->SetText(QStringLiteral("341"));
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectOpenFile(file);
+            screen->b_arquivo->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0);
+        }
+        EXPECT_EQ(screen->Edit2->Text(), file);
+        EXPECT_EQ(screen->Label10->Caption(), QStringLiteral("Itaú Unibanco S.A."));
+        screen->b_executar->click();
+        db::Dataset& rows = *screen->Q_Retorno;
+        EXPECT_EQ(rows.RecordCount(), 15);
+        EXPECT_EQ(rows.FieldByName(QStringLiteral("NUMERO_PAGAMENTO"))->AsString(), QStringLiteral("1001"));
+        EXPECT_EQ(screen->DBGrid1->model()->rowCount(), 15);
+        EXPECT_TRUE(screen->b_processa->Enabled());
+        EXPECT_EQ(screen->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+        db::Dataset& occurrences = *screen->Q_Ocorrencias;
+        ASSERT_TRUE(occurrences.Active());
+        EXPECT_EQ(occurrences.RecordCount(), 1);
+        EXPECT_EQ(occurrences.FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("PAGAMENTO EFETUADO"));
+
+        // Another row's codes: the occurrence grid follows.
+        rows.Next();
+        rows.Edit();
+        rows.FieldByName(QStringLiteral("IR2"))->SetAsString(QStringLiteral("ZZ"));
+        rows.Post();
+        EXPECT_EQ(occurrences.RecordCount(), 2);
+        rows.First();
+        EXPECT_EQ(occurrences.RecordCount(), 1);
+
+        // A bank without a return routine: said, nothing called, the rows stay.
+        screen->edtBanco->SetText(QStringLiteral("237"));
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessageContaining(QStringLiteral("no return routine for this bank"), ui::mrOk);
+            screen->b_executar->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0);
+        }
+        EXPECT_EQ(rows.RecordCount(), 15);
+        screen->Free();
+        EXPECT_FALSE(F_Processar_Retorno);
     }
     Clock::reset();
 }

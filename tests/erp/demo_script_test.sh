@@ -38,5 +38,10 @@ grep -q '^batch 501 was already sent to the bank (file PG[0-9]*); to start the d
 
 out="$(send --reset)" || fail "send after the reset exited $?: $out"
 expect_file "$out"
+
+# The bank's answer to the demo batch waits beside the demo database.
+out="$("$ROOT/scripts/demo" --batch retorno 341 retorno/itau_501.RET 2>/dev/null)" || fail "retorno exited $?: $out"
+grep -q '^rows: 15$' <<<"$out" || fail "retorno rows: $out"
+grep -q '^b_processa: enabled$' <<<"$out" || fail "retorno b_processa: $out"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
-echo "demo script: sent, refused with the hint, sent again after --reset"
+echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read"
