@@ -1,19 +1,11 @@
 #include "erp/objects/U_Enviar_Pagamento_Banco.h"
 
 #include "platform/db/Query.h"
+#include "erp/objects/ConsultaTela.h"
 
 namespace quira {
 
 namespace {
-
-db::Query* consulta(QObject* dono, const char* nome, const QString& baseDados, const QStringList& sql)
-{
-    auto* q = new db::Query(dono);
-    q->setObjectName(QLatin1String(nome));
-    q->SetDatabaseName(baseDados);
-    q->SQL().Assign(sql);
-    return q;
-}
 
 // The favoured party's document rebuilt as the Bradesco layout reads it: without '-', '.' and
 // '/', all but the last two characters right-padded with zeros (or cut) to 13, then the last two.
@@ -29,12 +21,12 @@ TF_Enviar_Pagamento_Banco::TF_Enviar_Pagamento_Banco(QObject* owner, const QStri
     : ui::TForm(owner, QStringLiteral("F_Enviar_Pagamento_Banco"), QStringLiteral("TF_Enviar_Pagamento_Banco"))
 {
     SetCaption(QStringLiteral("Enviar Pagamento Eletrônico para o Banco"));
-    Q_Pagamento = consulta(this, "Q_Pagamento", baseDados, SqlPagamento());
-    Q_Parametro = consulta(this, "Q_Parametro", baseDados, SqlParametro());
+    Q_Pagamento = ConsultaTela(this, "Q_Pagamento", baseDados, SqlPagamento());
+    Q_Parametro = ConsultaTela(this, "Q_Parametro", baseDados, SqlParametro());
     SQLArquivo = SqlArquivo();
-    Q_Arquivo = consulta(this, "Q_Arquivo", baseDados, SQLArquivo);
-    Q_Remessa = consulta(this, "Q_Remessa", baseDados, SqlRemessa());
-    Q_Lote = consulta(this, "Q_Lote", baseDados, SqlLote());
+    Q_Arquivo = ConsultaTela(this, "Q_Arquivo", baseDados, SQLArquivo);
+    Q_Remessa = ConsultaTela(this, "Q_Remessa", baseDados, SqlRemessa());
+    Q_Lote = ConsultaTela(this, "Q_Lote", baseDados, SqlLote());
 }
 
 TF_Enviar_Pagamento_Banco::~TF_Enviar_Pagamento_Banco() = default;

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
+#include "erp/objects/ConsultaTela.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -20,15 +21,6 @@ namespace quira {
 TF_Processar_Retorno* F_Processar_Retorno = nullptr;
 
 namespace {
-
-db::Query* consulta(QObject* dono, const char* nome, const QString& baseDados, const QStringList& sql)
-{
-    auto* q = new db::Query(dono);
-    q->setObjectName(QLatin1String(nome));
-    q->SetDatabaseName(baseDados);
-    q->SQL().Assign(sql);
-    return q;
-}
 
 db::Database& baseDe(const QString& nome)
 {
@@ -105,14 +97,14 @@ TF_Processar_Retorno::TF_Processar_Retorno(QObject* owner, const QString& baseDa
     DS_Retorno->setObjectName(QStringLiteral("DS_Retorno"));
     DS_Retorno->SetDataSet(Q_Retorno);
 
-    Q_LocalizaPagamento = consulta(this, "Q_LocalizaPagamento", baseDados,
+    Q_LocalizaPagamento = ConsultaTela(this, "Q_LocalizaPagamento", baseDados,
                                    {QStringLiteral("select i.sequencial_item_pagamento "),
                                     QStringLiteral(" from quira_fin.item_pagamento_eletronico i"),
                                     QStringLiteral("where id_titulo_pagar_modalidade = :id_titulo_pagar_modalidade")});
-    Q_Banco = consulta(this, "Q_Banco", baseDados,
+    Q_Banco = ConsultaTela(this, "Q_Banco", baseDados,
                        {QStringLiteral("SELECT /*PRG# 3756*/ CODIGO_BANCO, NOME, RETORNO_PAGAMENTO_ELETRONICO"),
                         QStringLiteral("  FROM QUIRA_FIN.BANCO"), QStringLiteral(" WHERE CODIGO_BANCO = :banco")});
-    Q_Ocorrencias = consulta(this, "Q_Ocorrencias", baseDados, SqlOcorrencias());
+    Q_Ocorrencias = ConsultaTela(this, "Q_Ocorrencias", baseDados, SqlOcorrencias());
     Q_Ocorrencias->SetDataSource(DS_Retorno);
     DS_Ocorrencias = new db::DataSource(this);
     DS_Ocorrencias->setObjectName(QStringLiteral("DS_Ocorrencias"));

@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 
 namespace quira {
@@ -46,14 +47,10 @@ void imprimeRetorno(TF_Processar_Retorno& tela, QTextStream& out)
     out << "b_processa: " << (tela.b_processa->Enabled() ? "enabled" : "disabled") << Qt::endl;
 }
 
-bool soDigitos(const QString& texto)
+// A bank code, not the name of a routine.
+bool codigoBanco(const QString& texto)
 {
-    if (texto.isEmpty())
-        return false;
-    for (QChar c : texto)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -69,7 +66,7 @@ int ProcessaRetornoSemTela(const QString& bancoOuRotina, const QString& arquivo,
         tela = new TF_Processar_Retorno(nullptr, baseDados);
         QString rotina;
         const QString argumento = bancoOuRotina.trimmed();
-        if (soDigitos(argumento)) {
+        if (codigoBanco(argumento)) {
             tela->edtBanco->SetText(argumento);
             if (!tela->LocalizaBanco()) {
                 out << "unknown bank " << argumento << Qt::endl;
