@@ -403,6 +403,7 @@ void Dataset::Close()
 
 void Dataset::clearRows()
 {
+    ++reading_;
     view_.clear();
     rows_.clear();
     cur_ = -1;
@@ -1104,6 +1105,7 @@ Bookmark Dataset::GetBookmark() const
     if (!r)
         return {};
     auto key = std::make_shared<BookmarkKey>();
+    key->reading = reading_;
     key->statement = bookmarkStatement();
     for (Field* f : fieldPtrs_)
         if (f->HasProviderFlag(pfInKey) && !f->Calculated())
@@ -1121,7 +1123,8 @@ Bookmark Dataset::GetBookmark() const
 int Dataset::bookmarkIndex(const Bookmark& bookmark)
 {
     const int index = RecordIndexOf(bookmark);
-    if (index >= 0 || !bookmark.isValid() || !bookmark.key || bookmark.key->statement != bookmarkStatement())
+    if (index >= 0 || !bookmark.isValid() || !bookmark.key || bookmark.key->reading == reading_
+        || bookmark.key->statement != bookmarkStatement())
         return index;
     // Rows read anew since the bookmark was taken: the same key finds the row.
     std::vector<int> fields;

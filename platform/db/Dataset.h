@@ -50,6 +50,7 @@ enum class DataEvent {
 // Refresh): the statement that read it and the row's key fields (else its data fields) with
 // their values.
 struct BookmarkKey {
+    quint64 reading = 0;        // which reading of the rows the bookmark was taken in
     QString statement;
     QStringList fields;
     QVariantList values;
@@ -308,6 +309,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     quint64 nextRowId_ = 1;
+    quint64 reading_ = 1;           // raised whenever the rows are thrown away to be read anew
     bool fetchedAll_ = true;
     bool fetchOnDemand_ = false;
 

@@ -459,4 +459,15 @@ TEST_F(DatasetTest, BookmarksSurviveReopenAndRefresh)
     q.SQL().SetText("select id, nome, valor, nasc, foto from pessoa order by id");
     q.Open();
     EXPECT_FALSE(q.BookmarkValid(other));
+
+    // Within one reading a row is itself: a twin with the same values does not stand in for it.
+    run(*db, {"insert into pessoa (id, nome, valor) values (6, 'Dario', 20)"});
+    q.SQL().SetText("select nome, valor from pessoa where id in (5, 6)");
+    q.SetCachedUpdates(true);
+    q.Open();
+    q.Last();
+    const Bookmark twin = q.GetBookmark();
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_FALSE(q.BookmarkValid(twin));
 }
