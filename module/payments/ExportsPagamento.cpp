@@ -2,5 +2,8 @@
 
 #include "module/host/Exports.h"
 #include "module/payments/RemessaPagamento.h"
+#include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_itau, quira::payments::GeraPagamentoEletronicoItau)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradescocnab240,
+                          quira::payments::GeraPagamentoEletronicoBradescoCNAB240)
