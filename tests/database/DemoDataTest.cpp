@@ -57,6 +57,16 @@ QString digitsOf(const QString& text)
     return d;
 }
 
+// The barcode of a utility or tax bill (first digit 8): its general digit is the fourth, modulo 10
+// when the third digit is 6 or 7, else modulo 11.
+bool validUtilityBarcode(const QString& barcode)
+{
+    if (barcode.size() != 44 || digitsOf(barcode) != barcode || barcode[0] != u'8')
+        return false;
+    const int modulo = (barcode[2] == u'6' || barcode[2] == u'7') ? 10 : 11;
+    return DigitoModulo(barcode.left(3) + barcode.mid(4), modulo) == barcode[3].digitValue();
+}
+
 // A utility or tax bill (first digit 8): four blocks of 11 digits, each followed by its digit,
 // modulo 10 when the third digit is 6 or 7, else modulo 11; the general digit is the fourth of the
 // barcode the blocks make.
@@ -72,7 +82,7 @@ bool validUtilityLine(const QString& line)
             return false;
         barcode += digits;
     }
-    return DigitoModulo(barcode.left(3) + barcode.mid(4), modulo) == barcode[3].digitValue();
+    return validUtilityBarcode(barcode);
 }
 
 TEST(DemoData, EveryCnpjAndCpfHasItsCheckDigits)
@@ -104,16 +114,19 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
     EXPECT_FALSE(barcodes.empty());
     EXPECT_FALSE(lines.empty());
     for (const DemoValue& b : barcodes)
-        EXPECT_TRUE(ValidaCodigoBarras(b.value)) << b.where.toStdString() << " " << b.value.toStdString();
+        EXPECT_TRUE(b.value.startsWith(u'8') ? validUtilityBarcode(b.value) : ValidaCodigoBarras(b.value))
+            << b.where.toStdString() << " " << b.value.toStdString();
     for (const DemoValue& l : lines)
         EXPECT_TRUE(l.value.size() == 47 ? ValidaLinhaDigitavel(l.value) : validUtilityLine(l.value))
             << l.where.toStdString() << " " << l.value.toStdString();
 
     // The barcode a remittance writer rebuilds from a boleto's parts: bank, currency 9, general
-    // digit, due-date factor, value in cents and the free field.
+    // digit, due-date factor, value in cents and the free field; a boleto without its document
+    // value is rebuilt with the instruction's.
     int rebuilt = 0;
     for (auto st = c->prepare(QStringLiteral(
-             "select CODIGO_BANCO_FORNECEDOR, DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, VALOR_DOCUMENTO, CAMPO_LIVRE, "
+             "select CODIGO_BANCO_FORNECEDOR, DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, "
+             "CASE WHEN VALOR_DOCUMENTO = 0 THEN VALOR ELSE VALOR_DOCUMENTO END, CAMPO_LIVRE, "
              "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
          st->step(); ++rebuilt) {
         const QString barcode = st->column(0).s.rightJustified(3, u'0') + u'9' + st->column(1).s
@@ -127,23 +140,25 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
     EXPECT_GE(rebuilt, 2);
 }
 
-// The Itaú file of the demo batch, which the remittance tests pin: its segment J lines carry the
-// barcodes a bank reads (a PIX QR code item carries zeros).
-TEST(DemoData, TheItauDemoFileCarriesValidBarcodes)
+// The files of the demo batches, which the remittance tests pin: their segment J lines carry the
+// barcodes a bank reads (a PIX item carries zeros), the rebuilt one of the Bradesco file too.
+TEST(DemoData, TheDemoRemittanceFilesCarryValidBarcodes)
 {
-    QFile file(test::dataFile(QStringLiteral("payments/itau_demo.REM")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    int checked = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.size() < 61 || line[13] != 'J' || line.mid(17, 3) == "522")
-            continue;
-        const QString barcode = QString::fromLatin1(line.mid(17, 44));
-        if (barcode == QString(44, u'0'))
-            continue;
-        EXPECT_TRUE(ValidaCodigoBarras(barcode)) << barcode.toStdString();
-        ++checked;
+    for (const auto& [name, expected] : {std::pair{"itau_demo.REM", 2}, std::pair{"bradesco_cnab240_demo.REM", 2}}) {
+        QFile file(test::dataFile(QStringLiteral("payments/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        int checked = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.size() < 61 || line[13] != 'J' || line.mid(17, 2) == "52")
+                continue;
+            const QString barcode = QString::fromLatin1(line.mid(17, 44));
+            if (barcode == QString(44, u'0'))
+                continue;
+            EXPECT_TRUE(ValidaCodigoBarras(barcode)) << name << " " << barcode.toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, expected) << name;
     }
-    EXPECT_EQ(checked, 2);
 }
 
 } // namespace

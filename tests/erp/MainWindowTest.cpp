@@ -61,10 +61,13 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         erp::HostSession session(options, out);
         session.start();
         ASSERT_TRUE(QDir(folder).exists());
-        // A Bradesco batch of the same company, and one of another company that is not listed.
-        execute(session, QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'EX_GERA_PAGAMENTO_ELETRONICO_BRADESCO ' "
-                                        "WHERE CODIGO_BANCO = 237"));
-        for (const char* values : {"(601, 1, 2, 3, TO_DATE('11/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)",
+        // A Banco do Brasil batch of the same company, whose remittance this build does not have, and
+        // one of another company that is not listed.
+        execute(session, QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'EX_GERA_PAGAMENTO_ELETRONICO_BRASIL ' "
+                                        "WHERE CODIGO_BANCO = 1"));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
+                                        "CODIGO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA, NOME_CONTA) VALUES (4, 1, 1, 3001, '77777', '1', 'BB')"));
+        for (const char* values : {"(601, 1, 4, 3, TO_DATE('11/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)",
                                    "(602, 2, 1, 4, TO_DATE('09/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)"})
             execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, "
                                             "SEQUENCIAL_CONTA_CORRENTE, NUMERO_PAGAMENTO, DATA_PAGAMENTO, SITUACAO, TIPO, REMESSA_PIX) VALUES ")
@@ -126,14 +129,17 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             const QList<QTreeWidgetItem*> found = batches->findItems(QLatin1String(batch), Qt::MatchExactly, 0);
             return found.size() == 1 ? found.first() : nullptr;
         };
-        // The demo's own batch 1, then 501 and 601 by payment date.
-        ASSERT_EQ(batches->topLevelItemCount(), 3);
-        ASSERT_TRUE(row("1") && row("501") && row("601") && !row("602"));
-        EXPECT_EQ(batches->indexOfTopLevelItem(row("501")), 1);
+        // The demo's own batch 1, then 501 (and the Bradesco batch 521) and 601 by payment date.
+        ASSERT_TRUE(row("1") && row("501") && row("521") && row("601") && !row("602"));
+        const int listed = batches->topLevelItemCount();
+        EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
+        EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
-        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_bradesco: não disponível nesta versão"));
+        EXPECT_TRUE(row("521")->text(3).startsWith(QStringLiteral("237 - "))) << row("521")->text(3).toStdString();
+        EXPECT_EQ(row("521")->text(5), QStringLiteral("disponível"));
+        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_brasil: não disponível nesta versão"));
 
         batches->setCurrentItem(row("601"));
         EXPECT_FALSE(send->isEnabled());
@@ -168,8 +174,21 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(file), readFile(test::dataFile(QStringLiteral("payments/itau_demo.REM"))));
         // Sent: no longer listed.
-        EXPECT_EQ(batches->topLevelItemCount(), 2);
+        EXPECT_EQ(batches->topLevelItemCount(), listed - 1);
         EXPECT_FALSE(row("501"));
+
+        // The Bradesco batch of the same payment date goes through its own bank's writer.
+        batches->setCurrentItem(row("521"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString bradesco = folder + QStringLiteral("PG070301.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + bradesco + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(bradesco), readFile(test::dataFile(QStringLiteral("payments/bradesco_cnab240_demo.REM"))));
+        EXPECT_FALSE(row("521"));
         screen->close();
     }
     Clock::reset();

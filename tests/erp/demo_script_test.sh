@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/demo as a person runs it, from a folder of their own, on a demo database of their own
 # (a private data folder): the demo batch is sent, a second send is refused in one line naming
-# scripts/demo --reset, and after the reset the batch is sent again.
+# scripts/demo --reset, and after the reset the batch is sent again, and the Bradesco batch too.
 set -euo pipefail
 ROOT="$1"
 export BUILD_DIR="$2"
@@ -18,6 +18,10 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 send() {   # $@: options before --batch; prints the host's output, returns its exit code
   "$ROOT/scripts/demo" "$@" --batch remessa 501 2>/dev/null
+}
+
+bradesco() {   # the demo's Bradesco batch of the same payment date; its file takes the next number
+  "$ROOT/scripts/demo" --batch remessa 521 2>/dev/null
 }
 
 expect_file() {   # $1: the output of a send that must have written the file
@@ -43,5 +47,9 @@ expect_file "$out"
 out="$("$ROOT/scripts/demo" --batch retorno 341 retorno/itau_501.RET 2>/dev/null)" || fail "retorno exited $?: $out"
 grep -q '^rows: 15$' <<<"$out" || fail "retorno rows: $out"
 grep -q '^b_processa: enabled$' <<<"$out" || fail "retorno b_processa: $out"
+
+out="$(bradesco)" || fail "Bradesco send exited $?: $out"
+grep -Eq "^information: Arquivo $folder/PG[0-9]{4}01\.REM gerado !$" <<<"$out" || fail "no Bradesco file message: $out"
+[ "$(ls "$folder" | wc -l)" = 2 ] || fail "expected two files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
-echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read"
+echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco batch sent"

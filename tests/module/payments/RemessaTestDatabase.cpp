@@ -8,16 +8,16 @@
 
 namespace quira::test {
 
-RemessaTestDatabase::RemessaTestDatabase(const QString& pasta)
+RemessaTestDatabase::RemessaTestDatabase(const QString& pasta, int lote)
     : connection_(database::createMemoryDatabase(true)),
       dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
-      pasta_(pasta.isEmpty() ? makeTempDir() : pasta)
+      pasta_(pasta.isEmpty() ? makeTempDir() : pasta),
+      lote_(lote)
 {
     dataBase_->Attach(connection_.get());
     db::Query q;
     q.SetDatabase(dataBase_.get());
-    q.SQL().Add(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta "
-                               "WHERE SEQUENCIAL_CONTA_CORRENTE = 1"));
+    q.SQL().Add(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta"));
     q.ParamByName(QStringLiteral("pasta")).SetAsString(pasta_);
     q.ExecSQL();
     tela = new TF_Enviar_Pagamento_Banco(nullptr);
@@ -53,7 +53,7 @@ QVariant RemessaTestDatabase::valor(const QString& sql)
 void RemessaTestDatabase::posicionaLote()
 {
     tela->AbrePagamentos(QStringLiteral("A"));
-    tela->LocalizaPagamento(501);
+    tela->LocalizaPagamento(lote_);
 }
 
 } // namespace quira::test

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh embedded database with the demo company and its Itaú remittance batch 501, the
-// connection "Data_Base" on it, the remittance folder pointed at a private folder, and the host's
-// two remittance screens positioned on the batch.
+// A fresh embedded database with the demo company and its remittance batches, the connection
+// "Data_Base" on it, every account's remittance folder pointed at a private folder, and the
+// host's two remittance screens positioned on one batch (the Itaú batch 501 unless told).
 
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/SqliteEngine.h"
@@ -21,7 +21,7 @@ class RemessaTestDatabase {
 public:
     // `pasta`: the remittance folder as stored (empty: a new private folder, without a trailing
     // separator).
-    explicit RemessaTestDatabase(const QString& pasta = {});
+    explicit RemessaTestDatabase(const QString& pasta = {}, int lote = 501);
     ~RemessaTestDatabase();
 
     db::sqlite::SqliteConnection& sql() { return *connection_; }
@@ -31,13 +31,14 @@ public:
 
     void executa(const QString& sql);
     QVariant valor(const QString& sql);
-    // Re-reads the approved batches and moves to batch 501.
+    // Re-reads the approved batches and moves to the batch.
     void posicionaLote();
 
 private:
     std::unique_ptr<db::sqlite::SqliteConnection> connection_;
     std::unique_ptr<db::Database> dataBase_;
     QString pasta_;
+    int lote_;
 };
 
 } // namespace quira::test
