@@ -1,11 +1,12 @@
-// The Itaú remittance of a 100 000-item batch, end to end from the embedded database: the items
-// read through the host's queries, checked, written, moved to their name, read back by the
-// checker, and the batch marked sent.
+// The Itaú and Bradesco CNAB 240 remittances of a 100 000-item batch, end to end from the
+// embedded database: the items read through the host's queries, checked, written, moved to their
+// name, read back by the checker, and the batch marked sent.
 
 #include "database/Database.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "module/payments/RemessaPagamento.h"
+#include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
@@ -33,37 +34,47 @@ QString colunasClonadas(db::sqlite::SqliteConnection& c, const QString& tabela, 
     return colunas.join(u',');
 }
 
-// The demo batch 501 grown to `Itens` items, cycling over the demo's fourteen title items.
-void preparaLote(db::sqlite::SqliteConnection& c)
+// A demo batch and the writer that sends it.
+struct LoteDemo {
+    int lote;          // its key, the key of its first title, modality and item
+    int titulos;       // its title items (keys lote .. lote + titulos - 1); one transfer besides
+    void (*gera)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
+};
+
+// The demo batch grown to `Itens` items, cycling over its title items.
+void preparaLote(db::sqlite::SqliteConnection& c, const LoteDemo& l)
 {
-    const QString numeros = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(Itens - 15);
+    const QString numeros = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                                .arg(Itens - l.titulos - 1);
+    const QString ciclo = QStringLiteral(" = %1 + n.i % %2").arg(l.lote).arg(l.titulos);
     c.executeRaw(QStringLiteral("INSERT INTO QUIRA_FIN__TITULO_PAGAR ") + numeros + QStringLiteral("SELECT ")
                  + colunasClonadas(c, QStringLiteral("QUIRA_FIN__TITULO_PAGAR"),
                                    {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("100000 + n.i")}})
-                 + QStringLiteral(" FROM n JOIN QUIRA_FIN__TITULO_PAGAR c ON c.SEQUENCIAL_TITULO_PAGAR = 501 + n.i % 14"));
+                 + QStringLiteral(" FROM n JOIN QUIRA_FIN__TITULO_PAGAR c ON c.SEQUENCIAL_TITULO_PAGAR") + ciclo);
     c.executeRaw(QStringLiteral("INSERT INTO QUIRA_FIN__TITULO_PAGAR_MODALIDADE ") + numeros + QStringLiteral("SELECT ")
                  + colunasClonadas(c, QStringLiteral("QUIRA_FIN__TITULO_PAGAR_MODALIDADE"),
                                    {{QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), QStringLiteral("100000 + n.i")},
                                     {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("100000 + n.i")}})
-                 + QStringLiteral(" FROM n JOIN QUIRA_FIN__TITULO_PAGAR_MODALIDADE c ON c.ID_TITULO_PAGAR_MODALIDADE = 501 + n.i % 14"));
+                 + QStringLiteral(" FROM n JOIN QUIRA_FIN__TITULO_PAGAR_MODALIDADE c ON c.ID_TITULO_PAGAR_MODALIDADE") + ciclo);
     c.executeRaw(QStringLiteral("INSERT INTO QUIRA_FIN__ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
                                 "SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR) ")
                  + numeros
-                 + QStringLiteral("SELECT 200000 + n.i, 501, 100000 + n.i, 100000 + n.i, c.VALOR FROM n "
-                                  "JOIN QUIRA_FIN__TITULO_PAGAR_MODALIDADE c ON c.ID_TITULO_PAGAR_MODALIDADE = 501 + n.i % 14"));
+                 + QStringLiteral("SELECT 200000 + n.i, %1, 100000 + n.i, 100000 + n.i, c.VALOR FROM n "
+                                  "JOIN QUIRA_FIN__TITULO_PAGAR_MODALIDADE c ON c.ID_TITULO_PAGAR_MODALIDADE").arg(l.lote)
+                 + ciclo);
 }
 
-void BM_RemessaItau(benchmark::State& state)
+void remessa(benchmark::State& state, const LoteDemo& l)
 {
     QTemporaryDir pasta;
     auto conexao = database::createMemoryDatabase(true);
-    preparaLote(*conexao);
+    preparaLote(*conexao, l);
     db::Database base(QStringLiteral("Data_Base"));
     base.Attach(conexao.get());
     conexao->execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta"),
                      {{QStringLiteral("pasta"), db::Value::text(pasta.path())}});
-    const double itens = conexao->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO "
-                                                            "WHERE SEQUENCIAL_PAGAMENTO = 501")).i + 1;
+    const QString doLote = QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = %1").arg(l.lote);
+    const double itens = conexao->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO") + doLote).i + 1;
 
     auto* tela = new TF_Enviar_Pagamento_Banco(nullptr);
     auto* senha = new TF_Enviar_Pagamento_Banco_Senha(nullptr);
@@ -78,19 +89,31 @@ void BM_RemessaItau(benchmark::State& state)
         state.ResumeTiming();
 
         tela->AbrePagamentos(QStringLiteral("A"));
-        tela->LocalizaPagamento(501);
-        payments::GeraPagamentoEletronicoItau(&tela, senha);
+        tela->LocalizaPagamento(l.lote);
+        l.gera(&tela, senha);
     }
     ui::SetDialogs(anterior);
-    const QString situacao = conexao->queryValue(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO "
-                                                                "WHERE SEQUENCIAL_PAGAMENTO = 501")).s;
+    const QString situacao = conexao->queryValue(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO") + doLote).s;
     if (situacao != QLatin1String("E"))
         state.SkipWithError("the batch was not marked sent");
     state.counters["items/s"] = benchmark::Counter(itens, benchmark::Counter::kIsIterationInvariantRate);
     tela->Free();
     senha->Free();
 }
+
+// The Itaú demo batch 501: fourteen title items.
+void BM_RemessaItau(benchmark::State& state)
+{
+    remessa(state, {501, 14, payments::GeraPagamentoEletronicoItau});
+}
 BENCHMARK(BM_RemessaItau)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The Bradesco CNAB 240 demo batch 521: eighteen title items.
+void BM_RemessaBradescoCNAB240(benchmark::State& state)
+{
+    remessa(state, {521, 18, payments::GeraPagamentoEletronicoBradescoCNAB240});
+}
+BENCHMARK(BM_RemessaBradescoCNAB240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
