@@ -54,8 +54,13 @@ TEST(StandInServer, SchemaAndDemoLoadCoherently)
     // Every reference of the demo rows holds.
     auto fk = c->prepare(QStringLiteral("PRAGMA foreign_key_check"));
     EXPECT_FALSE(fk->step());
-    // Four open titles of the demo company and the fourteen of its Itaú payment batch.
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null")).i, 18);
+    // Four open titles of the demo company and the fourteen of its Itaú payment batch, all open
+    // (later demo files add titles of their own).
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null "
+                                           "and sequencial_titulo_pagar < 500")).i, 4);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar t join quira_fin.item_pagamento_eletronico i "
+                                           "on i.sequencial_titulo_pagar = t.sequencial_titulo_pagar "
+                                           "where i.sequencial_pagamento = 501 and t.data_baixa is null")).i, 14);
     // The sequences start above the demo keys.
     EXPECT_EQ(c->queryValue(QStringLiteral("SELECT QUIRA_FIN.SQ_TITULO_PAGAR.NEXTVAL SEQUENCIAL FROM DUAL")).i, 1000);
 }
@@ -435,7 +440,7 @@ TEST(StandInServer, DriverGivesANewFileTheSchemaAndChecksTypedPasswords)
     quira::database::registerEmbeddedDriver(true);
     const QString path = quira::test::makeTempDir() + QStringLiteral("/driver.db");
     auto c = openConnection(QStringLiteral("SQLITE"), {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=QUIRA")});
-    auto st = c->prepare(QStringLiteral("select count(*) from quira_fin.titulo_pagar"));
+    auto st = c->prepare(QStringLiteral("select count(*) from quira_fin.titulo_pagar where sequencial_titulo_pagar < 515"));
     ASSERT_TRUE(st->step());
     EXPECT_EQ(st->column(0).i, 19);   // the demo's five titles and its Itaú batch's fourteen
     quira::db::sqlite::createDatabaseUser(static_cast<SqliteConnection&>(*c), QStringLiteral("caixa"), QStringLiteral("abre o caixa"));
