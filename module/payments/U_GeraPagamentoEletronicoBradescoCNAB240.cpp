@@ -1,6 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "module/payments/EscritaRemessa.h"
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
@@ -134,16 +135,6 @@ std::vector<Campo> segmentoN(std::initializer_list<Campo> bloco)
     campos.insert(campos.end(), bloco);
     campos.push_back({"BRANCOS_231", 231, 10, F::Fixo});
     return campos;
-}
-
-QString tipoInscricao(const QString& tipoPessoa)
-{
-    return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString digitos(const LinhaRemessa& linha, const char* coluna)
-{
-    return SomenteDigitos(linha.texto(QLatin1String(coluna)));
 }
 
 bool ehUma(const QString& modalidade, std::initializer_list<const char*> modalidades)
@@ -579,54 +570,23 @@ void LeiauteBradescoCNAB240::checaValoresNegativos(const LinhaRemessa& item, con
 
 namespace {
 
-class EscritaBradesco240 {
+class EscritaBradesco240 : public EscritaRemessa {
 public:
-    EscritaBradesco240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
-        : fonte_(fonte), saida_(saida), totais_(totais), pagamento_(fonte.pagamento())
+    EscritaBradesco240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) : EscritaRemessa(fonte, saida, totais)
     {
-        const LinhaRemessa* parametro = fonte.parametro();
-        if (!parametro)
-            throw Exception(MsgDiretorio);
-        parametro_ = parametro;
-        dataPagamento_ = pagamento_.data(QStringLiteral("DATA_PAGAMENTO"));
-        agora_ = Clock::now();
-    }
-
-    void escreve()
-    {
+        // The amounts the checker compares stay 0 for this layout: the bank's totals are in the file.
         totais_.valorGerado = 0;
         totais_.valorPagamento = 0;
-        const std::vector<LoteRemessa> lotes = fonte_.lotes();
-        for (const LoteRemessa& lote : lotes) {
-            if (&lote == &lotes.front())
-                headerArquivo();
-            escreveLote(lote);
-        }
-        trailerArquivo(lotes.empty() ? 0 : lotes.back().quantidadeLotes);
     }
 
 private:
-    void grava(const QString& linha, bool controle)
-    {
-        saida_.linha(linha);
-        totais_.qtdeRegistros += 1;
-        if (controle) {
-            totais_.qtdeRegistrosControle += 1;
-        } else {
-            totais_.qtdeTitulosGerados += 1;
-            ++registrosLote_;
-        }
-    }
-
-    QString numeroLote() const { return QString::number(lote_->numero); }
-
     // The company's identification, shared by the file and lote headers.
     void empresa(Registro& r, const QString& convenio)
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         const QString digito = p.textoAparado(QStringLiteral("DIGITO_CONTA"));
         r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", digitos(p, "CNPJ_EMPRESA"))
+            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
             .texto("CONVENIO", convenio)
             .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
             .texto("DIGITO_AGENCIA", p.texto(QStringLiteral("DIGITO_AGENCIA")))
@@ -636,10 +596,10 @@ private:
             .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
     }
 
-    void headerArquivo()
+    void headerArquivo() override
     {
         Registro r(bradesco240::HeaderArquivo());
-        empresa(r, parametro_->texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")));
+        empresa(r, parametro_.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")));
         r.data("DATA_GERACAO", agora_.date())
             .hora("HORA_GERACAO", agora_.time())
             .texto("NUMERO_PAGAMENTO", pagamento_.texto(QStringLiteral("NUMERO_PAGAMENTO")))
@@ -649,7 +609,7 @@ private:
 
     void headerLote()
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         Registro r(bradesco240::HeaderLote());
         r.texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
@@ -673,11 +633,10 @@ private:
         return r;
     }
 
-    void escreveLote(const LoteRemessa& lote)
+    void escreveLote() override
     {
-        lote_ = &lote;
+        const LoteRemessa& lote = *lote_;
         forma_ = FormaPagamentoBradesco240(lote.modalidade);
-        registrosLote_ = 1;
         valorLote_ = 0;
         registroNoLote_ = 0;
         headerLote();
@@ -786,8 +745,8 @@ private:
     void favorecido(Registro& r, const LinhaRemessa& item, const QString& tipoChave, const QString& endereco)
     {
         r.texto("TIPO_CHAVE", tipoChave)
-            .texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
+            .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
             .texto("ENDERECO_FORNECEDOR", endereco);
     }
 
@@ -848,18 +807,18 @@ private:
     void segmentoJ52(const LinhaRemessa& item)
     {
         Registro r = detalhe(pix() ? bradesco240::SegmentoJ52Pix() : bradesco240::SegmentoJ52());
-        r.texto("TIPO_INSCRICAO_PAGADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
-            .texto("CNPJ_CPF_PAGADOR", digitos(item, "CNPJ_CPF_PAGADOR"))
+        r.texto("TIPO_INSCRICAO_PAGADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
+            .texto("CNPJ_CPF_PAGADOR", DigitosDe(item, "CNPJ_CPF_PAGADOR"))
             .texto("RAZAO_SOCIAL_PAGADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
+            .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
             .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
         if (pix()) {
             r.texto("PIX_QRCODE", qrCode() ? item.texto(QStringLiteral("PIX_QRCODE")) : QString())
                 .texto("CHAVE_PIX", qrCode() ? item.texto(QStringLiteral("CHAVE_PIX")) : QString());
         } else {
-            r.texto("TIPO_INSCRICAO_SACADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
-                .texto("CNPJ_CPF_SACADOR", digitos(item, "CNPJ_CPF_SACADOR"))
+            r.texto("TIPO_INSCRICAO_SACADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
+                .texto("CNPJ_CPF_SACADOR", DigitosDe(item, "CNPJ_CPF_SACADOR"))
                 .texto("RAZAO_SOCIAL_SACADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")));
         }
         grava(r.linha(), false);
@@ -908,7 +867,7 @@ private:
             .valor("VALOR_PAGAMENTO", v.bruto)
             .texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
             .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-            .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"));
+            .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"));
         if (m == QLatin1String("16")) {
             r.texto("CODIGO_TRIBUTO", m)
                 .texto("EXERCICIO", texto("EXERCICIO"))
@@ -932,8 +891,8 @@ private:
                 .valor("MULTA", valor("MULTA"))
                 .valor("JUROS", juros);
         } else if (m == QLatin1String("21")) {
-            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("NUMERO_TITULO", digitos(item, "NUMERO_TITULO"))
+            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("NUMERO_TITULO", DigitosDe(item, "NUMERO_TITULO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("VALOR_MORA", valor("VALOR_MORA"))
                 .valor("MULTA", valor("MULTA"))
@@ -942,10 +901,10 @@ private:
         } else {   // 22, 23, 24
             r.texto("CODIGO_TRIBUTO", m)
                 .data("DATA_VENCIMENTO", vencimento)
-                .texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("CODIGO_DIVIDA_ATIVA", digitos(item, "CODIGO_DIVIDA_ATIVA"))
+                .texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(item, "NUMERO_PARCELA_NOTIFICACAO"))
+                .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("JUROS", juros)
                 .valor("MULTA", valor("MULTA"));
@@ -963,7 +922,7 @@ private:
         grava(r.linha(), true);
     }
 
-    void trailerArquivo(int quantidadeLotes)
+    void trailerArquivo(int quantidadeLotes) override
     {
         Registro r(bradesco240::TrailerArquivo());
         r.texto("QTDE_LOTES", QString::number(quantidadeLotes))
@@ -971,18 +930,9 @@ private:
         grava(r.linha(), true);
     }
 
-    FonteRemessa& fonte_;
-    SaidaRemessa& saida_;
-    TotaisRemessa& totais_;
-    const LinhaRemessa& pagamento_;
-    const LinhaRemessa* parametro_ = nullptr;
-    QDate dataPagamento_;
-    QDateTime agora_;
 
-    const LoteRemessa* lote_ = nullptr;
     FormaBradesco240 forma_ = FormaBradesco240::Nenhuma;
     int registroNoLote_ = 0;
-    int registrosLote_ = 1;
     std::int64_t valorLote_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "module/payments/EscritaRemessa.h"
 #include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
@@ -167,16 +168,6 @@ std::vector<Campo> segmentoN(std::vector<Campo> tributo)
     campos.push_back({"SEQUENCIAL_ITEM_PAGAMENTO", 196, 20, F::Alfanumerico});
     campos.push_back({"BRANCOS_216", 216, 25, F::Fixo});
     return campos;
-}
-
-QString tipoInscricao(const QString& tipoPessoa)
-{
-    return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString digitos(const LinhaRemessa& linha, const char* coluna)
-{
-    return SomenteDigitos(linha.texto(QLatin1String(coluna)));
 }
 
 bool ehTitulo(const LinhaRemessa& item)
@@ -583,58 +574,24 @@ namespace {
 
 enum class TipoTrailer { Credito, Conta, Tributo };
 
-class EscritaItau {
+class EscritaItau : public EscritaRemessa {
 public:
-    EscritaItau(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
-        : fonte_(fonte), saida_(saida), totais_(totais), pagamento_(fonte.pagamento())
-    {
-        const LinhaRemessa* parametro = fonte.parametro();
-        if (!parametro)
-            throw Exception(MsgDiretorio);
-        parametro_ = parametro;
-        dataPagamento_ = pagamento_.data(QStringLiteral("DATA_PAGAMENTO"));
-        agora_ = Clock::now();
-    }
-
-    void escreve()
-    {
-        const std::vector<LoteRemessa> lotes = fonte_.lotes();
-        for (const LoteRemessa& lote : lotes) {
-            if (&lote == &lotes.front())
-                headerArquivo();
-            escreveLote(lote);
-        }
-        trailerArquivo(lotes.empty() ? 0 : lotes.back().quantidadeLotes);
-    }
+    EscritaItau(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) : EscritaRemessa(fonte, saida, totais) {}
 
 private:
-    void grava(const QString& linha, bool controle)
-    {
-        saida_.linha(linha);
-        totais_.qtdeRegistros += 1;
-        if (controle) {
-            totais_.qtdeRegistrosControle += 1;
-        } else {
-            totais_.qtdeTitulosGerados += 1;
-            ++registrosLote_;
-        }
-    }
-
-    QString numeroLote() const { return QString::number(lote_->numero); }
-
     // The company's identification, shared by the file and lote headers.
     void empresa(Registro& r)
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", digitos(p, "CNPJ_EMPRESA"))
+            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
             .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
             .texto("NUMERO_CONTA", p.texto(QStringLiteral("NUMERO_CONTA")))
             .texto("DIGITO_CONTA", p.texto(QStringLiteral("DIGITO_CONTA")))
             .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
     }
 
-    void headerArquivo()
+    void headerArquivo() override
     {
         Registro r(itau::HeaderArquivo());
         empresa(r);
@@ -644,7 +601,7 @@ private:
 
     void headerLote()
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         Registro r(itau::HeaderLote());
         r.texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
@@ -665,10 +622,9 @@ private:
         return r;
     }
 
-    void escreveLote(const LoteRemessa& lote)
+    void escreveLote() override
     {
-        lote_ = &lote;
-        registrosLote_ = 1;
+        const LoteRemessa& lote = *lote_;
         valorLote_ = 0;
         somaAcrescimos_ = 0;
         somaDeducoes_ = 0;
@@ -785,7 +741,7 @@ private:
                                             + QStringLiteral("0400000")
                                       : QStringLiteral("000000000000000"))
             .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"));
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"));
         grava(r.linha(), false);
     }
 
@@ -806,8 +762,8 @@ private:
             r.texto("TIPO_CHAVE", item.texto(QStringLiteral("TIPO_CHAVE")));
         else
             r.branco("TIPO_CHAVE");
-        r.texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"));
+        r.texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"));
         endereco(r, item);
         if (pixChave)
             r.texto("CHAVE_PIX", item.texto(QStringLiteral("CHAVE_PIX")));
@@ -839,18 +795,18 @@ private:
     void segmentoJ52(const LinhaRemessa& item, bool pixQrCode)
     {
         Registro r = detalhe(pixQrCode ? itau::SegmentoJ52Pix() : itau::SegmentoJ52());
-        r.texto("TIPO_INSCRICAO_PAGADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
-            .texto("CNPJ_CPF_PAGADOR", digitos(item, "CNPJ_CPF_PAGADOR"))
+        r.texto("TIPO_INSCRICAO_PAGADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
+            .texto("CNPJ_CPF_PAGADOR", DigitosDe(item, "CNPJ_CPF_PAGADOR"))
             .texto("RAZAO_SOCIAL_PAGADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
+            .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
             .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
         if (pixQrCode)
             r.texto("PIX_QRCODE", item.texto(QStringLiteral("PIX_QRCODE")))
                 .texto("CHAVE_PIX", item.texto(QStringLiteral("CHAVE_PIX")));
         else
-            r.texto("TIPO_INSCRICAO_SACADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
-                .texto("CNPJ_CPF_SACADOR", digitos(item, "CNPJ_CPF_SACADOR"))
+            r.texto("TIPO_INSCRICAO_SACADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
+                .texto("CNPJ_CPF_SACADOR", DigitosDe(item, "CNPJ_CPF_SACADOR"))
                 .texto("RAZAO_SOCIAL_SACADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")));
         grava(r.linha(), false);
     }
@@ -876,7 +832,7 @@ private:
         auto receitaEContribuinte = [&] {
             r.texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
                 .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"));
+                .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"));
         };
         auto totalEDatas = [&] {
             r.valor("VALOR_TOTAL", v.bruto)
@@ -893,7 +849,7 @@ private:
         } else if (m == QLatin1String("17")) {
             r.texto("CODIGO_PARAMETRO_PAG_INSS", texto("CODIGO_PARAMETRO_PAG_INSS"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
+                .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("ACRESCIMOS", v.acrescimos)
                 .valor("VALOR_TOTAL", v.bruto)
@@ -911,22 +867,22 @@ private:
             totalEDatas();
         } else if (m == QLatin1String("22")) {
             receitaEContribuinte();
-            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("CODIGO_DIVIDA_ATIVA", digitos(item, "CODIGO_DIVIDA_ATIVA"))
+            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(item, "NUMERO_PARCELA_NOTIFICACAO"))
+                .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))))
                 .valor("MULTA", centavos(item.numero(QStringLiteral("MULTA"))));
             totalEDatas();
         } else {   // 25, 27
             r.texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-                .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"))
+                .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("RENAVAM", digitos(item, "RENAVAM"))
+                .texto("RENAVAM", DigitosDe(item, "RENAVAM"))
                 .texto("UNIDADE_FEDERATIVA", texto("UNIDADE_FEDERATIVA"))
-                .texto("CODIGO_MUNICIPIO", digitos(item, "CODIGO_MUNICIPIO"))
-                .texto("PLACA", digitos(item, "PLACA"))
+                .texto("CODIGO_MUNICIPIO", DigitosDe(item, "CODIGO_MUNICIPIO"))
+                .texto("PLACA", DigitosDe(item, "PLACA"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", texto("NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("DEDUCOES", v.deducoes);
@@ -943,7 +899,7 @@ private:
         Registro r = detalhe(itau::SegmentoBTributo());
         endereco(r, item);
         if (gare)
-            r.texto("FONE_FORNECEDOR", digitos(item, "FONE_FORNECEDOR"))
+            r.texto("FONE_FORNECEDOR", DigitosDe(item, "FONE_FORNECEDOR"))
                 .valor("ACRESCIMOS", v.acrescimos)
                 .valor("VALOR_HONORARIO", centavos(item.numero(QStringLiteral("VALOR_HONORARIO"))));
         else
@@ -979,7 +935,7 @@ private:
         grava(r.linha(), true);
     }
 
-    void trailerArquivo(int quantidadeLotes)
+    void trailerArquivo(int quantidadeLotes) override
     {
         Registro r(itau::TrailerArquivo());
         r.texto("QTDE_LOTES", QString::number(quantidadeLotes))
@@ -987,17 +943,8 @@ private:
         grava(r.linha(), true);
     }
 
-    FonteRemessa& fonte_;
-    SaidaRemessa& saida_;
-    TotaisRemessa& totais_;
-    const LinhaRemessa& pagamento_;
-    const LinhaRemessa* parametro_ = nullptr;
-    QDate dataPagamento_;
-    QDateTime agora_;
 
-    const LoteRemessa* lote_ = nullptr;
     int registroNoLote_ = 0;
-    int registrosLote_ = 1;
     std::int64_t valorLote_ = 0;
     std::int64_t somaAcrescimos_ = 0;
     std::int64_t somaDeducoes_ = 0;

@@ -6,14 +6,10 @@
 #include "module/foundation/CheckDigits.h"
 #include "module/payments/RemessaPagamento.h"
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
-#include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
-#include "platform/ui/Dialogs.h"
-#include "tests/module/payments/RemessaTestDatabase.h"
+#include "tests/module/payments/RemessaJobTest.h"
 #include "tests/support/TestEnv.h"
 
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -22,32 +18,10 @@ using namespace quira::payments;
 
 namespace {
 
-class RemessaBradescoCNAB240Test : public ::testing::Test {
+class RemessaBradescoCNAB240Test : public test::RemessaJobTest {
 protected:
-    void SetUp() override
-    {
-        Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15)));
-        ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        anterior_ = DefineApresentacaoRelatorioLogRemessa([this](const RelatorioLogRemessa& r) { relatorios.push_back(r); });
-    }
-    void TearDown() override
-    {
-        DefineApresentacaoRelatorioLogRemessa(anterior_);
-        ui::SetScriptFailureHandler({});
-        Clock::reset();
-    }
-
-    QString caminho(const QString& nome) const { return banco.pasta() + QLatin1Char('/') + nome; }
-    QStringList arquivos() const { return QDir(banco.pasta()).entryList(QDir::Files | QDir::Hidden); }
-    QString situacao() { return banco.valor(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 521")).toString(); }
+    RemessaBradescoCNAB240Test() : RemessaJobTest(521) {}
     void envia() { GeraPagamentoEletronicoBradescoCNAB240(&banco.tela, banco.senha); }
-
-    test::RemessaTestDatabase banco{QString(), 521};
-    ui::TScopedDialogs dialogos;
-    std::vector<RelatorioLogRemessa> relatorios;
-
-private:
-    ApresentacaoRelatorioLogRemessa anterior_;
 };
 
 QByteArray le(const QString& caminho)

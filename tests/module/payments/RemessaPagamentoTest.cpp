@@ -10,7 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
-#include "tests/module/payments/RemessaTestDatabase.h"
+#include "tests/module/payments/RemessaJobTest.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -29,40 +29,16 @@ using namespace quira::payments;
 
 namespace {
 
-const QDateTime Agora(QDate(2025, 3, 7), QTime(14, 30, 15));
 const QString Cancelado = QStringLiteral("Envio do arquivo cancelado !");
 
-class RemessaPagamentoTest : public ::testing::Test {
+class RemessaPagamentoTest : public test::RemessaJobTest {
 protected:
-    void SetUp() override
-    {
-        Clock::setFixed(Agora);
-        ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        anterior_ = DefineApresentacaoRelatorioLogRemessa([this](const RelatorioLogRemessa& r) { relatorios.push_back(r); });
-    }
-    void TearDown() override
-    {
-        DefineApresentacaoRelatorioLogRemessa(anterior_);
-        ui::SetScriptFailureHandler({});
-        Clock::reset();
-    }
-
-    QString caminho(const QString& nome) const { return banco.pasta() + QLatin1Char('/') + nome; }
-    QStringList arquivos() const { return QDir(banco.pasta()).entryList(QDir::Files | QDir::Hidden); }
-    QString situacao() { return banco.valor(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(); }
     int contador()
     {
         return banco.valor(QStringLiteral("SELECT SEQUENCIAL_PAGA_ELETRONICO FROM QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
                                           "WHERE SEQUENCIAL_CONTA_CORRENTE = 1")).toInt();
     }
     void envia() { GeraPagamentoEletronicoItau(&banco.tela, banco.senha); }
-
-    test::RemessaTestDatabase banco;
-    ui::TScopedDialogs dialogos;
-    std::vector<RelatorioLogRemessa> relatorios;
-
-private:
-    ApresentacaoRelatorioLogRemessa anterior_;
 };
 
 QByteArray le(const QString& caminho)

@@ -1,0 +1,63 @@
+#include "module/payments/EscritaRemessa.h"
+
+#include "module/foundation/TextHelpers.h"
+#include "module/payments/MensagensRemessa.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+
+namespace quira::payments {
+
+QString TipoInscricao(const QString& tipoPessoa)
+{
+    return tipoPessoa.trimmed() == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString DigitosDe(const LinhaRemessa& linha, const char* coluna)
+{
+    return SomenteDigitos(linha.texto(QLatin1String(coluna)));
+}
+
+namespace {
+
+const LinhaRemessa& parametroDa(FonteRemessa& fonte)
+{
+    const LinhaRemessa* parametro = fonte.parametro();
+    if (!parametro)
+        throw Exception(MsgDiretorio);
+    return *parametro;
+}
+
+} // namespace
+
+EscritaRemessa::EscritaRemessa(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
+    : fonte_(fonte), saida_(saida), totais_(totais), pagamento_(fonte.pagamento()), parametro_(parametroDa(fonte)),
+      dataPagamento_(pagamento_.data(QStringLiteral("DATA_PAGAMENTO"))), agora_(Clock::now())
+{
+}
+
+void EscritaRemessa::escreve()
+{
+    const std::vector<LoteRemessa> lotes = fonte_.lotes();
+    for (const LoteRemessa& lote : lotes) {
+        if (&lote == &lotes.front())
+            headerArquivo();
+        lote_ = &lote;
+        registrosLote_ = 1;
+        escreveLote();
+    }
+    trailerArquivo(lotes.empty() ? 0 : lotes.back().quantidadeLotes);
+}
+
+void EscritaRemessa::grava(const QString& linha, bool controle)
+{
+    saida_.linha(linha);
+    totais_.qtdeRegistros += 1;
+    if (controle) {
+        totais_.qtdeRegistrosControle += 1;
+    } else {
+        totais_.qtdeTitulosGerados += 1;
+        ++registrosLote_;
+    }
+}
+
+} // namespace quira::payments

@@ -1,0 +1,52 @@
+#pragma once
+// What every fixed-width remittance writer does the same way: the batch, the account's
+// parameters, the payment date and the moment of writing read once; the walk over the lotes
+// (the file header just before the first lote, the file trailer after the last, a batch without
+// lotes getting the trailer alone); and the totals the checker compares, counted as each record
+// is written.
+
+#include "module/payments/LeiauteRemessa.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace quira::payments {
+
+// "1" for a person ("F"), "2" otherwise: the kind of registration of the bank files.
+QString TipoInscricao(const QString& tipoPessoa);
+// The digits of a column's text.
+QString DigitosDe(const LinhaRemessa& linha, const char* coluna);
+
+class EscritaRemessa {
+public:
+    virtual ~EscritaRemessa() = default;
+    void escreve();
+
+protected:
+    // Without the account's parameters nothing can be written ("É necessário parametrizar ...").
+    EscritaRemessa(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais);
+
+    virtual void headerArquivo() = 0;
+    // The lote's header, its items' records and its trailer; `lote_` is the lote.
+    virtual void escreveLote() = 0;
+    virtual void trailerArquivo(int quantidadeLotes) = 0;
+
+    // Writes one record: a control record (header or trailer) or an item record, which also
+    // counts in the lote.
+    void grava(const QString& linha, bool controle);
+    QString numeroLote() const { return QString::number(lote_->numero); }
+
+    FonteRemessa& fonte_;
+    SaidaRemessa& saida_;
+    TotaisRemessa& totais_;
+    const LinhaRemessa& pagamento_;
+    const LinhaRemessa& parametro_;
+    QDate dataPagamento_;
+    QDateTime agora_;
+
+    const LoteRemessa* lote_ = nullptr;
+    int registrosLote_ = 1;   // the lote's records so far, its header included
+};
+
+} // namespace quira::payments
