@@ -781,17 +781,8 @@ void SqliteConnection::beforeWrite()
 {
     const std::vector<SqlStatement*> open = std::move(openCursors_);
     openCursors_.clear();
-    std::exception_ptr failure;
-    for (SqlStatement* cursor : open) {
-        try {
-            cursor->readTheRest();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    for (SqlStatement* cursor : open)
+        cursor->readTheRest();
 }
 
 QDateTime SqliteConnection::serverNow() const

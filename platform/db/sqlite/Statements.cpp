@@ -155,11 +155,14 @@ void SqlStatement::readTheRest()
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW)
         snapshot->rest.push_back(rowValues());
-    sqlite3_reset(stmt_);
     if (rc != SQLITE_DONE) {
-        done_ = true;
-        throwSqlite(connection_.handle(), sql_);
+        try {
+            throwSqlite(connection_.handle(), sql_);
+        } catch (...) {
+            snapshot->failure = std::current_exception();
+        }
     }
+    sqlite3_reset(stmt_);
     snapshot_ = std::move(snapshot);
 }
 
@@ -189,8 +192,11 @@ bool SqlStatement::step()
         return false;
     if (snapshot_) {
         if (snapshot_->rest.empty()) {
+            const std::exception_ptr failure = snapshot_->failure;
             snapshot_.reset();
             done_ = true;
+            if (failure)
+                std::rethrow_exception(failure);
             return false;
         }
         snapshot_->current = std::move(snapshot_->rest.front());

@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include <deque>
+#include <exception>
 
 struct sqlite3_stmt;
 
@@ -39,6 +40,7 @@ private:
     struct Snapshot {
         std::vector<Value> current;
         std::deque<std::vector<Value>> rest;
+        std::exception_ptr failure;      // met reading ahead: raised where the cursor reaches it
     };
     void stopWatching();
 

@@ -295,3 +295,19 @@ TEST(QueryGridMode, CursorReadsTheRowsAsTheyWereWhenItOpened)
     EXPECT_TRUE(q.Locate("ID", 590, 0));
     EXPECT_EQ(q.FieldByName("NOME")->AsString(), "i590");
 }
+
+// A row the cursor cannot read, met while reading ahead of a write, fails where the cursor
+// reaches it, not the write.
+TEST(QueryGridMode, FailureMetReadingAheadComesWhereTheCursorReachesIt)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) select x, 'i' || x from c"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SetFetchOnDemand(true);
+    q.SQL().SetText("select id, to_number(case when id = 590 then 'x' else '1' end) um from item order by id");
+    q.Open();
+    EXPECT_NO_THROW(run(*db, {"insert into item values (601, 'novo')"}));
+    EXPECT_THROW(q.FetchAll(), EDatabaseError);
+}
