@@ -367,3 +367,19 @@ TEST(GeraPagamentoEletronicoBradescoCNAB240, ABatchWithoutLotesGivesTheTrailerAl
     EXPECT_EQ(VerificaArquivoRemessa(lote.saida.conteudo(), dados).mensagens,
               QStringList{QStringLiteral("Problemas com o Header do arquivo, tente gerá-lo novamente!")});
 }
+
+// Fields the layout writes whole are not cut: an over-long PIX QR code lengthens its segment B
+// (and its J-52), which the checker then refuses.
+TEST(GeraPagamentoEletronicoBradescoCNAB240, AnOverLongWholeFieldLengthensItsRecord)
+{
+    RelogioFixo relogio(Agora);
+    Lote lote;
+    lote.item("47", 10.0).define("PIX_QRCODE", QString(31, u'Q'));
+    const QList<QByteArray> l = lote.escreve();
+    EXPECT_EQ(Lote::registro(l, 'B').size(), 241);
+    DadosVerificacao dados;
+    dados.codigoBanco = 237;
+    dados.leiaute = QStringLiteral("CNAB 240");
+    dados.totais = lote.totais;
+    EXPECT_FALSE(VerificaArquivoRemessa(lote.saida.conteudo(), dados).aprovado());
+}
