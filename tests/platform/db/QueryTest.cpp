@@ -275,21 +275,34 @@ TEST(MemoryLayout, TemplateCutsTextAndRefusesTextInNumbers)
     EXPECT_EQ(scalar(*db, "select count(*) from item").toInt(), 0);
 }
 
+namespace {
+
+// 600 items and a query in grid mode over them, open with the first batch read.
+struct GridCursor {
+    std::unique_ptr<Database> db = memoryDatabase();
+    Query q;
+    explicit GridCursor(const char* sql)
+    {
+        run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
+                  "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) select x, 'i' || x from c"});
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(true);
+        q.SQL().SetText(sql);
+        q.Open();
+    }
+};
+
+} // namespace
+
 // A cursor in grid mode reads the rows as they were when it opened, as Oracle's do, whatever the
 // session writes before the grid reaches them.
 TEST(QueryGridMode, CursorReadsTheRowsAsTheyWereWhenItOpened)
 {
-    auto db = memoryDatabase();
-    run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
-              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) select x, 'i' || x from c"});
-    Query q;
-    q.SetDatabase(db.get());
-    q.SetFetchOnDemand(true);
-    q.SQL().SetText("select id, nome from item order by id");
-    q.Open();
+    GridCursor g("select id, nome from item order by id");
+    Query& q = g.q;
     ASSERT_LT(q.FetchedRecordCount(), 600);
-    run(*db, {"insert into item values (601, 'novo')", "insert into item values (602, 'novo')", "update item set nome = 'mudou' where id = 590",
-              "delete from item where id = 595"});
+    run(*g.db, {"insert into item values (601, 'novo')", "insert into item values (602, 'novo')",
+                "update item set nome = 'mudou' where id = 590", "delete from item where id = 595"});
     EXPECT_EQ(q.RecordCount(), 600);
     EXPECT_TRUE(q.Locate("ID", 595, 0));
     EXPECT_TRUE(q.Locate("ID", 590, 0));
@@ -300,14 +313,7 @@ TEST(QueryGridMode, CursorReadsTheRowsAsTheyWereWhenItOpened)
 // reaches it, not the write.
 TEST(QueryGridMode, FailureMetReadingAheadComesWhereTheCursorReachesIt)
 {
-    auto db = memoryDatabase();
-    run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
-              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 600) select x, 'i' || x from c"});
-    Query q;
-    q.SetDatabase(db.get());
-    q.SetFetchOnDemand(true);
-    q.SQL().SetText("select id, to_number(case when id = 590 then 'x' else '1' end) um from item order by id");
-    q.Open();
-    EXPECT_NO_THROW(run(*db, {"insert into item values (601, 'novo')"}));
-    EXPECT_THROW(q.FetchAll(), EDatabaseError);
+    GridCursor g("select id, to_number(case when id = 590 then 'x' else '1' end) um from item order by id");
+    EXPECT_NO_THROW(run(*g.db, {"insert into item values (601, 'novo')"}));
+    EXPECT_THROW(g.q.FetchAll(), EDatabaseError);
 }
