@@ -202,8 +202,13 @@ SqliteConnection::SqliteConnection(const QString& path, const OpenOptions& optio
 
 SqliteConnection::~SqliteConnection()
 {
-    if (db_)
-        sqlite3_close_v2(db_);
+    if (!db_)
+        return;
+    // Statements still to be finalized may outlive this object: nothing may call back into it.
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    sqlite3_close_v2(db_);
 }
 
 namespace {
