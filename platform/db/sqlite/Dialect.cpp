@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace quira::db::sqlite {
 
 namespace {
@@ -237,8 +240,19 @@ private:
     }
 
     Toks slice(int from, int to) const { return Toks(t_.begin() + from, t_.begin() + to + 1); }
-    void splice(int from, int to, const Toks& with) { t_.erase(t_.begin() + from, t_.begin() + to + 1); t_.insert(t_.begin() + from, with.begin(), with.end()); }
-    void insertAt(int at, const Toks& with) { t_.insert(t_.begin() + at, with.begin(), with.end()); }
+    void splice(int from, int to, const Toks& with)
+    {
+        blockCache_.clear();
+        blockOf_.clear();
+        t_.erase(t_.begin() + from, t_.begin() + to + 1);
+        t_.insert(t_.begin() + from, with.begin(), with.end());
+    }
+    void insertAt(int at, const Toks& with)
+    {
+        blockCache_.clear();
+        blockOf_.clear();
+        t_.insert(t_.begin() + at, with.begin(), with.end());
+    }
 
     Toks call(const QString& fn, const std::vector<Toks>& args) const
     {
@@ -743,33 +757,48 @@ private:
         QString table;   // flat name as written; empty for a derived table
         QString alias;   // upper case; empty when none
         int derivedOpen = -1;
+        int branch = 0;   // of a compound query: the branch it belongs to
     };
 
     // The '(' that opens the query block holding token i; -1 for the statement's own level.
     int blockOpen(int i) const
     {
-        int depth = 0;
-        for (int j = i - 1; j >= 0; --j) {
-            if (isOp(t_[j], ")")) {
-                ++depth;
-            } else if (isOp(t_[j], "(")) {
-                if (depth > 0) {
-                    --depth;
-                    continue;
+        if (blockOf_.empty()) {
+            blockOf_.resize(size_t(size()));
+            std::vector<std::pair<int, int>> open{{-1, -1}};   // per open '(': the block inside it
+            for (int j = 0; j < size(); ++j) {
+                blockOf_[size_t(j)] = open.back().second;
+                if (isOp(t_[j], "(")) {
+                    const int n = next(j);
+                    open.emplace_back(j, n >= 0 && (isWord(t_[n], "SELECT") || isWord(t_[n], "WITH")) ? j : open.back().second);
+                } else if (isOp(t_[j], ")") && open.size() > 1) {
+                    open.pop_back();
                 }
-                const int n = next(j);
-                if (n >= 0 && (isWord(t_[n], "SELECT") || isWord(t_[n], "WITH")))
-                    return j;
             }
         }
-        return -1;
+        return i < 0 || i >= size() ? -1 : blockOf_[size_t(i)];
     }
 
     // The tables and derived tables the FROM, JOIN, UPDATE and INTO clauses of a block name; of
-    // a compound query, those of the branch that holds token `at`.
+    // a compound query, those of the branch that holds token `at`. Kept until the tokens change.
     std::vector<Source> blockSources(int open, int at) const
     {
+        auto cached = blockCache_.find(open);
+        if (cached == blockCache_.end())
+            cached = blockCache_.emplace(open, readBlockSources(open)).first;
+        const auto& [sources, branchStarts] = cached->second;
+        const int branch = int(std::upper_bound(branchStarts.begin(), branchStarts.end(), at) - branchStarts.begin());
         std::vector<Source> out;
+        for (const Source& s : sources)
+            if (s.branch == branch)
+                out.push_back(s);
+        return out;
+    }
+
+    std::pair<std::vector<Source>, std::vector<int>> readBlockSources(int open) const
+    {
+        std::vector<Source> out;
+        std::vector<int> branchStarts;   // the set operators of a compound query
         const int last = open < 0 ? size() - 1 : matchForward(open) - 1;
         bool inFrom = false;
         for (int i = open + 1; i <= last; ++i) {
@@ -782,18 +811,16 @@ private:
                     int a = next(close);
                     if (a >= 0 && isWord(t_[a], "AS"))
                         a = next(a);
-                    out.push_back({{}, a >= 0 && isName(t_[a]) && !isClauseWord(t_[a]) ? partName(t_[a]) : QString(), i});
+                    out.push_back({{}, a >= 0 && isName(t_[a]) && !isClauseWord(t_[a]) ? partName(t_[a]) : QString(), i,
+                                   int(branchStarts.size())});
                 }
                 i = close;
                 continue;
             }
             if (t_[i].kind != TokenKind::Identifier)
                 continue;
-            if (isWord(t_[i], "UNION") || isWord(t_[i], "INTERSECT") || isWord(t_[i], "MINUS") || isWord(t_[i], "EXCEPT")) {
-                if (at < i)
-                    break;
-                out.clear();
-            }
+            if (isWord(t_[i], "UNION") || isWord(t_[i], "INTERSECT") || isWord(t_[i], "MINUS") || isWord(t_[i], "EXCEPT"))
+                branchStarts.push_back(i);
             if (isWord(t_[i], "FROM"))
                 inFrom = true;
             else if (isClauseWord(t_[i]) && !isWord(t_[i], "JOIN") && !isWord(t_[i], "AS") && !isWord(t_[i], "INNER")
@@ -809,14 +836,14 @@ private:
             int n = next(i);
             if (n >= 0 && (isOp(t_[n], ".") || isOp(t_[n], "(")))
                 continue;
-            Source s{t_[i].text.toUpper(), {}};
+            Source s{t_[i].text.toUpper(), {}, -1, int(branchStarts.size())};
             if (n >= 0 && isWord(t_[n], "AS"))
                 n = next(n);
             if (n >= 0 && isName(t_[n]) && !isClauseWord(t_[n]))
                 s.alias = partName(t_[n]);
             out.push_back(s);
         }
-        return out;
+        return {out, branchStarts};
     }
 
     ColumnKind kindOf(const QString& table, const QString& column) const
@@ -1437,6 +1464,8 @@ private:
     QString sql_;
     const DialectCatalog& catalog_;
     Toks t_;
+    mutable std::unordered_map<int, std::pair<std::vector<Source>, std::vector<int>>> blockCache_;
+    mutable std::vector<int> blockOf_;   // per token: the '(' of its query block, -1 at the top
     std::vector<ItemInfo> items_;
     QList<bool> dateColumns_;
     QList<bool> quotedColumns_;
