@@ -27,11 +27,18 @@ void openScreenExport(HostSession& session, const ModuleEntry& entry, QWidget* p
 
 // The host's return-confirmation screen, one per program, shown beside the main window; it calls
 // only the payment-return entries of the library.
-void openProcessReturn(HostSession& session, const ModuleEntry&, QWidget*)
+void openProcessReturn(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     try {
-        if (!F_Processar_Retorno)
+        if (!F_Processar_Retorno) {
             F_Processar_Retorno = ui::TForm::Create<TF_Processar_Retorno>(&ui::Application(), session.database().DatabaseName());
+            // It goes with the window that opened it, before the session it reads.
+            if (parent)
+                QObject::connect(parent, &QObject::destroyed, F_Processar_Retorno, [] {
+                    if (F_Processar_Retorno)
+                        F_Processar_Retorno->Free();
+                });
+        }
         F_Processar_Retorno->Entrada = [&session](const char* name) {
             return isPaymentReturnExport(QString::fromLatin1(name)) ? session.entry(name) : nullptr;
         };

@@ -7,6 +7,7 @@
 #include "erp/MainWindow.h"
 #include "erp/ModuleEntries.h"
 #include "erp/SendToBank.h"
+#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/base/Clock.h"
 #include "platform/db/MemoryDataset.h"
@@ -232,6 +233,7 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
             EXPECT_EQ(dialogs->PendingCount(), 0);
         }
         EXPECT_EQ(screen->Edit2->Text(), file);
+        EXPECT_EQ(screen->OpenDialog1->InitialDir, work + QStringLiteral("/retorno/"));
         EXPECT_EQ(screen->Label10->Caption(), QStringLiteral("Itaú Unibanco S.A."));
         screen->b_executar->click();
         db::Dataset& rows = *screen->Q_Retorno;
@@ -263,9 +265,9 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
             EXPECT_EQ(dialogs->PendingCount(), 0);
         }
         EXPECT_EQ(rows.RecordCount(), 15);
-        screen->Free();
-        EXPECT_FALSE(F_Processar_Retorno);
     }
+    // It went with the main window, before the session it read.
+    EXPECT_FALSE(F_Processar_Retorno);
     Clock::reset();
 }
 

@@ -6,6 +6,7 @@
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Engine.h"
+#include "platform/db/Field.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -123,6 +124,29 @@ struct RetornoItau : ::testing::Test {
     test::RemessaTestDatabase banco;
     TF_Processar_Retorno* tela = nullptr;
 };
+
+// The columns of the screen's statement: numbers, texts as wide as their literals, two dates.
+TEST_F(RetornoItau, TheScreensRowsHaveTheColumnsTheReadersFill)
+{
+    QStringList layout;
+    for (db::Field* f : tela->Q_Retorno->FieldList())
+        layout << f->FieldName() + u':'
+                      + (f->DataType() == db::FieldType::String     ? QStringLiteral("text %1").arg(f->Size())
+                         : f->DataType() == db::FieldType::DateTime ? QStringLiteral("date")
+                         : f->IsNumeric()                           ? QStringLiteral("number")
+                                                                    : QStringLiteral("?"));
+    EXPECT_EQ(layout.join(u' ').toStdString(),
+              "ID:number SITUACAO:text 26 CGC:text 26 FORNECEDOR:text 26 BANCO:number AGENCIA:text 26 DIGITO_AGENCIA:text 26 "
+              "CONTA_CORRENTE:number DIGITO_CONTA_CORRENTE:text 26 CAMPO_TOTAL:text 51 NUMERO_PAGAMENTO:text 26 "
+              "VALOR_DOCUMENTO:number VALOR_PAGAMENTO:number TIPO_DOCUMENTO:number FORMA_PAGAMENTO:number DATA_VENCIMENTO:date "
+              "DATA_PAGAMENTO:date IR1:text 26 IR2:text 26 IR3:text 26 IR4:text 26 IR5:text 26 NUMERO_TITULO:text 26 TIPO:text 1 "
+              "CODIGO_BANCO:number ID_TITULO_PAGAR_MODALIDADE:number PROCESSAR:number AGENDAMENTO:number");
+    // A fraction survives in a number column.
+    tela->Q_Retorno->Append();
+    tela->Q_Retorno->FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(0.01);
+    EXPECT_EQ(tela->Q_Retorno->FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->AsFloat(), 0.01);
+    tela->Q_Retorno->Cancel();
+}
 
 TEST_F(RetornoItau, TheDemoReturnFileIsTheBanksAnswerToTheDemoRemittance)
 {
