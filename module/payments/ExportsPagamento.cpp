@@ -7,3 +7,4 @@
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_itau, quira::payments::GeraPagamentoEletronicoItau)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradescocnab240,
                           quira::payments::GeraPagamentoEletronicoBradescoCNAB240)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_brasil, quira::payments::GeraPagamentoEletronicoBrasil)

@@ -6,6 +6,7 @@
 #include "module/payments/FonteRemessaTela.h"
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RegistroFixo.h"
+#include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "module/payments/VerificaArquivoRemessa.h"
@@ -618,6 +619,12 @@ void ExecutaRemessa(LeiauteRemessa& leiaute, TF_Enviar_Pagamento_Banco** tela, T
 void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteItau leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteBrasil leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 
