@@ -115,6 +115,13 @@ void BM_RemessaBradescoCNAB240(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaBradescoCNAB240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The Banco do Brasil demo batch 541: seventeen title items.
+void BM_RemessaBrasil(benchmark::State& state)
+{
+    remessa(state, {541, 17, payments::GeraPagamentoEletronicoBrasil});
+}
+BENCHMARK(BM_RemessaBrasil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
