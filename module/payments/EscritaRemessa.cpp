@@ -17,6 +17,19 @@ QString DigitosDe(const LinhaRemessa& linha, const char* coluna)
     return SomenteDigitos(linha.texto(QLatin1String(coluna)));
 }
 
+void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador)
+{
+    auto parte = [&](const char* tipo, const char* documento, const char* nome, const char* pessoa) {
+        registro.texto(tipo, TipoInscricao(item.texto(QLatin1String(pessoa))))
+            .texto(documento, DigitosDe(item, documento))
+            .texto(nome, item.texto(QLatin1String(nome)));
+    };
+    parte("TIPO_INSCRICAO_PAGADOR", "CNPJ_CPF_PAGADOR", "RAZAO_SOCIAL_PAGADOR", "TIPO_PESSOA_PAGADOR");
+    parte("TIPO_INSCRICAO_FAVORECIDO", "CNPJ_FAVORECIDO", "RAZAO_SOCIAL_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO");
+    if (sacador)
+        parte("TIPO_INSCRICAO_SACADOR", "CNPJ_CPF_SACADOR", "RAZAO_SOCIAL_SACADOR", "TIPO_PESSOA_SACADOR");
+}
+
 namespace {
 
 const LinhaRemessa& parametroDa(FonteRemessa& fonte)

@@ -6,6 +6,7 @@
 // is written.
 
 #include "module/payments/LeiauteRemessa.h"
+#include "module/payments/RegistroFixo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,6 +18,9 @@ namespace quira::payments {
 QString TipoInscricao(const QString& tipoPessoa);
 // The digits of a column's text.
 QString DigitosDe(const LinhaRemessa& linha, const char* coluna);
+// The parties of a boleto's segment J-52, into the fields of their column names: the payer, the
+// favoured party and, with `sacador`, the drawer (kind, digits of the CNPJ/CPF, name).
+void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador);
 
 class EscritaRemessa {
 public:

@@ -807,20 +807,10 @@ private:
     void segmentoJ52(const LinhaRemessa& item)
     {
         Registro r = detalhe(pix() ? bradesco240::SegmentoJ52Pix() : bradesco240::SegmentoJ52());
-        r.texto("TIPO_INSCRICAO_PAGADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
-            .texto("CNPJ_CPF_PAGADOR", DigitosDe(item, "CNPJ_CPF_PAGADOR"))
-            .texto("RAZAO_SOCIAL_PAGADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
-        if (pix()) {
+        PartesSegmentoJ52(r, item, !pix());
+        if (pix())
             r.texto("PIX_QRCODE", qrCode() ? item.texto(QStringLiteral("PIX_QRCODE")) : QString())
                 .texto("CHAVE_PIX", qrCode() ? item.texto(QStringLiteral("CHAVE_PIX")) : QString());
-        } else {
-            r.texto("TIPO_INSCRICAO_SACADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
-                .texto("CNPJ_CPF_SACADOR", DigitosDe(item, "CNPJ_CPF_SACADOR"))
-                .texto("RAZAO_SOCIAL_SACADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")));
-        }
         grava(r.linha(), false);
     }
 

@@ -1,6 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "module/payments/EscritaRemessa.h"
 #include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
@@ -81,16 +82,6 @@ std::vector<Campo> segmentoN(std::initializer_list<Campo> tributo)
     campos.insert(campos.end(), tributo);
     campos.push_back({"BRANCOS_231", 231, 10, F::Fixo});
     return campos;
-}
-
-QString tipoInscricao(const QString& tipoPessoa)
-{
-    return tipoPessoa == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString digitos(const LinhaRemessa& linha, const char* coluna)
-{
-    return SomenteDigitos(linha.texto(QLatin1String(coluna)));
 }
 
 std::int64_t coluna(const LinhaRemessa& linha, const char* nome)
@@ -530,63 +521,37 @@ void LeiauteBrasil::checaItem(const LinhaRemessa& item, const LinhaRemessa& paga
 
 namespace {
 
-class EscritaBrasil {
+class EscritaBrasil : public EscritaRemessa {
 public:
-    EscritaBrasil(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
-        : fonte_(fonte), saida_(saida), totais_(totais), pagamento_(fonte.pagamento())
-    {
-        const LinhaRemessa* parametro = fonte.parametro();
-        if (!parametro)
-            throw Exception(MsgDiretorio);
-        parametro_ = parametro;
-        dataPagamento_ = pagamento_.data(QStringLiteral("DATA_PAGAMENTO"));
-        agora_ = Clock::now();
-    }
-
-    void escreve()
+    EscritaBrasil(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) : EscritaRemessa(fonte, saida, totais)
     {
         // Nothing is compared with the batch's total: both sides stay at zero.
         totais_.valorGerado = 0;
         totais_.valorPagamento = 0;
-        const std::vector<LoteRemessa> lotes = fonte_.lotes();
-        for (const LoteRemessa& lote : lotes) {
-            if (&lote == &lotes.front())
-                headerArquivo();
-            escreveLote(lote);
-        }
-        trailerArquivo(lotes.empty() ? 0 : lotes.back().quantidadeLotes);
     }
 
 private:
-    void controle(const QString& linha)
-    {
-        saida_.linha(linha);
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeRegistrosControle += 1;
-    }
+    void segmento(const QString& linha) { grava(linha, false); }
+    void controle(const QString& linha) { grava(linha, true); }
 
-    // A detail record counts in the lote, the file and the items written.
-    void conta()
-    {
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeTitulosGerados += 1;
-        ++registrosLote_;
-    }
-    void segmento(const QString& linha)
-    {
-        saida_.linha(linha);
-        conta();
-    }
+    // The file as routines that write a detail record see it: each line counts as one.
+    class SaidaSegmento : public SaidaRemessa {
+    public:
+        explicit SaidaSegmento(EscritaBrasil& escrita) : escrita_(escrita) {}
+        void linha(const QString& registro) override { escrita_.segmento(registro); }
 
-    QString numeroLote() const { return QString::number(lote_->numero); }
+    private:
+        EscritaBrasil& escrita_;
+    };
+
 
     // The company's identification, shared by the file and lote headers.
     void empresa(Registro& r)
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         const QString digito = p.texto(QStringLiteral("DIGITO_CONTA"));
         r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", digitos(p, "CNPJ_EMPRESA"))
+            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
             .texto("CONVENIO", ConvenioBrasil(p.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO"))))
             .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
             .texto("DIGITO_AGENCIA", p.texto(QStringLiteral("DIGITO_AGENCIA")))
@@ -596,7 +561,7 @@ private:
             .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
     }
 
-    void headerArquivo()
+    void headerArquivo() override
     {
         Registro r(brasil::HeaderArquivo());
         empresa(r);
@@ -608,7 +573,7 @@ private:
 
     void headerLote()
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         Registro r(brasil::HeaderLote());
         r.texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
@@ -629,15 +594,12 @@ private:
         return r;
     }
 
-    void escreveLote(const LoteRemessa& lote)
+    void escreveLote() override
     {
-        lote_ = &lote;
-        registrosLote_ = 1;   // the lote trailer, counted ahead
         valorLote_ = 0;
         headerLote();
-        ++registrosLote_;
-        fonte_.abreItensLote(lote);
-        const FormaBrasil forma = FormaPagamentoBrasil(lote.modalidade);
+        fonte_.abreItensLote(*lote_);
+        const FormaBrasil forma = FormaPagamentoBrasil(lote_->modalidade);
         registroNoLote_ = 0;
         for (; !fonte_.fimItens(); fonte_.proximoItem())
             escreveItem(fonte_.item(), forma);
@@ -663,8 +625,8 @@ private:
             segmentoO(item, v);
             if (item.texto(QStringLiteral("PAGAMENTO_FGTS")).trimmed() == QLatin1String("1")) {
                 ++registroNoLote_;
-                EscreveSegmentoTributo(saida_, *lote_, item, registroNoLote_);
-                conta();
+                SaidaSegmento saida(*this);
+                EscreveSegmentoTributo(saida, *lote_, item, registroNoLote_);
             }
             break;
         case FormaBrasil::Tributo:
@@ -713,8 +675,8 @@ private:
     {
         const QString cep = FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR")));
         Registro r = detalhe(brasil::SegmentoB());
-        r.texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
+        r.texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
             .texto("ENDERECO_FORNECEDOR", item.texto(QStringLiteral("ENDERECO_FORNECEDOR")))
             .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
             .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
@@ -750,18 +712,10 @@ private:
     void segmentoJ52(const LinhaRemessa& item)
     {
         Registro r(brasil::SegmentoJ52());
-        r.texto("CODIGO_BANCO", parametro_->texto(QStringLiteral("CODIGO_BANCO")))
+        r.texto("CODIGO_BANCO", parametro_.texto(QStringLiteral("CODIGO_BANCO")))
             .texto("NUMERO_LOTE", numeroLote())
-            .texto("NUMERO_REGISTRO", QString::number(registroNoLote_))
-            .texto("TIPO_INSCRICAO_PAGADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
-            .texto("CNPJ_CPF_PAGADOR", digitos(item, "CNPJ_CPF_PAGADOR"))
-            .texto("RAZAO_SOCIAL_PAGADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", digitos(item, "CNPJ_FAVORECIDO"))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .texto("TIPO_INSCRICAO_SACADOR", tipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
-            .texto("CNPJ_CPF_SACADOR", digitos(item, "CNPJ_CPF_SACADOR"))
-            .texto("RAZAO_SOCIAL_SACADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")));
+            .texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
+        PartesSegmentoJ52(r, item, true);
         segmento(r.linha());
     }
 
@@ -790,7 +744,7 @@ private:
             .valor("VALOR_PAGAMENTO", v.bruto)
             .texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
             .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-            .texto("ID_CONTRIBUINTE", digitos(item, "ID_CONTRIBUINTE"));
+            .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"));
         if (m == QLatin1String("16")) {
             r.texto("IDENTIFICADOR_TRIBUTO", lote_->modalidade)
                 .texto("EXERCICIO", texto("EXERCICIO"))
@@ -814,8 +768,8 @@ private:
                 .valor("MULTA", coluna(item, "MULTA"))
                 .valor("JUROS", moraEOutras(item));
         } else if (m == QLatin1String("21")) {
-            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("NUMERO_TITULO", digitos(item, "NUMERO_TITULO"))
+            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("NUMERO_TITULO", DigitosDe(item, "NUMERO_TITULO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("VALOR_MORA", coluna(item, "VALOR_MORA"))
                 .valor("MULTA", coluna(item, "MULTA"))
@@ -824,10 +778,10 @@ private:
         } else {   // 22, 23, 24
             r.texto("IDENTIFICADOR_TRIBUTO", lote_->modalidade)
                 .data("DATA_VENCIMENTO", vencimento)
-                .texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("CODIGO_DIVIDA_ATIVA", digitos(item, "CODIGO_DIVIDA_ATIVA"))
+                .texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(item, "NUMERO_PARCELA_NOTIFICACAO"))
+                .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", v.nominal)
                 .valor("JUROS", moraEOutras(item))
                 .valor("MULTA", coluna(item, "MULTA"));
@@ -840,13 +794,13 @@ private:
         const bool boleto = FormaPagamentoBrasil(lote_->modalidade) == FormaBrasil::Boleto;
         Registro r(brasil::TrailerLote());
         r.texto("NUMERO_LOTE", numeroLote())
-            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_))
+            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_ + 1))   // this trailer included
             .valor("VALOR_LOTE", valorLote_)
             .texto("NUMERO_AVISO_DEBITO", boleto ? QStringLiteral("000000") : QString());
         controle(r.linha());
     }
 
-    void trailerArquivo(int quantidadeLotes)
+    void trailerArquivo(int quantidadeLotes) override
     {
         Registro r(brasil::TrailerArquivo());
         r.texto("QTDE_LOTES", QString::number(quantidadeLotes))
@@ -854,17 +808,7 @@ private:
         controle(r.linha());
     }
 
-    FonteRemessa& fonte_;
-    SaidaRemessa& saida_;
-    TotaisRemessa& totais_;
-    const LinhaRemessa& pagamento_;
-    const LinhaRemessa* parametro_ = nullptr;
-    QDate dataPagamento_;
-    QDateTime agora_;
-
-    const LoteRemessa* lote_ = nullptr;
     int registroNoLote_ = 0;
-    int registrosLote_ = 1;
     std::int64_t valorLote_ = 0;
 };
 

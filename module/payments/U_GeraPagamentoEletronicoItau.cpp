@@ -795,19 +795,10 @@ private:
     void segmentoJ52(const LinhaRemessa& item, bool pixQrCode)
     {
         Registro r = detalhe(pixQrCode ? itau::SegmentoJ52Pix() : itau::SegmentoJ52());
-        r.texto("TIPO_INSCRICAO_PAGADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_PAGADOR"))))
-            .texto("CNPJ_CPF_PAGADOR", DigitosDe(item, "CNPJ_CPF_PAGADOR"))
-            .texto("RAZAO_SOCIAL_PAGADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_PAGADOR")))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
+        PartesSegmentoJ52(r, item, !pixQrCode);
         if (pixQrCode)
             r.texto("PIX_QRCODE", item.texto(QStringLiteral("PIX_QRCODE")))
                 .texto("CHAVE_PIX", item.texto(QStringLiteral("CHAVE_PIX")));
-        else
-            r.texto("TIPO_INSCRICAO_SACADOR", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_SACADOR"))))
-                .texto("CNPJ_CPF_SACADOR", DigitosDe(item, "CNPJ_CPF_SACADOR"))
-                .texto("RAZAO_SOCIAL_SACADOR", item.texto(QStringLiteral("RAZAO_SOCIAL_SACADOR")));
         grava(r.linha(), false);
     }
 

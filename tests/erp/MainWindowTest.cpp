@@ -62,12 +62,14 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         erp::HostSession session(options, out);
         session.start();
         ASSERT_TRUE(QDir(folder).exists());
-        // A Banco do Brasil batch of the same company, whose remittance this build does not have, and
-        // one of another company that is not listed.
-        execute(session, QStringLiteral("UPDATE QUIRA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'EX_GERA_PAGAMENTO_ELETRONICO_BRASIL ' "
-                                        "WHERE CODIGO_BANCO = 1"));
+        // A batch of the same company at a bank whose remittance this build does not have, and one of
+        // another company that is not listed.
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) "
+                                        "VALUES (999, 'Banco Sem Remessa', 'CNAB 240', 'EX_GERA_PAGAMENTO_ELETRONICO_SEM_REMESSA ')"));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, NOME) "
+                                        "VALUES (999, 1, '0', 'Centro')"));
         execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
-                                        "CODIGO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA, NOME_CONTA) VALUES (4, 1, 1, 3001, '77777', '1', 'BB')"));
+                                        "CODIGO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA, NOME_CONTA) VALUES (4, 1, 999, 1, '77777', '1', 'Sem remessa')"));
         for (const char* values : {"(601, 1, 4, 3, TO_DATE('11/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)",
                                    "(602, 2, 1, 4, TO_DATE('09/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)"})
             execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, "
@@ -143,7 +145,7 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
         EXPECT_TRUE(row("521")->text(3).startsWith(QStringLiteral("237 - "))) << row("521")->text(3).toStdString();
         EXPECT_EQ(row("521")->text(5), QStringLiteral("disponível"));
-        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_brasil: não disponível nesta versão"));
+        EXPECT_EQ(row("601")->text(5), QStringLiteral("ex_gera_pagamento_eletronico_sem_remessa: não disponível nesta versão"));
 
         batches->setCurrentItem(row("601"));
         EXPECT_FALSE(send->isEnabled());
