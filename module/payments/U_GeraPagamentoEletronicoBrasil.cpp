@@ -6,6 +6,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
 
+#include <algorithm>
+
 namespace quira::payments {
 
 namespace {
@@ -508,13 +510,10 @@ void LeiauteBrasil::checaItem(const LinhaRemessa& item, const LinhaRemessa& paga
         if (!recusa.isEmpty())
             loga(recusa);
     }
+    // No minus sign in a numeric field: the smallest amount the item's records carry decides.
     const std::vector<std::int64_t> valores = valoresEscritos(item, v, m);
-    for (std::int64_t valor : valores) {
-        if (valor < 0) {
-            ChecaValoresNegativos(item, {valor}, loga);
-            break;
-        }
-    }
+    if (!valores.empty())
+        ChecaValoresNegativos(item, {*std::min_element(valores.begin(), valores.end())}, loga);
 }
 
 // ---------------------------------------------------------------------------------------------
