@@ -8,3 +8,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_itau, quira::payments::Ge
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradescocnab240,
                           quira::payments::GeraPagamentoEletronicoBradescoCNAB240)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_brasil, quira::payments::GeraPagamentoEletronicoBrasil)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_santander, quira::payments::GeraPagamentoEletronicoSantander)

@@ -8,6 +8,7 @@
 #include "module/payments/RegistroFixo.h"
 #include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
+#include "module/payments/U_GeraPagamentoEletronicoSantander.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "module/payments/VerificaArquivoRemessa.h"
 #include "platform/base/Clock.h"
@@ -625,6 +626,9 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteBrasil leiaute;
+void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteSantander leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 
