@@ -132,14 +132,16 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             const QList<QTreeWidgetItem*> found = batches->findItems(QLatin1String(batch), Qt::MatchExactly, 0);
             return found.size() == 1 ? found.first() : nullptr;
         };
-        // The demo's own batch 1, then 501 (with the Bradesco batch 521 and the Banco do Brasil batch
-        // 541 of the same date) and 601 by payment date.
-        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("601") && !row("602"));
+        // The demo's own batch 1, then 501 (with the Bradesco batch 521, the Banco do Brasil batch
+        // 541 and the Santander batch 561 of the same date) and 601 by payment date.
+        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("601") && !row("602"));
         const int listed = batches->topLevelItemCount();
         EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
         EXPECT_TRUE(row("541")->text(3).startsWith(QStringLiteral("001 - "))) << row("541")->text(3).toStdString();
         EXPECT_EQ(row("541")->text(5), QStringLiteral("disponível"));
+        EXPECT_TRUE(row("561")->text(3).startsWith(QStringLiteral("33 - "))) << row("561")->text(3).toStdString();
+        EXPECT_EQ(row("561")->text(5), QStringLiteral("disponível"));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
@@ -208,6 +210,19 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(brasil), readFile(test::dataFile(QStringLiteral("payments/brasil_demo.REM"))));
         EXPECT_FALSE(row("541"));
+
+        // And the Santander batch through its own, the only one whose file ends in ".TXT".
+        batches->setCurrentItem(row("561"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString santander = folder + QStringLiteral("PG070303.TXT");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + santander + QStringLiteral(" gerado!"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(santander), readFile(test::dataFile(QStringLiteral("payments/santander_demo.TXT"))));
+        EXPECT_FALSE(row("561"));
         screen->close();
     }
     Clock::reset();
