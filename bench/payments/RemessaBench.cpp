@@ -85,7 +85,8 @@ void remessa(benchmark::State& state, const LoteDemo& l)
         conexao->execute(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'A', NOME_ARQUIVO = NULL"));
         for (const QString& f : QDir(pasta.path()).entryList(QDir::Files))
             QFile::remove(pasta.path() + QLatin1Char('/') + f);
-        dialogos.ExpectMessageContaining(QStringLiteral(" gerado !"), ui::mrOk);
+        // " gerado !" or, for Santander, " gerado!".
+        dialogos.ExpectMessageContaining(QStringLiteral(" gerado"), ui::mrOk);
         state.ResumeTiming();
 
         tela->AbrePagamentos(QStringLiteral("A"));
@@ -121,6 +122,13 @@ void BM_RemessaBrasil(benchmark::State& state)
     remessa(state, {541, 17, payments::GeraPagamentoEletronicoBrasil});
 }
 BENCHMARK(BM_RemessaBrasil)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The Santander demo batch 561: eighteen title items.
+void BM_RemessaSantander(benchmark::State& state)
+{
+    remessa(state, {561, 18, payments::GeraPagamentoEletronicoSantander});
+}
+BENCHMARK(BM_RemessaSantander)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
