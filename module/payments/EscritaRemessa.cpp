@@ -51,6 +51,8 @@ EscritaRemessa::EscritaRemessa(FonteRemessa& fonte, SaidaRemessa& saida, TotaisR
 void EscritaRemessa::escreve()
 {
     const std::vector<LoteRemessa> lotes = fonte_.lotes();
+    if (lotes.empty() && headerSemLotes_)
+        headerArquivo();
     for (const LoteRemessa& lote : lotes) {
         if (&lote == &lotes.front())
             headerArquivo();

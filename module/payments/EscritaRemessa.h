@@ -2,7 +2,7 @@
 // What every fixed-width remittance writer does the same way: the batch, the account's
 // parameters, the payment date and the moment of writing read once; the walk over the lotes
 // (the file header just before the first lote, the file trailer after the last, a batch without
-// lotes getting the trailer alone); and the totals the checker compares, counted as each record
+// lotes getting the trailer alone unless the layout asks for its header too); and the totals the checker compares, counted as each record
 // is written.
 
 #include "module/payments/LeiauteRemessa.h"
@@ -51,6 +51,7 @@ protected:
 
     const LoteRemessa* lote_ = nullptr;
     int registrosLote_ = 1;   // the lote's records so far, its header included
+    bool headerSemLotes_ = false;   // a batch without lotes also gets the file header
 };
 
 } // namespace quira::payments

@@ -1,5 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoSantander.h"
 
+#include "module/payments/EscritaRemessa.h"
+
 #include "module/foundation/TextHelpers.h"
 #include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
@@ -77,16 +79,6 @@ std::vector<Campo> segmentoN(std::initializer_list<Campo> tributo)
     campos.insert(campos.end(), tributo);
     campos.push_back({"BRANCOS_231", 231, 10, F::Fixo});
     return campos;
-}
-
-QString tipoInscricao(const LinhaRemessa& linha, const char* coluna)
-{
-    return linha.textoAparado(QLatin1String(coluna)) == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString digitos(const LinhaRemessa& linha, const char* coluna)
-{
-    return SomenteDigitos(linha.texto(QLatin1String(coluna)));
 }
 
 bool ehTitulo(const LinhaRemessa& item)
@@ -474,49 +466,25 @@ void LeiauteSantander::checaItem(const LinhaRemessa& item, const LinhaRemessa& p
 
 namespace {
 
-class EscritaSantander {
+class EscritaSantander : public EscritaRemessa {
 public:
     EscritaSantander(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
-        : fonte_(fonte), saida_(saida), totais_(totais), pagamento_(fonte.pagamento())
+        : EscritaRemessa(fonte, saida, totais), identificacao_(parametro_.texto(QStringLiteral("IDENTIFICACAO_EMPRESA")))
     {
-        const LinhaRemessa* parametro = fonte.parametro();
-        if (!parametro)
-            throw Exception(MsgDiretorio);
-        parametro_ = parametro;
-        dataPagamento_ = pagamento_.data(QStringLiteral("DATA_PAGAMENTO"));
-        agora_ = Clock::now();
-        identificacao_ = parametro_->texto(QStringLiteral("IDENTIFICACAO_EMPRESA"));
-    }
-
-    void escreve()
-    {
-        const std::vector<LoteRemessa> lotes = fonte_.lotes();
-        headerArquivo();
-        for (const LoteRemessa& lote : lotes)
-            escreveLote(lote);
-        trailerArquivo(lotes.empty() ? 0 : lotes.back().quantidadeLotes);
+        // The file header opens every file, an empty batch's too.
+        headerSemLotes_ = true;
     }
 
 private:
-    // A detail record: one more record in the file and in the lote.
-    void grava(const QString& linha)
-    {
-        saida_.linha(linha);
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeTitulosGerados += 1;
-        ++registrosLote_;
-    }
-
-    QString numeroLote() const { return QString::number(lote_->numero); }
     QString texto(const LinhaRemessa& linha, const char* coluna) const { return linha.texto(QLatin1String(coluna)); }
     QString doItem(const char* coluna) const { return item_->texto(QLatin1String(coluna)); }
     std::int64_t centavosItem(const char* coluna) const { return centavos(item_->numero(QLatin1String(coluna))); }
 
     void empresa(Registro& r)
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", digitos(p, "CNPJ_EMPRESA"))
+            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
             .texto("CODIGO_CONVENIO_SANTANDER", texto(p, "CODIGO_CONVENIO_SANTANDER"))
             .texto("CODIGO_AGENCIA", texto(p, "CODIGO_AGENCIA"))
             .texto("DIGITO_AGENCIA", texto(p, "DIGITO_AGENCIA"))
@@ -525,23 +493,20 @@ private:
             .texto("RAZAO_SOCIAL_EMPRESA", texto(p, "RAZAO_SOCIAL_EMPRESA"));
     }
 
-    void headerArquivo()
+    void headerArquivo() override
     {
         Registro r(santander::HeaderArquivo());
         empresa(r);
         r.data("DATA_GERACAO", agora_.date())
             .hora("HORA_GERACAO", agora_.time())
             .texto("NUMERO_PAGAMENTO", texto(pagamento_, "NUMERO_PAGAMENTO"));
-        saida_.linha(r.linha());
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeRegistrosControle += 1;
+        grava(r.linha(), true);
     }
 
-    // The lote header: the layout version and the payment form by the lote's modality; the lote
-    // then counts its header and its trailer.
+    // The lote header: the layout version and the payment form by the lote's modality.
     void EscreveHeaderLoteSantander(const QString& versao, const QString& formaPagamento)
     {
-        const LinhaRemessa& p = *parametro_;
+        const LinhaRemessa& p = parametro_;
         Registro r(santander::HeaderLote());
         r.texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
@@ -553,10 +518,7 @@ private:
             .texto("CEP", texto(p, "CEP"))
             .texto("COMPLEMENTO_CEP", texto(p, "COMPLEMENTO_CEP"))
             .texto("UF", texto(p, "UF"));
-        saida_.linha(r.linha());
-        registrosLote_ = 2;
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeRegistrosControle += 1;
+        grava(r.linha(), true);
     }
 
     Registro detalhe(const LeiauteRegistro& leiaute)
@@ -566,9 +528,11 @@ private:
         return r;
     }
 
-    void escreveLote(const LoteRemessa& lote)
+    // The header is written as the lote begins, so that a lote whose items came back empty still
+    // has one before its trailer.
+    void escreveLote() override
     {
-        lote_ = &lote;
+        const LoteRemessa& lote = *lote_;
         valorLote_ = 0;
         const FormaSantander forma = FormaPagamentoSantander(lote.modalidade);
         switch (forma) {
@@ -648,7 +612,7 @@ private:
             .texto("NOSSO_NUMERO", doItem("NOSSO_NUMERO"))
             .valor("VALOR_EFETIVO", valores_.bruto)
             .texto("OBSERVACAO_PAGFOR", doItem("OBSERVACAO_PAGFOR"));
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     // The payee's registration and address, after every A and every N, with the item amount
@@ -656,8 +620,8 @@ private:
     void EscreveSegmentoBSantander()
     {
         Registro r = detalhe(santander::SegmentoB());
-        r.texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(*item_, "TIPO_PESSOA_FAVORECIDO"))
-            .texto("CNPJ_FAVORECIDO", digitos(*item_, "CNPJ_FAVORECIDO"))
+        r.texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(doItem("TIPO_PESSOA_FAVORECIDO")))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(*item_, "CNPJ_FAVORECIDO"))
             .texto("ENDERECO_FORNECEDOR", doItem("ENDERECO_FORNECEDOR"))
             .texto("BAIRRO_FORNECEDOR", doItem("BAIRRO_FORNECEDOR"))
             .texto("CIDADE_FORNECEDOR", doItem("CIDADE_FORNECEDOR"))
@@ -670,21 +634,21 @@ private:
             .valor("VALOR_MORA", centavosItem("VALOR_MORA"))
             .valor("MULTA", centavosItem("MULTA"))
             .texto("HORA_MINUTO", Clock::now().time().toString(QStringLiteral("hhmm")));
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     void segmentoI()
     {
-        const QString convenio = texto(*parametro_, "CODIGO_CONVENIO_SANTANDER");
+        const QString convenio = texto(parametro_, "CODIGO_CONVENIO_SANTANDER");
         Registro r = detalhe(santander::SegmentoI());
-        r.texto("RAZAO_SOCIAL_EMPRESA", texto(*parametro_, "RAZAO_SOCIAL_EMPRESA"))
+        r.texto("RAZAO_SOCIAL_EMPRESA", texto(parametro_, "RAZAO_SOCIAL_EMPRESA"))
             .valor("VALOR_DOCUMENTO", valores_.nominal)
             .data("DATA_PAGAMENTO", dataPagamento_)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", doItem("SEQUENCIAL_ITEM_PAGAMENTO"))
             .texto("IDENTIFICACAO_EMPRESA", identificacao_)
             // The agreement's last nine characters: the account's own identification.
             .texto("CODIGO_CONVENIO_SANTANDER", convenio.right(9));
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     void segmentoJ()
@@ -699,25 +663,17 @@ private:
             .valor("VALOR_DOCUMENTO", valores_.nominal)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", doItem("SEQUENCIAL_ITEM_PAGAMENTO"))
             .texto("IDENTIFICACAO_EMPRESA", identificacao_);
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     void segmentoJ52()
     {
         Registro r(santander::SegmentoJ52());
-        r.texto("CODIGO_BANCO", texto(*parametro_, "CODIGO_BANCO"))
+        r.texto("CODIGO_BANCO", texto(parametro_, "CODIGO_BANCO"))
             .texto("NUMERO_LOTE", numeroLote())
-            .texto("NUMERO_REGISTRO", QString::number(registroNoLote_))
-            .texto("TIPO_INSCRICAO_PAGADOR", tipoInscricao(*item_, "TIPO_PESSOA_PAGADOR"))
-            .texto("CNPJ_CPF_PAGADOR", digitos(*item_, "CNPJ_CPF_PAGADOR"))
-            .texto("RAZAO_SOCIAL_PAGADOR", doItem("RAZAO_SOCIAL_PAGADOR"))
-            .texto("TIPO_INSCRICAO_FAVORECIDO", tipoInscricao(*item_, "TIPO_PESSOA_FAVORECIDO"))
-            .texto("CNPJ_FAVORECIDO", digitos(*item_, "CNPJ_FAVORECIDO"))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", doItem("RAZAO_SOCIAL_FAVORECIDO"))
-            .texto("TIPO_INSCRICAO_SACADOR", tipoInscricao(*item_, "TIPO_PESSOA_SACADOR"))
-            .texto("CNPJ_CPF_SACADOR", digitos(*item_, "CNPJ_CPF_SACADOR"))
-            .texto("RAZAO_SOCIAL_SACADOR", doItem("RAZAO_SOCIAL_SACADOR"));
-        grava(r.linha());
+            .texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
+        PartesSegmentoJ52(r, *item_, true);
+        grava(r.linha(), false);
     }
 
     void segmentoN()
@@ -731,9 +687,9 @@ private:
             .valor("VALOR_PAGAMENTO", valores_.bruto)
             .texto("CODIGO_RECEITA_TRIBUTO", doItem("CODIGO_RECEITA_TRIBUTO"))
             // Only GPS keeps the digits of the contributor's type.
-            .texto("TIPO_CONTRIBUINTE", m == QLatin1String("17") ? digitos(*item_, "TIPO_CONTRIBUINTE")
+            .texto("TIPO_CONTRIBUINTE", m == QLatin1String("17") ? DigitosDe(*item_, "TIPO_CONTRIBUINTE")
                                                                   : doItem("TIPO_CONTRIBUINTE"))
-            .texto("ID_CONTRIBUINTE", digitos(*item_, "ID_CONTRIBUINTE"));
+            .texto("ID_CONTRIBUINTE", DigitosDe(*item_, "ID_CONTRIBUINTE"));
         if (m == QLatin1String("17")) {
             r.texto("EXERCICIO", doItem("EXERCICIO"))
                 .valor("VALOR_PRINCIPAL", valores_.nominal)
@@ -756,10 +712,10 @@ private:
         } else if (ehGare(m)) {
             r.texto("IDENTIFICACAO_TRIBUTO", lote_->modalidade)
                 .data("DATA_VENCIMENTO", item_->data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-                .texto("INSCRICAO_ESTADUAL_TRIBUTO", digitos(*item_, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("CODIGO_DIVIDA_ATIVA", digitos(*item_, "CODIGO_DIVIDA_ATIVA"))
+                .texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(*item_, "INSCRICAO_ESTADUAL_TRIBUTO"))
+                .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(*item_, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", doItem("EXERCICIO"))
-                .texto("NUMERO_PARCELA_NOTIFICACAO", digitos(*item_, "NUMERO_PARCELA_NOTIFICACAO"))
+                .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(*item_, "NUMERO_PARCELA_NOTIFICACAO"))
                 .valor("VALOR_PRINCIPAL", valores_.nominal)
                 .valor("VALOR_MORA", centavosItem("VALOR_MORA"))
                 .valor("MULTA", centavosItem("MULTA"));
@@ -768,15 +724,15 @@ private:
                                                            : QStringLiteral("5");
             r.texto("IDENTIFICACAO_TRIBUTO", SomenteDigitos(lote_->modalidade))
                 .texto("EXERCICIO", doItem("EXERCICIO"))
-                .texto("RENAVAM", digitos(*item_, "RENAVAM"))
+                .texto("RENAVAM", DigitosDe(*item_, "RENAVAM"))
                 .texto("UNIDADE_FEDERATIVA", doItem("UNIDADE_FEDERATIVA"))
-                .texto("CODIGO_MUNICIPIO", digitos(*item_, "CODIGO_MUNICIPIO"))
-                .texto("PLACA", digitos(*item_, "PLACA"))
+                .texto("CODIGO_MUNICIPIO", DigitosDe(*item_, "CODIGO_MUNICIPIO"))
+                .texto("PLACA", DigitosDe(*item_, "PLACA"))
                 .texto("OPCAO_PAGAMENTO", opcao)
                 .texto("OPCAO_RETIRADA", m == QLatin1String("26") ? QStringLiteral("1") : QString())
-                .texto("NOVO_RENAVAM", digitos(*item_, "NOVO_RENAVAM"));
+                .texto("NOVO_RENAVAM", DigitosDe(*item_, "NOVO_RENAVAM"));
         }
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     void segmentoO()
@@ -789,44 +745,31 @@ private:
             .valor("VALOR_PAGAMENTO", valores_.bruto)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", doItem("SEQUENCIAL_ITEM_PAGAMENTO"))
             .texto("IDENTIFICACAO_EMPRESA", identificacao_);
-        grava(r.linha());
+        grava(r.linha(), false);
     }
 
     void trailerLote()
     {
         Registro r(santander::TrailerLote());
         r.texto("NUMERO_LOTE", numeroLote())
-            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_))
+            // The lote's records, its header and this trailer included.
+            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_ + 1))
             .valor("VALOR_LOTE", valorLote_);
-        saida_.linha(r.linha());
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeRegistrosControle += 1;
+        grava(r.linha(), true);
     }
 
-    void trailerArquivo(int quantidadeLotes)
+    void trailerArquivo(int quantidadeLotes) override
     {
-        totais_.qtdeRegistros += 1;
-        totais_.qtdeRegistrosControle += 1;
         Registro r(santander::TrailerArquivo());
         r.texto("QTDE_LOTES", QString::number(quantidadeLotes))
-            .texto("QTDE_REGISTROS", QString::number(qint64(totais_.qtdeRegistros)));
-        saida_.linha(r.linha());
+            .texto("QTDE_REGISTROS", QString::number(qint64(totais_.qtdeRegistros) + 1));
+        grava(r.linha(), true);
     }
 
-    FonteRemessa& fonte_;
-    SaidaRemessa& saida_;
-    TotaisRemessa& totais_;
-    const LinhaRemessa& pagamento_;
-    const LinhaRemessa* parametro_ = nullptr;
-    QDate dataPagamento_;
-    QDateTime agora_;
     QString identificacao_;
-
-    const LoteRemessa* lote_ = nullptr;
     const LinhaRemessa* item_ = nullptr;
     ValoresItem valores_;
     int registroNoLote_ = 0;
-    int registrosLote_ = 0;
     std::int64_t valorLote_ = 0;
 };
 

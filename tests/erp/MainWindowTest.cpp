@@ -140,7 +140,7 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
         EXPECT_TRUE(row("541")->text(3).startsWith(QStringLiteral("001 - "))) << row("541")->text(3).toStdString();
         EXPECT_EQ(row("541")->text(5), QStringLiteral("disponível"));
-        EXPECT_TRUE(row("561")->text(3).startsWith(QStringLiteral("33 - "))) << row("561")->text(3).toStdString();
+        EXPECT_TRUE(row("561")->text(3).startsWith(QStringLiteral("033 - "))) << row("561")->text(3).toStdString();
         EXPECT_EQ(row("561")->text(5), QStringLiteral("disponível"));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();

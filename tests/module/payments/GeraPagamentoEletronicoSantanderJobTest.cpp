@@ -124,7 +124,7 @@ TEST_F(RemessaSantanderTest, ChecksRefuseWhatTheLayoutCannotWrite)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        test::RemessaTestDatabase banco(QString(), 561, 561);
+        test::RemessaTestDatabase banco(QString(), 561);
         for (const char* sql : caso.sql)
             banco.executa(QString::fromUtf8(sql));
         banco.posicionaLote();

@@ -19,7 +19,6 @@ RemessaTestDatabase::RemessaTestDatabase(const QString& pasta, int lote)
     q.SetDatabase(dataBase_.get());
     q.SQL().Add(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta"));
     q.ParamByName(QStringLiteral("pasta")).SetAsString(pasta_);
-    q.ParamByName(QStringLiteral("conta")).SetAsInteger(conta);
     q.ExecSQL();
     tela = new TF_Enviar_Pagamento_Banco(nullptr);
     senha = new TF_Enviar_Pagamento_Banco_Senha(nullptr);
