@@ -46,6 +46,13 @@ private:
 using RegistraInconsistencia =
     std::function<void(const QString& mensagem, double sequencialTitulo, double codigoFornecedor)>;
 
+// The checks of an item's modality and service type that the Itaú and Santander layouts share: on
+// a title, an empty modality, an empty service type and a bill (13, 19, 28) without its typeable
+// line; on every item an empty modality; then what would get no record: a transfer without
+// service type and a modality the layout does not write (`modalidadeGerada` false).
+void ChecaModalidadeFinalidade(const LinhaRemessa& item, bool modalidadeGerada,
+                               const std::function<void(const QString&)>& loga);
+
 class LeiauteRemessa {
 public:
     virtual ~LeiauteRemessa() = default;

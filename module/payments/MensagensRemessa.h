@@ -16,6 +16,7 @@ inline const QString MsgModalidade = QStringLiteral("Modalidade de pagamento inv
 inline const QString MsgModalidadeLancamento =
     QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
 inline const QString MsgFinalidade = QStringLiteral("Finalidade do documento não preenchida!");
+inline const QString MsgTipoServico = QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!");
 inline const QString MsgLinhaDigitavel =
     QStringLiteral("\"Pagamento\" obriga que seja informado a linha digitável do boleto!");
 inline const QString MsgCodigoBanco = QStringLiteral("Código banco fornecedor incorreto!");

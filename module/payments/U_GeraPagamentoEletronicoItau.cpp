@@ -25,8 +25,6 @@ constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
 // original due date.
 constexpr DescontoDiarioSemAbatimento DescontoDiarioItau = DescontoDiarioSemAbatimento::SoAntesDoVencimento;
 
-const QString MsgTipoServico = QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!");
-
 std::vector<Campo> detalhe(const char* segmento, std::vector<Campo> resto)
 {
     std::vector<Campo> campos = {
@@ -168,11 +166,6 @@ std::vector<Campo> segmentoN(std::vector<Campo> tributo)
     campos.push_back({"SEQUENCIAL_ITEM_PAGAMENTO", 196, 20, F::Alfanumerico});
     campos.push_back({"BRANCOS_216", 216, 25, F::Fixo});
     return campos;
-}
-
-bool ehTitulo(const LinhaRemessa& item)
-{
-    return item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D");
 }
 
 } // namespace
@@ -502,26 +495,7 @@ void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
     auto loga = [&](const QString& mensagem) { registra(mensagem, titulo, fornecedor); };
 
     const QString modalidade = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    const bool semFinalidade = item.textoAparado(QStringLiteral("FINALIDADE_DOC")).isEmpty();
-    const bool titulo_ = ehTitulo(item);
-    if (titulo_) {
-        if (modalidade.isEmpty())
-            loga(MsgModalidadeLancamento);
-        if (semFinalidade)
-            loga(MsgTipoServico);
-        if ((modalidade == QLatin1String("13") || modalidade == QLatin1String("19") || modalidade == QLatin1String("28"))
-            && item.textoAparado(QStringLiteral("LINHA_DIGITAVEL_BOLETO")).isEmpty())
-            loga(MsgLinhaDigitavel);
-    }
-    if (modalidade.isEmpty())
-        loga(MsgModalidade);
-
-    // An item that would get no record is refused here, so that a batch is never marked sent
-    // for a file that lacks one of its items.
-    if (!titulo_ && semFinalidade)
-        loga(MsgFinalidade);
-    if (!modalidade.isEmpty() && FormaPagamentoItau(modalidade) == FormaItau::Nenhuma)
-        loga(msgModalidadeNaoGerada(modalidade));
+    ChecaModalidadeFinalidade(item, FormaPagamentoItau(modalidade) != FormaItau::Nenhuma, loga);
 
     const ValoresItem v = CalculaValoresDuasPartes(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today(),
                                                    DescontoDiarioItau);

@@ -27,8 +27,6 @@ constexpr Passos SC{Passo::SemAcentos, Passo::Corta};
 // its original due date.
 constexpr DescontoDiarioSemAbatimento DescontoDiarioSantander = DescontoDiarioSemAbatimento::SoAntesDoVencimento;
 
-const QString MsgTipoServico = QStringLiteral("\"Tipo de Serviço\" inválido ou não preenchido!");
-
 // Positions 1-17 of every detail record: bank, lote, "3", record number, segment, movement.
 std::vector<Campo> detalhe(const char* segmento, std::initializer_list<Campo> resto)
 {
@@ -79,11 +77,6 @@ std::vector<Campo> segmentoN(std::initializer_list<Campo> tributo)
     campos.insert(campos.end(), tributo);
     campos.push_back({"BRANCOS_231", 231, 10, F::Fixo});
     return campos;
-}
-
-bool ehTitulo(const LinhaRemessa& item)
-{
-    return item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D");
 }
 
 bool ehVeiculo(const QString& modalidade)
@@ -411,27 +404,8 @@ void LeiauteSantander::checaItem(const LinhaRemessa& item, const LinhaRemessa& p
     auto loga = [&](const QString& mensagem) { registra(mensagem, titulo, fornecedor); };
 
     const QString modalidade = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    const bool semFinalidade = item.textoAparado(QStringLiteral("FINALIDADE_DOC")).isEmpty();
-    const bool titulo_ = ehTitulo(item);
-    if (titulo_) {
-        if (modalidade.isEmpty())
-            loga(MsgModalidadeLancamento);
-        if (semFinalidade)
-            loga(MsgTipoServico);
-        if ((modalidade == QLatin1String("13") || modalidade == QLatin1String("19") || modalidade == QLatin1String("28"))
-            && item.textoAparado(QStringLiteral("LINHA_DIGITAVEL_BOLETO")).isEmpty())
-            loga(MsgLinhaDigitavel);
-    }
-    if (modalidade.isEmpty())
-        loga(MsgModalidade);
-
-    // An item that would get no record is refused here, so that a batch is never marked sent
-    // for a file that lacks one of its items.
-    if (!titulo_ && semFinalidade)
-        loga(MsgFinalidade);
     const FormaSantander forma = FormaPagamentoSantander(modalidade);
-    if (!modalidade.isEmpty() && forma == FormaSantander::Nenhuma)
-        loga(msgModalidadeNaoGerada(modalidade));
+    ChecaModalidadeFinalidade(item, forma != FormaSantander::Nenhuma, loga);
 
     const ValoresItem v = CalculaValoresDuasPartes(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today(),
                                                    DescontoDiarioSantander);
