@@ -1,7 +1,6 @@
 #include "module/payments/FonteRemessaTela.h"
 
 #include "erp/objects/U_Enviar_Pagamento_Banco.h"
-#include "platform/base/DateTime.h"
 #include "platform/db/Query.h"
 
 namespace quira::payments {
@@ -38,17 +37,7 @@ int LinhaDataset::inteiro(const QString& coluna) const
 
 QDate LinhaDataset::data(const QString& coluna) const
 {
-    db::Field* f = campo(coluna);
-    // A date column of the item query that one arm of its union leaves NULL has no declared type:
-    // its field takes the type of the first row's value, so a batch whose first item has no
-    // date there reads the others' dates as the text of their stored day count.
-    if (f->DataType() == db::FieldType::String) {
-        bool numero = false;
-        const double dia = f->AsString().trimmed().toDouble(&numero);
-        if (numero)
-            return valueToDateTime(dia).date();
-    }
-    return f->AsDateTime().date();
+    return campo(coluna)->AsDateTime().date();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,11 @@ public:
     virtual Value column(int index) const = 0;
     // The same value as column() gives; engines override it to skip building a Value.
     virtual ColumnData columnData(int index) const;
+    // After a step() that gave a row: the first value of the column that is not null, from this
+    // row on, reading ahead as far as needed (the rows read ahead still come from step() in
+    // order); null when every row has null there. Readers that type a column by its values use
+    // it, so that the column's kind does not hang on the first row.
+    virtual Value firstNonNull(int index) { return column(index); }
 
     virtual std::int64_t rowsAffected() const = 0;
     // After step(): the value a block assigned to a bind (":result := f(...)"); false when the

@@ -211,7 +211,9 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
             }
             FieldType t = FieldType::String;
             if (hasRow) {
-                switch (st.column(c).type) {
+                // A column one arm of a union leaves null takes its kind from the rows that have
+                // a value there, not from the first row alone.
+                switch (st.firstNonNull(c).type) {
                 case ValueType::Integer:
                 case ValueType::Float: t = FieldType::Float; break;
                 case ValueType::DateTime: t = FieldType::DateTime; break;

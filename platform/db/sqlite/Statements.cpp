@@ -262,6 +262,21 @@ Value SqlStatement::column(int index) const
     return columnValue(stmt_, index, dateColumn_[index]);
 }
 
+Value SqlStatement::firstNonNull(int index)
+{
+    Value v = column(index);
+    if (v.type != ValueType::Null || done_ || !started_)
+        return v;
+    if (!snapshot_) {
+        stopWatching();
+        readTheRest();
+    }
+    for (const std::vector<Value>& row : snapshot_->rest)
+        if (row[size_t(index)].type != ValueType::Null)
+            return row[size_t(index)];
+    return v;
+}
+
 ColumnData SqlStatement::columnData(int index) const
 {
     if (index < 0 || index >= int(columns_.size()))

@@ -317,3 +317,36 @@ TEST(QueryGridMode, FailureMetReadingAheadComesWhereTheCursorReachesIt)
     EXPECT_NO_THROW(run(*g.db, {"insert into item values (601, 'novo')"}));
     EXPECT_THROW(g.q.FetchAll(), EDatabaseError);
 }
+
+// A column that one arm of a union leaves null has no declared kind: it takes its kind from the
+// first row that has a value there, so a first row with null does not turn the others' dates
+// and numbers into texts. Every row still comes, in order, on a query in grid mode too.
+TEST(QueryColumnKinds, ColumnAUnionArmLeavesNullTakesTheKindOfItsFirstValue)
+{
+    for (const bool grid : {false, true}) {
+        auto db = memoryDatabase();
+        run(*db, {"create table pago (id number(5), dia date, valor number(15,2), nome varchar2(10))",
+                  "create table aberto (id number(5))", "insert into aberto values (1)",
+                  "insert into pago values (2, to_date('12/03/2025', 'dd/mm/yyyy'), 1234.5, 'b')",
+                  "insert into pago values (3, to_date('01/01/2024', 'dd/mm/yyyy'), 7, 'c')"});
+        Query q;
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(grid);
+        q.SQL().SetText("select v.* from (select id, dia, valor, nome from pago"
+                        " union all select id, null, null, null from aberto) v order by v.id");
+        q.Open();
+        ASSERT_TRUE(q.FieldByName("DIA")->IsNull());
+        EXPECT_EQ(q.FieldByName("VALOR")->ClassName(), "TFloatField") << grid;
+        EXPECT_EQ(q.FieldByName("NOME")->ClassName(), "TStringField") << grid;
+        q.Next();
+        EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+        EXPECT_EQ(q.FieldByName("DIA")->AsDateTime().date(), QDate(2025, 3, 12)) << grid;
+        EXPECT_DOUBLE_EQ(q.FieldByName("VALOR")->AsFloat(), 1234.5) << grid;
+        EXPECT_EQ(q.FieldByName("NOME")->AsString(), "b");
+        q.Next();
+        EXPECT_EQ(q.FieldByName("DIA")->AsDateTime().date(), QDate(2024, 1, 1)) << grid;
+        q.Next();
+        EXPECT_TRUE(q.Eof());
+        EXPECT_EQ(q.RecordCount(), 3);
+    }
+}
