@@ -9,3 +9,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradescocnab240,
                           quira::payments::GeraPagamentoEletronicoBradescoCNAB240)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_brasil, quira::payments::GeraPagamentoEletronicoBrasil)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_santander, quira::payments::GeraPagamentoEletronicoSantander)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_real, quira::payments::GeraPagamentoEletronicoReal)

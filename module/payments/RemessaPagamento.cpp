@@ -8,6 +8,7 @@
 #include "module/payments/RegistroFixo.h"
 #include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
+#include "module/payments/U_GeraPagamentoEletronicoReal.h"
 #include "module/payments/U_GeraPagamentoEletronicoSantander.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "module/payments/VerificaArquivoRemessa.h"
@@ -632,6 +633,12 @@ void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_P
 void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteSantander leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteReal leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 

@@ -78,5 +78,7 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 // The body of ex_gera_pagamento_eletronico_santander.
 void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
+// The body of ex_gera_pagamento_eletronico_real.
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
 } // namespace quira::payments
