@@ -130,6 +130,13 @@ void BM_RemessaSantander(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaSantander)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The Banco Real demo batch 581: fifteen title items.
+void BM_RemessaReal(benchmark::State& state)
+{
+    remessa(state, {581, 15, payments::GeraPagamentoEletronicoReal});
+}
+BENCHMARK(BM_RemessaReal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -144,7 +144,8 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
 // barcodes a bank reads (a PIX item carries zeros), the rebuilt one of the Bradesco file too.
 TEST(DemoData, TheDemoRemittanceFilesCarryValidBarcodes)
 {
-    for (const auto& [name, expected] : {std::pair{"itau_demo.REM", 2}, std::pair{"bradesco_cnab240_demo.REM", 2}}) {
+    for (const auto& [name, expected] : {std::pair{"itau_demo.REM", 2}, std::pair{"bradesco_cnab240_demo.REM", 2},
+                                          std::pair{"real_demo.REM", 2}}) {
         QFile file(test::dataFile(QStringLiteral("payments/") + QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         int checked = 0;

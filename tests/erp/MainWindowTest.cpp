@@ -134,7 +134,7 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         };
         // The demo's own batch 1, then 501 (with the Bradesco batch 521, the Banco do Brasil batch
         // 541 and the Santander batch 561 of the same date) and 601 by payment date.
-        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("601") && !row("602"));
+        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("581") && row("601") && !row("602"));
         const int listed = batches->topLevelItemCount();
         EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
@@ -142,6 +142,8 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(row("541")->text(5), QStringLiteral("disponível"));
         EXPECT_TRUE(row("561")->text(3).startsWith(QStringLiteral("033 - "))) << row("561")->text(3).toStdString();
         EXPECT_EQ(row("561")->text(5), QStringLiteral("disponível"));
+        EXPECT_TRUE(row("581")->text(3).startsWith(QStringLiteral("356 - "))) << row("581")->text(3).toStdString();
+        EXPECT_EQ(row("581")->text(5), QStringLiteral("disponível"));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
@@ -223,6 +225,19 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(santander), readFile(test::dataFile(QStringLiteral("payments/santander_demo.TXT"))));
         EXPECT_FALSE(row("561"));
+
+        // And the Banco Real batch through its own.
+        batches->setCurrentItem(row("581"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString real = folder + QStringLiteral("PG070304.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + real + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(real), readFile(test::dataFile(QStringLiteral("payments/real_demo.REM"))));
+        EXPECT_FALSE(row("581"));
         screen->close();
     }
     Clock::reset();

@@ -51,5 +51,10 @@ grep -q '^b_processa: enabled$' <<<"$out" || fail "retorno b_processa: $out"
 out="$(bradesco)" || fail "Bradesco send exited $?: $out"
 grep -Eq "^information: Arquivo $folder/PG[0-9]{4}01\.REM gerado !$" <<<"$out" || fail "no Bradesco file message: $out"
 [ "$(ls "$folder" | wc -l)" = 2 ] || fail "expected two files in $folder: $(ls "$folder")"
+
+# The Banco Real batch of the same day through its own routine, under the day's next number.
+out="$("$ROOT/scripts/demo" --batch remessa 581 2>/dev/null)" || fail "Banco Real send exited $?: $out"
+grep -Eq "^information: Arquivo $folder/PG[0-9]{4}02\.REM gerado !$" <<<"$out" || fail "no Banco Real file message: $out"
+[ "$(ls "$folder" | wc -l)" = 3 ] || fail "expected three files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
-echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco batch sent"
+echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco and Banco Real batches sent"
