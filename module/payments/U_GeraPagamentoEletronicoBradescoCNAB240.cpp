@@ -56,14 +56,15 @@ std::vector<Campo> comEmpresa(std::initializer_list<Campo> inicio, std::initiali
     return campos;
 }
 
-std::vector<Campo> segmentoB(bool pix)
+// `campo33` names 33-62 as the item's column it carries, so that a refusal names that column.
+std::vector<Campo> segmentoB(bool pix, const char* campo33 = "ENDERECO_FORNECEDOR")
 {
     std::vector<Campo> campos = detalhe("B", {
         {"TIPO_CHAVE", 15, 3, F::Alfanumerico},
         {"TIPO_INSCRICAO_FAVORECIDO", 18, 1, F::Numerico},
         {"CNPJ_FAVORECIDO", 19, 14, F::Numerico, C},
         // The address, prepared by the writer (a PIX QR code is written whole in its place).
-        {"ENDERECO_FORNECEDOR", 33, 30, F::Alfanumerico},
+        {campo33, 33, 30, F::Alfanumerico},
     });
     if (pix) {
         campos.insert(campos.end(), {
@@ -274,6 +275,13 @@ const LeiauteRegistro& SegmentoB()
 const LeiauteRegistro& SegmentoBPix()
 {
     static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 segmento B (PIX)"), 240, segmentoB(true));
+    return l;
+}
+
+const LeiauteRegistro& SegmentoBPixQrCode()
+{
+    static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 segmento B (PIX QR code)"), 240,
+                                   segmentoB(true, "PIX_QRCODE"));
     return l;
 }
 
@@ -742,12 +750,13 @@ private:
     }
 
     // Positions 15-62 of both forms of segment B; `endereco` is the text of 33-62.
-    void favorecido(Registro& r, const LinhaRemessa& item, const QString& tipoChave, const QString& endereco)
+    void favorecido(Registro& r, const LinhaRemessa& item, const QString& tipoChave, const QString& endereco,
+                    const char* campo33 = "ENDERECO_FORNECEDOR")
     {
         r.texto("TIPO_CHAVE", tipoChave)
             .texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
             .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
-            .texto("ENDERECO_FORNECEDOR", endereco);
+            .texto(campo33, endereco);
     }
 
     static QString enderecoFornecedor(const LinhaRemessa& item)
@@ -777,9 +786,11 @@ private:
 
     void segmentoBPix(const LinhaRemessa& item)
     {
-        Registro r = detalhe(bradesco240::SegmentoBPix());
-        favorecido(r, item, item.texto(QStringLiteral("TIPO_CHAVE")),
-                   qrCode() ? item.texto(QStringLiteral("PIX_QRCODE")) : enderecoFornecedor(item));
+        Registro r = detalhe(qrCode() ? bradesco240::SegmentoBPixQrCode() : bradesco240::SegmentoBPix());
+        if (qrCode())
+            favorecido(r, item, item.texto(QStringLiteral("TIPO_CHAVE")), item.texto(QStringLiteral("PIX_QRCODE")), "PIX_QRCODE");
+        else
+            favorecido(r, item, item.texto(QStringLiteral("TIPO_CHAVE")), enderecoFornecedor(item));
         r.texto("INFORMACAO_PIX", item.texto(QStringLiteral("INFORMACAO_PIX")))
             .texto("CHAVE_PIX", item.texto(QStringLiteral("CHAVE_PIX")));
         grava(r.linha(), false);

@@ -53,7 +53,8 @@ const LeiauteRegistro& HeaderArquivo();
 const LeiauteRegistro& HeaderLote();
 const LeiauteRegistro& SegmentoA();
 const LeiauteRegistro& SegmentoB();
-const LeiauteRegistro& SegmentoBPix();
+const LeiauteRegistro& SegmentoBPix();         // lote 45: the address at 33-62
+const LeiauteRegistro& SegmentoBPixQrCode();   // lote 47: the QR code at 33-62
 const LeiauteRegistro& SegmentoJ();
 const LeiauteRegistro& SegmentoJ52();
 const LeiauteRegistro& SegmentoJ52Pix();

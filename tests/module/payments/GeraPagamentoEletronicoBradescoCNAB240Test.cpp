@@ -2,6 +2,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "module/payments/VerificaArquivoRemessa.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -382,4 +383,26 @@ TEST(GeraPagamentoEletronicoBradescoCNAB240, AnOverLongWholeFieldLengthensItsRec
     dados.leiaute = QStringLiteral("CNAB 240");
     dados.totais = lote.totais;
     EXPECT_FALSE(VerificaArquivoRemessa(lote.saida.conteudo(), dados).aprovado());
+}
+
+// A PIX text Windows-1252 cannot hold is refused naming the column it came from, wherever the
+// record puts it (a QR code sits where other lotes put the address).
+TEST(GeraPagamentoEletronicoBradescoCNAB240, APixTextOutsideWindows1252IsRefusedNamingItsColumn)
+{
+    struct Caso {
+        const char* modalidade;
+        const char* coluna;
+    };
+    for (const Caso c : {Caso{"47", "PIX_QRCODE"}, Caso{"47", "CHAVE_PIX"}, Caso{"45", "CHAVE_PIX"}, Caso{"45", "INFORMACAO_PIX"}}) {
+        RelogioFixo relogio(Agora);
+        Lote lote;
+        lote.item(c.modalidade, 10.0).define(c.coluna, QStringLiteral("0002\u27130014"));
+        try {
+            lote.escreve();
+            ADD_FAILURE() << c.coluna << " aceito";
+        } catch (const quira::Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral(", %1 (posições").arg(QLatin1String(c.coluna))))
+                << c.modalidade << " " << e.message().toStdString();
+        }
+    }
 }
