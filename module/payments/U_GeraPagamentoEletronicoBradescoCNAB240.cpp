@@ -474,7 +474,16 @@ namespace {
 
 ValoresItem valoresBradesco240(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje)
 {
-    return CalculaValoresSoma(item, dataPagamento, hoje);
+    ValoresItem v = CalculaValoresSoma(item, dataPagamento, hoje);
+    // The tax blocks of DARF, GPS, DARF Simples and GARE write VALOR_OUTRAS_ENTIDADES beside the
+    // principal (with the interest, or on its own): there it is one of the additions, so that
+    // the block adds up to what is paid.
+    if (ehUma(item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")), {"16", "17", "18", "22", "23", "24"})) {
+        const std::int64_t outras = centavos(item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
+        v.acrescimos += outras;
+        v.nominal -= outras;
+    }
+    return v;
 }
 
 } // namespace

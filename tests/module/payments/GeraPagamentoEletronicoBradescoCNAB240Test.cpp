@@ -406,3 +406,46 @@ TEST(GeraPagamentoEletronicoBradescoCNAB240, APixTextOutsideWindows1252IsRefused
         }
     }
 }
+
+// A tax block adds up to what is paid: the amount for other entities it writes beside the
+// principal (with the interest, or on its own in a GPS) is taken out of the principal.
+TEST(GeraPagamentoEletronicoBradescoCNAB240, TaxBlocksAddUpToWhatIsPaid)
+{
+    struct Caso {
+        const char* modalidade;
+        std::vector<std::pair<int, int>> valores;   // the block's amounts: principal first
+    };
+    const Caso casos[] = {
+        {"16", {{160, 174}, {175, 189}, {190, 204}}},
+        {"17", {{141, 155}, {156, 170}}},
+        {"18", {{165, 179}, {180, 194}, {195, 209}}},
+        {"22", {{187, 201}, {202, 215}, {216, 229}}},
+    };
+    for (const Caso& c : casos) {
+        RelogioFixo relogio(Agora);
+        Lote lote;
+        LinhaMemoria& i = lote.item(c.modalidade, 1000.0);
+        i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100000.0);
+        i.define("VALOR_OUTRAS_ENTIDADES", 50.0);
+        if (c.valores.size() == 3) {
+            i.define("MULTA", 20.0);
+            i.define("DIAS_ATRASO", 2);
+            i.define("MORA_DIARIA", 5.0);
+        }
+        EXPECT_TRUE(checa(i).isEmpty()) << c.modalidade;
+        const QByteArray n = Lote::registro(lote.escreve(), 'N');
+        EXPECT_EQ(em(n, 96, 110), QStringLiteral("000000000100000"));
+        qint64 soma = 0;
+        for (const auto& [inicio, fim] : c.valores)
+            soma += em(n, inicio, fim).toLongLong();
+        EXPECT_EQ(soma, 100000) << c.modalidade;
+        EXPECT_EQ(em(n, c.valores[0].first, c.valores[0].second).toLongLong(), c.valores.size() == 3 ? 92000 : 95000) << c.modalidade;
+    }
+    // The rate of a DARF Simples is that of its principal.
+    RelogioFixo relogio(Agora);
+    Lote lote;
+    LinhaMemoria& i = lote.item("18", 150.0);
+    i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100000.0);
+    i.define("VALOR_OUTRAS_ENTIDADES", 50.0);
+    EXPECT_EQ(em(Lote::registro(lote.escreve(), 'N'), 158, 164), QStringLiteral("0000010"));
+}
