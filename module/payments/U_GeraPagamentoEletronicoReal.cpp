@@ -466,10 +466,19 @@ void LeiauteReal::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
     case FormaReal::Conta:
         ChecaValoresNegativos(item, {v.bruto}, loga);
         break;
-    case FormaReal::Tributo:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.acrescimos, centavosDe(item, "MULTA"), centavosDe(item, "VALOR_MORA"),
-                                     centavosDe(item, "VALOR_RECEITA_BRUTA_ACUMULADA")}, loga);
+    case FormaReal::Tributo: {
+        const std::int64_t multa = centavosDe(item, "MULTA");
+        const std::int64_t mora = centavosDe(item, "VALOR_MORA");
+        if (modalidade == QLatin1String("16") || entre(modalidade, 22, 24))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, multa, mora}, loga);
+        else if (modalidade == QLatin1String("17"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, v.acrescimos}, loga);
+        else if (modalidade == QLatin1String("18"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, centavosDe(item, "VALOR_RECEITA_BRUTA_ACUMULADA"), multa, mora}, loga);
+        else   // the vehicle taxes write what is paid alone
+            ChecaValoresNegativos(item, {v.bruto}, loga);
         break;
+    }
     case FormaReal::Nenhuma:
         break;
     }

@@ -287,6 +287,9 @@ TEST(GeraPagamentoEletronicoReal, ItemChecks)
          {QStringLiteral("O título T 1 resulta em valor negativo no arquivo de remessa!")}},
         {"crédito com as mesmas despesas: o valor nominal não vai ao arquivo", "D", "20", "01",
          [](LinhaMemoria& i) { i.define("DESPESAS", 150.0); }, {}},
+        {"DARF com multa negativa", "D", "22", "16", [](LinhaMemoria& i) { i.define("MULTA", -1.0); },
+         {QStringLiteral("O título T 1 resulta em valor negativo no arquivo de remessa!")}},
+        {"IPVA com multa negativa: a multa não vai ao arquivo", "D", "22", "25", [](LinhaMemoria& i) { i.define("MULTA", -1.0); }, {}},
     };
     for (const Caso& c : casos) {
         FonteRemessaMemoria fonte;
