@@ -406,6 +406,8 @@ void Dataset::clearRows()
     ++reading_;
     view_.clear();
     rows_.clear();
+    rowsBeforePending_ = false;
+    readFromEnd_ = 0;
     cur_ = -1;
     bof_ = eof_ = true;
 }
@@ -666,6 +668,88 @@ void Dataset::FetchAll()
 {
     if (CanFetchMore())
         fetchRows(-1);
+    FetchPrior(-1);
+}
+
+int Dataset::FetchPrior(int rows)
+{
+    if (!CanFetchPrior())
+        return 0;
+    const int added = readRowsBefore(rows);
+    if (added > 0)
+        notify(DataEvent::DataSetChange, nullptr, 0);
+    return added;
+}
+
+int Dataset::readRowsBefore(int max)
+{
+    // The statement in the opposite order hands the rows last first: they are appended, then
+    // turned round and moved in front of the rows held.
+    const size_t rowsBefore = rows_.size();
+    const size_t viewBefore = view_.size();
+    int got = 0;
+    try {
+        got = fetchRowsFromEnd(readFromEnd_, max);
+    } catch (...) {
+        view_.resize(viewBefore);
+        rows_.resize(rowsBefore);
+        throw;
+    }
+    readFromEnd_ += got;
+    if (max < 0 || got < max)
+        rowsBeforePending_ = false;
+    std::reverse(rows_.begin() + qsizetype(rowsBefore), rows_.end());
+    std::rotate(rows_.begin(), rows_.begin() + qsizetype(rowsBefore), rows_.end());
+    std::reverse(view_.begin() + qsizetype(viewBefore), view_.end());
+    std::rotate(view_.begin(), view_.begin() + qsizetype(viewBefore), view_.end());
+    const int added = int(view_.size() - viewBefore);
+    if (cur_ >= 0)
+        cur_ += added;
+    return added;
+}
+
+int Dataset::priorBatch() const
+{
+    // Growing with what was read, so that walking back to the first row costs few statements.
+    return int(std::clamp<qint64>(readFromEnd_, FetchBatch, 1 << 20));
+}
+
+bool Dataset::lastFromEnd()
+{
+    if (!fetchOnDemand_ || fetchedAll_ || state_ != dsBrowse || UpdatesPending() || !canReadFromEnd())
+        return false;
+    closeCursor();
+    clearRows();
+    fetchedAll_ = true;
+    rowsBeforePending_ = true;
+    try {
+        while (view_.empty() && rowsBeforePending_)
+            readRowsBefore(priorBatch());
+    } catch (const EDatabaseError&) {
+        // The statement did run in its own order: read it so, as outside grid mode.
+        reopenFromStart();
+        FetchAll();
+    }
+    return true;
+}
+
+void Dataset::reopenFromStart()
+{
+    closeCursor();
+    clearRows();
+    std::vector<ColumnBinding> columns;
+    try {
+        fetchedAll_ = false;
+        openCursor(columns);
+        bindFields(columns);
+        fetchRows(FetchBatch);
+    } catch (...) {
+        state_ = dsInactive;
+        try { closeCursor(); } catch (...) {}
+        clearRows();
+        notify(DataEvent::UpdateState, nullptr, 0);
+        throw;
+    }
 }
 
 void Dataset::ensureFetched(int index)
@@ -987,11 +1071,22 @@ void Dataset::First()
     CheckBrowseMode();
     if (BeforeScroll)
         BeforeScroll(*this);
+    bool replaced = false;
+    if (rowsBeforePending_) {
+        // Pending updates live in the rows held: those stay, the rows before them are read.
+        if (UpdatesPending())
+            readRowsBefore(-1);
+        else
+            reopenFromStart();
+        replaced = true;
+    }
     ensureFetched(0);
     const int old = cur_;
     setCurrent(0, true);
     bof_ = true;
     eof_ = view_.empty();
+    if (replaced)
+        notify(DataEvent::DataSetChange, nullptr, 0);
     notify(DataEvent::DataSetScroll, nullptr, cur_ - old);
     if (AfterScroll)
         AfterScroll(*this);
@@ -1003,11 +1098,15 @@ void Dataset::Last()
     CheckBrowseMode();
     if (BeforeScroll)
         BeforeScroll(*this);
-    FetchAll();
+    const bool replaced = lastFromEnd();
+    if (!replaced && CanFetchMore())
+        fetchRows(-1);
     const int old = cur_;
     setCurrent(int(view_.size()) - 1, true);
     eof_ = true;
     bof_ = view_.empty();
+    if (replaced)
+        notify(DataEvent::DataSetChange, nullptr, 0);
     notify(DataEvent::DataSetScroll, nullptr, cur_ - old);
     if (AfterScroll)
         AfterScroll(*this);
@@ -1033,8 +1132,9 @@ int Dataset::MoveBy(int distance)
     if (BeforeScroll)
         BeforeScroll(*this);
     bof_ = eof_ = false;
-    const int old = cur_;
+    int old = cur_;
     int target = cur_ + distance;
+    bool prepended = false;
     if (distance > 0) {
         ensureFetched(target);
         if (target >= int(view_.size())) {
@@ -1042,12 +1142,22 @@ int Dataset::MoveBy(int distance)
             eof_ = true;
         }
     } else if (target < 0) {
-        target = 0;
-        bof_ = true;
+        while (target < 0 && rowsBeforePending_) {
+            const int added = readRowsBefore(std::max(priorBatch(), -target));
+            target += added;
+            old += added;
+            prepended = prepended || added > 0;
+        }
+        if (target < 0) {
+            target = 0;
+            bof_ = true;
+        }
     }
     setCurrent(target, true);
     if (view_.empty())
         bof_ = eof_ = true;
+    if (prepended)
+        notify(DataEvent::DataSetChange, nullptr, 0);
     const int moved = cur_ - old;
     if (moved != 0)
         notify(DataEvent::DataSetScroll, nullptr, moved);
@@ -1433,8 +1543,8 @@ void Dataset::startEdit(bool, bool append)
         BeforeInsert(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    if (append)
-        FetchAll();
+    if (append && CanFetchMore())
+        fetchRows(-1);
     std::unique_ptr<Row> row = makeRow();
     row->status = UpdateStatus::Inserted;
     Row* raw = row.get();

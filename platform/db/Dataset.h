@@ -110,7 +110,7 @@ public:
     bool Bof() const { return bof_; }
     bool IsEmpty() const;
     int RecordCount();            // every row (reads all pending rows first)
-    int RecNo() const;            // 1-based position of the current row, 0 when there is none
+    int RecNo() const;            // 1-based position of the current row among the rows held, 0 when there is none
     void SetRecNo(int recNo);
 
     Bookmark GetBookmark() const;
@@ -181,8 +181,22 @@ public:
     void FetchMore(int rows = 256);
     void FetchAll();
     // Grid mode: rows are read from the statement only as the cursor or a grid needs them.
+    //
+    // Last in grid mode does not read every row on its way: when the statement's order can be
+    // reversed, the rows held are replaced by the last rows, read by the statement in the
+    // opposite order, and the rows before them are read only when the cursor (Prior, MoveBy) or
+    // a grid goes past the first row held, in growing batches. Row positions (RecNo,
+    // RecordIndexOf, the grid's rows) count from the first row held. First goes back to reading
+    // from the first row (keeping the rows held while updates are pending). RecordCount, Locate,
+    // Lookup and a bookmark whose row is not held read the rows before first, so they answer for
+    // the whole statement as outside grid mode.
     bool FetchOnDemand() const { return fetchOnDemand_; }
     void SetFetchOnDemand(bool onDemand) { fetchOnDemand_ = onDemand; }
+    // Rows before the first row held that are not read yet (after Last in grid mode).
+    bool CanFetchPrior() const { return Active() && rowsBeforePending_; }
+    // Reads up to `rows` of them (all when negative); returns how many rows became visible
+    // before the first one held (the current row keeps its row, its index moves by as many).
+    int FetchPrior(int rows = 256);
     QVariant RecordValue(int recIndex, int fieldIndex) const;      // the edit buffer for the row being edited
     QString RecordDisplayText(int recIndex, int fieldIndex) const;
     Bookmark RecordBookmark(int recIndex) const;
@@ -244,6 +258,11 @@ protected:
     virtual void beforeOpenCursor() {}
     // What reads the rows (a query's SQL): a bookmark finds its row again only under the same.
     virtual QString bookmarkStatement() const { return {}; }
+    // Grid mode's reading from the end: whether the rows can be read in exactly the opposite
+    // order, and the reading itself: appends (appendFetchedRow) up to `max` rows (all when
+    // negative) in that order, after skipping the first `skip` of them; returns how many.
+    virtual bool canReadFromEnd() const { return false; }
+    virtual int fetchRowsFromEnd(qint64 skip, int max) { (void)skip; (void)max; return 0; }
 
     // Helpers for subclasses that fetch: a row appended at the end, its calculated fields worked
     // out and its visibility decided. From values in storage form (one per field, missing ones
@@ -267,6 +286,10 @@ private:
     void rebuildView();
     bool rowVisible(Row* row);
     void ensureFetched(int index);
+    bool lastFromEnd();
+    int readRowsBefore(int max);
+    int priorBatch() const;
+    void reopenFromStart();
     void setCurrent(int index, bool fireScroll);
     void doScroll(int newIndex);
     struct ActiveRecord {
@@ -312,6 +335,8 @@ private:
     quint64 reading_ = 1;           // raised whenever the rows are thrown away to be read anew
     bool fetchedAll_ = true;
     bool fetchOnDemand_ = false;
+    bool rowsBeforePending_ = false;   // grid mode after Last: rows before the first held
+    qint64 readFromEnd_ = 0;           // rows read in the opposite order so far
 
     DataSetState state_ = dsInactive;
     std::vector<QVariant> editBuffer_;

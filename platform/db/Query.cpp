@@ -168,13 +168,12 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
     cursor_ = db.prepare(text);
     bindParams(*cursor_);
 
-    Statement& st = *cursor_;
-    const int n = st.columnCount();
+    const int n = cursor_->columnCount();
     columns.clear();
     columns.reserve(size_t(n));
     bool anyUnknown = false;
     for (int c = 0; c < n; ++c) {
-        const ColumnInfo info = st.columnInfo(c);
+        const ColumnInfo info = cursor_->columnInfo(c);
         ColumnBinding b;
         b.name = info.name;
         b.origin = info.declType;
@@ -183,6 +182,28 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
         anyUnknown = anyUnknown || b.type == FieldType::Unknown || (b.type == FieldType::String && b.size == 0);
         columns.push_back(b);
     }
+    // Grid mode reads the last rows by the statement in the opposite order, which mirrors this
+    // one exactly only when no two rows tie: every column but the blobs breaks ties, by position.
+    orders_ = {};
+    if (FetchOnDemand()) {
+        QStringList tieBreak;
+        for (int c = 0; c < n; ++c)
+            if (columns[size_t(c)].type != FieldType::Blob && columns[size_t(c)].type != FieldType::Memo)
+                tieBreak << QString::number(c + 1);
+        orders_ = bothOrders(text, tieBreak);
+        if (orders_.isValid()) {
+            try {
+                StatementLease ordered = db.prepare(orders_.forward);
+                bindParams(*ordered);
+                cursor_.release();
+                cursor_ = std::move(ordered);
+            } catch (const EDatabaseError&) {
+                // A statement the engine cannot order so: grid mode reads it as before.
+                orders_ = {};
+            }
+        }
+    }
+    Statement& st = *cursor_;
     // Columns the engine cannot type: the statement's literals, then the first row's values.
     peeked_ = false;
     if (anyUnknown) {
@@ -254,6 +275,21 @@ bool Query::fetchRows(int max)
         ++fetched;
     }
     return true;
+}
+
+int Query::fetchRowsFromEnd(qint64 skip, int max)
+{
+    // A bounded statement: the engine keeps only the rows asked for while it orders.
+    StatementLease st = requireDatabase().prepare(
+        orders_.backward + QStringLiteral(" LIMIT %1 OFFSET %2").arg(max < 0 ? -1 : max).arg(skip));
+    bindParams(*st);
+    int got = 0;
+    while (st->step()) {
+        appendFetchedRow(*st);
+        ++got;
+    }
+    st.release();
+    return got;
 }
 
 void Query::closeCursor()

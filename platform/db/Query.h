@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
+#include "platform/db/SelectList.h"
 #include "platform/db/SqlStrings.h"
 
 #include <QString>
@@ -71,6 +72,8 @@ protected:
     void writeRow(UpdateKind kind, const std::vector<QVariant>& values,
                   const std::vector<QVariant>* oldValues) override;
     QString bookmarkStatement() const override { return sql_.Text(); }
+    bool canReadFromEnd() const override { return orders_.isValid(); }
+    int fetchRowsFromEnd(qint64 skip, int max) override;
     quint64 transactionToken() const override;
     bool tokenStillValid(quint64 token) const override;
 
@@ -96,6 +99,7 @@ private:
     QStringList columnTables_;     // table of each statement column, as the engine names it
     bool peeked_ = false;          // the first row was stepped to learn untyped columns
     bool peekedHasRow_ = false;
+    detail::OrderedTexts orders_;  // grid mode: the statement in its order and the opposite one
 };
 
 } // namespace quira::db

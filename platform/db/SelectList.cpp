@@ -122,4 +122,108 @@ QString firstFromTable(const QString& sql)
     return {};
 }
 
+OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak)
+{
+    const std::vector<Token> tokens = tokenize(sql);
+    auto trivia = [](const Token& t) {
+        return t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment;
+    };
+    // The last ORDER BY outside every parenthesis.
+    int depth = 0;
+    size_t orderAt = tokens.size();
+    size_t itemsFrom = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (isOpen(t)) {
+            ++depth;
+        } else if (isClose(t)) {
+            --depth;
+        } else if (depth == 0 && t.isWord("ORDER")) {
+            size_t j = i + 1;
+            while (j < tokens.size() && trivia(tokens[j]))
+                ++j;
+            if (j < tokens.size() && tokens[j].isWord("BY")) {
+                orderAt = i;
+                itemsFrom = j + 1;
+            }
+        }
+    }
+    if (orderAt == tokens.size())
+        return {};
+    // Its items, each as significant tokens; a comment becomes a space so that nothing appended
+    // ends up inside one.
+    std::vector<std::vector<Token>> items(1);
+    depth = 0;
+    for (size_t i = itemsFrom; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (isOpen(t))
+            ++depth;
+        else if (isClose(t) && --depth < 0)
+            return {};
+        if (depth == 0 && t.kind == TokenKind::Operator && t.text == QLatin1String(";")) {
+            for (size_t k = i + 1; k < tokens.size(); ++k)
+                if (!trivia(tokens[k]))
+                    return {};
+            break;
+        }
+        if (depth == 0 && (t.isWord("LIMIT") || t.isWord("OFFSET") || t.isWord("FETCH") || t.isWord("FOR")))
+            return {};
+        if (depth == 0 && t.kind == TokenKind::Operator && t.text == QLatin1String(",")) {
+            items.emplace_back();
+            continue;
+        }
+        if (trivia(t))
+            items.back().push_back(Token{TokenKind::Whitespace, QStringLiteral(" "), t.position});
+        else
+            items.back().push_back(t);
+    }
+    QStringList forward;
+    QStringList backward;
+    auto lastSignificant = [&](const std::vector<Token>& item) {
+        int k = int(item.size()) - 1;
+        while (k >= 0 && trivia(item[size_t(k)]))
+            --k;
+        return k;
+    };
+    for (std::vector<Token>& item : items) {
+        int last = lastSignificant(item);
+        if (last < 0)
+            return {};
+        QString nulls;
+        if (item[size_t(last)].isWord("FIRST") || item[size_t(last)].isWord("LAST")) {
+            const QString which = item[size_t(last)].isWord("FIRST") ? QStringLiteral("LAST") : QStringLiteral("FIRST");
+            item.resize(size_t(last));
+            last = lastSignificant(item);
+            if (last < 0 || !item[size_t(last)].isWord("NULLS"))
+                return {};
+            nulls = QStringLiteral(" NULLS ") + which;
+            item.resize(size_t(last));
+            last = lastSignificant(item);
+        }
+        bool descending = false;
+        if (last >= 0 && (item[size_t(last)].isWord("ASC") || item[size_t(last)].isWord("DESC"))) {
+            descending = item[size_t(last)].isWord("DESC");
+            item.resize(size_t(last));
+            last = lastSignificant(item);
+        }
+        if (last < 0)
+            return {};
+        item.resize(size_t(last) + 1);
+        const QString expr = joinTokens(item).trimmed();
+        const QString reversedNulls = nulls;
+        const QString keptNulls = nulls.isEmpty() ? QString()
+            : QStringLiteral(" NULLS ") + (nulls.endsWith(QLatin1String("LAST")) ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
+        forward << expr + (descending ? QStringLiteral(" DESC") : QString()) + keptNulls;
+        backward << expr + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + reversedNulls;
+    }
+    for (const QString& key : tieBreak) {
+        forward << key;
+        backward << key + QStringLiteral(" DESC");
+    }
+    std::vector<Token> head(tokens.begin(), tokens.begin() + qsizetype(orderAt));
+    const QString prefix = joinTokens(head);
+    return {prefix + QStringLiteral("ORDER BY ") + forward.join(QStringLiteral(", ")),
+            prefix + QStringLiteral("ORDER BY ") + backward.join(QStringLiteral(", "))};
+}
+
 } // namespace quira::db::detail

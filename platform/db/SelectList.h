@@ -22,4 +22,15 @@ std::vector<SelectColumnHint> selectListHints(const QString& sql);
 // The first table after the outermost FROM ("QUIRA_FIN.TITULO_RECEBER"), empty when none.
 QString firstFromTable(const QString& sql);
 
+// A statement read in its order and in the exact opposite one: the outermost ORDER BY with
+// `tieBreak` appended (so that rows equal in the written keys still have one order), and the same
+// keys with every direction flipped and NULLS FIRST / NULLS LAST swapped. Both empty when the
+// statement has no outermost ORDER BY or something follows it (LIMIT, FOR UPDATE, ...).
+struct OrderedTexts {
+    QString forward;
+    QString backward;
+    bool isValid() const { return !forward.isEmpty(); }
+};
+OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak);
+
 } // namespace quira::db::detail

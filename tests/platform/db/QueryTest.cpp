@@ -6,6 +6,7 @@
 #include "platform/db/SqlLexer.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace quira::db;
 using quira::db::test::memoryDatabase;
@@ -349,4 +350,127 @@ TEST(QueryColumnKinds, ColumnAUnionArmLeavesNullTakesTheKindOfItsFirstValue)
         EXPECT_TRUE(q.Eof());
         EXPECT_EQ(q.RecordCount(), 3);
     }
+}
+
+// Last in grid mode reads the last rows by the statement in the opposite order and the rows
+// before them as the cursor goes back: walking back from the last row gives exactly the rows
+// walking forward gives, turned round, also where the order key repeats and holds nulls.
+TEST(QueryGridMode, LastReadsFromTheEndAndPriorWalksBackToTheFirstRow)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10), grupo number(4), nome varchar2(10))",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 1500)"
+              " select x, case when x % 11 = 0 then null else x % 7 end, 'i' || (x % 13) from c"});
+    const char* statements[] = {
+        "select id, grupo, nome from item order by grupo desc nulls first",
+        "select grupo, nome from item order by grupo",           // rows that tie in every column
+        "select nome, id, grupo from item order by nome desc, grupo nulls first",
+        "select id, nome from item where grupo <> :G order by 2, 1 desc -- remark",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        Query q;
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(true);
+        q.SQL().SetText(QString::fromUtf8(sql));
+        if (q.ParamCount() > 0)
+            q.ParamByName("G").SetAsInteger(3);
+        auto rowText = [&] {
+            QStringList values;
+            for (Field* f : q.FieldList())
+                values << f->AsString();
+            return values.join(u'|');
+        };
+        q.Open();
+        QStringList forward;
+        for (; !q.Eof(); q.Next())
+            forward << rowText();
+        q.Close();
+
+        q.Open();
+        q.Last();
+        EXPECT_LT(q.FetchedRecordCount(), forward.size() / 2);
+        EXPECT_TRUE(q.Eof());
+        EXPECT_TRUE(q.CanFetchPrior());
+        EXPECT_EQ(q.RecNo(), q.FetchedRecordCount());
+        const Bookmark last = q.GetBookmark();
+        QStringList backward;
+        for (; !q.Bof(); q.Prior())
+            backward << rowText();
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, forward);
+        EXPECT_FALSE(q.CanFetchPrior());
+        EXPECT_EQ(q.RecNo(), 1);
+        EXPECT_EQ(q.RecordCount(), forward.size());
+        q.GotoBookmark(last);
+        EXPECT_EQ(rowText(), forward.back());
+        EXPECT_EQ(q.RecNo(), forward.size());
+    }
+}
+
+// After Last in grid mode: First reads from the first row again, a bookmark of a row no longer
+// held finds it by its key, RecordCount and Locate answer for the whole statement, and pending
+// cached updates keep the rows they are in.
+TEST(QueryGridMode, FirstBookmarksAndCountAfterLast)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10) primary key, nome varchar2(10))",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 2000) select x, 'i' || x from c"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SetFetchOnDemand(true);
+    q.SQL().SetText("select id, nome from item order by id");
+    q.Open();
+    q.MoveBy(5);
+    const Bookmark sixth = q.GetBookmark();
+    q.Last();
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2000);
+    EXPECT_LT(q.FetchedRecordCount(), 1000);
+    q.MoveBy(-3);
+    const Bookmark nearEnd = q.GetBookmark();
+    q.GotoBookmark(sixth);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 6);
+    EXPECT_EQ(q.RecNo(), 6);
+
+    auto reopenAtLast = [&] {
+        q.Close();
+        q.Open();
+        q.Last();
+        ASSERT_TRUE(q.CanFetchPrior());
+    };
+    reopenAtLast();
+    q.First();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 1);
+    EXPECT_LT(q.FetchedRecordCount(), 1000);
+    q.GotoBookmark(nearEnd);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 1997);
+
+    reopenAtLast();
+    EXPECT_EQ(q.RecordCount(), 2000);
+    EXPECT_EQ(q.RecNo(), 2000);
+    reopenAtLast();
+    EXPECT_TRUE(q.Locate("ID", 10, 0));
+    EXPECT_EQ(q.RecNo(), 10);
+
+    // A change waiting in the cache is not thrown away by First.
+    q.SetCachedUpdates(true);
+    reopenAtLast();
+    q.Edit();
+    q.FieldByName("NOME")->SetAsString("mudou");
+    q.Post();
+    q.First();
+    EXPECT_EQ(q.RecordCount(), 2000);
+    q.Last();
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), "mudou");
+    q.CancelUpdates();
+
+    // Without an order of its own the statement is read to its end as before.
+    q.SetCachedUpdates(false);
+    q.Close();
+    q.SQL().SetText("select id, nome from item");
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.FetchedRecordCount(), 2000);
+    EXPECT_FALSE(q.CanFetchPrior());
 }
