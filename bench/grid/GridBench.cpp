@@ -27,7 +27,11 @@ Database& benchDatabase()
         " valor number(15,2), vencimento date, gerar varchar2(1));"
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1000000)"
         " insert into titulo select x, x % 50, 'TIT-' || x, 'Cliente numero ' || (x % 5000), x * 1.25,"
-        " 45000 + (x % 365), '0' from c;");
+        " 45000 + (x % 365), '0' from c;"
+        // The same rows where the key is the table's primary key, as the module's tables declare it.
+        "create table titulo_chave (chave integer not null primary key, empresa number(4), numero varchar2(20),"
+        " cliente varchar2(60), valor number(15,2), vencimento date, gerar varchar2(1));"
+        "insert into titulo_chave select * from titulo;");
     return *db;
 }
 
@@ -38,11 +42,12 @@ struct Screen {
     TcxGrid grid{nullptr};
     TcxGridDBBandedTableView* view;
 
-    explicit Screen(bool gridMode)
+    explicit Screen(bool gridMode, bool keyed = false)
     {
         query.SetDatabase(&benchDatabase());
         query.SQL().SetText(QStringLiteral(
-            "select chave, empresa, numero, cliente, valor, vencimento, gerar from titulo order by chave"));
+            "select chave, empresa, numero, cliente, valor, vencimento, gerar from %1 order by chave")
+                                .arg(keyed ? QStringLiteral("titulo_chave") : QStringLiteral("titulo")));
         source.SetDataSet(&query);
         view = grid.CreateView<TcxGridDBBandedTableView>(QStringLiteral("view_TituloReceber"));
         view->AddBand(QStringLiteral("Título"));
@@ -69,9 +74,11 @@ struct Screen {
         grid.repaint();
     }
 
+    // Grid mode holds the last rows after Last: the grid's last row is the query's last.
     void checkOnLastRow(benchmark::State& state)
     {
-        if (view->DataController().FocusedRowIndex() != Rows - 1)
+        if (view->DataController().FocusedRowIndex() != grid.Site()->gridModel()->rowCount() - 1
+            || query.FieldByName(QStringLiteral("CHAVE"))->AsInteger() != Rows)
             state.SkipWithError("not on the last row");
     }
 };
@@ -93,9 +100,11 @@ void BM_OpenGrid(benchmark::State& state)
 }
 BENCHMARK(BM_OpenGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Arg 0: ordered by a column without an index (the engine sorts every row); 1: by the primary key.
 void BM_LastAndRepaint(benchmark::State& state)
 {
-    Screen screen(true);
+    const bool keyed = state.range(0) != 0;
+    Screen screen(true, keyed);
     for (auto _ : state) {
         state.PauseTiming();
         screen.reopen();
@@ -106,9 +115,9 @@ void BM_LastAndRepaint(benchmark::State& state)
         screen.checkOnLastRow(state);
         state.ResumeTiming();
     }
-    state.SetLabel("grid mode");
+    state.SetLabel(keyed ? "grid mode, primary key" : "grid mode, no index");
 }
-BENCHMARK(BM_LastAndRepaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LastAndRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The grid's own share of the step above: the dataset has already read every row (with its
 // controls disabled); the grid takes the million rows in, follows the cursor and repaints.

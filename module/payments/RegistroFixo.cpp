@@ -4,6 +4,7 @@
 #include "platform/base/Rounding.h"
 #include "platform/base/Windows1252.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -30,6 +31,52 @@ bool somenteAscii(const QString& texto)
         if (c.unicode() >= 0x80)
             return false;
     return true;
+}
+
+// The buffer of the last record built on this thread whose line nobody kept.
+QString& bufferLivre()
+{
+    thread_local QString buffer;
+    return buffer;
+}
+
+void acrescentaCentavos(QString& destino, std::int64_t centavos, int largura)
+{
+    // The magnitude of INT64_MIN does not fit; no amount comes near it.
+    std::uint64_t magnitude = centavos < 0 ? std::uint64_t(0) - std::uint64_t(centavos) : std::uint64_t(centavos);
+    char digitos[24];
+    int n = 0;
+    do {
+        digitos[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (centavos < 0)
+        destino += QLatin1Char('-');
+    if (n < largura)
+        destino.resize(destino.size() + (largura - n), u'0');
+    while (n > 0)
+        destino += QLatin1Char(digitos[--n]);
+}
+
+void acrescentaDigitos(QString& destino, int valor, int largura)
+{
+    for (int divisor = largura == 4 ? 1000 : 10; divisor > 0; divisor /= 10)
+        destino += QLatin1Char(char('0' + (valor / divisor) % 10));
+}
+
+// "DDMMYYYY"; an empty date gives "00000000".
+void acrescentaData(QString& destino, const QDate& data)
+{
+    if (!data.isValid()) {
+        destino += QLatin1StringView("00000000");
+        return;
+    }
+    acrescentaDigitos(destino, data.day(), 2);
+    acrescentaDigitos(destino, data.month(), 2);
+    if (data.year() >= 0 && data.year() <= 9999)
+        acrescentaDigitos(destino, data.year(), 4);
+    else
+        destino += QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -71,7 +118,16 @@ int LeiauteRegistro::indice(const char* nome) const
 
 Registro::Registro(const LeiauteRegistro& leiaute) : leiaute_(leiaute)
 {
+    linha_.swap(bufferLivre());
+    linha_.resize(0);
     linha_.reserve(leiaute.largura());
+}
+
+Registro::~Registro()
+{
+    // A line still held by the caller keeps its buffer; a dropped one is built over next time.
+    if (linha_.isDetached())
+        bufferLivre().swap(linha_);
 }
 
 void Registro::constantesAte(size_t fim)
@@ -85,7 +141,7 @@ void Registro::constantesAte(size_t fim)
         if (c.fixo)
             linha_ += QLatin1StringView(c.fixo, c.tamanho);
         else
-            linha_.append(QString(c.tamanho, u' '));
+            linha_.resize(linha_.size() + c.tamanho, u' ');
         ++posicao_;
     }
 }
@@ -104,12 +160,17 @@ const Campo& Registro::proximo(const char* nome)
     return campos[i];
 }
 
-void Registro::assenta(const Campo& campo, const QString& texto)
+void Registro::assenta(const Campo& campo, const QString& texto, QChar enchimento, bool aDireita)
 {
     // Checked here to name the field; the record is encoded once, as it is written.
     if (!somenteAscii(texto) && !canEncodeWindows1252(texto))
         encodeWindows1252(texto, descricaoCampo(leiaute_, campo));   // throws naming the field
-    linha_ += texto;
+    const qsizetype falta = std::max<qsizetype>(0, campo.tamanho - texto.size());
+    if (!aDireita)
+        linha_ += texto;
+    linha_.resize(linha_.size() + falta, enchimento);
+    if (aDireita)
+        linha_ += texto;
 }
 
 Registro& Registro::texto(const char* nome, const QString& valor)
@@ -118,10 +179,10 @@ Registro& Registro::texto(const char* nome, const QString& valor)
     const QString preparado = AplicaPassos(valor, c.passos, c.tamanho);
     switch (c.formato) {
     case Formato::Numerico:
-        assenta(c, CompletaZerosEsquerda(preparado, c.tamanho));
+        assenta(c, preparado, u'0', true);
         break;
     case Formato::Alfanumerico:
-        assenta(c, CompletaEspacosDireita(preparado, c.tamanho));
+        assenta(c, preparado, u' ', false);
         break;
     default:
         falhaLeiaute(QStringLiteral("%1: o campo %2 não recebe texto")
@@ -136,7 +197,7 @@ Registro& Registro::valor(const char* nome, std::int64_t centavos)
     if (c.formato != Formato::Valor)
         falhaLeiaute(QStringLiteral("%1: o campo %2 não é um valor")
                          .arg(leiaute_.nome(), QString::fromLatin1(nome)));
-    linha_ += TextoCentavos(centavos, c.tamanho);
+    acrescentaCentavos(linha_, centavos, c.tamanho);
     return *this;
 }
 
@@ -146,7 +207,9 @@ Registro& Registro::data(const char* nome, const QDate& data)
     if (c.formato != Formato::Data)
         falhaLeiaute(QStringLiteral("%1: o campo %2 não é uma data")
                          .arg(leiaute_.nome(), QString::fromLatin1(nome)));
-    linha_ += CompletaZerosEsquerda(DataArquivo(data), c.tamanho);
+    if (c.tamanho > 8)
+        linha_.resize(linha_.size() + (c.tamanho - 8), u'0');
+    acrescentaData(linha_, data);
     return *this;
 }
 
@@ -168,7 +231,7 @@ Registro& Registro::hora(const char* nome, const QTime& hora)
 Registro& Registro::branco(const char* nome)
 {
     const Campo& c = proximo(nome);
-    linha_.append(QString(c.tamanho, u' '));
+    linha_.resize(linha_.size() + c.tamanho, u' ');
     return *this;
 }
 
@@ -234,22 +297,16 @@ std::int64_t centavos(double valor)
 
 QString TextoCentavos(std::int64_t centavos, int largura)
 {
-    if (centavos < 0) {
-        // The magnitude of INT64_MIN does not fit; no amount comes near it.
-        const std::uint64_t magnitude = std::uint64_t(0) - std::uint64_t(centavos);
-        return QLatin1Char('-') + CompletaZerosEsquerda(QString::number(magnitude), largura);
-    }
-    return CompletaZerosEsquerda(QString::number(centavos), largura);
+    QString texto;
+    acrescentaCentavos(texto, centavos, largura);
+    return texto;
 }
 
 QString DataArquivo(const QDate& data)
 {
-    if (!data.isValid())
-        return QStringLiteral("00000000");
-    return QStringLiteral("%1%2%3")
-        .arg(data.day(), 2, 10, QLatin1Char('0'))
-        .arg(data.month(), 2, 10, QLatin1Char('0'))
-        .arg(data.year(), 4, 10, QLatin1Char('0'));
+    QString texto;
+    acrescentaData(texto, data);
+    return texto;
 }
 
 } // namespace quira::payments

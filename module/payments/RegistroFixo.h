@@ -85,6 +85,8 @@ private:
 class Registro {
 public:
     explicit Registro(const LeiauteRegistro& leiaute);
+    ~Registro();
+    Registro(const Registro&) = default;
 
     Registro& texto(const char* campo, const QString& valor);
     Registro& valor(const char* campo, std::int64_t centavos);
@@ -98,12 +100,13 @@ public:
 
 private:
     const Campo& proximo(const char* campo);
-    void assenta(const Campo& campo, const QString& texto);
+    // Checks that the text fits Windows-1252 and lays it in, filled to the field's width.
+    void assenta(const Campo& campo, const QString& texto, QChar enchimento, bool aDireita);
     void constantesAte(size_t fim);
 
     const LeiauteRegistro& leiaute_;
     size_t posicao_ = 0;
-    QString linha_;
+    QString linha_;   // one buffer, handed from a finished record to the next one built
 };
 
 // The password screen's padding routines: fill to the width, never cut.

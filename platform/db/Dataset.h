@@ -259,8 +259,9 @@ protected:
     // What reads the rows (a query's SQL): a bookmark finds its row again only under the same.
     virtual QString bookmarkStatement() const { return {}; }
     // Grid mode's reading from the end: whether the rows can be read in exactly the opposite
-    // order, and the reading itself: appends (appendFetchedRow) up to `max` rows (all when
-    // negative) in that order, after skipping the first `skip` of them; returns how many.
+    // order, and the reading itself: appends (appendFetchedRow) the next `max` rows (all when
+    // negative) in that order, `skip` of them having been read before (0: from the last row);
+    // returns how many, fewer than `max` only at the first row.
     virtual bool canReadFromEnd() const { return false; }
     virtual int fetchRowsFromEnd(qint64 skip, int max) { (void)skip; (void)max; return 0; }
 

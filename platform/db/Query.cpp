@@ -279,16 +279,28 @@ bool Query::fetchRows(int max)
 
 int Query::fetchRowsFromEnd(qint64 skip, int max)
 {
-    // A bounded statement: the engine keeps only the rows asked for while it orders.
-    StatementLease st = requireDatabase().prepare(
-        orders_.backward + QStringLiteral(" LIMIT %1 OFFSET %2").arg(max < 0 ? -1 : max).arg(skip));
-    bindParams(*st);
+    // One statement read on as the rows before are asked for (the engine orders the rows once;
+    // a LIMIT would have it order them again for every batch).
+    if (skip == 0 || !backCursor_) {
+        backCursor_.release();
+        backCursor_ = requireDatabase().prepare(orders_.backward);
+        bindParams(*backCursor_);
+        for (qint64 i = 0; i < skip; ++i)
+            if (!backCursor_->step()) {
+                backCursor_.release();
+                return 0;
+            }
+    }
+    Statement& st = *backCursor_;
     int got = 0;
-    while (st->step()) {
-        appendFetchedRow(*st);
+    while (max < 0 || got < max) {
+        if (!st.step()) {
+            backCursor_.release();
+            break;
+        }
+        appendFetchedRow(st);
         ++got;
     }
-    st.release();
     return got;
 }
 
@@ -296,6 +308,7 @@ void Query::closeCursor()
 {
     peeked_ = false;
     cursor_.release();
+    backCursor_.release();
 }
 
 // ---------------------------------------------------------------- running

@@ -93,6 +93,7 @@ private:
     bool prepared_ = false;
     std::int64_t rowsAffected_ = -1;
     StatementLease cursor_;
+    StatementLease backCursor_;    // grid mode after Last: the statement in the opposite order
     std::unique_ptr<MasterLink> master_;
     QString updateTable_;
     UpdateMode updateMode_ = UpdateMode::WhereAll;

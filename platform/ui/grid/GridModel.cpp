@@ -183,14 +183,34 @@ void GridModel::loadAllRows()
     db::Dataset* ds = activeDataSet();
     if (!ds)
         return;
+    const bool before = ds->CanFetchPrior();
     {
         Flag f(fetching_);
         ds->FetchAll();
     }
-    if (order_.empty())
+    if (order_.empty() && !before)
         growTo(ds->FetchedRecordCount());
     else
         reload();
+}
+
+int GridModel::fetchRowsBefore()
+{
+    db::Dataset* ds = activeDataSet();
+    if (!ds || !gridMode_ || !ds->CanFetchPrior())
+        return 0;
+    int added = 0;
+    {
+        Flag f(fetching_);
+        added = ds->FetchPrior(FetchStep);
+    }
+    if (added > 0) {
+        beginInsertRows({}, 0, added - 1);
+        rows_ += added;
+        endInsertRows();
+        emit rowsReloaded();
+    }
+    return added;
 }
 
 bool GridModel::recordReadable(int record) const

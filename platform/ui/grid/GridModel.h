@@ -72,6 +72,9 @@ public:
     bool ensureRowLoaded(int row);
     // Every row of the dataset becomes a grid row (reads the remaining rows in grid mode).
     void loadAllRows();
+    // Grid mode after the dataset's Last: reads a batch of the rows before the first grid row;
+    // returns how many grid rows came before the rows there were. Throws what the dataset throws.
+    int fetchRowsBefore();
 
     // Whether the cell may be edited now (grid, column, field, dataset and cell button allow it).
     bool cellEditable(int row, int modelColumn) const;

@@ -318,6 +318,12 @@ GridTable::GridTable(QWidget* parent) : QTableView(parent)
     // A reset of the model resets the header's sections (sizes, hidden columns) too.
     connect(model_, &QAbstractItemModel::modelReset, this, &GridTable::syncColumnLayout);
     connect(model_, &GridModel::updateDataRequested, this, &GridTable::commitOpenEditor);
+    // The user scrolled to the top of what grid mode holds after Last: the rows before come in
+    // once the scroll is over, the rows on screen staying where they are.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        if (verticalScrollBar()->sliderPosition() == verticalScrollBar()->minimum() && canReadRowsBefore())
+            QMetaObject::invokeMethod(this, [this] { readRowsBefore(); }, Qt::QueuedConnection);
+    });
     connect(model_, &GridModel::editingStateChanged, viewport(), qOverload<>(&QWidget::update));
     connect(model_, &GridModel::valuesChanged, viewport(), qOverload<>(&QWidget::update));
     // Selected rows are kept by bookmark; their grid rows change with the rows and their order.
@@ -810,6 +816,25 @@ void GridTable::goToLastRow()
     ds->Last();
 }
 
+bool GridTable::canReadRowsBefore() const
+{
+    const db::Dataset* ds = model_->activeDataSet();
+    return model_->gridMode() && ds && ds->CanFetchPrior();
+}
+
+void GridTable::readRowsBefore()
+{
+    if (readingBefore_ || !canReadRowsBefore())
+        return;
+    readingBefore_ = true;
+    const int top = rowAt(0);
+    int added = 0;
+    runGuarded([&] { added = model_->fetchRowsBefore(); });
+    if (added > 0 && top >= 0)
+        scrollTo(model_->index(top + added, std::max(0, columnAt(0))), QAbstractItemView::PositionAtTop);
+    readingBefore_ = false;
+}
+
 void GridTable::keyPressEvent(QKeyEvent* event)
 {
     runGuarded([&] { handleKey(event); });
@@ -855,6 +880,28 @@ void GridTable::handleKey(QKeyEvent* event)
         // The grid keeps Enter (the screen's key handling has already seen it).
         event->accept();
         return;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_Home: {
+        // Grid mode after Last holds the last rows: up from the first row held (or Ctrl+Home)
+        // moves the dataset itself, which reads the rows before.
+        const bool home = event->key() == Qt::Key_Home;
+        if (ds && canReadRowsBefore() && mods == (home ? Qt::ControlModifier : Qt::NoModifier)) {
+            const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+            const int row = currentIndex().row();
+            if (home || row <= 0 || (event->key() == Qt::Key_PageUp && row < page)) {
+                runGuarded([&] {
+                    if (home)
+                        ds->First();
+                    else
+                        ds->MoveBy(event->key() == Qt::Key_Up ? -1 : -page);
+                });
+                event->accept();
+                return;
+            }
+        }
+        break;
+    }
     case Qt::Key_End:
         // Ctrl+End goes to the last row of the query, also where grid mode has not read it yet.
         if (mods == Qt::ControlModifier && model_->gridMode() && ds) {

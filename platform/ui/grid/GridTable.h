@@ -177,6 +177,10 @@ private:
     void selectionChanged() { selectedRowsValid_ = false; }
     // Goes to the last row of the dataset (reading every row in grid mode).
     void goToLastRow();
+    // Grid mode after Last: the rows before the first one held, read when the user scrolls
+    // or moves up past it.
+    bool canReadRowsBefore() const;
+    void readRowsBefore();
     void handleKey(QKeyEvent* event);
 
     GridModel* model_;
@@ -196,6 +200,7 @@ private:
     // reloads) drops the current cell, and the grid comes back to the row in this column.
     int lastColumn_ = -1;
     bool syncing_ = false;       // the current index follows the dataset, not the user
+    bool readingBefore_ = false;
     bool layoutSyncing_ = false; // section sizes follow the columns, not the user
     bool autoWidth_ = false;
     bool rowsAutoHeight_ = false;

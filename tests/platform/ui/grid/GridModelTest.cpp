@@ -5,6 +5,8 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 #include "platform/ui/grid/CxGrid.h"
 
+#include <QScrollBar>
+
 using namespace quira::ui;
 using namespace quira::ui::grid;
 using namespace quira::ui::grid::test;
@@ -49,10 +51,36 @@ TEST(GridModel, GridModeReadsRowsAsTheGridNeedsThem)
     GridModel* model = f.grid.Site()->gridModel();
     EXPECT_LT(model->rowCount(), 3000);
     EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("linha 1"));
+    // Last holds the last rows only; the grid's rows are the dataset's rows held.
     f.query.Last();
-    EXPECT_EQ(model->rowCount(), 3000);
-    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), 2999);
-    EXPECT_EQ(f.grid.Site()->currentIndex().row(), 2999);
+    EXPECT_LT(model->rowCount(), 3000);
+    EXPECT_EQ(model->rowCount(), f.query.FetchedRecordCount());
+    const int last = model->rowCount() - 1;
+    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), last);
+    EXPECT_EQ(f.grid.Site()->currentIndex().row(), last);
+    EXPECT_EQ(model->data(model->index(last, 1), Qt::DisplayRole).toString(), QStringLiteral("linha 3000"));
+
+    // Scrolling up past the first row held reads the rows before it; the rows stay aligned.
+    GridTable* table = f.grid.Site();
+    table->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    ASSERT_GT(model->rowCount(), last + 1);
+    EXPECT_EQ(model->data(model->index(model->rowCount() - 1, 1), Qt::DisplayRole).toString(), QStringLiteral("linha 3000"));
+    EXPECT_EQ(table->currentIndex().row(), f.query.CurrentIndex());
+    EXPECT_EQ(model->data(model->index(table->currentIndex().row(), 1), Qt::DisplayRole).toString(),
+              f.query.FieldByName(QStringLiteral("TEXTO"))->AsString());
+
+    // Up from the first row held moves the dataset back a row; Ctrl+Home reaches the first.
+    table->setCurrentIndex(model->index(0, 0));
+    const int first = f.query.FieldByName(QStringLiteral("N"))->AsInteger();
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(f.query.FieldByName(QStringLiteral("N"))->AsInteger(), first - 1);
+    EXPECT_EQ(table->currentIndex().row(), f.query.CurrentIndex());
+    EXPECT_EQ(model->data(model->index(table->currentIndex().row(), 1), Qt::DisplayRole).toString(),
+              QStringLiteral("linha %1").arg(first - 1));
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(f.query.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+    EXPECT_EQ(table->currentIndex().row(), 0);
 
     QueryGrid all(3000, false);
     EXPECT_EQ(all.grid.Site()->gridModel()->rowCount(), 3000);
@@ -136,7 +164,7 @@ TEST(GridModel, CtrlEndInGridModeReachesTheLastRowOfTheQuery)
     ASSERT_LT(table->gridModel()->rowCount(), 3000);
     table->setCurrentIndex(table->gridModel()->index(0, 0));
     QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(f.query.RecNo(), 3000);
-    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), 2999);
-    EXPECT_EQ(table->currentIndex().row(), 2999);
+    EXPECT_EQ(f.query.FieldByName(QStringLiteral("N"))->AsInteger(), 3000);
+    EXPECT_EQ(f.view->DataController().FocusedRowIndex(), table->gridModel()->rowCount() - 1);
+    EXPECT_EQ(table->currentIndex().row(), table->gridModel()->rowCount() - 1);
 }
