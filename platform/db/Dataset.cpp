@@ -727,13 +727,12 @@ bool Dataset::lastFromEnd()
             readRowsBefore(priorBatch());
     } catch (const EDatabaseError&) {
         // The statement did run in its own order: read it so, as outside grid mode.
-        reopenFromStart();
-        FetchAll();
+        reopenFromStart(-1);
     }
     return true;
 }
 
-void Dataset::reopenFromStart()
+void Dataset::reopenFromStart(int rows)
 {
     closeCursor();
     clearRows();
@@ -742,7 +741,7 @@ void Dataset::reopenFromStart()
         fetchedAll_ = false;
         openCursor(columns);
         bindFields(columns);
-        fetchRows(FetchBatch);
+        fetchRows(rows);
     } catch (...) {
         state_ = dsInactive;
         try { closeCursor(); } catch (...) {}
@@ -1077,7 +1076,7 @@ void Dataset::First()
         if (UpdatesPending())
             readRowsBefore(-1);
         else
-            reopenFromStart();
+            reopenFromStart(FetchBatch);
         replaced = true;
     }
     ensureFetched(0);
@@ -1397,21 +1396,7 @@ void Dataset::Refresh()
         for (int k : keys)
             keyValues << cellValue(r, k);
     const int oldIndex = cur_;
-    closeCursor();
-    clearRows();
-    std::vector<ColumnBinding> columns;
-    try {
-        fetchedAll_ = false;
-        openCursor(columns);
-        bindFields(columns);
-        fetchRows(fetchOnDemand_ ? std::max(FetchBatch, oldIndex + 1) : -1);
-    } catch (...) {
-        state_ = dsInactive;
-        try { closeCursor(); } catch (...) {}
-        clearRows();
-        notify(DataEvent::UpdateState, nullptr, 0);
-        throw;
-    }
+    reopenFromStart(fetchOnDemand_ ? std::max(FetchBatch, oldIndex + 1) : -1);
     int target = std::max(oldIndex, 0);
     if (!keys.empty() && !keyValues.isEmpty()) {
         FetchAll();

@@ -290,7 +290,8 @@ private:
     bool lastFromEnd();
     int readRowsBefore(int max);
     int priorBatch() const;
-    void reopenFromStart();
+    // Runs the statement again from its first row, reading `rows` of them (all when negative).
+    void reopenFromStart(int rows);
     void setCurrent(int index, bool fireScroll);
     void doScroll(int newIndex);
     struct ActiveRecord {
