@@ -412,3 +412,55 @@ TEST_F(CachedUpdatesTest, RowCommittedEarlierIsUpdatedFromWhatThatCommitLeft)
     t.CommitUpdates();
     EXPECT_EQ(stored().first(), "1 A-1 12");
 }
+
+// The database keeps an amount at its column's scale; the statements written for the cache find
+// the row by what the database keeps, not by the extra decimals the cache still shows.
+TEST_F(CachedUpdatesTest, AmountsWithMoreDecimalsThanTheColumnFindTheirRowAgain)
+{
+    Query t;
+    t.SetDatabase(db.get());
+    t.SetCachedUpdates(true);
+    t.SQL().SetText("select chave, numero, valor from titulo order by chave");
+    t.Open();
+    auto save = [&] {
+        db->StartTransaction();
+        try {
+            t.ApplyUpdates();
+            db->Commit();
+        } catch (...) {
+            db->Rollback();
+            throw;
+        }
+        t.CommitUpdates();
+    };
+    t.Append();
+    t.FieldByName("CHAVE")->SetAsInteger(8);
+    t.FieldByName("NUMERO")->SetAsString("A-8");
+    t.FieldByName("VALOR")->SetAsFloat(10.005);
+    t.Post();
+    save();
+    t.Edit();                 // the same record again: the database holds 10.01
+    t.FieldByName("NUMERO")->SetAsString("A-8b");
+    t.Post();
+    EXPECT_NO_THROW(save());
+
+    t.First();                // committed with 11.125, later applied and rolled back
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsFloat(11.125);
+    t.Post();
+    db->StartTransaction();
+    t.ApplyUpdates();
+    db->Commit();
+    t.Edit();
+    t.FieldByName("VALOR")->SetAsFloat(12);
+    t.Post();
+    db->StartTransaction();
+    t.ApplyUpdates();
+    db->Rollback();
+    EXPECT_NO_THROW(save());
+    t.Edit();
+    t.FieldByName("NUMERO")->SetAsString("A-1b");
+    t.Post();
+    EXPECT_NO_THROW(save());
+    EXPECT_EQ(stored(), (QStringList{"1 A-1b 12", "2 A-2 20", "3 A-3 30", "8 A-8b 10,01"}));
+}
