@@ -3,6 +3,10 @@
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/base/Rounding.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 #include <array>
 #include <limits>
@@ -420,6 +424,22 @@ FieldType typeFromDeclared(const QString& declType, int& size)
         || t == QLatin1String("DOUBLE PRECISION"))
         return FieldType::Float;
     return FieldType::Unknown;
+}
+
+QVariant asDeclaredKeepsIt(const QString& declType, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Double || declType.isEmpty())
+        return value;
+    thread_local QHash<QString, int> scales;
+    auto it = scales.constFind(declType);
+    if (it == scales.cend()) {
+        static const QRegularExpression declared(QStringLiteral("^\\s*(?:NUMBER|NUMERIC|DECIMAL)\\s*\\(\\s*\\d+\\s*(?:,\\s*(\\d+)\\s*)?\\)\\s*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = declared.match(declType);
+        const int scale = m.hasMatch() ? m.captured(1).toInt() : -1;
+        it = scales.insert(declType, scale >= 0 && scale <= 15 ? scale : -1);
+    }
+    return *it < 0 ? value : QVariant(roundHalfAwayFromZero(value.toDouble(), *it));
 }
 
 } // namespace quira::db::detail

@@ -43,4 +43,8 @@ qint64 wallMsecsFromDayCount(double days);
 // Field type from a declared column type ("VARCHAR2(40)" -> String of 40).
 FieldType typeFromDeclared(const QString& declType, int& size);
 
+// A number as a column declared NUMBER(p,s) keeps it (rounded to s decimals, half away from
+// zero); any other value or declared type as it is.
+QVariant asDeclaredKeepsIt(const QString& declType, const QVariant& value);
+
 } // namespace quira::db::detail

@@ -1224,8 +1224,12 @@ Bookmark Dataset::GetBookmark() const
         for (Field* f : fieldPtrs_)
             if (!f->Calculated() && !f->IsBlob())
                 key->fields << f->FieldName();
-    for (const QString& name : key->fields)
-        key->values << cellValue(r, FieldByName(name)->Index());
+    // A number as its column keeps it: a row saved from the cache with more decimals is read
+    // back rounded.
+    for (const QString& name : key->fields) {
+        const Field* f = FieldByName(name);
+        key->values << asDeclaredKeepsIt(f->Origin(), cellValue(r, f->Index()));
+    }
     return Bookmark{r->id, std::move(key)};
 }
 

@@ -6,10 +6,6 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/UpdateSql.h"
 
-#include "platform/base/Rounding.h"
-
-#include <QRegularExpression>
-
 namespace quira::db {
 
 using namespace detail;
@@ -41,19 +37,6 @@ QString bareTable(const QString& name)
     if (sep >= 0)
         t = t.mid(sep + 2);
     return t;
-}
-
-// A number as a column declared NUMBER(p,s) keeps it: the database rounds what it stores, so a
-// cached value with more decimals finds its row by the rounded value.
-QVariant asTheColumnKeepsIt(const Field& f, const QVariant& v)
-{
-    static const QRegularExpression declared(QStringLiteral("^\\s*(?:NUMBER|NUMERIC|DECIMAL)\\s*\\(\\s*\\d+\\s*(?:,\\s*(\\d+)\\s*)?\\)\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (v.typeId() != QMetaType::Double)
-        return v;
-    const QRegularExpressionMatch m = declared.match(f.Origin());
-    const int scale = m.hasMatch() ? m.captured(1).toInt() : -1;
-    return scale >= 0 && scale <= 15 ? QVariant(roundHalfAwayFromZero(v.toDouble(), scale)) : v;
 }
 
 } // namespace
@@ -439,7 +422,7 @@ void Query::writeGenerated(UpdateKind kind, const std::vector<QVariant>& values,
                 conditions << f->FieldName() + QLatin1String(" IS NULL");
             } else {
                 conditions << f->FieldName() + QLatin1String(" = :OLD_") + f->FieldName();
-                addParam(QLatin1String("OLD_") + f->FieldName(), f, asTheColumnKeepsIt(*f, old));
+                addParam(QLatin1String("OLD_") + f->FieldName(), f, asDeclaredKeepsIt(f->Origin(), old));
             }
         }
         if (conditions.isEmpty())

@@ -471,3 +471,27 @@ TEST_F(DatasetTest, BookmarksSurviveReopenAndRefresh)
     EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_FALSE(q.BookmarkValid(twin));
 }
+
+// A row saved from the cache with more decimals than its column keeps is still found by its
+// values once the rows were read again (the database holds it rounded).
+TEST_F(DatasetTest, BookmarkOfARowSavedWithExtraDecimalsSurvivesAReopen)
+{
+    q.SetCachedUpdates(true);
+    q.Open();
+    q.Append();
+    q.FieldByName("ID")->SetAsInteger(9);
+    q.FieldByName("NOME")->SetAsString("Eva");
+    q.FieldByName("VALOR")->SetAsFloat(10.005);
+    q.Post();
+    db->StartTransaction();
+    q.ApplyUpdates();
+    db->Commit();
+    q.CommitUpdates();
+    const Bookmark mark = q.GetBookmark();
+    q.Close();
+    q.Open();
+    ASSERT_TRUE(q.BookmarkValid(mark));
+    q.GotoBookmark(mark);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 9);
+    EXPECT_DOUBLE_EQ(q.FieldByName("VALOR")->AsFloat(), 10.01);
+}
