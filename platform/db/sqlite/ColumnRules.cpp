@@ -191,12 +191,15 @@ void applyColumnRules(SqliteConnection& connection, const QString& schema, const
         const QString value = QStringLiteral("NEW.") + quoted(name);
         int precision = 0, scale = 0;
         if (declaredPrecision(col[1], precision, scale)) {
-            const QString fit = QStringLiteral("%1(%2, %3, %4, %5)").arg(QLatin1String(FitNumber), value).arg(precision).arg(scale).arg(shown);
-            // Whole numbers that fit need no call; only decimals and large values are looked at.
+            // A text ('3,335' bound as a string) is read with the session's characters first, as
+            // Oracle converts it; one that is no number is refused.
+            const QString number = QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN QUIRA_TEXT_TO_NUMBER(%1) ELSE %1 END").arg(value);
+            const QString fit = QStringLiteral("%1(%2, %3, %4, %5)").arg(QLatin1String(FitNumber), number).arg(precision).arg(scale).arg(shown);
+            // Whole numbers that fit need no call; only decimals, texts and large values are looked at.
             QString worth;
             if (scale >= 0) {
                 const QString limit = QStringLiteral("1e%1").arg(precision - scale);
-                worth = QStringLiteral("(typeof(%1) = 'real' OR %1 >= %2 OR %1 <= -%2) AND ").arg(value, limit);
+                worth = QStringLiteral("(typeof(%1) IN ('real', 'text') OR %1 >= %2 OR %1 <= -%2) AND ").arg(value, limit);
             }
             conditions << QStringLiteral("(%1%2 IS NOT %3)").arg(worth, fit, value);
             sets << quoted(name) + QStringLiteral(" = ") + fit;

@@ -130,3 +130,19 @@ TEST_F(ColumnRules, DdlCommitsTheRunningTransactionFirst)
     EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.regra")).i, 1);
     EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from work_cheque")).i, 0);
 }
+
+// A number written as text (a bind typed as a string, a literal) is read with the session's
+// characters and then kept as the column declares it; a text that is no number is refused.
+TEST_F(ColumnRules, NumbersWrittenAsTextAreConvertedThenRounded)
+{
+    c->execute(QStringLiteral("insert into quira_fin.regra (id, valor, qtd) values (1, :v, '12,5')"), {{"v", Value::text("3,335")}});
+    EXPECT_EQ(read("VALOR").type, ValueType::Float);
+    EXPECT_DOUBLE_EQ(read("VALOR").f, 3.34);
+    EXPECT_EQ(read("QTD").i, 13);
+    c->execute(QStringLiteral("insert into quira_fin.regra (id, valor) select 2, '7,125' from dual"));
+    EXPECT_DOUBLE_EQ(read("VALOR", 2).f, 7.13);
+    EXPECT_EQ(failure(QStringLiteral("insert into quira_fin.regra (id, valor) values (3, '1000000,00')")),
+              "ORA-01438: value larger than specified precision allowed for this column \"QUIRA_FIN\".\"REGRA\".\"VALOR\"");
+    EXPECT_NE(failure(QStringLiteral("insert into quira_fin.regra (id, valor) values (4, 'abc')")), "");
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.regra")).i, 2);
+}
