@@ -3,6 +3,7 @@
 #include "erp/objects/U_Processar_Retorno.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/Trim.h"
 #include "platform/base/Windows1252.h"
 #include "platform/db/Engine.h"
 #include "platform/db/MemoryDataset.h"
@@ -19,7 +20,9 @@ QString Campo(const QString& linha, int inicio, int tamanho)
 {
     if (inicio < 1 || inicio > linha.size())
         return {};
-    return linha.mid(inicio - 1, tamanho).trimmed();
+    // Blanks and control characters alike: a field padded with binary zeros still reads as its
+    // digits, so a paid item is not left unmatched.
+    return trimControls(linha.mid(inicio - 1, tamanho));
 }
 
 namespace {
@@ -37,7 +40,7 @@ bool SoDigitos(const QString& texto)
 // Whole cents of a digit text; fails as the platform's integer conversion does.
 qint64 Centavos(const QString& texto)
 {
-    const QString t = texto.trimmed();
+    const QString t = trimControls(texto);
     bool ok = SoDigitos(t);
     const qint64 valor = ok ? t.toLongLong(&ok) : 0;
     if (!ok)
@@ -57,7 +60,7 @@ double ValorPartes(const QString& inteiro, const QString& centavos)
     const qint64 reais = Centavos(inteiro);
     const qint64 cents = Centavos(centavos);
     if (reais > (std::numeric_limits<qint64>::max() - cents) / 100)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(inteiro.trimmed()));
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(trimControls(inteiro)));
     return double(reais * 100 + cents) / 100.0;
 }
 
@@ -73,7 +76,7 @@ bool SoZeros(const QString& texto)
 
 QDate DataRetorno(const QString& texto, FormatoData formato)
 {
-    const QString t = texto.trimmed();
+    const QString t = trimControls(texto);
     const int largura = formato == FormatoData::DDMMAAAA || formato == FormatoData::AAAAMMDD ? 8 : 6;
     if (t.size() != largura || !SoDigitos(t) || SoZeros(t))
         return {};
@@ -98,7 +101,7 @@ QDate DataRetorno(const QString& texto, FormatoData formato)
 
 std::optional<qint64> NumeroItem(const QString& texto)
 {
-    const QString t = texto.trimmed();
+    const QString t = trimControls(texto);
     if (!SoDigitos(t))
         return std::nullopt;
     bool ok = false;
@@ -156,7 +159,7 @@ QStringList LinhasDoArquivo(const QString& caminho)
 
 void PoeTexto(db::Dataset& q, const char* coluna, const QString& texto)
 {
-    q.FieldByName(QLatin1String(coluna))->SetAsString(texto.trimmed());
+    q.FieldByName(QLatin1String(coluna))->SetAsString(trimControls(texto));
 }
 
 QString CampoTotal(const db::Dataset& q, FormaCampoTotal forma)
@@ -277,7 +280,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
                         retorno.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(vencimento);
                     PoeTexto(retorno, "CODIGO_BANCO", registro.codigoBanco);
                     // A record without a payment date is neither paid nor scheduled: left undecided.
-                    const QString dataPagamento = registro.dataPagamento.trimmed();
+                    const QString dataPagamento = trimControls(registro.dataPagamento);
                     if (!SoZeros(dataPagamento)) {
                         if (leitor.aceita(retorno, tela)) {
                             const QDate pago = DataRetorno(dataPagamento, registro.formatoData);

@@ -41,8 +41,8 @@ public:
     QString className() const override { return QStringLiteral("EInOutError"); }
 };
 
-// The texts of a line at a 1-based start and a length, trimmed; a place past the line's end reads
-// as empty (or short) text.
+// The texts of a line at a 1-based start and a length, trimmed of blanks and control characters; a
+// place past the line's end reads as empty (or short) text.
 QString Campo(const QString& linha, int inicio, int tamanho);
 
 // Amounts with two implied decimals, exact to the cent: digits only (after trimming), else

@@ -13,6 +13,8 @@ TEST(RetornoPagamento, PlacesPastTheLineEndReadAsEmptyOrShortText)
     EXPECT_EQ(Campo(linha, 4, 6), QStringLiteral("AB"));
     EXPECT_EQ(Campo(linha, 8, 10), QString());
     EXPECT_EQ(Campo(linha, 231, 2), QString());
+    // Control characters pad a field as blanks do (binary zeros of some banks' programs).
+    EXPECT_EQ(Campo(QString::fromLatin1("X\0\t1001\0\0\r\x1a", 10), 2, 9), QStringLiteral("1001"));
 }
 
 TEST(RetornoPagamento, AmountsAreWholeCentsExactly)
