@@ -162,6 +162,17 @@ void PoeTexto(db::Dataset& q, const char* coluna, const QString& texto)
     q.FieldByName(QLatin1String(coluna))->SetAsString(trimControls(texto));
 }
 
+// A code or account of the file into a number column: digits only, or nothing (null). A sign,
+// an exponent or a decimal comma, which the field's own conversion would take ("1E2" as bank 100),
+// is a damaged field, never a number to show.
+void PoeNumero(db::Dataset& q, const char* coluna, const QString& texto)
+{
+    const QString t = trimControls(texto);
+    if (!t.isEmpty() && !SoDigitos(t))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    q.FieldByName(QLatin1String(coluna))->SetAsString(t);
+}
+
 QString CampoTotal(const db::Dataset& q, FormaCampoTotal forma)
 {
     auto s = [&q](const char* coluna) { return q.FieldByName(QLatin1String(coluna))->AsString(); };
@@ -258,18 +269,18 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
                     retorno.Append();
                     retorno.FieldByName(QStringLiteral("ID"))->SetAsInteger(contador + 1);
                     PoeTexto(retorno, "FORNECEDOR", registro.fornecedor);
-                    PoeTexto(retorno, "BANCO", registro.banco);
+                    PoeNumero(retorno, "BANCO", registro.banco);
                     PoeTexto(retorno, "AGENCIA", registro.agencia);
                     PoeTexto(retorno, "DIGITO_AGENCIA", registro.digitoAgencia);
-                    PoeTexto(retorno, "CONTA_CORRENTE", registro.conta);
+                    PoeNumero(retorno, "CONTA_CORRENTE", registro.conta);
                     PoeTexto(retorno, "DIGITO_CONTA_CORRENTE", registro.digitoConta);
                     retorno.FieldByName(QStringLiteral("CAMPO_TOTAL"))->SetAsString(CampoTotal(retorno, registro.campoTotal));
                     PoeTexto(retorno, "NUMERO_PAGAMENTO", registro.item);
                     retorno.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(ValorCentavos(registro.valorDocumento));
                     retorno.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(ValorCentavos(registro.valorPagamento));
                     PoeTexto(retorno, "TIPO", registro.tipo);
-                    PoeTexto(retorno, "TIPO_DOCUMENTO", registro.tipoDocumento);
-                    PoeTexto(retorno, "FORMA_PAGAMENTO", registro.formaPagamento);
+                    PoeNumero(retorno, "TIPO_DOCUMENTO", registro.tipoDocumento);
+                    PoeNumero(retorno, "FORMA_PAGAMENTO", registro.formaPagamento);
                     for (int i = 0; i < 5; ++i)
                         PoeTexto(retorno, QStringLiteral("IR%1").arg(i + 1).toLatin1().constData(), registro.ocorrencias[size_t(i)]);
                     retorno.FieldByName(QStringLiteral("NUMERO_TITULO"))
@@ -278,7 +289,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
                     const QDate vencimento = DataRetorno(registro.dataVencimento, registro.formatoData);
                     if (vencimento.isValid())
                         retorno.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(vencimento);
-                    PoeTexto(retorno, "CODIGO_BANCO", registro.codigoBanco);
+                    PoeNumero(retorno, "CODIGO_BANCO", registro.codigoBanco);
                     // A record without a payment date is neither paid nor scheduled: left undecided.
                     const QString dataPagamento = trimControls(registro.dataPagamento);
                     if (!SoZeros(dataPagamento)) {

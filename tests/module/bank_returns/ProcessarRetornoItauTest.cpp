@@ -333,15 +333,25 @@ TEST_F(RetornoItau, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
 
 TEST_F(RetornoItau, AnAmountThatIsNoNumberEndsTheJobWithoutAHalfFilledRow)
 {
-    const QString caminho = grava(arquivo({segmentoA("1001", "00"), segmentoA("1002", "00", {{120, "000000000012A4 "}})}));
-    try {
-        processa(caminho);
-        ADD_FAILURE() << "no error";
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Erro na linha 4 do arquivo retorno: '000000000012A4' is not a valid integer value"));
+    // An amount, a bank code or an account is digits: what a number column's own conversion
+    // would also take (an exponent, a sign, a decimal comma) is a damaged field, not a number.
+    const std::pair<int, QByteArray> campos[] = {
+        {120, "000000000012A4 "}, {21, "1E2"}, {30, "000000001E10"}, {30, "0000000012,5"}, {30, "-00000012345"},
+    };
+    for (const auto& [inicio, valor] : campos) {
+        SCOPED_TRACE(valor.toStdString());
+        tela->b_processa->SetEnabled(true);
+        const QString caminho = grava(arquivo({segmentoA("1001", "00"), segmentoA("1002", "00", {{inicio, valor}})}));
+        try {
+            processa(caminho);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Erro na linha 4 do arquivo retorno: '%1' is not a valid integer value")
+                                       .arg(QString::fromLatin1(valor.trimmed())));
+        }
+        EXPECT_EQ(texto(linhas()), texto(QStringList{"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|00"}));
+        EXPECT_FALSE(tela->b_processa->Enabled());
     }
-    EXPECT_EQ(texto(linhas()), texto(QStringList{"1|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|100|100|10/03/2025|10/03/2025|1|00"}));
-    EXPECT_FALSE(tela->b_processa->Enabled());
 }
 
 // Cut and changed copies of the demo return: each read ends normally or with an error naming its
