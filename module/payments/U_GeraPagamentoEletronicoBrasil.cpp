@@ -107,6 +107,16 @@ std::int64_t moraEOutras(const LinhaRemessa& item)
     return centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
 }
 
+// The principal of a tax record: what was approved less the additions and the other entities'
+// share the record carries beside it (all but DARJ carry it), so that the record adds up to what
+// the bank pays.
+std::int64_t principalTributo(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade)
+{
+    if (modalidade.trimmed() == QLatin1String("21"))
+        return v.nominal;
+    return v.nominal - coluna(item, "VALOR_OUTRAS_ENTIDADES");
+}
+
 // Every amount the item's records carry, by the form of its lote.
 std::vector<std::int64_t> valoresEscritos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade)
 {
@@ -123,13 +133,14 @@ std::vector<std::int64_t> valoresEscritos(const LinhaRemessa& item, const Valore
         break;
     }
     const QString m = modalidade.trimmed();
+    const std::int64_t principal = principalTributo(item, v, m);
     if (m == QLatin1String("17"))
-        return {v.bruto, v.nominal, coluna(item, "VALOR_OUTRAS_ENTIDADES")};
+        return {v.bruto, principal, coluna(item, "VALOR_OUTRAS_ENTIDADES")};
     if (m == QLatin1String("21"))
-        return {v.bruto, v.nominal, coluna(item, "VALOR_MORA"), coluna(item, "MULTA")};
+        return {v.bruto, principal, coluna(item, "VALOR_MORA"), coluna(item, "MULTA")};
     if (m == QLatin1String("18"))
-        return {v.bruto, v.nominal, coluna(item, "VALOR_RECEITA_BRUTA_ACUMULADA"), coluna(item, "MULTA"), moraEOutras(item)};
-    return {v.bruto, v.nominal, coluna(item, "MULTA"), moraEOutras(item)};   // 16, 22-24
+        return {v.bruto, principal, coluna(item, "VALOR_RECEITA_BRUTA_ACUMULADA"), coluna(item, "MULTA"), moraEOutras(item)};
+    return {v.bruto, principal, coluna(item, "MULTA"), moraEOutras(item)};   // 16, 22-24
 }
 
 } // namespace
@@ -736,6 +747,7 @@ private:
         const QString m = lote_->modalidade.trimmed();
         auto texto = [&](const char* nome) { return item.texto(QLatin1String(nome)); };
         const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"));
+        const std::int64_t principal = principalTributo(item, v, m);
         Registro r = detalhe(brasil::SegmentoN(m));
         r.texto("SEQUENCIAL_ITEM_PAGAMENTO", texto("SEQUENCIAL_ITEM_PAGAMENTO"))
             .texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
@@ -748,14 +760,14 @@ private:
             r.texto("IDENTIFICADOR_TRIBUTO", lote_->modalidade)
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("MULTA", coluna(item, "MULTA"))
                 .valor("JUROS", moraEOutras(item))
                 .data("DATA_VENCIMENTO", vencimento);
         } else if (m == QLatin1String("17")) {
             r.texto("IDENTIFICADOR_TRIBUTO", lote_->modalidade)
                 .texto("EXERCICIO", texto("EXERCICIO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("VALOR_OUTRAS_ENTIDADES", coluna(item, "VALOR_OUTRAS_ENTIDADES"));
         } else if (m == QLatin1String("18")) {
             const std::int64_t receita = coluna(item, "VALOR_RECEITA_BRUTA_ACUMULADA");
@@ -763,13 +775,13 @@ private:
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
                 .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(v.bruto, receita), 7))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("MULTA", coluna(item, "MULTA"))
                 .valor("JUROS", moraEOutras(item));
         } else if (m == QLatin1String("21")) {
             r.texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
                 .texto("NUMERO_TITULO", DigitosDe(item, "NUMERO_TITULO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("VALOR_MORA", coluna(item, "VALOR_MORA"))
                 .valor("MULTA", coluna(item, "MULTA"))
                 .data("DATA_VENCIMENTO", vencimento)
@@ -781,7 +793,7 @@ private:
                 .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("JUROS", moraEOutras(item))
                 .valor("MULTA", coluna(item, "MULTA"));
         }

@@ -355,6 +355,9 @@ TEST(GeraPagamentoEletronicoBrasil, ItemChecks)
          {QStringLiteral("O percentual da DARF Simples não cabe no campo do arquivo!")}},
         {"tributo com multa negativa", "D", "16", "22", [](LinhaMemoria& i) { i.define("MULTA", -1.0); },
          {QStringLiteral("O título NF 1 resulta em valor negativo no arquivo de remessa!")}},
+        {"GPS cujas outras entidades passam do valor", "D", "17", "22",
+         [](LinhaMemoria& i) { i.define("VALOR_OUTRAS_ENTIDADES", 1000.01); },
+         {QStringLiteral("O título NF 1 resulta em valor negativo no arquivo de remessa!")}},
     };
     for (const Caso& c : casos) {
         LinhaMemoria item(FonteRemessaMemoria::colunasItem());
@@ -367,4 +370,42 @@ TEST(GeraPagamentoEletronicoBrasil, ItemChecks)
             c.define(item);
         EXPECT_EQ(Checa(item), c.mensagens) << c.nome;
     }
+}
+
+TEST(GeraPagamentoEletronicoBrasil, TaxRecordsAddUpWithOtherEntities)
+{
+    RelogioFixo relogio;
+    FonteRemessaMemoria fonte;
+    PreencheLote(fonte);
+    // What the bank pays (96-110) is the principal plus the other amounts the record carries.
+    struct Caso {
+        const char* modalidade;
+        int principal[2];
+        std::vector<std::pair<int, int>> demais;   // the record's other amounts
+    } casos[] = {
+        {"16", {160, 174}, {{175, 189}, {190, 204}}},
+        {"17", {141, 155}, {{156, 170}, {171, 185}}},
+        {"18", {165, 179}, {{180, 194}, {195, 209}}},
+        {"22", {187, 201}, {{202, 215}, {216, 229}}},
+    };
+    for (const Caso& c : casos) {
+        LinhaMemoria& i = Item(fonte, c.modalidade, "22", 1050.0);
+        i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 80000.0);
+        i.define("VALOR_OUTRAS_ENTIDADES", 30.40);
+        if (QLatin1String(c.modalidade) != QLatin1String("17")) {
+            i.define("MULTA", 20.0);
+            i.define("DIAS_ATRASO", 3);
+            i.define("MORA_DIARIA", 3.20);
+        }
+    }
+    const QList<QByteArray> l = Escreve(fonte);
+    for (int n = 0; n < 4; ++n) {
+        const Caso& c = casos[n];
+        const QByteArray s = Segmento(l, 'N', n);
+        std::int64_t soma = Em(s, c.principal[0], c.principal[1]).toLongLong();
+        for (auto [inicio, fim] : c.demais)
+            soma += Em(s, inicio, fim).toLongLong();
+        EXPECT_EQ(soma, Em(s, 96, 110).toLongLong()) << c.modalidade << ": " << s.constData();
+    }
+    EXPECT_EQ(Em(Segmento(l, 'N', 1), 141, 170), "000000000101960000000000003040");
 }
