@@ -1083,11 +1083,76 @@ void callRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void dropRoutineContext(void* p) { delete static_cast<RoutineContext*>(p); }
 
+// SUM as Oracle's over NUMBER: the decimal sum of what is stored. Whole numbers add as whole
+// numbers; anything else adds with the rounding error carried along (Neumaier) and the result is
+// read at 15 significant digits, the digits a stored amount has, so that cents add up to cents.
+struct ExactSum {
+    qint64 rows = 0;
+    qint64 whole = 0;
+    double sum = 0.0, carry = 0.0;
+    bool real = false;       // a value that is not a whole number was met
+    bool overflow = false;   // the whole numbers went past 64 bits: they add as reals too
+};
+
+void addReal(ExactSum& s, double x)
+{
+    const double t = s.sum + x;
+    s.carry += std::fabs(s.sum) >= std::fabs(x) ? (s.sum - t) + x : (x - t) + s.sum;
+    s.sum = t;
+}
+
+void sumAdd(sqlite3_context* ctx, sqlite3_value* v, bool takeOut)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!s || type == SQLITE_NULL)
+        return;
+    s->rows += takeOut ? -1 : 1;
+    if (type == SQLITE_INTEGER && !s->overflow) {
+        const qint64 i = sqlite3_value_int64(v);
+        qint64 r;
+        if (!(takeOut ? __builtin_sub_overflow(s->whole, i, &r) : __builtin_add_overflow(s->whole, i, &r))) {
+            s->whole = r;
+            return;
+        }
+        s->overflow = true;
+        addReal(*s, double(s->whole));
+        s->whole = 0;
+    }
+    if (type != SQLITE_INTEGER)
+        s->real = true;
+    const double x = sqlite3_value_double(v);
+    addReal(*s, takeOut ? -x : x);
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** a) { sumAdd(ctx, a[0], false); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** a) { sumAdd(ctx, a[0], true); }
+
+void sumValue(sqlite3_context* ctx)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->rows <= 0)
+        return sqlite3_result_null(ctx);
+    if (!s->real && !s->overflow)
+        return sqlite3_result_int64(ctx, s->whole);
+    ExactSum total = *s;
+    addReal(total, double(s->whole));
+    double r = total.sum + total.carry;
+    if (std::isfinite(r) && std::fabs(r) < 1e13) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, r, std::chars_format::general, 15).ptr;
+        std::from_chars(text, end, r);
+    }
+    sqlite3_result_double(ctx, r);
+}
+
 } // namespace
 
 void registerOracleFunctions(SqliteConnection& connection)
 {
     sqlite3* db = connection.handle();
+    sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumValue, sumValue,
+                                   sumInverse, nullptr);
     for (const FunctionDef& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         if (f.maxArgs < 0) {

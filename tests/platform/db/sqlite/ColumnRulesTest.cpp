@@ -146,3 +146,23 @@ TEST_F(ColumnRules, NumbersWrittenAsTextAreConvertedThenRounded)
     EXPECT_NE(failure(QStringLiteral("insert into quira_fin.regra (id, valor) values (4, 'abc')")), "");
     EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.regra")).i, 2);
 }
+
+// Amounts kept in cents add up to whole cents, however many rows: SUM of the stored values is
+// the decimal sum, as a plain and as a window aggregate; whole numbers stay whole.
+TEST_F(ColumnRules, SumsOfAmountsAreExactToTheCent)
+{
+    c->execute(QStringLiteral("insert into quira_fin.regra (id, valor, qtd) with recursive n(x) as "
+                              "(select 1 union all select x + 1 from n where x < 100000) select x, 0.1, 1 from n"));
+    c->execute(QStringLiteral("insert into quira_fin.regra (id, valor, qtd) values (0, 0.2, 2)"));
+    EXPECT_EQ(c->queryValue(QStringLiteral("select sum(valor) from quira_fin.regra")).f, 10000.2);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.regra having sum(valor) = 10000.2")).i, 100001);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select s from (select id, sum(valor) over () s from quira_fin.regra) where id = 5")).f, 10000.2);
+    EXPECT_EQ(c->queryValue(QStringLiteral("select to_char(sum(valor)) from quira_fin.regra")).s, QStringLiteral("10000,2"));
+    const Value whole = c->queryValue(QStringLiteral("select sum(qtd) from quira_fin.regra"));
+    EXPECT_EQ(whole.type, ValueType::Integer);
+    EXPECT_EQ(whole.i, 100002);
+    EXPECT_TRUE(c->queryValue(QStringLiteral("select sum(valor) from quira_fin.regra where id < 0")).isNull());
+    // A sliding window takes rows out again.
+    EXPECT_EQ(c->queryValue(QStringLiteral("select max(s) from (select sum(valor) over (order by id rows between 2 preceding and current row) s "
+                                           "from quira_fin.regra where id < 50)")).f, 0.4);
+}
