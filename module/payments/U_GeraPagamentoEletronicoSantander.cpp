@@ -203,7 +203,7 @@ const LeiauteRegistro& SegmentoI()
         {"BRANCOS_18", 18, 15, F::Fixo},
         {"RAZAO_SOCIAL_EMPRESA", 33, 40, F::Alfanumerico, CMS},
         {"IDENTIFICACAO", 73, 40, F::Fixo, {}, "OCT identificada                        "},
-        {"VALOR_DOCUMENTO", 113, 15, F::Valor},
+        {"VALOR_PAGAMENTO", 113, 15, F::Valor},
         {"DATA_PAGAMENTO", 128, 8, F::Data},
         {"SEQUENCIAL_ITEM_PAGAMENTO", 136, 20, F::Alfanumerico, CMS},
         {"IDENTIFICACAO_EMPRESA", 156, 20, F::Numerico},
@@ -420,10 +420,10 @@ void LeiauteSantander::checaItem(const LinhaRemessa& item, const LinhaRemessa& p
     switch (forma) {
     case FormaSantander::Nenhuma:
         break;
-    case FormaSantander::Ordem:
     case FormaSantander::Boleto:
         ChecaValoresNegativos(item, {v.bruto, v.nominal}, loga);
         break;
+    case FormaSantander::Ordem:
     case FormaSantander::Conta:
         ChecaValoresNegativos(item, {v.bruto}, loga);
         break;
@@ -615,8 +615,9 @@ private:
     {
         const QString convenio = texto(parametro_, "CODIGO_CONVENIO_SANTANDER");
         Registro r = detalhe(santander::SegmentoI());
+        // The payment's only amount: what the bank is asked to pay.
         r.texto("RAZAO_SOCIAL_EMPRESA", texto(parametro_, "RAZAO_SOCIAL_EMPRESA"))
-            .valor("VALOR_DOCUMENTO", valores_.nominal)
+            .valor("VALOR_PAGAMENTO", valores_.bruto)
             .data("DATA_PAGAMENTO", dataPagamento_)
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", doItem("SEQUENCIAL_ITEM_PAGAMENTO"))
             .texto("IDENTIFICACAO_EMPRESA", identificacao_)

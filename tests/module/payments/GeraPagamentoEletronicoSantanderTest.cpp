@@ -200,3 +200,28 @@ TEST(GeraPagamentoEletronicoSantander, ItemAmountAndDarfSimplesRate)
         EXPECT_EQ(em(linhas[3], 136, 150), c.documento);
     }
 }
+
+// Segment I carries the only amount of the payment: what the bank is asked to pay, VALOR_BRUTO,
+// whatever the title's additions and deductions, as the lote trailer sums it.
+TEST(GeraPagamentoEletronicoSantander, SegmentIAsksForTheAmountApproved)
+{
+    RelogioFixo relogio(QDateTime(QDate(2026, 12, 9), QTime(10, 20, 30)));
+    struct Caso { double abatimento, despesas, descontoDiario; };
+    for (const Caso& c : {Caso{0, 0, 0}, Caso{10, 0, 0}, Caso{0, 2, 0}, Caso{10, 2, 1}, Caso{0, 150, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.abatimento << " " << c.despesas << " " << c.descontoDiario);
+        FonteRemessaMemoria fonte;
+        preparaLote(fonte);
+        LinhaMemoria& i = item(fonte, 1, "35", 100.00);
+        i.define("ABATIMENTO", c.abatimento);
+        i.define("DESPESAS", c.despesas);
+        i.define("DESCONTO_DIARIO", c.descontoDiario);
+        const std::vector<QByteArray> linhas = escreve(fonte);
+        ASSERT_EQ(tipo(linhas[2]), "I");
+        EXPECT_EQ(em(linhas[2], 113, 127), "000000000010000");
+        EXPECT_EQ(em(linhas[3], 24, 41), "000000000000010000");
+        fonte.abreItens();
+        QStringList log;
+        LeiauteSantander().checaItem(fonte.item(), fonte.pagamento(), [&](const QString& m, double, double) { log << m; });
+        EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
+    }
+}
