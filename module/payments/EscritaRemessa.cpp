@@ -75,4 +75,11 @@ void EscritaRemessa::grava(const QString& linha, bool controle)
     }
 }
 
+Registro EscritaRemessa::detalhe(const LeiauteRegistro& leiaute) const
+{
+    Registro r(leiaute);
+    r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
+    return r;
+}
+
 } // namespace quira::payments

@@ -40,6 +40,8 @@ protected:
     // counts in the lote.
     void grava(const QString& linha, bool controle);
     QString numeroLote() const { return QString::number(lote_->numero); }
+    // A detail record of the lote, its lote and record number (NUMERO_LOTE, NUMERO_REGISTRO) given.
+    Registro detalhe(const LeiauteRegistro& leiaute) const;
 
     FonteRemessa& fonte_;
     SaidaRemessa& saida_;
@@ -51,6 +53,7 @@ protected:
 
     const LoteRemessa* lote_ = nullptr;
     int registrosLote_ = 1;   // the lote's records so far, its header included
+    int registroNoLote_ = 0;  // the number of the lote's current detail record
     bool headerSemLotes_ = false;   // a batch without lotes also gets the file header
 };
 

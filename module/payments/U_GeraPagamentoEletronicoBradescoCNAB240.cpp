@@ -645,9 +645,7 @@ private:
     Registro detalhe(const LeiauteRegistro& leiaute)
     {
         ++registroNoLote_;
-        Registro r(leiaute);
-        r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
+        return EscritaRemessa::detalhe(leiaute);
     }
 
     void escreveLote() override
@@ -942,7 +940,6 @@ private:
 
 
     FormaBradesco240 forma_ = FormaBradesco240::Nenhuma;
-    int registroNoLote_ = 0;
     std::int64_t valorLote_ = 0;
 };
 

@@ -597,13 +597,6 @@ private:
         controle(r.linha());
     }
 
-    Registro detalhe(const LeiauteRegistro& leiaute)
-    {
-        Registro r(leiaute);
-        r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
-    }
-
     void escreveLote() override
     {
         valorLote_ = 0;
@@ -819,7 +812,6 @@ private:
         controle(r.linha());
     }
 
-    int registroNoLote_ = 0;
     std::int64_t valorLote_ = 0;
 };
 

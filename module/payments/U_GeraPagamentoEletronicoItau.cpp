@@ -589,13 +589,6 @@ private:
         grava(r.linha(), true);
     }
 
-    Registro detalhe(const LeiauteRegistro& leiaute)
-    {
-        Registro r(leiaute);
-        r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
-    }
-
     void escreveLote() override
     {
         const LoteRemessa& lote = *lote_;
@@ -908,8 +901,6 @@ private:
         grava(r.linha(), true);
     }
 
-
-    int registroNoLote_ = 0;
     std::int64_t valorLote_ = 0;
     std::int64_t somaAcrescimos_ = 0;
     std::int64_t somaDeducoes_ = 0;

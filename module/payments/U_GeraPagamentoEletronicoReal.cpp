@@ -550,14 +550,6 @@ private:
         trailerLote();
     }
 
-    // A detail record with its lote and its number in the lote.
-    Registro detalhe(const LeiauteRegistro& leiaute) const
-    {
-        Registro r(leiaute);
-        r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
-    }
-
     void escreveItem(const LinhaRemessa& item)
     {
         const ValoresItem v = CalculaValoresDuasPartes(item, dataPagamento_, agora_.date(), DescontoDiarioReal);
@@ -737,7 +729,6 @@ private:
     }
 
     FormaReal forma_ = FormaReal::Credito;
-    int registroNoLote_ = 0;
     std::int64_t valorLote_ = 0;   // what the lote's items pay, in cents
 };
 

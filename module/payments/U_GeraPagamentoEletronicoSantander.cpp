@@ -495,13 +495,6 @@ private:
         grava(r.linha(), true);
     }
 
-    Registro detalhe(const LeiauteRegistro& leiaute)
-    {
-        Registro r(leiaute);
-        r.texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
-    }
-
     // The header is written as the lote begins, so that a lote whose items came back empty still
     // has one before its trailer.
     void escreveLote() override
@@ -744,7 +737,6 @@ private:
     QString identificacao_;
     const LinhaRemessa* item_ = nullptr;
     ValoresItem valores_;
-    int registroNoLote_ = 0;
     std::int64_t valorLote_ = 0;
 };
 
