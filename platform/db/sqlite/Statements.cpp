@@ -139,31 +139,48 @@ void SqlStatement::stopWatching()
     watched_ = false;
 }
 
-void SqlStatement::readTheRest()
+std::vector<Value> SqlStatement::rowValues() const
 {
-    watched_ = false;
-    auto snapshot = std::make_unique<Snapshot>();
     const int n = int(columns_.size());
-    auto rowValues = [&] {
-        std::vector<Value> row;
-        row.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            row.push_back(columnValue(stmt_, i, dateColumn_[i]));
-        return row;
-    };
-    snapshot->current = rowValues();
+    std::vector<Value> row;
+    row.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        row.push_back(columnValue(stmt_, i, dateColumn_[i]));
+    return row;
+}
+
+void SqlStatement::readAhead(const std::function<bool(const std::vector<Value>&)>& stop)
+{
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW)
-        snapshot->rest.push_back(rowValues());
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        snapshot_->rest.push_back(rowValues());
+        if (stop(snapshot_->rest.back())) {
+            snapshot_->partial = true;
+            return;
+        }
+    }
+    snapshot_->partial = false;
     if (rc != SQLITE_DONE) {
         try {
             throwSqlite(connection_.handle(), sql_);
         } catch (...) {
-            snapshot->failure = std::current_exception();
+            snapshot_->failure = std::current_exception();
         }
     }
     sqlite3_reset(stmt_);
-    snapshot_ = std::move(snapshot);
+    stopWatching();
+}
+
+void SqlStatement::readTheRest()
+{
+    watched_ = false;
+    if (!snapshot_) {
+        snapshot_ = std::make_unique<Snapshot>();
+        snapshot_->current = rowValues();
+    } else if (!snapshot_->partial) {
+        return;
+    }
+    readAhead([](const std::vector<Value>&) { return false; });
 }
 
 void SqlStatement::bind(const QString& name, const Value& value)
@@ -190,7 +207,9 @@ bool SqlStatement::step()
 {
     if (done_)
         return false;
-    if (snapshot_) {
+    if (snapshot_ && snapshot_->rest.empty() && snapshot_->partial) {
+        snapshot_.reset();   // the statement stands on the last row read ahead: on from there
+    } else if (snapshot_) {
         if (snapshot_->rest.empty()) {
             const std::exception_ptr failure = snapshot_->failure;
             snapshot_.reset();
@@ -264,16 +283,24 @@ Value SqlStatement::column(int index) const
 
 Value SqlStatement::firstNonNull(int index)
 {
-    Value v = column(index);
+    const Value v = column(index);
     if (v.type != ValueType::Null || done_ || !started_)
         return v;
+    auto hasValue = [index](const std::vector<Value>& row) { return row[size_t(index)].type != ValueType::Null; };
     if (!snapshot_) {
-        stopWatching();
-        readTheRest();
+        snapshot_ = std::make_unique<Snapshot>();
+        snapshot_->current = rowValues();
+        snapshot_->partial = true;
     }
     for (const std::vector<Value>& row : snapshot_->rest)
-        if (row[size_t(index)].type != ValueType::Null)
+        if (hasValue(row))
             return row[size_t(index)];
+    // Only as far as the first row with a value: a cursor in grid mode still reads the rest as
+    // it needs them.
+    if (snapshot_->partial)
+        readAhead(hasValue);
+    if (!snapshot_->rest.empty() && hasValue(snapshot_->rest.back()))
+        return snapshot_->rest.back()[size_t(index)];
     return v;
 }
 

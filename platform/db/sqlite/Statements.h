@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include <deque>
+#include <functional>
 #include <exception>
 
 struct sqlite3_stmt;
@@ -42,8 +43,12 @@ private:
         std::vector<Value> current;
         std::deque<std::vector<Value>> rest;
         std::exception_ptr failure;      // met reading ahead: raised where the cursor reaches it
+        bool partial = false;            // the statement stands on the last row read: more may follow
     };
     void stopWatching();
+    std::vector<Value> rowValues() const;
+    // Reads rows into the snapshot until `stop` takes one (the statement stays on it) or they end.
+    void readAhead(const std::function<bool(const std::vector<Value>&)>& stop);
 
     SqliteConnection& connection_;
     QString sql_;

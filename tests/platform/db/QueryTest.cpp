@@ -474,3 +474,21 @@ TEST(QueryGridMode, FirstBookmarksAndCountAfterLast)
     EXPECT_EQ(q.FetchedRecordCount(), 2000);
     EXPECT_FALSE(q.CanFetchPrior());
 }
+
+// Looking for a column's first value reads no further than that row: a cursor in grid mode still
+// reads the rest as the grid needs them, and as they were when it opened, whatever the session
+// writes meanwhile.
+TEST(QueryColumnKinds, LookingForTheFirstValueReadsNoFurtherThanIt)
+{
+    GridCursor g("select v.* from (select id, nome from item where id > 1"
+                 " union all select id, null from item where id = 1) v order by v.id");
+    Query& q = g.q;
+    ASSERT_TRUE(q.FieldByName("NOME")->IsNull());
+    EXPECT_EQ(q.FieldByName("NOME")->ClassName(), "TStringField");
+    EXPECT_LT(q.FetchedRecordCount(), 600);
+    run(*g.db, {"update item set nome = 'mudou' where id = 590", "delete from item where id = 595"});
+    q.FetchAll();
+    EXPECT_EQ(q.RecordCount(), 600);
+    EXPECT_TRUE(q.Locate("ID", 590, 0));
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), "i590");
+}
