@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <optional>
+#include <sqlite3.h>
 
 namespace quira::db::sqlite {
 
@@ -338,8 +339,12 @@ namespace {
 // One run of a block.
 class Runner {
 public:
-    Runner(SqliteConnection& c, const QString& sql, QHash<QString, Value>& binds, QHash<QString, Value>& outputs)
-        : c_(c), sql_(sql), binds_(binds), outputs_(outputs) {}
+    Runner(SqliteConnection& c, const QString& sql, QHash<QString, Value>& binds, QHash<QString, Value>& outputs,
+           bool callerTransaction)
+        : c_(c), sql_(sql), binds_(binds), outputs_(outputs), callerTransaction_(callerTransaction) {}
+
+    // Whether a COMMIT or ROLLBACK of the block opened the transaction running now.
+    bool reopened() const { return reopened_; }
 
     void run(const Block& b)
     {
@@ -376,10 +381,12 @@ private:
         case Stmt::Null:
             break;
         case Stmt::Commit:
-            c_.commit();
-            break;
         case Stmt::Rollback:
-            c_.rollback();
+            s.kind == Stmt::Commit ? c_.commit() : c_.rollback();
+            // What the block writes next is a new transaction, as on the server: the caller's
+            // when it had one (its commit or rollback ends it), else the block's own.
+            c_.executeRaw(callerTransaction_ ? QStringLiteral("BEGIN; SAVEPOINT QUIRA_BLOCK") : QStringLiteral("SAVEPOINT QUIRA_BLOCK"));
+            reopened_ = true;
             break;
         case Stmt::AssignBind: {
             const Value v = keepDateType(binds_.value(s.target), eval(s.expr));
@@ -512,6 +519,8 @@ private:
     QHash<QString, Value>& outputs_;
     QHash<QString, Value> locals_;
     std::int64_t rowCount_ = 0;
+    bool callerTransaction_ = false;
+    bool reopened_ = false;
 };
 
 } // namespace
@@ -585,8 +594,15 @@ bool BlockStatement::step()
     connection_.traceStatement(sql_, traced);
 
     // The block is one call: an error it does not handle undoes what it did.
+    const bool callerTransaction = connection_.inTransaction();
     connection_.executeRaw(QStringLiteral("SAVEPOINT QUIRA_BLOCK"));
-    Runner runner(connection_, sql_, binds, outputs_);
+    Runner runner(connection_, sql_, binds, outputs_, callerTransaction);
+    // A transaction a COMMIT or ROLLBACK of the block opened again, in which nothing was written
+    // since, is no transaction at all.
+    const auto endUnused = [&] {
+        if (runner.reopened() && connection_.inTransaction() && sqlite3_txn_state(connection_.handle(), nullptr) != SQLITE_TXN_WRITE)
+            connection_.commit();
+    };
     try {
         runner.run(program_->block);
     } catch (...) {
@@ -601,6 +617,10 @@ bool BlockStatement::step()
                 // a COMMIT inside the block already ended the savepoint
             }
         }
+        try {
+            endUnused();
+        } catch (...) {
+        }
         throw;
     }
     if (connection_.inTransaction()) {
@@ -611,6 +631,7 @@ bool BlockStatement::step()
                 throw;
         }
     }
+    endUnused();
     rowsAffected_ = runner.lastRowCount();
     connection_.setLastRowCount(rowsAffected_);
     return false;

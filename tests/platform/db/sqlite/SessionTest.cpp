@@ -108,6 +108,30 @@ TEST(SqliteBlocks, ErrorsAreHandledOrUndoTheBlock)
     EXPECT_EQ(count(*c, QStringLiteral("quira.contador")), 2);
 }
 
+// What a block writes after its own COMMIT starts a new transaction, as on the server: the
+// caller's rollback takes it back, and so does the block's own failure.
+TEST(SqliteBlocks, WritesAfterTheBlocksCommitAreANewTransaction)
+{
+    auto c = db();
+    c->begin();
+    c->execute(QStringLiteral("BEGIN INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES ('D'); COMMIT; "
+                              "INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES ('E'); END;"));
+    EXPECT_TRUE(c->inTransaction());
+    c->rollback();
+    EXPECT_EQ(count(*c, QStringLiteral("quira.contador where chave in ('D', 'E')")), 1);
+
+    EXPECT_THROW(c->execute(QStringLiteral("BEGIN INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES ('F'); COMMIT; "
+                                           "INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES ('G'); "
+                                           "INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES (NULL); END;")),
+                 EDatabaseError);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(count(*c, QStringLiteral("quira.contador where chave in ('F', 'G')")), 1);
+
+    c->execute(QStringLiteral("BEGIN COMMIT; INSERT INTO QUIRA.CONTADOR (CHAVE) VALUES ('H'); END;"));   // no caller's transaction
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(count(*c, QStringLiteral("quira.contador where chave = 'H'")), 1);
+}
+
 TEST(SqliteBlocks, UnsupportedConstructsFailQuotingThem)
 {
     auto c = db();
