@@ -6,6 +6,8 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/UpdateSql.h"
 
+#include <algorithm>
+
 namespace quira::db {
 
 using namespace detail;
@@ -183,22 +185,37 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
         columns.push_back(b);
     }
     // Grid mode reads the last rows by the statement in the opposite order, which mirrors this
-    // one exactly only when no two rows tie: every column but the blobs breaks ties, by position.
+    // one exactly only when no two rows tie: the row number of a single table breaks ties, else
+    // every column but the blobs, by position.
     orders_ = {};
     if (FetchOnDemand()) {
-        QStringList tieBreak;
+        std::vector<QStringList> tieBreaks;
+        // A view has row numbers too, all null: only a table the engine names as the columns'
+        // source has them of its own.
+        const QString table = bareTable(firstFromTable(text));
+        const bool fromTable = std::any_of(columns.begin(), columns.end(), [&](const ColumnBinding& b) {
+            return !b.table.isEmpty() && bareTable(b.table) == table;
+        });
+        if (const QString rowKey = singleTableRowKey(text); fromTable && !rowKey.isEmpty())
+            tieBreaks.push_back({rowKey});
+        QStringList columnsInOrder;
         for (int c = 0; c < n; ++c)
             if (columns[size_t(c)].type != FieldType::Blob && columns[size_t(c)].type != FieldType::Memo)
-                tieBreak << QString::number(c + 1);
-        orders_ = bothOrders(text, tieBreak);
-        if (orders_.isValid()) {
+                columnsInOrder << QString::number(c + 1);
+        tieBreaks.push_back(columnsInOrder);
+        for (const QStringList& tieBreak : tieBreaks) {
+            orders_ = bothOrders(text, tieBreak);
+            if (!orders_.isValid())
+                break;
             try {
                 StatementLease ordered = db.prepare(orders_.forward);
                 bindParams(*ordered);
                 cursor_.release();
                 cursor_ = std::move(ordered);
+                break;
             } catch (const EDatabaseError&) {
-                // A statement the engine cannot order so: grid mode reads it as before.
+                // Not a table with row numbers (a view), or a statement the engine cannot
+                // order so: the next way, else grid mode reads it as before.
                 orders_ = {};
             }
         }

@@ -226,4 +226,51 @@ OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak)
             prefix + QStringLiteral("ORDER BY ") + backward.join(QStringLiteral(", "))};
 }
 
+QString singleTableRowKey(const QString& sql)
+{
+    const std::vector<Token> tokens = significant(sql);
+    int depth = 0;
+    size_t from = tokens.size();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (isOpen(t)) {
+            ++depth;
+        } else if (isClose(t)) {
+            --depth;
+        } else if (depth == 0) {
+            if (t.isWord("UNION") || t.isWord("INTERSECT") || t.isWord("EXCEPT") || t.isWord("MINUS")
+                || t.isWord("GROUP") || t.isWord("DISTINCT") || t.isWord("JOIN") || t.isWord("CONNECT"))
+                return {};
+            if (t.isWord("FROM")) {
+                if (from != tokens.size())
+                    return {};
+                from = i;
+            }
+        }
+    }
+    // FROM name[.name] [[AS] alias], then the end or a clause.
+    size_t j = from + 1;
+    auto isName = [&](size_t k) {
+        return k < tokens.size() && (tokens[k].kind == TokenKind::Identifier || tokens[k].kind == TokenKind::QuotedIdent);
+    };
+    auto isDot = [&](size_t k) {
+        return k < tokens.size() && tokens[k].kind == TokenKind::Operator && tokens[k].text == QLatin1String(".");
+    };
+    if (!isName(j))
+        return {};
+    while (isDot(j + 1) && isName(j + 2))
+        j += 2;
+    ++j;
+    QString alias;
+    if (j < tokens.size() && tokens[j].isWord("AS"))
+        ++j;
+    if (isName(j) && !tokens[j].isWord("WHERE") && !tokens[j].isWord("ORDER")) {
+        alias = tokens[j].text;
+        ++j;
+    }
+    if (j < tokens.size() && !tokens[j].isWord("WHERE") && !tokens[j].isWord("ORDER"))
+        return {};
+    return alias.isEmpty() ? QStringLiteral("ROWID") : alias + QStringLiteral(".ROWID");
+}
+
 } // namespace quira::db::detail

@@ -33,4 +33,8 @@ struct OrderedTexts {
 };
 OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak);
 
+// What tells apart two rows of a statement that reads a single table with no grouping, union or
+// DISTINCT: the table's row number ("ROWID", or "T.ROWID" under the alias T); empty otherwise.
+QString singleTableRowKey(const QString& sql);
+
 } // namespace quira::db::detail
