@@ -18,6 +18,22 @@ std::vector<Token> significant(const QString& sql)
 bool isOpen(const Token& t) { return t.kind == TokenKind::Operator && t.text == QLatin1String("("); }
 bool isClose(const Token& t) { return t.kind == TokenKind::Operator && t.text == QLatin1String(")"); }
 
+// Calls visit(i) for every token outside all parentheses (the parentheses excluded), until it
+// returns false.
+template <typename Visit>
+void outermost(const std::vector<Token>& tokens, Visit visit)
+{
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (isOpen(tokens[i]))
+            ++depth;
+        else if (isClose(tokens[i]))
+            --depth;
+        else if (depth == 0 && !visit(i))
+            return;
+    }
+}
+
 SelectColumnHint hintOf(const std::vector<Token>& item)
 {
     // Drop the alias: "expr AS name" or "expr name".
@@ -129,16 +145,10 @@ OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak)
         return t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment;
     };
     // The last ORDER BY outside every parenthesis.
-    int depth = 0;
     size_t orderAt = tokens.size();
     size_t itemsFrom = 0;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (isOpen(t)) {
-            ++depth;
-        } else if (isClose(t)) {
-            --depth;
-        } else if (depth == 0 && t.isWord("ORDER")) {
+    outermost(tokens, [&](size_t i) {
+        if (tokens[i].isWord("ORDER")) {
             size_t j = i + 1;
             while (j < tokens.size() && trivia(tokens[j]))
                 ++j;
@@ -147,13 +157,14 @@ OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak)
                 itemsFrom = j + 1;
             }
         }
-    }
+        return true;
+    });
     if (orderAt == tokens.size())
         return {};
     // Its items, each as significant tokens; a comment becomes a space so that nothing appended
     // ends up inside one.
     std::vector<std::vector<Token>> items(1);
-    depth = 0;
+    int depth = 0;
     for (size_t i = itemsFrom; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (isOpen(t))
@@ -229,25 +240,19 @@ OrderedTexts bothOrders(const QString& sql, const QStringList& tieBreak)
 QString singleTableRowKey(const QString& sql)
 {
     const std::vector<Token> tokens = significant(sql);
-    int depth = 0;
     size_t from = tokens.size();
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    bool single = true;
+    outermost(tokens, [&](size_t i) {
         const Token& t = tokens[i];
-        if (isOpen(t)) {
-            ++depth;
-        } else if (isClose(t)) {
-            --depth;
-        } else if (depth == 0) {
-            if (t.isWord("UNION") || t.isWord("INTERSECT") || t.isWord("EXCEPT") || t.isWord("MINUS")
-                || t.isWord("GROUP") || t.isWord("DISTINCT") || t.isWord("JOIN") || t.isWord("CONNECT"))
-                return {};
-            if (t.isWord("FROM")) {
-                if (from != tokens.size())
-                    return {};
-                from = i;
-            }
-        }
-    }
+        if (t.isWord("UNION") || t.isWord("INTERSECT") || t.isWord("EXCEPT") || t.isWord("MINUS") || t.isWord("GROUP")
+            || t.isWord("DISTINCT") || t.isWord("JOIN") || t.isWord("CONNECT") || (t.isWord("FROM") && from != tokens.size()))
+            single = false;
+        else if (t.isWord("FROM"))
+            from = i;
+        return single;
+    });
+    if (!single)
+        return {};
     // FROM name[.name] [[AS] alias], then the end or a clause.
     size_t j = from + 1;
     auto isName = [&](size_t k) {
