@@ -1,6 +1,9 @@
 #include "module/payments/RegistroFixo.h"
 
 #include "module/foundation/TextHelpers.h"
+#include "platform/base/Currency.h"
+#include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/base/Rounding.h"
 #include "platform/base/Windows1252.h"
 
@@ -197,6 +200,12 @@ Registro& Registro::valor(const char* nome, std::int64_t centavos)
     if (c.formato != Formato::Valor)
         falhaLeiaute(QStringLiteral("%1: o campo %2 não é um valor")
                          .arg(leiaute_.nome(), QString::fromLatin1(nome)));
+    // The pre-checks refuse an item that would write a negative amount; one that still reaches a
+    // record (the clock passed midnight between the checks and the writing, a rule the checks do
+    // not share) fails the job naming the field, instead of a "-" that lengthens the record.
+    if (centavos < 0)
+        throw EEncodingError(QStringLiteral("Valor negativo no campo %1: %2")
+                                 .arg(descricaoCampo(leiaute_, c), formatFloat(QStringLiteral("#,##0.00"), Currency::fromRaw(centavos * 100))));
     acrescentaCentavos(linha_, centavos, c.tamanho);
     return *this;
 }

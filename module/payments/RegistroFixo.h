@@ -46,7 +46,7 @@ private:
 enum class Formato : std::uint8_t {
     Numerico,      // right-aligned, zero-filled
     Alfanumerico,  // left-aligned, space-filled
-    Valor,         // whole cents, right-aligned, zero-filled ("-" ahead of the zeros when negative)
+    Valor,         // whole cents, right-aligned, zero-filled; a negative amount is refused
     Data,          // "DDMMYYYY"; an empty date is all zeros
     Hora,          // "HHNNSS"
     Fixo,          // the layout's own constant; blanks when none is given

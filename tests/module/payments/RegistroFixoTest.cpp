@@ -53,12 +53,26 @@ TEST(RegistroFixo, FillsNeverCutUnlessTheFieldSaysSo)
                               .texto("NOME_CMS", "abcdefg")
                               .texto("NOME_SCM", "x")
                               .texto("LIVRE", "longer")
-                              .valor("VALOR", -150)
+                              .valor("VALOR", 150)
                               .data("DATA", QDate())
                               .linha();
     // The number and the free text lengthen the record; the cut field keeps its first four.
-    EXPECT_EQ(linha, QStringLiteral("3411234567  ABCDX   longer-0000015000000000XY"));
-    EXPECT_EQ(linha.size(), 40 + 2 + 2 + 1);
+    EXPECT_EQ(linha, QStringLiteral("3411234567  ABCDX   longer0000015000000000XY"));
+    EXPECT_EQ(linha.size(), 40 + 2 + 2);
+}
+
+// A negative amount never becomes a "-" in a numeric field: the item reaching the writer in spite
+// of the pre-checks (a day change between the checks and the writing) fails the job naming the field.
+TEST(RegistroFixo, ANegativeAmountIsRefusedNamingItsField)
+{
+    Registro r(teste());
+    r.texto("NUMERO", "1").texto("NOME_CMS", "a").texto("NOME_SCM", "b").texto("LIVRE", "c");
+    try {
+        r.valor("VALOR", -49900);
+        FAIL() << "a negative amount was written";
+    } catch (const EEncodingError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Valor negativo no campo Teste, VALOR (posições 23-30): -499,00"));
+    }
 }
 
 TEST(RegistroFixo, PaddingRoutinesAndAmounts)
