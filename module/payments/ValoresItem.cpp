@@ -147,6 +147,11 @@ QString CodigoBarrasSegmentoJ(const LinhaRemessa& item, const QDate& vencimento)
 {
     if (centavos(item.numero(QStringLiteral("VALOR_DOCUMENTO"))) != 0)
         return CodigoBarrasInformado(item);
+    // 07/10/1997 would read as "no due date" and an earlier day as a negative factor, a "-" in the
+    // barcode: refused as the boleto engine refuses it.
+    if (vencimento.isValid() && boleto::detail::fatorVencimento(vencimento) <= 0)
+        throw Exception(QStringLiteral("O vencimento %1 do título %2 é anterior a 08/10/1997 e não cabe no código de barras")
+                            .arg(vencimento.toString(u"dd/MM/yyyy"), item.texto(QStringLiteral("NUMERO_TITULO")).trimmed()));
     QString codigo = bancoDoBoleto(item) + QStringLiteral("0")
                      + CompletaZerosEsquerda(boleto::CalculaFatorVencimento(vencimento), 4)
                      + TextoCentavos(centavos(item.numero(QStringLiteral("VALOR_BRUTO"))), 10) + campoLivre(item);

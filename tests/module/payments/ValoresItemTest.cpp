@@ -122,6 +122,17 @@ TEST(ValoresItem, SegmentJBarcode)
     EXPECT_EQ(CodigoBarrasSegmentoJ(item, QDate(2026, 12, 17)), QStringLiteral("34193166300000100001234567890123456789012345"));
     EXPECT_TRUE(ValidaCodigoBarras(CodigoBarrasSegmentoJ(item, QDate(2026, 12, 17))));
     EXPECT_EQ(CodigoBarrasSegmentoJ(item, QDate()).mid(5, 4), QStringLiteral("0000"));
+    // A due date on or before 07/10/1997 has no factor: refused naming the title, never a "-".
+    item.define("NUMERO_TITULO", " NF 12 ");
+    for (const QDate& antiga : {QDate(1997, 10, 7), QDate(1997, 10, 6)}) {
+        try {
+            CodigoBarrasSegmentoJ(item, antiga);
+            ADD_FAILURE() << "a barcode was built for " << antiga.toString(Qt::ISODate).toStdString();
+        } catch (const quira::Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O vencimento %1 do título NF 12 é anterior a 08/10/1997 e não cabe no código de barras")
+                                       .arg(antiga.toString(u"dd/MM/yyyy")));
+        }
+    }
 
     // A title with its document value keeps the parts stored with it, its typed digit included.
     item.define("CAMPO_LIVRE", QStringLiteral("ação123456789012345678901"));
