@@ -4,6 +4,7 @@
 #include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
 
 namespace quira::payments {
 
@@ -15,6 +16,35 @@ QString TipoInscricao(const QString& tipoPessoa)
 QString DigitosDe(const LinhaRemessa& linha, const char* coluna)
 {
     return SomenteDigitos(linha.texto(QLatin1String(coluna)));
+}
+
+QString SeuNumero(const LinhaRemessa& item)
+{
+    return QString(item.texto(QStringLiteral("TIPO")) + item.texto(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
+}
+
+bool EhUma(const QString& codigo, std::initializer_list<const char*> codigos)
+{
+    for (const char* c : codigos)
+        if (codigo == QLatin1String(c))
+            return true;
+    return false;
+}
+
+bool Vazio(const LinhaRemessa& linha, const char* coluna)
+{
+    return linha.textoAparado(QLatin1String(coluna)).isEmpty();
+}
+
+bool NumeroTituloValido(const QString& numeroTitulo)
+{
+    QString n = numeroTitulo.left(10);
+    if (const qsizetype h = n.indexOf(u'-'); h >= 0)
+        n.remove(h, 1);
+    if (const qsizetype b = n.indexOf(u'/'); b >= 0)
+        n.remove(b, 1);
+    double valor = 0;
+    return tryStrToFloat(n, valor);
 }
 
 void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador)

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <initializer_list>
 
 namespace quira::payments {
 
@@ -18,6 +19,15 @@ namespace quira::payments {
 QString TipoInscricao(const QString& tipoPessoa);
 // The digits of a column's text.
 QString DigitosDe(const LinhaRemessa& linha, const char* coluna);
+// The item's own number ("seu número"), which the bank's return echoes back: its kind and its key.
+QString SeuNumero(const LinhaRemessa& item);
+// Whether `codigo` (a modality, an account type) is one of `codigos`.
+bool EhUma(const QString& codigo, std::initializer_list<const char*> codigos);
+// Whether a column's text is empty once trimmed.
+bool Vazio(const LinhaRemessa& linha, const char* coluna);
+// A title number of modality 01 with document type 01 or 03: its first 10 characters, their first
+// "-" and then their first "/" taken out, must read as a number (as the Brazilian conversion reads it).
+bool NumeroTituloValido(const QString& numeroTitulo);
 // The parties of a boleto's segment J-52, into the fields of their column names: the payer, the
 // favoured party and, with `sacador`, the drawer (kind, digits of the CNPJ/CPF, name).
 void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador);

@@ -10,3 +10,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradescocnab240,
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_brasil, quira::payments::GeraPagamentoEletronicoBrasil)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_santander, quira::payments::GeraPagamentoEletronicoSantander)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_real, quira::payments::GeraPagamentoEletronicoReal)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_cnab240, quira::payments::GeraPagamentoEletronicoCNAB240)

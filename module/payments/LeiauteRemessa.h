@@ -66,6 +66,8 @@ public:
         return QStringLiteral("Arquivo ") + caminho + QStringLiteral(" gerado !");
     }
 
+    // Called once before the items are checked, with the account's parameters (null when none).
+    virtual void preparaChecagem(const LinhaRemessa* /*parametro*/) {}
     // The layout's own checks of one item, after the frame's settled-title and CNPJ/CPF checks.
     virtual void checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
                            const RegistraInconsistencia& registra) = 0;

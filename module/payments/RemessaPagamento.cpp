@@ -280,6 +280,7 @@ private:
             GravaLogRemessa(senha_, mensagem, titulo, fornecedor);
         };
         const LinhaRemessa& pagamento = fonte_.pagamento();
+        leiaute_.preparaChecagem(fonte_.parametro());
         QSet<QString> lidos;
         for (; !fonte_.fimItens(); fonte_.proximoItem()) {
             const LinhaRemessa& item = fonte_.item();

@@ -138,19 +138,6 @@ std::vector<Campo> segmentoN(std::initializer_list<Campo> bloco)
     return campos;
 }
 
-bool ehUma(const QString& modalidade, std::initializer_list<const char*> modalidades)
-{
-    for (const char* m : modalidades)
-        if (modalidade == QLatin1String(m))
-            return true;
-    return false;
-}
-
-bool vazio(const LinhaRemessa& item, const char* coluna)
-{
-    return item.textoAparado(QLatin1String(coluna)).isEmpty();
-}
-
 // The lote header's layout version, by the lote's modality.
 QString versaoLote(FormaBradesco240 forma)
 {
@@ -167,19 +154,6 @@ QString versaoLote(FormaBradesco240 forma)
         break;
     }
     return {};
-}
-
-// Check 10: the title's number, its first "-" and then its first "/" taken out, must read as a
-// number (as the Brazilian conversion reads it).
-bool numeroTituloValido(const QString& numeroTitulo)
-{
-    QString n = numeroTitulo.left(10);
-    if (const qsizetype h = n.indexOf(u'-'); h >= 0)
-        n.remove(h, 1);
-    if (const qsizetype b = n.indexOf(u'/'); b >= 0)
-        n.remove(b, 1);
-    double valor = 0;
-    return tryStrToFloat(n, valor);
 }
 
 } // namespace
@@ -414,7 +388,7 @@ const LeiauteRegistro& SegmentoN(const QString& modalidade)
         return simples;
     if (m == QLatin1String("21"))
         return darj;
-    if (ehUma(m, {"22", "23", "24"}))
+    if (EhUma(m, {"22", "23", "24"}))
         return gare;
     throw Exception(msgModalidadeNaoGerada(m));
 }
@@ -457,15 +431,15 @@ const LeiauteRegistro& TrailerArquivo()
 FormaBradesco240 FormaPagamentoBradesco240(const QString& modalidade)
 {
     const QString m = modalidade.trimmed();
-    if (ehUma(m, {"01", "02", "03", "41", "43", "44"}))
+    if (EhUma(m, {"01", "02", "03", "41", "43", "44"}))
         return FormaBradesco240::Credito;
-    if (ehUma(m, {"45", "47"}))
+    if (EhUma(m, {"45", "47"}))
         return FormaBradesco240::Pix;
-    if (ehUma(m, {"30", "31"}))
+    if (EhUma(m, {"30", "31"}))
         return FormaBradesco240::Boleto;
     if (m == QLatin1String("11"))
         return FormaBradesco240::CodigoBarras;
-    if (ehUma(m, {"16", "17", "18", "21", "22", "23", "24"}))
+    if (EhUma(m, {"16", "17", "18", "21", "22", "23", "24"}))
         return FormaBradesco240::Tributo;
     return FormaBradesco240::Nenhuma;
 }
@@ -497,44 +471,44 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
 
     const QString m = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
     const bool banco237 = item.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 237;
-    const bool semAgencia = vazio(item, "CODIGO_AGENCIA_FORNECEDOR");
-    const bool semDigitoAgencia = vazio(item, "DIGITO_AGENCIA_FORNECEDOR");
-    const bool semConta = vazio(item, "CONTA_CORRENTE");
-    const bool semDigitoConta = vazio(item, "DIGITO_CONTA_CORRENTE");
+    const bool semAgencia = Vazio(item, "CODIGO_AGENCIA_FORNECEDOR");
+    const bool semDigitoAgencia = Vazio(item, "DIGITO_AGENCIA_FORNECEDOR");
+    const bool semConta = Vazio(item, "CONTA_CORRENTE");
+    const bool semDigitoConta = Vazio(item, "DIGITO_CONTA_CORRENTE");
     const bool contaIncompleta = semAgencia || semDigitoAgencia || semConta || semDigitoConta;
 
     if (m.isEmpty())
         loga(MsgModalidade);
-    if (ehUma(m, {"03", "41", "43", "44", "31"}) && vazio(item, "CODIGO_BANCO_FORNECEDOR"))
+    if (EhUma(m, {"03", "41", "43", "44", "31"}) && Vazio(item, "CODIGO_BANCO_FORNECEDOR"))
         loga(MsgCodigoBanco);
     if (m == QLatin1String("31") && banco237 && contaIncompleta)
         loga(MsgAgenciaContaDigitos);
     if (m == QLatin1String("02") && (semAgencia || semDigitoAgencia))
         loga(MsgAgenciaDigito);
-    if (ehUma(m, {"01", "05"}) && contaIncompleta)
+    if (EhUma(m, {"01", "05"}) && contaIncompleta)
         loga(MsgAgenciaContaDigitos);
-    if (ehUma(m, {"03", "41", "43", "44"}) && (semAgencia || semConta || semDigitoConta))
+    if (EhUma(m, {"03", "41", "43", "44"}) && (semAgencia || semConta || semDigitoConta))
         loga(MsgAgenciaConta);
-    if (m == QLatin1String("31") && banco237 && vazio(item, "CARTEIRA"))
+    if (m == QLatin1String("31") && banco237 && Vazio(item, "CARTEIRA"))
         loga(msgCampoZeroModalidade31(QStringLiteral("carteira")));
-    if (m == QLatin1String("31") && banco237 && vazio(item, "NOSSO_NUMERO"))
+    if (m == QLatin1String("31") && banco237 && Vazio(item, "NOSSO_NUMERO"))
         loga(msgCampoZeroModalidade31(QStringLiteral("Nosso Número")));
     if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
-        && ehUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
-        && !numeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
+        && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
+        && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
         loga(MsgNumeroTitulo);
     if (m == QLatin1String("31")) {
         // The bank's own boletos are read by their own number, the others by their free field.
         const char* campo = item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237") ? "NOSSO_NUMERO" : "CAMPO_LIVRE";
-        if (item.textoAparado(QLatin1String(campo)).size() <= 4 || vazio(item, "DIGITO_CODIGO_BARRA") || vazio(item, "CODIGO_INDICE"))
+        if (item.textoAparado(QLatin1String(campo)).size() <= 4 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE"))
             loga(MsgCodigoBarras);
-        if (vazio(item, "FATOR_VENCIMENTO"))
+        if (Vazio(item, "FATOR_VENCIMENTO"))
             loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
     }
 
     // An item that would get no record is refused here, so that a batch is never marked sent
     // for a file that lacks one of its items.
-    if (vazio(item, "FINALIDADE_DOC"))
+    if (Vazio(item, "FINALIDADE_DOC"))
         loga(MsgFinalidade);
     if (!m.isEmpty() && FormaPagamentoBradesco240(m) == FormaBradesco240::Nenhuma)
         loga(msgModalidadeNaoGerada(m));
@@ -697,12 +671,6 @@ private:
     bool pix() const { return forma_ == FormaBradesco240::Pix; }
     bool qrCode() const { return lote_->modalidade.trimmed() == QLatin1String("47"); }
 
-    // The item's own number ("seu número"): its kind and its key.
-    static QString seuNumero(const LinhaRemessa& item)
-    {
-        return QString(item.texto(QStringLiteral("TIPO")) + item.texto(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO"))).trimmed();
-    }
-
     QString camara(const LinhaRemessa& item) const
     {
         const QString m = lote_->modalidade.trimmed();
@@ -712,7 +680,7 @@ private:
             return QStringLiteral("000");
         if (m == QLatin1String("03"))
             return QStringLiteral("700");
-        if (ehUma(m, {"41", "43", "44"}))
+        if (EhUma(m, {"41", "43", "44"}))
             return QStringLiteral("018");
         return QStringLiteral("000");
     }
@@ -735,7 +703,7 @@ private:
                 .texto("DIGITO_CONTA_2", digito.mid(1, 1));
         }
         r.texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .texto("SEU_NUMERO", seuNumero(item))
+            .texto("SEU_NUMERO", SeuNumero(item))
             .data("DATA_PAGAMENTO", dataPagamento_)
             .valor("VALOR_PAGAMENTO", v.bruto)
             .texto("INFORMACAO_PIX", pix() ? item.texto(QStringLiteral("INFORMACAO_PIX")) : QString());
@@ -743,13 +711,13 @@ private:
             r.texto("FINALIDADE_DOC", item.texto(QStringLiteral("FINALIDADE_DOC")));
         else
             r.branco("FINALIDADE_DOC");
-        if (ehUma(m, {"41", "43", "44"}))
+        if (EhUma(m, {"41", "43", "44"}))
             r.texto("FINALIDADE_TED", item.texto(QStringLiteral("FINALIDADE_DOC")));
         else
             r.branco("FINALIDADE_TED");
-        if (ehUma(m, {"03", "41", "43", "44"})) {
+        if (EhUma(m, {"03", "41", "43", "44"})) {
             const QString tipo = item.textoAparado(QStringLiteral("TIPO_CONTA_TITULO_PAGAR"));
-            r.texto("TIPO_CONTA", ehUma(tipo, {"02", "12"}) ? QStringLiteral("PP") : QStringLiteral("CC"));
+            r.texto("TIPO_CONTA", EhUma(tipo, {"02", "12"}) ? QStringLiteral("PP") : QStringLiteral("CC"));
         } else {
             r.branco("TIPO_CONTA");
         }
@@ -817,7 +785,7 @@ private:
             .valor("ACRESCIMOS", v.acrescimos)
             .data("DATA_PAGAMENTO", dataPagamento_)
             .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", seuNumero(item))
+            .texto("SEU_NUMERO", SeuNumero(item))
             .texto("CODIGO_INDICE", item.texto(QStringLiteral("CODIGO_INDICE")));
         grava(r.linha(), false);
     }
@@ -840,7 +808,7 @@ private:
             .data("DATA_VENCIMENTO_BOLETO", item.data(QStringLiteral("DATA_VENCIMENTO_BOLETO")))
             .data("DATA_PAGAMENTO_BOLETO", item.data(QStringLiteral("DATA_PAGAMENTO_BOLETO")))
             .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", seuNumero(item))
+            .texto("SEU_NUMERO", SeuNumero(item))
             .texto("NOSSO_NUMERO", item.texto(QStringLiteral("NOSSO_NUMERO")));
         grava(r.linha(), false);
     }
@@ -869,7 +837,7 @@ private:
         const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"));
 
         Registro r = detalhe(bradesco240::SegmentoN(m));
-        r.texto("SEU_NUMERO", seuNumero(item))
+        r.texto("SEU_NUMERO", SeuNumero(item))
             .texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
             .data("DATA_PAGAMENTO", dataPagamento_)
             .valor("VALOR_PAGAMENTO", v.bruto)

@@ -1,0 +1,570 @@
+#include "module/payments/U_GeraPagamentoEletronicoCNAB240.h"
+
+#include "module/foundation/TextHelpers.h"
+#include "module/payments/EscritaRemessa.h"
+#include "module/payments/MensagensRemessa.h"
+#include "module/payments/RemessaPagamento.h"
+#include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
+#include "module/payments/ValoresItem.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+
+#include <utility>
+
+namespace quira::payments {
+
+namespace {
+
+using F = Formato;
+constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
+
+// The bank's code, in every record but segment W taken from the account's bank.
+const Campo Banco{"BANCO", 1, 3, F::Numerico};
+
+// The FEBRABAN records are those of the Bradesco CNAB 240 tables; this layout fills per bank what
+// Bradesco writes as constants (the bank's code, name, versions) and leaves blank or zero what only
+// Bradesco fills. Each pair names a field of the table and the fields that take its columns.
+using Troca = std::pair<const char*, std::vector<Campo>>;
+
+LeiauteRegistro deriva(const char* nome, const LeiauteRegistro& base, std::initializer_list<Troca> trocas = {})
+{
+    std::vector<Campo> campos;
+    for (const Campo& c : base.campos()) {
+        if (QLatin1String(c.nome) == QLatin1String("BANCO")) {
+            campos.push_back(Banco);
+            continue;
+        }
+        bool trocado = false;
+        for (const Troca& t : trocas) {
+            if (QLatin1String(c.nome) == QLatin1String(t.first)) {
+                campos.insert(campos.end(), t.second.begin(), t.second.end());
+                trocado = true;
+            }
+        }
+        if (!trocado)
+            campos.push_back(c);
+    }
+    return LeiauteRegistro(QStringLiteral("CNAB 240 ") + QLatin1String(nome), 240, std::move(campos));
+}
+
+} // namespace
+
+namespace cnab240 {
+
+const LeiauteRegistro& HeaderArquivo()
+{
+    static const LeiauteRegistro l = deriva("header de arquivo", bradesco240::HeaderArquivo(), {
+        {"NOME_BANCO", {{"NOME_BANCO", 103, 30, F::Alfanumerico, CMS}}},
+        {"VERSAO_LEIAUTE", {{"VERSAO_LEIAUTE", 164, 3, F::Numerico}}},
+        {"DENSIDADE", {{"DENSIDADE", 167, 5, F::Numerico}}},
+    });
+    return l;
+}
+
+const LeiauteRegistro& HeaderLote()
+{
+    static const LeiauteRegistro l = deriva("header de lote", bradesco240::HeaderLote(), {
+        {"FIXO_223", {{"FORMA_LANCAMENTO", 223, 2, F::Alfanumerico}}},
+    });
+    return l;
+}
+
+const LeiauteRegistro& SegmentoA()
+{
+    // 178-217 stay blank (no PIX here); 218-219 carry the service type's complement and 220-224
+    // the document's purpose.
+    static const LeiauteRegistro l = deriva("segmento A", bradesco240::SegmentoA(), {
+        {"INFORMACAO_PIX", {{"BRANCOS_178", 178, 40, F::Fixo}}},
+        {"FINALIDADE_DOC", {{"COMP_TIPO_SERVICO", 218, 2, F::Numerico}}},
+        {"FINALIDADE_TED", {{"FINALIDADE_DOC", 220, 5, F::Numerico}}},
+    });
+    return l;
+}
+
+const LeiauteRegistro& SegmentoB()
+{
+    static const LeiauteRegistro l = deriva("segmento B", bradesco240::SegmentoB(), {
+        {"TIPO_CHAVE", {{"BRANCOS_15", 15, 3, F::Fixo}}},
+        {"BRANCOS_227", {{"ZEROS_227", 227, 6, F::Fixo, {}, "000000"}, {"BRANCOS_233", 233, 8, F::Fixo}}},
+    });
+    return l;
+}
+
+const LeiauteRegistro& SegmentoJ()
+{
+    static const LeiauteRegistro l = deriva("segmento J", bradesco240::SegmentoJ());
+    return l;
+}
+
+const LeiauteRegistro& SegmentoJ52()
+{
+    static const LeiauteRegistro l = deriva("segmento J-52", bradesco240::SegmentoJ52());
+    return l;
+}
+
+const LeiauteRegistro& SegmentoO()
+{
+    static const LeiauteRegistro l = deriva("segmento O", bradesco240::SegmentoO());
+    return l;
+}
+
+const LeiauteRegistro& SegmentoW()
+{
+    static const LeiauteRegistro l = deriva("segmento W", bradesco240::SegmentoW(), {
+        {"CODIGO_RECEITA_TRIBUTO", {{"BRANCOS_179", 179, 38, F::Fixo}}},
+        {"TIPO_CONTRIBUINTE", {}},
+        {"ID_CONTRIBUINTE", {}},
+        {"ID_FGTS", {}},
+    });
+    return l;
+}
+
+const LeiauteRegistro& SegmentoN(const QString& modalidade)
+{
+    static const LeiauteRegistro darf = deriva("segmento N (DARF)", bradesco240::SegmentoN(QStringLiteral("16")));
+    static const LeiauteRegistro gps = deriva("segmento N (GPS)", bradesco240::SegmentoN(QStringLiteral("17")));
+    static const LeiauteRegistro simples = deriva("segmento N (DARF Simples)", bradesco240::SegmentoN(QStringLiteral("18")));
+    const QString m = modalidade.trimmed();
+    if (m == QLatin1String("16"))
+        return darf;
+    if (m == QLatin1String("17"))
+        return gps;
+    if (m == QLatin1String("18"))
+        return simples;
+    throw Exception(msgModalidadeNaoGerada(m));
+}
+
+const LeiauteRegistro& TrailerLote()
+{
+    static const LeiauteRegistro l = deriva("trailer de lote", bradesco240::TrailerLote());
+    return l;
+}
+
+const LeiauteRegistro& TrailerArquivo()
+{
+    static const LeiauteRegistro l = deriva("trailer de arquivo", bradesco240::TrailerArquivo());
+    return l;
+}
+
+} // namespace cnab240
+
+// ---------------------------------------------------------------------------------------------
+
+FormaCNAB240 FormaPagamentoCNAB240(const QString& modalidade)
+{
+    const QString m = modalidade.trimmed();
+    if (EhUma(m, {"01", "03", "05", "41", "43"}))
+        return FormaCNAB240::Credito;
+    if (EhUma(m, {"30", "31"}))
+        return FormaCNAB240::Boleto;
+    if (m == QLatin1String("11"))
+        return FormaCNAB240::CodigoBarras;
+    if (EhUma(m, {"16", "17", "18"}))
+        return FormaCNAB240::Tributo;
+    return FormaCNAB240::Nenhuma;
+}
+
+namespace {
+
+// Every amount the item's records would carry, by its modality: none may be below zero.
+void checaValoresNegativos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade,
+                           const std::function<void(const QString&)>& loga)
+{
+    auto coluna = [&](const char* nome) { return centavos(item.numero(QLatin1String(nome))); };
+    const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
+    switch (FormaPagamentoCNAB240(modalidade)) {
+    case FormaCNAB240::Nenhuma:
+        break;
+    case FormaCNAB240::Credito:
+        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, coluna("ABATIMENTO"), coluna("VALOR_MORA")}, loga);
+        break;
+    case FormaCNAB240::Boleto:
+        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos, coluna("VALOR_DOCUMENTO")}, loga);
+        break;
+    case FormaCNAB240::CodigoBarras:
+        ChecaValoresNegativos(item, {v.bruto}, loga);
+        break;
+    case FormaCNAB240::Tributo:
+        if (modalidade == QLatin1String("17"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_OUTRAS_ENTIDADES")}, loga);
+        else if (modalidade == QLatin1String("18"))
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_RECEITA_BRUTA_ACUMULADA"), coluna("MULTA"), juros}, loga);
+        else
+            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("MULTA"), juros}, loga);
+        break;
+    }
+}
+
+} // namespace
+
+void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento, const RegistraInconsistencia& registra)
+{
+    const double titulo = item.numero(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
+    const double fornecedor = item.numero(QStringLiteral("CODIGO_FORNECEDOR"));
+    auto loga = [&](const QString& mensagem) { registra(mensagem, titulo, fornecedor); };
+
+    const QString m = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    const bool semAgencia = Vazio(item, "CODIGO_AGENCIA_FORNECEDOR");
+    const bool semDigitoAgencia = Vazio(item, "DIGITO_AGENCIA_FORNECEDOR");
+
+    if (m.isEmpty())
+        loga(MsgModalidade);
+    if (EhUma(m, {"01", "03", "05", "41", "43", "30", "31"}) && Vazio(item, "CODIGO_BANCO_FORNECEDOR"))
+        loga(MsgCodigoBanco);
+    if (m == QLatin1String("02") && (semAgencia || semDigitoAgencia))
+        loga(MsgAgenciaDigito);
+    if (EhUma(m, {"01", "03", "05", "41", "43"})
+        && (semAgencia || semDigitoAgencia || Vazio(item, "CONTA_CORRENTE") || Vazio(item, "DIGITO_CONTA_CORRENTE")))
+        loga(MsgAgenciaContaDigitos);
+    if (m == QLatin1String("31") && item.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 237 && Vazio(item, "CARTEIRA"))
+        loga(msgCampoZeroModalidade31(QStringLiteral("carteira")));
+    if (m == QLatin1String("31")) {
+        // The bank 237's boletos are read by their own number, the others by their free field.
+        const char* referencia = item.textoAparado(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237") ? "NOSSO_NUMERO" : "CAMPO_LIVRE";
+        if (item.textoAparado(QLatin1String(referencia)).size() < 5 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE"))
+            loga(MsgCodigoBarras);
+        if (Vazio(item, "FATOR_VENCIMENTO"))
+            loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
+    }
+    if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
+        && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
+        && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
+        loga(MsgNumeroTitulo);
+    if (!parametro_ || Vazio(*parametro_, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR") || Vazio(*parametro_, "DENSIDADE_GRAVACAO_PAGFOR"))
+        loga(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos "
+                            "corretamente no Cadastro do Banco ")
+             + (parametro_ ? parametro_->texto(QStringLiteral("CODIGO_BANCO")) : QString()));
+
+    // An item that would get no record is refused here, so that a batch is never marked sent
+    // for a file that lacks one of its items.
+    if (Vazio(item, "FINALIDADE_DOC"))
+        loga(MsgFinalidade);
+    if (!m.isEmpty() && FormaPagamentoCNAB240(m) == FormaCNAB240::Nenhuma)
+        loga(msgModalidadeNaoGerada(m));
+
+    const ValoresItem v = CalculaValoresSoma(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
+    // A DARF Simples whose rate cannot be worked out, or does not fit its seven digits.
+    if (m == QLatin1String("18")) {
+        const QString recusa = ChecaDarfSimples(item, v.nominal, 7);
+        if (!recusa.isEmpty())
+            loga(recusa);
+    }
+    checaValoresNegativos(item, v, m, loga);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class EscritaCNAB240 : public EscritaRemessa {
+public:
+    EscritaCNAB240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
+        : EscritaRemessa(fonte, saida, totais), banco_(parametro_.texto(QStringLiteral("CODIGO_BANCO"))),
+          bancoW_(pagamento_.texto(QStringLiteral("CODIGO_BANCO")).left(3))
+    {
+        // The amounts the checker compares stay 0 for this layout: the bank's totals are in the file.
+        totais_.valorGerado = 0;
+        totais_.valorPagamento = 0;
+    }
+
+private:
+    // The company's identification, shared by the file and lote headers.
+    void empresa(Registro& r, const QString& convenio)
+    {
+        const LinhaRemessa& p = parametro_;
+        const QString digito = p.textoAparado(QStringLiteral("DIGITO_CONTA"));
+        r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
+            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
+            .texto("CONVENIO", convenio)
+            .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
+            .texto("DIGITO_AGENCIA", p.texto(QStringLiteral("DIGITO_AGENCIA")))
+            .texto("NUMERO_CONTA", p.texto(QStringLiteral("NUMERO_CONTA")))
+            .texto("DIGITO_CONTA", digito.left(1))
+            .texto("DIGITO_CONTA_2", digito.mid(1, 1))
+            .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
+    }
+
+    void headerArquivo() override
+    {
+        Registro r(cnab240::HeaderArquivo());
+        r.texto("BANCO", banco_);
+        empresa(r, parametro_.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")));
+        r.texto("NOME_BANCO", parametro_.texto(QStringLiteral("BANCO")))
+            .data("DATA_GERACAO", agora_.date())
+            .hora("HORA_GERACAO", agora_.time())
+            .texto("NUMERO_PAGAMENTO", pagamento_.texto(QStringLiteral("NUMERO_PAGAMENTO")))
+            .texto("VERSAO_LEIAUTE", parametro_.textoAparado(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")))
+            .texto("DENSIDADE", parametro_.textoAparado(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")))
+            .texto("PIX", pagamento_.inteiro(QStringLiteral("REMESSA_PIX")) == 1 ? QStringLiteral("PIX") : QString());
+        grava(r.linha(), true);
+        headerEscrito_ = true;
+    }
+
+    // The lote's layout version: the FEBRABAN one of its kind of payment; for bank 41 the credits
+    // take the bank's own.
+    QString versaoLote() const
+    {
+        switch (forma_) {
+        case FormaCNAB240::Credito:
+            if (parametro_.numero(QStringLiteral("CODIGO_BANCO")) == 41)
+                return CompletaZerosEsquerda(parametro_.textoAparado(QStringLiteral("VERSAO_LEIAUTE_ARQUIVO_PAGFOR")), 3);
+            return QStringLiteral("045");
+        case FormaCNAB240::Boleto:
+            return QStringLiteral("040");
+        case FormaCNAB240::CodigoBarras:
+        case FormaCNAB240::Tributo:
+            return QStringLiteral("012");
+        case FormaCNAB240::Nenhuma:
+            break;
+        }
+        // Refused by the checks before any writing.
+        throw Exception(msgModalidadeNaoGerada(lote_->modalidade.trimmed()));
+    }
+
+    void headerLote()
+    {
+        const LinhaRemessa& p = parametro_;
+        Registro r(cnab240::HeaderLote());
+        r.texto("BANCO", banco_)
+            .texto("NUMERO_LOTE", numeroLote())
+            .texto("FINALIDADE_DOC", lote_->finalidade)
+            .texto("MODALIDADE_PAGAMENTO", lote_->modalidade)
+            .texto("VERSAO_LEIAUTE", versaoLote());
+        empresa(r, CompletaZerosEsquerda(p.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")).left(9), 9));
+        r.texto("ENDERECO", p.texto(QStringLiteral("ENDERECO")))
+            .texto("CIDADE", p.texto(QStringLiteral("CIDADE")))
+            .texto("CEP", p.texto(QStringLiteral("CEP")))
+            .texto("COMPLEMENTO_CEP", p.texto(QStringLiteral("COMPLEMENTO_CEP")))
+            .texto("UF", p.texto(QStringLiteral("UF")))
+            .texto("FORMA_LANCAMENTO", forma_ == FormaCNAB240::Credito ? QStringLiteral("01") : QString());
+        grava(r.linha(), true);
+    }
+
+    // The next record of the current item: its number in the lote.
+    Registro detalhe(const LeiauteRegistro& leiaute, const QString& banco)
+    {
+        ++registroNoLote_;
+        Registro r(leiaute);
+        r.texto("BANCO", banco).texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
+        return r;
+    }
+    Registro detalhe(const LeiauteRegistro& leiaute) { return detalhe(leiaute, banco_); }
+
+    void escreveLote() override
+    {
+        forma_ = FormaPagamentoCNAB240(lote_->modalidade);
+        valorLote_ = 0;
+        registroNoLote_ = 0;
+        headerLote();
+        fonte_.abreItensLote(*lote_);
+        for (; !fonte_.fimItens(); fonte_.proximoItem())
+            escreveItem(fonte_.item());
+        trailerLote();
+    }
+
+    void escreveItem(const LinhaRemessa& item)
+    {
+        const ValoresItem v = CalculaValoresSoma(item, dataPagamento_, agora_.date());
+        switch (forma_) {
+        case FormaCNAB240::Credito:
+            segmentoA(item, v);
+            segmentoB(item, v);
+            break;
+        case FormaCNAB240::Boleto:
+            segmentoJ(item, v);
+            segmentoJ52(item);
+            break;
+        case FormaCNAB240::CodigoBarras:
+            segmentoO(item, v);
+            if (item.inteiro(QStringLiteral("PAGAMENTO_FGTS")) == 1)
+                segmentoW(item);
+            break;
+        case FormaCNAB240::Tributo:
+            segmentoN(item, v);
+            break;
+        case FormaCNAB240::Nenhuma:
+            throw Exception(msgModalidadeNaoGerada(lote_->modalidade.trimmed()));
+        }
+        valorLote_ += v.bruto;
+    }
+
+    void segmentoA(const LinhaRemessa& item, const ValoresItem& v)
+    {
+        const QString digito = item.textoAparado(QStringLiteral("DIGITO_CONTA_CORRENTE"));
+        Registro r = detalhe(cnab240::SegmentoA());
+        r.texto("CAMARA", item.texto(QStringLiteral("CODIGO_COMPENSACAO")))
+            .texto("CODIGO_BANCO_FORNECEDOR", item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")))
+            .texto("CODIGO_AGENCIA_FORNECEDOR", item.texto(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")))
+            .texto("DIGITO_AGENCIA_FORNECEDOR", item.texto(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")))
+            .texto("CONTA_CORRENTE", item.texto(QStringLiteral("CONTA_CORRENTE")))
+            .texto("DIGITO_CONTA", digito.left(1))
+            .texto("DIGITO_CONTA_2", digito.mid(1, 1))
+            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
+            .texto("SEU_NUMERO", SeuNumero(item))
+            .data("DATA_PAGAMENTO", dataPagamento_)
+            .valor("VALOR_PAGAMENTO", v.bruto)
+            .texto("COMP_TIPO_SERVICO", item.texto(QStringLiteral("COMP_TIPO_SERVICO")))
+            .texto("FINALIDADE_DOC", item.texto(QStringLiteral("FINALIDADE_DOC")));
+        if (EhUma(lote_->modalidade.trimmed(), {"41", "43"})) {
+            const bool poupanca = EhUma(item.textoAparado(QStringLiteral("TIPO_CONTA_TITULO_PAGAR")), {"02", "12"});
+            r.texto("TIPO_CONTA", poupanca ? QStringLiteral("PP") : QStringLiteral("CC"));
+        } else {
+            r.branco("TIPO_CONTA");
+        }
+        grava(r.linha(), false);
+    }
+
+    // The favoured party's address and the title's amounts: its face value worked back from what
+    // is paid, the abatement and every deduction (the abatement among them), the interest.
+    void segmentoB(const LinhaRemessa& item, const ValoresItem& v)
+    {
+        const QString cep = FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR")));
+        Registro r = detalhe(cnab240::SegmentoB());
+        r.texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
+            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
+            .texto("ENDERECO_FORNECEDOR", AplicaPassos(item.texto(QStringLiteral("ENDERECO_FORNECEDOR")),
+                                                       {Passo::SemAcentos, Passo::Corta, Passo::Maiusculas}, 30))
+            .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
+            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
+            .texto("CEP", cep.left(5))
+            .texto("COMPLEMENTO_CEP", cep.mid(5, 3))
+            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")))
+            .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
+            .valor("VALOR_DOCUMENTO", v.nominal)
+            .valor("ABATIMENTO", centavos(item.numero(QStringLiteral("ABATIMENTO"))))
+            .valor("DESCONTOS", v.deducoes)
+            .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))));
+        grava(r.linha(), false);
+    }
+
+    // A boleto: the face value worked back from what is paid, the deductions and additions between
+    // them, and what the bank pays (VALOR_BRUTO).
+    void segmentoJ(const LinhaRemessa& item, const ValoresItem& v)
+    {
+        const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
+        Registro r = detalhe(cnab240::SegmentoJ());
+        r.texto("CODIGO_BARRAS", CodigoBarrasSegmentoJ(item, vencimento))
+            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
+            .data("DATA_VENCIMENTO", vencimento)
+            .valor("VALOR_TITULO", v.nominal)
+            .valor("DESCONTOS", v.deducoes)
+            .valor("ACRESCIMOS", v.acrescimos)
+            .data("DATA_PAGAMENTO", dataPagamento_)
+            .valor("VALOR_PAGAMENTO", v.bruto)
+            .texto("SEU_NUMERO", SeuNumero(item))
+            .texto("CODIGO_INDICE", item.texto(QStringLiteral("CODIGO_INDICE")));
+        grava(r.linha(), false);
+    }
+
+    void segmentoJ52(const LinhaRemessa& item)
+    {
+        Registro r = detalhe(cnab240::SegmentoJ52());
+        PartesSegmentoJ52(r, item, true);
+        grava(r.linha(), false);
+    }
+
+    void segmentoO(const LinhaRemessa& item, const ValoresItem& v)
+    {
+        Registro r = detalhe(cnab240::SegmentoO());
+        r.texto("CODIGO_BARRA_BOLETO", item.texto(QStringLiteral("CODIGO_BARRA_BOLETO")))
+            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
+            .data("DATA_VENCIMENTO_BOLETO", item.data(QStringLiteral("DATA_VENCIMENTO_BOLETO")))
+            .data("DATA_PAGAMENTO_BOLETO", item.data(QStringLiteral("DATA_PAGAMENTO_BOLETO")))
+            .valor("VALOR_PAGAMENTO", v.bruto)
+            .texto("SEU_NUMERO", SeuNumero(item))
+            .texto("NOSSO_NUMERO", item.texto(QStringLiteral("NOSSO_NUMERO")));
+        grava(r.linha(), false);
+    }
+
+    // The FGTS complement of a barcode bill; its bank code is the batch's.
+    void segmentoW(const LinhaRemessa& item)
+    {
+        Registro r = detalhe(cnab240::SegmentoW(), bancoW_);
+        r.texto("NUMERO_LACRE_CONECT_SOCIAL", item.texto(QStringLiteral("NUMERO_LACRE_CONECT_SOCIAL")))
+            .texto("DIGITO_LACRE_CONECT_SOCIAL", item.texto(QStringLiteral("DIGITO_LACRE_CONECT_SOCIAL")));
+        grava(r.linha(), false);
+    }
+
+    // A tax without a bill: what the bank pays, then the tax's block, whose principal is worked
+    // back from it so that principal, fine and interest add up to what is paid.
+    void segmentoN(const LinhaRemessa& item, const ValoresItem& v)
+    {
+        const QString m = lote_->modalidade.trimmed();
+        auto texto = [&](const char* coluna) { return item.texto(QLatin1String(coluna)); };
+        auto valor = [&](const char* coluna) { return centavos(item.numero(QLatin1String(coluna))); };
+        const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
+
+        Registro r = detalhe(cnab240::SegmentoN(m));
+        r.texto("SEU_NUMERO", SeuNumero(item))
+            .texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
+            .data("DATA_PAGAMENTO", dataPagamento_)
+            .valor("VALOR_PAGAMENTO", v.bruto)
+            .texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
+            .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
+            .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"))
+            .texto("CODIGO_TRIBUTO", m)
+            .texto("EXERCICIO", texto("EXERCICIO"));
+        if (m == QLatin1String("16")) {
+            r.texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
+                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("MULTA", valor("MULTA"))
+                .valor("JUROS", juros)
+                .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
+        } else if (m == QLatin1String("17")) {
+            r.valor("VALOR_PRINCIPAL", v.nominal).valor("VALOR_OUTRAS_ENTIDADES", valor("VALOR_OUTRAS_ENTIDADES"));
+        } else {   // 18
+            const std::int64_t receita = valor("VALOR_RECEITA_BRUTA_ACUMULADA");
+            r.valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
+                .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(v.nominal, receita), 7))
+                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("MULTA", valor("MULTA"))
+                .valor("JUROS", juros);
+        }
+        grava(r.linha(), false);
+    }
+
+    void trailerLote()
+    {
+        // The lote's records, its header and this trailer included.
+        Registro r(cnab240::TrailerLote());
+        r.texto("BANCO", banco_)
+            .texto("NUMERO_LOTE", numeroLote())
+            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_ + 1))
+            .valor("VALOR_LOTE", valorLote_);
+        grava(r.linha(), true);
+    }
+
+    void trailerArquivo(int quantidadeLotes) override
+    {
+        // A batch without lotes still gets its file header: a trailer alone is no file a bank reads.
+        if (!headerEscrito_)
+            headerArquivo();
+        Registro r(cnab240::TrailerArquivo());
+        r.texto("BANCO", banco_)
+            .texto("QTDE_LOTES", QString::number(quantidadeLotes))
+            .texto("QTDE_REGISTROS", QString::number(qint64(totais_.qtdeRegistros) + 1));
+        grava(r.linha(), true);
+    }
+
+    const QString banco_;
+    const QString bancoW_;
+    bool headerEscrito_ = false;
+    FormaCNAB240 forma_ = FormaCNAB240::Nenhuma;
+    int registroNoLote_ = 0;
+    std::int64_t valorLote_ = 0;
+};
+
+} // namespace
+
+void LeiauteCNAB240::escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
+{
+    EscritaCNAB240(fonte, saida, totais).escreve();
+}
+
+void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteCNAB240 leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+} // namespace quira::payments
