@@ -1,7 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 
 #include "module/foundation/TextHelpers.h"
-#include "module/payments/EscritaRemessa.h"
+#include "module/payments/EscritaFebraban240.h"
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
@@ -27,7 +27,7 @@ const char* const Zeros15 = "000000000000000";
 std::vector<Campo> detalhe(const char* segmento, std::initializer_list<Campo> resto)
 {
     std::vector<Campo> campos = {
-        {"BANCO", 1, 3, F::Fixo, {}, "237"},
+        {"BANCO", 1, 3, F::Numerico},
         {"NUMERO_LOTE", 4, 4, F::Numerico},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "3"},
         {"NUMERO_REGISTRO", 9, 5, F::Numerico},
@@ -165,7 +165,7 @@ namespace bradesco240 {
 const LeiauteRegistro& HeaderArquivo()
 {
     static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 header de arquivo"), 240, comEmpresa({
-        {"BANCO", 1, 3, F::Fixo, {}, "237"},
+        {"BANCO", 1, 3, F::Numerico},
         {"LOTE", 4, 4, F::Fixo, {}, "0000"},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "0"},
         {"BRANCOS_9", 9, 9, F::Fixo},
@@ -187,7 +187,7 @@ const LeiauteRegistro& HeaderArquivo()
 const LeiauteRegistro& HeaderLote()
 {
     static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 header de lote"), 240, comEmpresa({
-        {"BANCO", 1, 3, F::Fixo, {}, "237"},
+        {"BANCO", 1, 3, F::Numerico},
         {"NUMERO_LOTE", 4, 4, F::Numerico},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "1"},
         {"OPERACAO", 9, 1, F::Fixo, {}, "C"},
@@ -396,7 +396,7 @@ const LeiauteRegistro& SegmentoN(const QString& modalidade)
 const LeiauteRegistro& TrailerLote()
 {
     static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 trailer de lote"), 240, {
-        {"BANCO", 1, 3, F::Fixo, {}, "237"},
+        {"BANCO", 1, 3, F::Numerico},
         {"NUMERO_LOTE", 4, 4, F::Numerico},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "5"},
         {"BRANCOS_9", 9, 9, F::Fixo},
@@ -412,7 +412,7 @@ const LeiauteRegistro& TrailerLote()
 const LeiauteRegistro& TrailerArquivo()
 {
     static const LeiauteRegistro l(QStringLiteral("Bradesco CNAB 240 trailer de arquivo"), 240, {
-        {"BANCO", 1, 3, F::Fixo, {}, "237"},
+        {"BANCO", 1, 3, F::Numerico},
         {"LOTE", 4, 4, F::Fixo, {}, "9999"},
         {"TIPO_REGISTRO", 8, 1, F::Fixo, {}, "9"},
         {"BRANCOS_9", 9, 9, F::Fixo},
@@ -452,7 +452,7 @@ ValoresItem valoresBradesco240(const LinhaRemessa& item, const QDate& dataPagame
     // The tax blocks of DARF, GPS, DARF Simples and GARE write VALOR_OUTRAS_ENTIDADES beside the
     // principal (with the interest, or on its own): there it is one of the additions, so that
     // the block adds up to what is paid.
-    if (ehUma(item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")), {"16", "17", "18", "22", "23", "24"})) {
+    if (EhUma(item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")), {"16", "17", "18", "22", "23", "24"})) {
         const std::int64_t outras = centavos(item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
         v.acrescimos += outras;
         v.nominal -= outras;
@@ -527,32 +527,23 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
 void LeiauteBradescoCNAB240::checaValoresNegativos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade,
                                                    const std::function<void(const QString&)>& loga)
 {
-    auto coluna = [&](const char* nome) { return centavos(item.numero(QLatin1String(nome))); };
-    const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
     switch (FormaPagamentoBradesco240(modalidade)) {
     case FormaBradesco240::Nenhuma:
         break;
     case FormaBradesco240::Credito:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, coluna("ABATIMENTO"), coluna("VALOR_MORA")}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Credito, modalidade, loga);
         break;
     case FormaBradesco240::Pix:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Pix, modalidade, loga);
         break;
     case FormaBradesco240::Boleto:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos, coluna("VALOR_DOCUMENTO")}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Boleto, modalidade, loga);
         break;
     case FormaBradesco240::CodigoBarras:
-        ChecaValoresNegativos(item, {v.bruto}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::CodigoBarras, modalidade, loga);
         break;
     case FormaBradesco240::Tributo:
-        if (modalidade == QLatin1String("17"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_OUTRAS_ENTIDADES")}, loga);
-        else if (modalidade == QLatin1String("18"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_RECEITA_BRUTA_ACUMULADA"), coluna("MULTA"), juros}, loga);
-        else if (modalidade == QLatin1String("21"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_MORA"), coluna("MULTA")}, loga);
-        else
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("MULTA"), juros}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Tributo, modalidade, loga);
         break;
     }
 }
@@ -561,35 +552,18 @@ void LeiauteBradescoCNAB240::checaValoresNegativos(const LinhaRemessa& item, con
 
 namespace {
 
-class EscritaBradesco240 : public EscritaRemessa {
+class EscritaBradesco240 : public EscritaFebraban240 {
 public:
-    EscritaBradesco240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) : EscritaRemessa(fonte, saida, totais)
+    EscritaBradesco240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
+        : EscritaFebraban240(fonte, saida, totais, QStringLiteral("237"))
     {
-        // The amounts the checker compares stay 0 for this layout: the bank's totals are in the file.
-        totais_.valorGerado = 0;
-        totais_.valorPagamento = 0;
     }
 
 private:
-    // The company's identification, shared by the file and lote headers.
-    void empresa(Registro& r, const QString& convenio)
-    {
-        const LinhaRemessa& p = parametro_;
-        const QString digito = p.textoAparado(QStringLiteral("DIGITO_CONTA"));
-        r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
-            .texto("CONVENIO", convenio)
-            .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
-            .texto("DIGITO_AGENCIA", p.texto(QStringLiteral("DIGITO_AGENCIA")))
-            .texto("NUMERO_CONTA", p.texto(QStringLiteral("NUMERO_CONTA")))
-            .texto("DIGITO_CONTA", digito.left(1))
-            .texto("DIGITO_CONTA_2", digito.mid(1, 1))
-            .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
-    }
-
     void headerArquivo() override
     {
         Registro r(bradesco240::HeaderArquivo());
+        r.texto("BANCO", banco_);
         empresa(r, parametro_.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")));
         r.data("DATA_GERACAO", agora_.date())
             .hora("HORA_GERACAO", agora_.time())
@@ -598,68 +572,45 @@ private:
         grava(r.linha(), true);
     }
 
-    void headerLote()
+    void headerLote() override
     {
-        const LinhaRemessa& p = parametro_;
+        forma_ = FormaPagamentoBradesco240(lote_->modalidade);
         Registro r(bradesco240::HeaderLote());
-        r.texto("NUMERO_LOTE", numeroLote())
+        r.texto("BANCO", banco_)
+            .texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
             .texto("MODALIDADE_PAGAMENTO", lote_->modalidade)
             .texto("VERSAO_LEIAUTE", versaoLote(forma_));
-        empresa(r, p.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")).left(9));
-        r.texto("ENDERECO", p.texto(QStringLiteral("ENDERECO")))
-            .texto("CIDADE", p.texto(QStringLiteral("CIDADE")))
-            .texto("CEP", p.texto(QStringLiteral("CEP")))
-            .texto("COMPLEMENTO_CEP", p.texto(QStringLiteral("COMPLEMENTO_CEP")))
-            .texto("UF", p.texto(QStringLiteral("UF")));
+        empresa(r, parametro_.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")).left(9));
+        enderecoEmpresa(r);
         grava(r.linha(), true);
     }
 
-    // The next record of the current item: its number in the lote.
-    Registro detalhe(const LeiauteRegistro& leiaute)
-    {
-        ++registroNoLote_;
-        return EscritaRemessa::detalhe(leiaute);
-    }
-
-    void escreveLote() override
-    {
-        const LoteRemessa& lote = *lote_;
-        forma_ = FormaPagamentoBradesco240(lote.modalidade);
-        valorLote_ = 0;
-        registroNoLote_ = 0;
-        headerLote();
-        fonte_.abreItensLote(lote);
-        for (; !fonte_.fimItens(); fonte_.proximoItem())
-            escreveItem(fonte_.item());
-        trailerLote();
-    }
-
-    void escreveItem(const LinhaRemessa& item)
+    void escreveItem(const LinhaRemessa& item) override
     {
         const ValoresItem v = valoresBradesco240(item, dataPagamento_, agora_.date());
         switch (forma_) {
         case FormaBradesco240::Credito:
             segmentoA(item, v);
-            segmentoB(item, v);
+            segmentoB(bradesco240::SegmentoB(), item, v);
             break;
         case FormaBradesco240::Pix:
             segmentoA(item, v);
             segmentoBPix(item);
-            segmentoJ(item, v);
-            segmentoJ52(item);
+            segmentoJ(bradesco240::SegmentoJ(), item, v, QString(44, u'0'));
+            segmentoJ52Pix(item);
             break;
         case FormaBradesco240::Boleto:
-            segmentoJ(item, v);
-            segmentoJ52(item);
+            segmentoJ(bradesco240::SegmentoJ(), item, v, CodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))));
+            segmentoJ52(bradesco240::SegmentoJ52(), item);
             break;
         case FormaBradesco240::CodigoBarras:
-            segmentoO(item, v);
+            segmentoO(bradesco240::SegmentoO(), item, v);
             if (item.inteiro(QStringLiteral("PAGAMENTO_FGTS")) == 1)
                 segmentoW(item);
             break;
         case FormaBradesco240::Tributo:
-            segmentoN(item, v);
+            segmentoN(bradesco240::SegmentoN(lote_->modalidade), item, v);
             break;
         case FormaBradesco240::Nenhuma:
             // Refused by the checks before any writing.
@@ -739,26 +690,6 @@ private:
         return AplicaPassos(item.texto(QStringLiteral("ENDERECO_FORNECEDOR")), SCM, 30);
     }
 
-    // The favoured party's address and the title's amounts. The document's value is its face
-    // value as worked back from what is paid, so that the record adds up.
-    void segmentoB(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        const QString cep = FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR")));
-        Registro r = detalhe(bradesco240::SegmentoB());
-        favorecido(r, item, QString(), enderecoFornecedor(item));
-        r.texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
-            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
-            .texto("CEP", cep.left(5))
-            .texto("COMPLEMENTO_CEP", cep.mid(5, 3))
-            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")))
-            .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-            .valor("VALOR_DOCUMENTO", v.nominal)
-            .valor("ABATIMENTO", centavos(item.numero(QStringLiteral("ABATIMENTO"))))
-            .valor("DESCONTOS", v.deducoes)
-            .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))));
-        grava(r.linha(), false);
-    }
-
     void segmentoBPix(const LinhaRemessa& item)
     {
         Registro r = detalhe(qrCode() ? bradesco240::SegmentoBPixQrCode() : bradesco240::SegmentoBPix());
@@ -771,45 +702,12 @@ private:
         grava(r.linha(), false);
     }
 
-    // A boleto, or the title of a PIX item: the face value worked back from what is paid, the
-    // deductions and additions between them, and what the bank pays (VALOR_BRUTO).
-    void segmentoJ(const LinhaRemessa& item, const ValoresItem& v)
+    void segmentoJ52Pix(const LinhaRemessa& item)
     {
-        const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-        Registro r = detalhe(bradesco240::SegmentoJ());
-        r.texto("CODIGO_BARRAS", pix() ? QString(44, u'0') : CodigoBarrasSegmentoJ(item, vencimento))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .data("DATA_VENCIMENTO", vencimento)
-            .valor("VALOR_TITULO", v.nominal)
-            .valor("DESCONTOS", v.deducoes)
-            .valor("ACRESCIMOS", v.acrescimos)
-            .data("DATA_PAGAMENTO", dataPagamento_)
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", SeuNumero(item))
-            .texto("CODIGO_INDICE", item.texto(QStringLiteral("CODIGO_INDICE")));
-        grava(r.linha(), false);
-    }
-
-    void segmentoJ52(const LinhaRemessa& item)
-    {
-        Registro r = detalhe(pix() ? bradesco240::SegmentoJ52Pix() : bradesco240::SegmentoJ52());
-        PartesSegmentoJ52(r, item, !pix());
-        if (pix())
-            r.texto("PIX_QRCODE", qrCode() ? item.texto(QStringLiteral("PIX_QRCODE")) : QString())
-                .texto("CHAVE_PIX", qrCode() ? item.texto(QStringLiteral("CHAVE_PIX")) : QString());
-        grava(r.linha(), false);
-    }
-
-    void segmentoO(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        Registro r = detalhe(bradesco240::SegmentoO());
-        r.texto("CODIGO_BARRA_BOLETO", item.texto(QStringLiteral("CODIGO_BARRA_BOLETO")))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .data("DATA_VENCIMENTO_BOLETO", item.data(QStringLiteral("DATA_VENCIMENTO_BOLETO")))
-            .data("DATA_PAGAMENTO_BOLETO", item.data(QStringLiteral("DATA_PAGAMENTO_BOLETO")))
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", SeuNumero(item))
-            .texto("NOSSO_NUMERO", item.texto(QStringLiteral("NOSSO_NUMERO")));
+        Registro r = detalhe(bradesco240::SegmentoJ52Pix());
+        PartesSegmentoJ52(r, item, false);
+        r.texto("PIX_QRCODE", qrCode() ? item.texto(QStringLiteral("PIX_QRCODE")) : QString())
+            .texto("CHAVE_PIX", qrCode() ? item.texto(QStringLiteral("CHAVE_PIX")) : QString());
         grava(r.linha(), false);
     }
 
@@ -826,89 +724,13 @@ private:
         grava(r.linha(), false);
     }
 
-    // A tax without a bill: what the bank pays, then the tax's block, whose principal is worked
-    // back from it so that principal, fine and interest add up to what is paid.
-    void segmentoN(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        const QString m = lote_->modalidade.trimmed();
-        auto texto = [&](const char* coluna) { return item.texto(QLatin1String(coluna)); };
-        auto valor = [&](const char* coluna) { return centavos(item.numero(QLatin1String(coluna))); };
-        const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
-        const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"));
-
-        Registro r = detalhe(bradesco240::SegmentoN(m));
-        r.texto("SEU_NUMERO", SeuNumero(item))
-            .texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
-            .data("DATA_PAGAMENTO", dataPagamento_)
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
-            .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-            .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"));
-        if (m == QLatin1String("16")) {
-            r.texto("CODIGO_TRIBUTO", m)
-                .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("MULTA", valor("MULTA"))
-                .valor("JUROS", juros)
-                .data("DATA_VENCIMENTO", vencimento);
-        } else if (m == QLatin1String("17")) {
-            r.texto("CODIGO_TRIBUTO", m)
-                .texto("EXERCICIO", texto("EXERCICIO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("VALOR_OUTRAS_ENTIDADES", valor("VALOR_OUTRAS_ENTIDADES"));
-        } else if (m == QLatin1String("18")) {
-            const std::int64_t receita = valor("VALOR_RECEITA_BRUTA_ACUMULADA");
-            r.texto("CODIGO_TRIBUTO", m)
-                .texto("EXERCICIO", texto("EXERCICIO"))
-                .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
-                .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(v.nominal, receita), 7))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("MULTA", valor("MULTA"))
-                .valor("JUROS", juros);
-        } else if (m == QLatin1String("21")) {
-            r.texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("NUMERO_TITULO", DigitosDe(item, "NUMERO_TITULO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("VALOR_MORA", valor("VALOR_MORA"))
-                .valor("MULTA", valor("MULTA"))
-                .data("DATA_VENCIMENTO", vencimento)
-                .texto("EXERCICIO", texto("EXERCICIO"));
-        } else {   // 22, 23, 24
-            r.texto("CODIGO_TRIBUTO", m)
-                .data("DATA_VENCIMENTO", vencimento)
-                .texto("INSCRICAO_ESTADUAL_TRIBUTO", DigitosDe(item, "INSCRICAO_ESTADUAL_TRIBUTO"))
-                .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
-                .texto("EXERCICIO", texto("EXERCICIO"))
-                .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("JUROS", juros)
-                .valor("MULTA", valor("MULTA"));
-        }
-        grava(r.linha(), false);
-    }
-
-    void trailerLote()
-    {
-        // The lote's records, its header and this trailer included.
-        Registro r(bradesco240::TrailerLote());
-        r.texto("NUMERO_LOTE", numeroLote())
-            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_ + 1))
-            .valor("VALOR_LOTE", valorLote_);
-        grava(r.linha(), true);
-    }
-
+    void trailerLote() override { EscritaFebraban240::trailerLote(bradesco240::TrailerLote()); }
     void trailerArquivo(int quantidadeLotes) override
     {
-        Registro r(bradesco240::TrailerArquivo());
-        r.texto("QTDE_LOTES", QString::number(quantidadeLotes))
-            .texto("QTDE_REGISTROS", QString::number(qint64(totais_.qtdeRegistros) + 1));
-        grava(r.linha(), true);
+        EscritaFebraban240::trailerArquivo(bradesco240::TrailerArquivo(), quantidadeLotes);
     }
 
-
     FormaBradesco240 forma_ = FormaBradesco240::Nenhuma;
-    std::int64_t valorLote_ = 0;
 };
 
 } // namespace

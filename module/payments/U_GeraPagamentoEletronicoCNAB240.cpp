@@ -1,7 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoCNAB240.h"
 
 #include "module/foundation/TextHelpers.h"
-#include "module/payments/EscritaRemessa.h"
+#include "module/payments/EscritaFebraban240.h"
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RemessaPagamento.h"
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
@@ -18,11 +18,8 @@ namespace {
 using F = Formato;
 constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
 
-// The bank's code, in every record but segment W taken from the account's bank.
-const Campo Banco{"BANCO", 1, 3, F::Numerico};
-
 // The FEBRABAN records are those of the Bradesco CNAB 240 tables; this layout fills per bank what
-// Bradesco writes as constants (the bank's code, name, versions) and leaves blank or zero what only
+// Bradesco writes as constants (the bank's name, the versions) and leaves blank or zero what only
 // Bradesco fills. Each pair names a field of the table and the fields that take its columns.
 using Troca = std::pair<const char*, std::vector<Campo>>;
 
@@ -30,10 +27,6 @@ LeiauteRegistro deriva(const char* nome, const LeiauteRegistro& base, std::initi
 {
     std::vector<Campo> campos;
     for (const Campo& c : base.campos()) {
-        if (QLatin1String(c.nome) == QLatin1String("BANCO")) {
-            campos.push_back(Banco);
-            continue;
-        }
         bool trocado = false;
         for (const Troca& t : trocas) {
             if (QLatin1String(c.nome) == QLatin1String(t.first)) {
@@ -84,7 +77,6 @@ const LeiauteRegistro& SegmentoA()
 const LeiauteRegistro& SegmentoB()
 {
     static const LeiauteRegistro l = deriva("segmento B", bradesco240::SegmentoB(), {
-        {"TIPO_CHAVE", {{"BRANCOS_15", 15, 3, F::Fixo}}},
         {"BRANCOS_227", {{"ZEROS_227", 227, 6, F::Fixo, {}, "000000"}, {"BRANCOS_233", 233, 8, F::Fixo}}},
     });
     return l;
@@ -170,27 +162,20 @@ namespace {
 void checaValoresNegativos(const LinhaRemessa& item, const ValoresItem& v, const QString& modalidade,
                            const std::function<void(const QString&)>& loga)
 {
-    auto coluna = [&](const char* nome) { return centavos(item.numero(QLatin1String(nome))); };
-    const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
     switch (FormaPagamentoCNAB240(modalidade)) {
     case FormaCNAB240::Nenhuma:
         break;
     case FormaCNAB240::Credito:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, coluna("ABATIMENTO"), coluna("VALOR_MORA")}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Credito, modalidade, loga);
         break;
     case FormaCNAB240::Boleto:
-        ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos, coluna("VALOR_DOCUMENTO")}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Boleto, modalidade, loga);
         break;
     case FormaCNAB240::CodigoBarras:
-        ChecaValoresNegativos(item, {v.bruto}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::CodigoBarras, modalidade, loga);
         break;
     case FormaCNAB240::Tributo:
-        if (modalidade == QLatin1String("17"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_OUTRAS_ENTIDADES")}, loga);
-        else if (modalidade == QLatin1String("18"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("VALOR_RECEITA_BRUTA_ACUMULADA"), coluna("MULTA"), juros}, loga);
-        else
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, coluna("MULTA"), juros}, loga);
+        ChecaValoresNegativos240(item, v, Valores240::Tributo, modalidade, loga);
         break;
     }
 }
@@ -256,34 +241,15 @@ void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pag
 
 namespace {
 
-class EscritaCNAB240 : public EscritaRemessa {
+class EscritaCNAB240 : public EscritaFebraban240 {
 public:
     EscritaCNAB240(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais)
-        : EscritaRemessa(fonte, saida, totais), banco_(parametro_.texto(QStringLiteral("CODIGO_BANCO"))),
-          bancoW_(pagamento_.texto(QStringLiteral("CODIGO_BANCO")).left(3))
+        : EscritaFebraban240(fonte, saida, totais, QString())
     {
-        // The amounts the checker compares stay 0 for this layout: the bank's totals are in the file.
-        totais_.valorGerado = 0;
-        totais_.valorPagamento = 0;
+        banco_ = parametro_.texto(QStringLiteral("CODIGO_BANCO"));
     }
 
 private:
-    // The company's identification, shared by the file and lote headers.
-    void empresa(Registro& r, const QString& convenio)
-    {
-        const LinhaRemessa& p = parametro_;
-        const QString digito = p.textoAparado(QStringLiteral("DIGITO_CONTA"));
-        r.texto("TIPO_INSCRICAO_EMPRESA", QString::number(p.inteiro(QStringLiteral("TIPO_INSCRICAO_EMPRESA"))))
-            .texto("CNPJ_EMPRESA", DigitosDe(p, "CNPJ_EMPRESA"))
-            .texto("CONVENIO", convenio)
-            .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
-            .texto("DIGITO_AGENCIA", p.texto(QStringLiteral("DIGITO_AGENCIA")))
-            .texto("NUMERO_CONTA", p.texto(QStringLiteral("NUMERO_CONTA")))
-            .texto("DIGITO_CONTA", digito.left(1))
-            .texto("DIGITO_CONTA_2", digito.mid(1, 1))
-            .texto("RAZAO_SOCIAL_EMPRESA", p.texto(QStringLiteral("RAZAO_SOCIAL_EMPRESA")));
-    }
-
     void headerArquivo() override
     {
         Registro r(cnab240::HeaderArquivo());
@@ -321,68 +287,43 @@ private:
         throw Exception(msgModalidadeNaoGerada(lote_->modalidade.trimmed()));
     }
 
-    void headerLote()
+    void headerLote() override
     {
-        const LinhaRemessa& p = parametro_;
+        forma_ = FormaPagamentoCNAB240(lote_->modalidade);
         Registro r(cnab240::HeaderLote());
         r.texto("BANCO", banco_)
             .texto("NUMERO_LOTE", numeroLote())
             .texto("FINALIDADE_DOC", lote_->finalidade)
             .texto("MODALIDADE_PAGAMENTO", lote_->modalidade)
             .texto("VERSAO_LEIAUTE", versaoLote());
-        empresa(r, CompletaZerosEsquerda(p.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")).left(9), 9));
-        r.texto("ENDERECO", p.texto(QStringLiteral("ENDERECO")))
-            .texto("CIDADE", p.texto(QStringLiteral("CIDADE")))
-            .texto("CEP", p.texto(QStringLiteral("CEP")))
-            .texto("COMPLEMENTO_CEP", p.texto(QStringLiteral("COMPLEMENTO_CEP")))
-            .texto("UF", p.texto(QStringLiteral("UF")))
-            .texto("FORMA_LANCAMENTO", forma_ == FormaCNAB240::Credito ? QStringLiteral("01") : QString());
+        empresa(r, CompletaZerosEsquerda(parametro_.texto(QStringLiteral("CODIGO_CONVENIO_PAGAMENTO")).left(9), 9));
+        enderecoEmpresa(r);
+        r.texto("FORMA_LANCAMENTO", forma_ == FormaCNAB240::Credito ? QStringLiteral("01") : QString());
         grava(r.linha(), true);
     }
 
-    // The next record of the current item: its number in the lote.
-    Registro detalhe(const LeiauteRegistro& leiaute, const QString& banco)
-    {
-        ++registroNoLote_;
-        Registro r(leiaute);
-        r.texto("BANCO", banco).texto("NUMERO_LOTE", numeroLote()).texto("NUMERO_REGISTRO", QString::number(registroNoLote_));
-        return r;
-    }
-    Registro detalhe(const LeiauteRegistro& leiaute) { return detalhe(leiaute, banco_); }
-
-    void escreveLote() override
-    {
-        forma_ = FormaPagamentoCNAB240(lote_->modalidade);
-        valorLote_ = 0;
-        registroNoLote_ = 0;
-        headerLote();
-        fonte_.abreItensLote(*lote_);
-        for (; !fonte_.fimItens(); fonte_.proximoItem())
-            escreveItem(fonte_.item());
-        trailerLote();
-    }
-
-    void escreveItem(const LinhaRemessa& item)
+    void escreveItem(const LinhaRemessa& item) override
     {
         const ValoresItem v = CalculaValoresSoma(item, dataPagamento_, agora_.date());
         switch (forma_) {
         case FormaCNAB240::Credito:
             segmentoA(item, v);
-            segmentoB(item, v);
+            segmentoB(cnab240::SegmentoB(), item, v);
             break;
         case FormaCNAB240::Boleto:
-            segmentoJ(item, v);
-            segmentoJ52(item);
+            segmentoJ(cnab240::SegmentoJ(), item, v, CodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))));
+            segmentoJ52(cnab240::SegmentoJ52(), item);
             break;
         case FormaCNAB240::CodigoBarras:
-            segmentoO(item, v);
+            segmentoO(cnab240::SegmentoO(), item, v);
             if (item.inteiro(QStringLiteral("PAGAMENTO_FGTS")) == 1)
                 segmentoW(item);
             break;
         case FormaCNAB240::Tributo:
-            segmentoN(item, v);
+            segmentoN(cnab240::SegmentoN(lote_->modalidade), item, v);
             break;
         case FormaCNAB240::Nenhuma:
+            // Refused by the checks before any writing.
             throw Exception(msgModalidadeNaoGerada(lote_->modalidade.trimmed()));
         }
         valorLote_ += v.bruto;
@@ -414,144 +355,27 @@ private:
         grava(r.linha(), false);
     }
 
-    // The favoured party's address and the title's amounts: its face value worked back from what
-    // is paid, the abatement and every deduction (the abatement among them), the interest.
-    void segmentoB(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        const QString cep = FormataNumero8(item.texto(QStringLiteral("CEP_FORNECEDOR")));
-        Registro r = detalhe(cnab240::SegmentoB());
-        r.texto("TIPO_INSCRICAO_FAVORECIDO", TipoInscricao(item.texto(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))))
-            .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
-            .texto("ENDERECO_FORNECEDOR", AplicaPassos(item.texto(QStringLiteral("ENDERECO_FORNECEDOR")),
-                                                       {Passo::SemAcentos, Passo::Corta, Passo::Maiusculas}, 30))
-            .texto("BAIRRO_FORNECEDOR", item.texto(QStringLiteral("BAIRRO_FORNECEDOR")))
-            .texto("CIDADE_FORNECEDOR", item.texto(QStringLiteral("CIDADE_FORNECEDOR")))
-            .texto("CEP", cep.left(5))
-            .texto("COMPLEMENTO_CEP", cep.mid(5, 3))
-            .texto("UF_FORNECEDOR", item.texto(QStringLiteral("UF_FORNECEDOR")))
-            .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")))
-            .valor("VALOR_DOCUMENTO", v.nominal)
-            .valor("ABATIMENTO", centavos(item.numero(QStringLiteral("ABATIMENTO"))))
-            .valor("DESCONTOS", v.deducoes)
-            .valor("VALOR_MORA", centavos(item.numero(QStringLiteral("VALOR_MORA"))));
-        grava(r.linha(), false);
-    }
-
-    // A boleto: the face value worked back from what is paid, the deductions and additions between
-    // them, and what the bank pays (VALOR_BRUTO).
-    void segmentoJ(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        const QDate vencimento = item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"));
-        Registro r = detalhe(cnab240::SegmentoJ());
-        r.texto("CODIGO_BARRAS", CodigoBarrasSegmentoJ(item, vencimento))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .data("DATA_VENCIMENTO", vencimento)
-            .valor("VALOR_TITULO", v.nominal)
-            .valor("DESCONTOS", v.deducoes)
-            .valor("ACRESCIMOS", v.acrescimos)
-            .data("DATA_PAGAMENTO", dataPagamento_)
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", SeuNumero(item))
-            .texto("CODIGO_INDICE", item.texto(QStringLiteral("CODIGO_INDICE")));
-        grava(r.linha(), false);
-    }
-
-    void segmentoJ52(const LinhaRemessa& item)
-    {
-        Registro r = detalhe(cnab240::SegmentoJ52());
-        PartesSegmentoJ52(r, item, true);
-        grava(r.linha(), false);
-    }
-
-    void segmentoO(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        Registro r = detalhe(cnab240::SegmentoO());
-        r.texto("CODIGO_BARRA_BOLETO", item.texto(QStringLiteral("CODIGO_BARRA_BOLETO")))
-            .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
-            .data("DATA_VENCIMENTO_BOLETO", item.data(QStringLiteral("DATA_VENCIMENTO_BOLETO")))
-            .data("DATA_PAGAMENTO_BOLETO", item.data(QStringLiteral("DATA_PAGAMENTO_BOLETO")))
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("SEU_NUMERO", SeuNumero(item))
-            .texto("NOSSO_NUMERO", item.texto(QStringLiteral("NOSSO_NUMERO")));
-        grava(r.linha(), false);
-    }
-
     // The FGTS complement of a barcode bill; its bank code is the batch's.
     void segmentoW(const LinhaRemessa& item)
     {
-        Registro r = detalhe(cnab240::SegmentoW(), bancoW_);
+        Registro r = detalhe(cnab240::SegmentoW(), pagamento_.texto(QStringLiteral("CODIGO_BANCO")).left(3));
         r.texto("NUMERO_LACRE_CONECT_SOCIAL", item.texto(QStringLiteral("NUMERO_LACRE_CONECT_SOCIAL")))
             .texto("DIGITO_LACRE_CONECT_SOCIAL", item.texto(QStringLiteral("DIGITO_LACRE_CONECT_SOCIAL")));
         grava(r.linha(), false);
     }
 
-    // A tax without a bill: what the bank pays, then the tax's block, whose principal is worked
-    // back from it so that principal, fine and interest add up to what is paid.
-    void segmentoN(const LinhaRemessa& item, const ValoresItem& v)
-    {
-        const QString m = lote_->modalidade.trimmed();
-        auto texto = [&](const char* coluna) { return item.texto(QLatin1String(coluna)); };
-        auto valor = [&](const char* coluna) { return centavos(item.numero(QLatin1String(coluna))); };
-        const std::int64_t juros = centavos(item.numero(QStringLiteral("VALOR_MORA")) + item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
-
-        Registro r = detalhe(cnab240::SegmentoN(m));
-        r.texto("SEU_NUMERO", SeuNumero(item))
-            .texto("NOME_CONTRIBUINTE", texto("NOME_CONTRIBUINTE"))
-            .data("DATA_PAGAMENTO", dataPagamento_)
-            .valor("VALOR_PAGAMENTO", v.bruto)
-            .texto("CODIGO_RECEITA_TRIBUTO", texto("CODIGO_RECEITA_TRIBUTO"))
-            .texto("TIPO_CONTRIBUINTE", texto("TIPO_CONTRIBUINTE"))
-            .texto("ID_CONTRIBUINTE", DigitosDe(item, "ID_CONTRIBUINTE"))
-            .texto("CODIGO_TRIBUTO", m)
-            .texto("EXERCICIO", texto("EXERCICIO"));
-        if (m == QLatin1String("16")) {
-            r.texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("MULTA", valor("MULTA"))
-                .valor("JUROS", juros)
-                .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
-        } else if (m == QLatin1String("17")) {
-            r.valor("VALOR_PRINCIPAL", v.nominal).valor("VALOR_OUTRAS_ENTIDADES", valor("VALOR_OUTRAS_ENTIDADES"));
-        } else {   // 18
-            const std::int64_t receita = valor("VALOR_RECEITA_BRUTA_ACUMULADA");
-            r.valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
-                .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(v.nominal, receita), 7))
-                .valor("VALOR_PRINCIPAL", v.nominal)
-                .valor("MULTA", valor("MULTA"))
-                .valor("JUROS", juros);
-        }
-        grava(r.linha(), false);
-    }
-
-    void trailerLote()
-    {
-        // The lote's records, its header and this trailer included.
-        Registro r(cnab240::TrailerLote());
-        r.texto("BANCO", banco_)
-            .texto("NUMERO_LOTE", numeroLote())
-            .texto("QUANTIDADE_REGISTROS", QString::number(registrosLote_ + 1))
-            .valor("VALOR_LOTE", valorLote_);
-        grava(r.linha(), true);
-    }
+    void trailerLote() override { EscritaFebraban240::trailerLote(cnab240::TrailerLote()); }
 
     void trailerArquivo(int quantidadeLotes) override
     {
         // A batch without lotes still gets its file header: a trailer alone is no file a bank reads.
         if (!headerEscrito_)
             headerArquivo();
-        Registro r(cnab240::TrailerArquivo());
-        r.texto("BANCO", banco_)
-            .texto("QTDE_LOTES", QString::number(quantidadeLotes))
-            .texto("QTDE_REGISTROS", QString::number(qint64(totais_.qtdeRegistros) + 1));
-        grava(r.linha(), true);
+        EscritaFebraban240::trailerArquivo(cnab240::TrailerArquivo(), quantidadeLotes);
     }
 
-    const QString banco_;
-    const QString bancoW_;
     bool headerEscrito_ = false;
     FormaCNAB240 forma_ = FormaCNAB240::Nenhuma;
-    int registroNoLote_ = 0;
-    std::int64_t valorLote_ = 0;
 };
 
 } // namespace
