@@ -137,6 +137,13 @@ void BM_RemessaReal(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaReal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The generic CNAB 240 demo batch 621 (a Sicoob account): eleven title items.
+void BM_RemessaCNAB240(benchmark::State& state)
+{
+    remessa(state, {621, 11, payments::GeraPagamentoEletronicoCNAB240});
+}
+BENCHMARK(BM_RemessaCNAB240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

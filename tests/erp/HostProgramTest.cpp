@@ -241,7 +241,7 @@ TEST(HostProgram, EveryApprovedDemoBatchIsSent)
 {
     const QString work = quira::test::makeTempDir();
     const QString database = work + QStringLiteral("/demo.db");
-    for (const char* batch : {"1", "501", "541", "561"}) {
+    for (const char* batch : {"1", "501", "541", "561", "621"}) {
         SCOPED_TRACE(batch);
         // Two batches sent on one day would take one file name: each is sent into a fresh folder.
         QDir(work + QStringLiteral("/remessa")).removeRecursively();

@@ -133,8 +133,9 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             return found.size() == 1 ? found.first() : nullptr;
         };
         // The demo's own batch 1, then 501 (with the Bradesco batch 521, the Banco do Brasil batch
-        // 541 and the Santander batch 561 of the same date) and 601 by payment date.
-        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("581") && row("601") && !row("602"));
+        // 541, the Santander batch 561 and the Sicoob batch 621 of the same date) and 601 by payment date.
+        ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("581") && row("621") && row("601")
+                    && !row("602"));
         const int listed = batches->topLevelItemCount();
         EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
@@ -144,6 +145,8 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(row("561")->text(5), QStringLiteral("disponível"));
         EXPECT_TRUE(row("581")->text(3).startsWith(QStringLiteral("356 - "))) << row("581")->text(3).toStdString();
         EXPECT_EQ(row("581")->text(5), QStringLiteral("disponível"));
+        EXPECT_TRUE(row("621")->text(3).startsWith(QStringLiteral("756 - "))) << row("621")->text(3).toStdString();
+        EXPECT_EQ(row("621")->text(5), QStringLiteral("disponível"));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
@@ -238,6 +241,19 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(real), readFile(test::dataFile(QStringLiteral("payments/real_demo.REM"))));
         EXPECT_FALSE(row("581"));
+
+        // And the Sicoob batch through the generic CNAB 240 writer.
+        batches->setCurrentItem(row("621"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString sicoob = folder + QStringLiteral("PG070305.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + sicoob + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(sicoob), readFile(test::dataFile(QStringLiteral("payments/cnab240_demo.REM"))));
+        EXPECT_FALSE(row("621"));
         screen->close();
     }
     Clock::reset();
