@@ -193,6 +193,17 @@ void EscritaFebraban240::trailerArquivo(const LeiauteRegistro& leiaute, int quan
     grava(r.linha(), true);
 }
 
+ValoresItem ValoresFebraban240(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje)
+{
+    ValoresItem v = CalculaValoresSoma(item, dataPagamento, hoje);
+    if (EhUma(item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")), {"16", "17", "18", "22", "23", "24"})) {
+        const std::int64_t outras = centavos(item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
+        v.acrescimos += outras;
+        v.nominal -= outras;
+    }
+    return v;
+}
+
 void ChecaValoresNegativos240(const LinhaRemessa& item, const ValoresItem& v, Valores240 tipo, const QString& modalidade,
                               const std::function<void(const QString&)>& loga)
 {

@@ -55,6 +55,11 @@ protected:
     std::int64_t valorLote_ = 0;
 };
 
+// The amounts of an item by the sum rule. The tax blocks of DARF, GPS, DARF Simples and GARE write
+// VALOR_OUTRAS_ENTIDADES beside the principal (with the interest, or on its own): there it is one
+// of the additions, so that the block adds up to what is paid.
+ValoresItem ValoresFebraban240(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje);
+
 // The amounts an item's records would carry in these layouts, by its kind of payment: none may be
 // below zero (msgValorNegativo, once). `tipo` is the lote's modality.
 enum class Valores240 { Credito, Pix, Boleto, CodigoBarras, Tributo };

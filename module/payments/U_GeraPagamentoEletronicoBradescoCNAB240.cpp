@@ -444,24 +444,6 @@ FormaBradesco240 FormaPagamentoBradesco240(const QString& modalidade)
     return FormaBradesco240::Nenhuma;
 }
 
-namespace {
-
-ValoresItem valoresBradesco240(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje)
-{
-    ValoresItem v = CalculaValoresSoma(item, dataPagamento, hoje);
-    // The tax blocks of DARF, GPS, DARF Simples and GARE write VALOR_OUTRAS_ENTIDADES beside the
-    // principal (with the interest, or on its own): there it is one of the additions, so that
-    // the block adds up to what is paid.
-    if (EhUma(item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")), {"16", "17", "18", "22", "23", "24"})) {
-        const std::int64_t outras = centavos(item.numero(QStringLiteral("VALOR_OUTRAS_ENTIDADES")));
-        v.acrescimos += outras;
-        v.nominal -= outras;
-    }
-    return v;
-}
-
-} // namespace
-
 void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento,
                                        const RegistraInconsistencia& registra)
 {
@@ -513,7 +495,7 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
     if (!m.isEmpty() && FormaPagamentoBradesco240(m) == FormaBradesco240::Nenhuma)
         loga(msgModalidadeNaoGerada(m));
 
-    const ValoresItem v = valoresBradesco240(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
+    const ValoresItem v = ValoresFebraban240(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
     // A DARF Simples whose rate cannot be worked out, or does not fit its seven digits.
     if (m == QLatin1String("18")) {
         const QString recusa = ChecaDarfSimples(item, v.nominal, 7);
@@ -588,7 +570,7 @@ private:
 
     void escreveItem(const LinhaRemessa& item) override
     {
-        const ValoresItem v = valoresBradesco240(item, dataPagamento_, agora_.date());
+        const ValoresItem v = ValoresFebraban240(item, dataPagamento_, agora_.date());
         switch (forma_) {
         case FormaBradesco240::Credito:
             segmentoA(item, v);

@@ -227,7 +227,7 @@ void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pag
     if (!m.isEmpty() && FormaPagamentoCNAB240(m) == FormaCNAB240::Nenhuma)
         loga(msgModalidadeNaoGerada(m));
 
-    const ValoresItem v = CalculaValoresSoma(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
+    const ValoresItem v = ValoresFebraban240(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
     // A DARF Simples whose rate cannot be worked out, or does not fit its seven digits.
     if (m == QLatin1String("18")) {
         const QString recusa = ChecaDarfSimples(item, v.nominal, 7);
@@ -304,7 +304,7 @@ private:
 
     void escreveItem(const LinhaRemessa& item) override
     {
-        const ValoresItem v = CalculaValoresSoma(item, dataPagamento_, agora_.date());
+        const ValoresItem v = ValoresFebraban240(item, dataPagamento_, agora_.date());
         switch (forma_) {
         case FormaCNAB240::Credito:
             segmentoA(item, v);
