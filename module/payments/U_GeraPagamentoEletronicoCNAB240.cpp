@@ -247,6 +247,8 @@ public:
         : EscritaFebraban240(fonte, saida, totais, QString())
     {
         banco_ = parametro_.texto(QStringLiteral("CODIGO_BANCO"));
+        // A batch without lotes still gets its file header: a trailer alone is no file a bank reads.
+        headerSemLotes_ = true;
     }
 
 private:
@@ -263,7 +265,6 @@ private:
             .texto("DENSIDADE", parametro_.textoAparado(QStringLiteral("DENSIDADE_GRAVACAO_PAGFOR")))
             .texto("PIX", pagamento_.inteiro(QStringLiteral("REMESSA_PIX")) == 1 ? QStringLiteral("PIX") : QString());
         grava(r.linha(), true);
-        headerEscrito_ = true;
     }
 
     // The lote's layout version: the FEBRABAN one of its kind of payment; for bank 41 the credits
@@ -368,13 +369,9 @@ private:
 
     void trailerArquivo(int quantidadeLotes) override
     {
-        // A batch without lotes still gets its file header: a trailer alone is no file a bank reads.
-        if (!headerEscrito_)
-            headerArquivo();
         EscritaFebraban240::trailerArquivo(cnab240::TrailerArquivo(), quantidadeLotes);
     }
 
-    bool headerEscrito_ = false;
     FormaCNAB240 forma_ = FormaCNAB240::Nenhuma;
 };
 
