@@ -11,3 +11,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_brasil, quira::payments::
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_santander, quira::payments::GeraPagamentoEletronicoSantander)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_real, quira::payments::GeraPagamentoEletronicoReal)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_cnab240, quira::payments::GeraPagamentoEletronicoCNAB240)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_hsbc, quira::payments::GeraPagamentoEletronicoHSBC)

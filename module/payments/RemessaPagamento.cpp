@@ -7,6 +7,7 @@
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RegistroFixo.h"
 #include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
+#include "module/payments/U_GeraPagamentoEletronicoHSBC.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_GeraPagamentoEletronicoReal.h"
 #include "module/payments/U_GeraPagamentoEletronicoSantander.h"
@@ -640,6 +641,12 @@ void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco** tela, TF_Envia
 void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteReal leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteHSBC leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 

@@ -82,5 +82,7 @@ void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco** tela, TF_Envia
 void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 // The body of ex_gera_pagamento_eletronico_cnab240.
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
+// The body of ex_gera_pagamento_eletronico_hsbc.
+void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
 } // namespace quira::payments
