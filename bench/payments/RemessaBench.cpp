@@ -144,6 +144,13 @@ void BM_RemessaCNAB240(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaCNAB240)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The HSBC demo batch 661: nine title items.
+void BM_RemessaHSBC(benchmark::State& state)
+{
+    remessa(state, {661, 9, payments::GeraPagamentoEletronicoHSBC});
+}
+BENCHMARK(BM_RemessaHSBC)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

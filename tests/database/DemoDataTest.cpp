@@ -145,7 +145,8 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
 TEST(DemoData, TheDemoRemittanceFilesCarryValidBarcodes)
 {
     for (const auto& [name, expected] : {std::pair{"itau_demo.REM", 2}, std::pair{"bradesco_cnab240_demo.REM", 2},
-                                          std::pair{"real_demo.REM", 2}, std::pair{"cnab240_demo.REM", 2}}) {
+                                          std::pair{"real_demo.REM", 2}, std::pair{"cnab240_demo.REM", 2},
+                                          std::pair{"hsbc_demo.REM", 2}}) {
         QFile file(test::dataFile(QStringLiteral("payments/") + QLatin1String(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         int checked = 0;

@@ -133,9 +133,10 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             return found.size() == 1 ? found.first() : nullptr;
         };
         // The demo's own batch 1, then 501 (with the Bradesco batch 521, the Banco do Brasil batch
-        // 541, the Santander batch 561 and the Sicoob batch 621 of the same date) and 601 by payment date.
+        // 541, the Santander batch 561, the Banco Real batch 581, the Sicoob batch 621 and the HSBC
+        // batch 661 of the same date) and 601 by payment date.
         ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("581") && row("621") && row("601")
-                    && !row("602"));
+                    && row("661") && !row("602"));
         const int listed = batches->topLevelItemCount();
         EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
@@ -147,6 +148,8 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(row("581")->text(5), QStringLiteral("disponível"));
         EXPECT_TRUE(row("621")->text(3).startsWith(QStringLiteral("756 - "))) << row("621")->text(3).toStdString();
         EXPECT_EQ(row("621")->text(5), QStringLiteral("disponível"));
+        EXPECT_TRUE(row("661")->text(3).startsWith(QStringLiteral("399 - "))) << row("661")->text(3).toStdString();
+        EXPECT_EQ(row("661")->text(5), QStringLiteral("disponível"));
         EXPECT_EQ(row("501")->text(2), QStringLiteral("10/03/2025"));
         EXPECT_TRUE(row("501")->text(3).startsWith(QStringLiteral("341 - "))) << row("501")->text(3).toStdString();
         EXPECT_EQ(row("501")->text(5), QStringLiteral("disponível"));
@@ -254,6 +257,19 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(sicoob), readFile(test::dataFile(QStringLiteral("payments/cnab240_demo.REM"))));
         EXPECT_FALSE(row("621"));
+
+        // And the HSBC batch through its own.
+        batches->setCurrentItem(row("661"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString hsbc = folder + QStringLiteral("PG070306.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + hsbc + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(hsbc), readFile(test::dataFile(QStringLiteral("payments/hsbc_demo.REM"))));
+        EXPECT_FALSE(row("661"));
         screen->close();
     }
     Clock::reset();

@@ -56,5 +56,10 @@ grep -Eq "^information: Arquivo $folder/PG[0-9]{4}01\.REM gerado !$" <<<"$out" |
 out="$("$ROOT/scripts/demo" --batch remessa 581 2>/dev/null)" || fail "Banco Real send exited $?: $out"
 grep -Eq "^information: Arquivo $folder/PG[0-9]{4}02\.REM gerado !$" <<<"$out" || fail "no Banco Real file message: $out"
 [ "$(ls "$folder" | wc -l)" = 3 ] || fail "expected three files in $folder: $(ls "$folder")"
+
+# And the HSBC batch of the same day, under the next number.
+out="$("$ROOT/scripts/demo" --batch remessa 661 2>/dev/null)" || fail "HSBC send exited $?: $out"
+grep -Eq "^information: Arquivo $folder/PG[0-9]{4}03\.REM gerado !$" <<<"$out" || fail "no HSBC file message: $out"
+[ "$(ls "$folder" | wc -l)" = 4 ] || fail "expected four files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
-echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco and Banco Real batches sent"
+echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco, Banco Real and HSBC batches sent"
