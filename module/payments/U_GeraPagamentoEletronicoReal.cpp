@@ -98,6 +98,14 @@ std::int64_t centavosDe(const LinhaRemessa& linha, const char* coluna)
     return centavos(linha.numero(QLatin1String(coluna)));
 }
 
+// The principal of a tax record that carries the fine and the interest beside it (DARF, DARF
+// Simples, GARE): what is paid less those two, plus the deductions, so that the record adds up
+// whether or not the two were counted among the item's additions.
+std::int64_t principalTributo(const LinhaRemessa& item, const ValoresItem& v)
+{
+    return v.bruto - centavosDe(item, "MULTA") - centavosDe(item, "VALOR_MORA") + v.deducoes;
+}
+
 bool entre(const QString& m, int de, int ate)
 {
     bool ok = false;
@@ -450,7 +458,7 @@ void LeiauteReal::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
     const ValoresItem v = CalculaValoresDuasPartes(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today(),
                                                    DescontoDiarioReal);
     if (modalidade == QLatin1String("18")) {
-        const QString recusa = ChecaDarfSimples(item, v.nominal, 7);
+        const QString recusa = ChecaDarfSimples(item, principalTributo(item, v), 7);
         if (!recusa.isEmpty())
             loga(recusa);
     }
@@ -470,11 +478,12 @@ void LeiauteReal::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
         const std::int64_t multa = centavosDe(item, "MULTA");
         const std::int64_t mora = centavosDe(item, "VALOR_MORA");
         if (modalidade == QLatin1String("16") || entre(modalidade, 22, 24))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, multa, mora}, loga);
+            ChecaValoresNegativos(item, {v.bruto, principalTributo(item, v), multa, mora}, loga);
         else if (modalidade == QLatin1String("17"))
             ChecaValoresNegativos(item, {v.bruto, v.nominal, v.acrescimos}, loga);
         else if (modalidade == QLatin1String("18"))
-            ChecaValoresNegativos(item, {v.bruto, v.nominal, centavosDe(item, "VALOR_RECEITA_BRUTA_ACUMULADA"), multa, mora}, loga);
+            ChecaValoresNegativos(item, {v.bruto, principalTributo(item, v), centavosDe(item, "VALOR_RECEITA_BRUTA_ACUMULADA"), multa, mora},
+                                  loga);
         else   // the vehicle taxes write what is paid alone
             ChecaValoresNegativos(item, {v.bruto}, loga);
         break;
@@ -665,10 +674,11 @@ private:
             .texto("IDENTIFICADOR_TRIBUTO", lote_->modalidade);
         const std::int64_t multa = centavosDe(item, "MULTA");
         const std::int64_t mora = centavosDe(item, "VALOR_MORA");
+        const std::int64_t principal = principalTributo(item, v);
         if (m == QLatin1String("16")) {
             r.texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_REFERENCIA_TRIBUTO", texto("NUMERO_REFERENCIA_TRIBUTO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("MULTA", multa)
                 .valor("VALOR_MORA", mora)
                 .data("DATA_VENCIMENTO", item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")));
@@ -680,8 +690,8 @@ private:
             const std::int64_t receita = centavosDe(item, "VALOR_RECEITA_BRUTA_ACUMULADA");
             r.texto("EXERCICIO", texto("EXERCICIO"))
                 .valor("VALOR_RECEITA_BRUTA_ACUMULADA", receita)
-                .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(v.nominal, receita), 7))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .texto("PERCENTUAL", TextoCentavos(PercentualDarfSimples(principal, receita), 7))
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("MULTA", multa)
                 .valor("VALOR_MORA", mora);
         } else if (entre(m, 22, 24)) {
@@ -690,7 +700,7 @@ private:
                 .texto("CODIGO_DIVIDA_ATIVA", DigitosDe(item, "CODIGO_DIVIDA_ATIVA"))
                 .texto("EXERCICIO", texto("EXERCICIO"))
                 .texto("NUMERO_PARCELA_NOTIFICACAO", DigitosDe(item, "NUMERO_PARCELA_NOTIFICACAO"))
-                .valor("VALOR_PRINCIPAL", v.nominal)
+                .valor("VALOR_PRINCIPAL", principal)
                 .valor("VALOR_MORA", mora)
                 .valor("MULTA", multa);
         } else {   // 25, 26, 27

@@ -308,3 +308,42 @@ TEST(GeraPagamentoEletronicoReal, ItemChecks)
         EXPECT_EQ(registradas, c.mensagens) << c.nome;
     }
 }
+
+TEST(GeraPagamentoEletronicoReal, TaxRecordsAddUpToWhatThePaymentPays)
+{
+    // The principal, the fine and the interest a tax record carries make up what it pays (96-110),
+    // whatever the title's expenses and whether the fine counted: a fine kept on a title paid on
+    // time, expenses beside a late fine.
+    RelogioFixo relogio(Agora);
+    struct Bloco {
+        const char* modalidade;
+        int principal, multa, mora, largura;   // where the three amounts start, and their width
+    } blocos[] = {{"16", 160, 175, 190, 15}, {"18", 165, 180, 195, 15}, {"22", 187, 216, 202, 14}, {"24", 187, 216, 202, 14}};
+    struct Caso {
+        const char* nome;
+        double despesas, multa, moraDiaria, dias;
+    } casos[] = {
+        {"em dia com multa cadastrada", 0, 20, 6, 0},
+        {"atrasado com despesas, multa e mora", 5, 20, 6, 5},
+        {"atrasado com multa e mora", 0, 20, 6, 5},
+    };
+    for (const Bloco& b : blocos) {
+        for (const Caso& c : casos) {
+            FonteRemessaMemoria fonte;
+            preparaLote(fonte);
+            LinhaMemoria& i = item(fonte, "22", b.modalidade, 1000.00, 1);
+            i.define("DESPESAS", c.despesas);
+            i.define("MULTA", c.multa);
+            i.define("MORA_DIARIA", c.moraDiaria);
+            i.define("DIAS_ATRASO", c.dias);
+            i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100000.0);
+            const QByteArray n = lote(escreve(fonte), b.modalidade)[1];
+            const qint64 partes = em(n, b.principal, b.principal + 14).toLongLong()
+                                  + em(n, b.multa, b.multa + b.largura - 1).toLongLong()
+                                  + em(n, b.mora, b.mora + b.largura - 1).toLongLong();
+            EXPECT_EQ(em(n, 96, 110), "000000000100000") << b.modalidade << " " << c.nome;
+            EXPECT_EQ(partes, 100000) << b.modalidade << " " << c.nome;
+            EXPECT_EQ(em(n, b.multa, b.multa + b.largura - 1).toLongLong(), qint64(c.multa * 100)) << b.modalidade << " " << c.nome;
+        }
+    }
+}
