@@ -12,3 +12,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_santander, quira::payment
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_real, quira::payments::GeraPagamentoEletronicoReal)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_cnab240, quira::payments::GeraPagamentoEletronicoCNAB240)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_hsbc, quira::payments::GeraPagamentoEletronicoHSBC)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_safra, quira::payments::GeraPagamentoEletronicoSafra)

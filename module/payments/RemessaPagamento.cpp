@@ -10,6 +10,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoHSBC.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_GeraPagamentoEletronicoReal.h"
+#include "module/payments/U_GeraPagamentoEletronicoSafra.h"
 #include "module/payments/U_GeraPagamentoEletronicoSantander.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "module/payments/VerificaArquivoRemessa.h"
@@ -647,6 +648,12 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteHSBC leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteSafra leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 

@@ -84,5 +84,7 @@ void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 // The body of ex_gera_pagamento_eletronico_hsbc.
 void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
+// The body of ex_gera_pagamento_eletronico_safra.
+void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
 } // namespace quira::payments
