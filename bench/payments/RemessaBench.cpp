@@ -151,6 +151,13 @@ void BM_RemessaHSBC(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaHSBC)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The Safra demo batch 701: six title items.
+void BM_RemessaSafra(benchmark::State& state)
+{
+    remessa(state, {701, 6, payments::GeraPagamentoEletronicoSafra});
+}
+BENCHMARK(BM_RemessaSafra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
