@@ -1,6 +1,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoHSBC.h"
 #include "module/payments/MensagensRemessa.h"
 #include "platform/base/Clock.h"
+#include "tests/module/payments/LinhasRemessaTeste.h"
 #include "platform/base/Errors.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@ using namespace quira::payments;
 
 namespace {
 
-struct RelogioFixo {
-    explicit RelogioFixo(const QDateTime& momento) { Clock::setFixed(momento); }
-    ~RelogioFixo() { Clock::reset(); }
-};
+using test::RelogioFixo;
 
 const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 20, 30));
 
@@ -67,41 +65,12 @@ LinhaMemoria& item(FonteRemessaMemoria& fonte, const char* finalidade, const cha
 
 QList<QByteArray> escreve(FonteRemessaMemoria& fonte, TotaisRemessa* totais = nullptr)
 {
-    SaidaMemoria saida;
-    TotaisRemessa t;
-    LeiauteHSBC().escreve(fonte, saida, totais ? *totais : t);
-    QList<QByteArray> linhas = saida.conteudo().split('\n');
-    linhas.removeLast();
-    for (QByteArray& l : linhas)
-        l.chop(1);
-    return linhas;
+    return test::EscreveLinhas<LeiauteHSBC>(fonte, totais);
 }
 
-QByteArray em(const QByteArray& linha, int inicio, int fim)
-{
-    return linha.mid(inicio - 1, fim - inicio + 1);
-}
-
-// The lines of the lote of a modality, its header first and its trailer last.
-QList<QByteArray> lote(const QList<QByteArray>& linhas, const char* modalidade)
-{
-    QList<QByteArray> r;
-    for (const QByteArray& l : linhas) {
-        if (l[7] == '1' && em(l, 12, 13) == modalidade)
-            r = {l};
-        else if (!r.isEmpty() && r.back()[7] != '5')
-            r << l;
-    }
-    return r;
-}
-
-QStringList segmentos(const QList<QByteArray>& lote)
-{
-    QStringList r;
-    for (const QByteArray& l : lote.mid(1, lote.size() - 2))
-        r << QString::fromLatin1(em(l, 14, 14) + em(l, 9, 13));
-    return r;
-}
+const auto em = test::Em;
+const auto lote = test::LoteDaModalidade;
+const auto segmentos = test::Segmentos;
 
 QStringList checa(const LinhaRemessa& item, const LinhaRemessa& pagamento)
 {

@@ -1,14 +1,9 @@
 // The Banco Real remittance run by the job frame on the demo database: batch 581.
 
-#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
-#include "module/foundation/CheckDigits.h"
 #include "module/payments/RemessaPagamento.h"
-#include "module/payments/VerificaArquivoRemessa.h"
 #include "platform/base/Errors.h"
 #include "tests/module/payments/RemessaJobTest.h"
 #include "tests/support/TestEnv.h"
-
-#include <QFile>
 
 using namespace quira;
 using namespace quira::payments;
@@ -17,24 +12,10 @@ namespace {
 
 const QString Cancelado = QStringLiteral("Envio do arquivo cancelado !");
 
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-    return f.readAll();
-}
-
 class RemessaRealTest : public test::RemessaJobTest {
 protected:
     RemessaRealTest() : RemessaJobTest(581) {}
 
-    // The changes, then the screens on the batch again.
-    void altera(const QStringList& alteracoes)
-    {
-        for (const QString& sql : alteracoes)
-            banco.executa(sql);
-        banco.posicionaLote();
-    }
     void envia() { GeraPagamentoEletronicoReal(&banco.tela, banco.senha); }
 };
 
@@ -65,29 +46,7 @@ TEST_F(RemessaRealTest, TheDemoBatchGivesItsFileAndIsMarkedSent)
     EXPECT_EQ(EstadoRemessaAtual().erroRemessa, 0);
     EXPECT_TRUE(relatorios.empty());
 
-    int barras = 0;
-    const QList<QByteArray> linhas = gerado.split('\n');
-    for (const QByteArray& l : linhas.mid(0, linhas.size() - 1)) {
-        ASSERT_TRUE(l.endsWith('\r'));
-        EXPECT_EQ(l.size(), 241);
-        if (l[13] == 'J') {
-            EXPECT_TRUE(ValidaCodigoBarras(QString::fromLatin1(l.mid(17, 44)))) << l.constData();
-            ++barras;
-        }
-    }
-    EXPECT_EQ(barras, 2);
-
-    // The checker's reading of bank 356 accepts it, its totals those the job kept.
-    DadosVerificacao dados;
-    dados.codigoBanco = 356;
-    dados.leiaute = QStringLiteral("CNAB 240");
-    dados.totais.valorGerado = banco.senha->ValorGerado;
-    dados.totais.valorPagamento = banco.senha->ValorPagamento;
-    dados.totais.qtdeRegistros = banco.senha->QtdeRegistros;
-    dados.totais.qtdeRegistrosControle = banco.senha->QtdeRegistrosControle;
-    dados.totais.qtdeTitulosGerados = EstadoRemessaAtual().qtdeTitulosGerados;
-    const ResultadoVerificacao r = VerificaArquivoRemessa(gerado, dados);
-    EXPECT_TRUE(r.aprovado()) << r.mensagens.join(u'|').toStdString();
+    confereArquivo(gerado, 356, 2);
 }
 
 TEST_P(RemessaRealRecusa, IsLoggedAndCancelsTheJob)
@@ -95,11 +54,7 @@ TEST_P(RemessaRealRecusa, IsLoggedAndCancelsTheJob)
     altera(GetParam().alteracoes);
     dialogos->ExpectMessage(ui::mtInformation, Cancelado, ui::mrOk);
     EXPECT_THROW(envia(), EAbort);
-    ASSERT_EQ(relatorios.size(), 1u);
-    QStringList linhas;
-    for (const LinhaLogRemessa& l : relatorios.front().linhas)
-        linhas << QStringLiteral("%1|%2|%3").arg(l.sequencialTitulo).arg(l.codigoFornecedor).arg(l.observacao);
-    EXPECT_EQ(linhas, GetParam().linhas);
+    EXPECT_EQ(linhasRelatorio(), GetParam().linhas);
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(situacao(), QStringLiteral("A"));
 }
