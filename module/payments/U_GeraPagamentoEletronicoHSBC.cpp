@@ -174,7 +174,7 @@ const LeiauteRegistro& SegmentoD()
         {"BRANCOS_15", 15, 25, F::Fixo},
         {"CNPJ_FAVORECIDO", 40, 14, F::Numerico},
         {"CODIGO_PARAMETRO_PAG_INSS", 54, 4, F::Numerico},
-        {"COMPETENCIA", 58, 6, F::Numerico},
+        {"DATA_VENCIMENTO", 58, 6, F::Numerico},   // the competence: month and year
         {"VALOR_INSS", 64, 15, F::Valor},
         {"VALOR_OUTRAS_ENTIDADES", 79, 15, F::Fixo, {}, "000000000000000"},
         {"ACRESCIMOS", 94, 15, F::Valor},
@@ -440,7 +440,7 @@ private:
         Registro r = detalhe(hsbc::SegmentoD());
         r.texto("CNPJ_FAVORECIDO", inscricao14(doItem("CNPJ_FAVORECIDO")))
             .texto("CODIGO_PARAMETRO_PAG_INSS", doItem("CODIGO_PARAMETRO_PAG_INSS"))
-            .texto("COMPETENCIA", doItem("DATA_VENCIMENTO").mid(2, 6))
+            .texto("DATA_VENCIMENTO", doItem("DATA_VENCIMENTO").mid(2, 6))
             .valor("VALOR_INSS", valores_.bruto - valores_.acrescimos)
             .valor("ACRESCIMOS", valores_.acrescimos);
         grava(r.linha(), false);
