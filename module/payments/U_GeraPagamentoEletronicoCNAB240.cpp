@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quira::payments {
@@ -215,7 +216,13 @@ void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pag
         && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
         && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
         loga(MsgNumeroTitulo);
-    if (!parametro_ || Vazio(*parametro_, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR") || Vazio(*parametro_, "DENSIDADE_GRAVACAO_PAGFOR"))
+    // The version and the density are numeric fields of 3 and 5 columns: one that is not digits
+    // or does not fit is no better filled than an empty one.
+    auto cadastroCorreto = [&](const char* coluna, int largura) {
+        const QString v = parametro_->textoAparado(QLatin1String(coluna));
+        return !v.isEmpty() && v.size() <= largura && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (!parametro_ || !cadastroCorreto("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", 3) || !cadastroCorreto("DENSIDADE_GRAVACAO_PAGFOR", 5))
         loga(QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão preenchidos "
                             "corretamente no Cadastro do Banco ")
              + (parametro_ ? parametro_->texto(QStringLiteral("CODIGO_BANCO")) : QString()));

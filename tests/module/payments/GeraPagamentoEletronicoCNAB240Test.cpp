@@ -316,6 +316,37 @@ TEST(GeraPagamentoEletronicoCNAB240, ItemChecks)
     }
 }
 
+// The bank register's version and density go to numeric fields of 3 and 5 columns: a value with
+// letters, or one too long for its field, is refused as an empty one is, never written.
+TEST(GeraPagamentoEletronicoCNAB240, TheRegisterVersionAndDensityMustFitTheirFields)
+{
+    RelogioFixo relogio;
+    const QString cadastro = QStringLiteral("Os campos \"Versão Layout Arquivo\" e \"Densidade Gravação Remessa\" não estão "
+                                            "preenchidos corretamente no Cadastro do Banco 756");
+    struct Caso {
+        const char* versao;
+        const char* densidade;
+        bool recusado;
+    } casos[] = {
+        {"089", "01600", false}, {" 89 ", "1600", false}, {"v8", "01600", true}, {"0890", "01600", true},
+        {"089", "16OO", true},   {"089", "016000", true}, {"8.9", "01600", true},
+    };
+    for (const Caso& c : casos) {
+        Lote lote;
+        lote.fonte.defineParametro().define("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", c.versao);
+        lote.fonte.defineParametro().define("DENSIDADE_GRAVACAO_PAGFOR", c.densidade);
+        LinhaMemoria& item = lote.item("01", 100.0);
+        item.define("CODIGO_BANCO_FORNECEDOR", 341);
+        LinhaMemoria pagamento(FonteRemessaMemoria::colunasPagamento());
+        pagamento.define("DATA_PAGAMENTO", Hoje);
+        QStringList logadas;
+        LeiauteCNAB240 leiaute;
+        leiaute.preparaChecagem(lote.fonte.parametro());
+        leiaute.checaItem(item, pagamento, [&](const QString& m, double, double) { logadas << m; });
+        EXPECT_EQ(logadas, c.recusado ? QStringList{cadastro} : QStringList{}) << c.versao << " / " << c.densidade;
+    }
+}
+
 // A batch without lotes: the file header and the file trailer, which the checker accepts.
 TEST(GeraPagamentoEletronicoCNAB240, ABatchWithoutLotesGetsHeaderAndTrailer)
 {
