@@ -624,9 +624,8 @@ void Dataset::appendFetchedRow(const Statement& st)
         switch (kind) {
         case CellText: {
             c.text.offset = quint32(out - start);
-            // As QString::fromUtf8 reads it: a leading byte-order mark is kept, bad bytes replaced.
-            thread_local QStringDecoder utf8(QStringDecoder::Utf8,
-                                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            // As QString::fromUtf8 reads it: a leading byte-order mark is dropped, bad bytes replaced.
+            thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(d.data, d.size));
             c.text.size = quint32(reinterpret_cast<char16_t*>(end) - out);
             out = reinterpret_cast<char16_t*>(end);
@@ -718,18 +717,23 @@ bool Dataset::lastFromEnd()
 {
     if (!fetchOnDemand_ || fetchedAll_ || state_ != dsBrowse || UpdatesPending() || !canReadFromEnd())
         return false;
+    readLastRows(1);
+    return true;
+}
+
+void Dataset::readLastRows(int rows)
+{
     closeCursor();
     clearRows();
     fetchedAll_ = true;
     rowsBeforePending_ = true;
     try {
-        while (view_.empty() && rowsBeforePending_)
-            readRowsBefore(priorBatch());
+        while (int(view_.size()) < rows && rowsBeforePending_)
+            readRowsBefore(std::max(priorBatch(), rows - int(view_.size())));
     } catch (const EDatabaseError&) {
         // The statement did run in its own order: read it so, as outside grid mode.
         reopenFromStart(-1);
     }
-    return true;
 }
 
 void Dataset::reopenFromStart(int rows)
@@ -1400,8 +1404,15 @@ void Dataset::Refresh()
         for (int k : keys)
             keyValues << cellValue(r, k);
     const int oldIndex = cur_;
-    reopenFromStart(fetchOnDemand_ ? std::max(FetchBatch, oldIndex + 1) : -1);
-    int target = std::max(oldIndex, 0);
+    // After Last in grid mode the rows held end at the last row and positions count from the
+    // first one held: the rows are read again from the end, the position kept from the last row.
+    const bool fromEnd = rowsBeforePending_;
+    const int fromLast = int(view_.size()) - 1 - std::max(oldIndex, 0);
+    if (fromEnd)
+        readLastRows(fromLast + 1);
+    else
+        reopenFromStart(fetchOnDemand_ ? std::max(FetchBatch, oldIndex + 1) : -1);
+    int target = -1;
     if (!keys.empty() && !keyValues.isEmpty()) {
         FetchAll();
         for (size_t i = 0; i < view_.size(); ++i)
@@ -1410,6 +1421,8 @@ void Dataset::Refresh()
                 break;
             }
     }
+    if (target < 0)
+        target = fromEnd ? std::max(int(view_.size()) - 1 - fromLast, 0) : std::max(oldIndex, 0);
     setCurrent(target, false);
     bof_ = cur_ <= 0;
     eof_ = view_.empty();

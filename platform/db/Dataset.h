@@ -288,6 +288,8 @@ private:
     bool rowVisible(Row* row);
     void ensureFetched(int index);
     bool lastFromEnd();
+    // Throws the rows away and reads at least `rows` of the last ones from the end.
+    void readLastRows(int rows);
     int readRowsBefore(int max);
     int priorBatch() const;
     // Runs the statement again from its first row, reading `rows` of them (all when negative).

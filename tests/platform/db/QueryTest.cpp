@@ -410,6 +410,31 @@ TEST(QueryGridMode, LastReadsFromTheEndAndPriorWalksBackToTheFirstRow)
     }
 }
 
+// Refresh after Last in grid mode keeps the cursor on the row it was on, counted from the last
+// row when no key field names it, without reading every row.
+TEST(QueryGridMode, RefreshAfterLastStaysOnItsRow)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10), nome varchar2(10))",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) select x, 'i' || x from c"});
+    for (const int back : {0, 2, 600}) {
+        SCOPED_TRACE(back);
+        Query q;
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(true);
+        q.SQL().SetText("select id, nome from item order by id");
+        q.Open();
+        q.Last();
+        q.MoveBy(-back);
+        ASSERT_EQ(q.FieldByName("ID")->AsInteger(), 3000 - back);
+        q.Refresh();
+        EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 3000 - back);
+        EXPECT_LT(q.FetchedRecordCount(), 3000);
+        q.Next();
+        EXPECT_EQ(q.FieldByName("ID")->AsInteger(), std::min(3000, 3001 - back));
+    }
+}
+
 // After Last in grid mode: First reads from the first row again, a bookmark of a row no longer
 // held finds it by its key, RecordCount and Locate answer for the whole statement, and pending
 // cached updates keep the rows they are in.

@@ -202,4 +202,32 @@ TEST(RowStorage, HandedOutTextsStayIndependent)
     EXPECT_EQ(QString::fromUtf16(b.utf16()), QStringLiteral("segundo"));   // terminated where it ends
 }
 
+// A text is read alike whether the cursor takes it straight from the engine or from the rows it
+// read ahead of a write (a text starting with a byte-order mark, bytes that are no UTF-8).
+TEST(RowStorage, TextsReadAlikeStraightAndReadAhead)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (k number(5), a varchar2(20))",
+              "insert into t values (1, cast(x'efbbbf41' as text))", "insert into t values (2, cast(x'efbbbf41' as text))",
+              "insert into t values (3, cast(x'41c328ff' as text))", "insert into t values (4, cast(x'41c328ff' as text))"});
+    Query q;
+    q.SetDatabase(db.get());
+    q.SetFetchOnDemand(true);
+    q.SQL().SetText("select k, a from t order by k");
+    q.Open();
+    const QString bomStraight = q.Fields(1)->AsString();
+    q.Next();
+    q.Next();
+    const QString badStraight = q.Fields(1)->AsString();
+    q.Close();
+    q.Open();
+    run(*db, {"insert into t values (5, 'x')"});   // the cursor reads the rest ahead of the write
+    const QString bomAhead = q.Fields(1)->AsString();
+    q.Next();
+    q.Next();
+    EXPECT_EQ(bomStraight, bomAhead);
+    EXPECT_EQ(bomStraight, QStringLiteral("A"));
+    EXPECT_EQ(badStraight, q.Fields(1)->AsString());
+}
+
 } // namespace
