@@ -186,7 +186,7 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
     }
     // Grid mode reads the last rows by the statement in the opposite order, which mirrors this
     // one exactly only when no two rows tie: the row number of a single table breaks ties, else
-    // every column but the blobs, by position.
+    // every column by position (long texts and blobs too: rows may differ in those alone).
     orders_ = {};
     if (FetchOnDemand()) {
         std::vector<QStringList> tieBreaks;
@@ -200,8 +200,7 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
             tieBreaks.push_back({rowKey});
         QStringList columnsInOrder;
         for (int c = 0; c < n; ++c)
-            if (columns[size_t(c)].type != FieldType::Blob && columns[size_t(c)].type != FieldType::Memo)
-                columnsInOrder << QString::number(c + 1);
+            columnsInOrder << QString::number(c + 1);
         tieBreaks.push_back(columnsInOrder);
         for (const QStringList& tieBreak : tieBreaks) {
             orders_ = bothOrders(text, tieBreak);

@@ -358,16 +358,17 @@ TEST(QueryColumnKinds, ColumnAUnionArmLeavesNullTakesTheKindOfItsFirstValue)
 TEST(QueryGridMode, LastReadsFromTheEndAndPriorWalksBackToTheFirstRow)
 {
     auto db = memoryDatabase();
-    run(*db, {"create table item (id number(10), grupo number(4), nome varchar2(10))",
+    run(*db, {"create table item (id number(10), grupo number(4), nome varchar2(10), obs clob)",
               "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 1500)"
-              " select x, case when x % 11 = 0 then null else x % 7 end, 'i' || (x % 13) from c",
-              "create view visao as select grupo, nome from item"});
+              " select x, case when x % 11 = 0 then null else x % 7 end, 'i' || (x % 13), 'o' || x from c",
+              "create view visao as select grupo, nome, obs from item"});
     const char* statements[] = {
         "select id, grupo, nome from item order by grupo desc nulls first",
         "select grupo, nome from item order by grupo",           // rows that tie in every column
         "select nome, id, grupo from item order by nome desc, grupo nulls first",
         "select i.id, i.nome from item i where i.grupo <> :G order by 2, 1 desc -- remark",
         "select grupo, nome from visao order by grupo desc",      // a view: ties broken by the columns
+        "select grupo, nome, obs from visao order by grupo",      // rows that differ in a long text alone
     };
     for (const char* sql : statements) {
         SCOPED_TRACE(sql);
