@@ -13,3 +13,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_real, quira::payments::Ge
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_cnab240, quira::payments::GeraPagamentoEletronicoCNAB240)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_hsbc, quira::payments::GeraPagamentoEletronicoHSBC)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_safra, quira::payments::GeraPagamentoEletronicoSafra)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_unibanco, quira::payments::GeraPagamentoEletronicoUnibanco)

@@ -11,6 +11,7 @@
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_GeraPagamentoEletronicoReal.h"
 #include "module/payments/U_GeraPagamentoEletronicoSafra.h"
+#include "module/payments/U_GeraPagamentoEletronicoUnibanco.h"
 #include "module/payments/U_GeraPagamentoEletronicoSantander.h"
 #include "module/payments/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "module/payments/VerificaArquivoRemessa.h"
@@ -654,6 +655,12 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteSafra leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteUnibanco leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 

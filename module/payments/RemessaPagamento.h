@@ -86,5 +86,7 @@ void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_
 void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 // The body of ex_gera_pagamento_eletronico_safra.
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
+// The body of ex_gera_pagamento_eletronico_unibanco.
+void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
 } // namespace quira::payments
