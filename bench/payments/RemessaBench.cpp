@@ -158,6 +158,13 @@ void BM_RemessaSafra(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaSafra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The Citibank demo batch 721: five title items.
+void BM_RemessaCitiBank(benchmark::State& state)
+{
+    remessa(state, {721, 5, payments::GeraPagamentoEletronicoCitiBank});
+}
+BENCHMARK(BM_RemessaCitiBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

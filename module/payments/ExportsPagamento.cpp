@@ -14,3 +14,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_cnab240, quira::payments:
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_hsbc, quira::payments::GeraPagamentoEletronicoHSBC)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_safra, quira::payments::GeraPagamentoEletronicoSafra)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_unibanco, quira::payments::GeraPagamentoEletronicoUnibanco)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_citibank, quira::payments::GeraPagamentoEletronicoCitiBank)

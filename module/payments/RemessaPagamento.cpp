@@ -7,6 +7,7 @@
 #include "module/payments/MensagensRemessa.h"
 #include "module/payments/RegistroFixo.h"
 #include "module/payments/U_GeraPagamentoEletronicoBrasil.h"
+#include "module/payments/U_GeraPagamentoEletronicoCitiBank.h"
 #include "module/payments/U_GeraPagamentoEletronicoHSBC.h"
 #include "module/payments/U_GeraPagamentoEletronicoItau.h"
 #include "module/payments/U_GeraPagamentoEletronicoReal.h"
@@ -661,6 +662,12 @@ void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pa
 void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
 {
     LeiauteUnibanco leiaute;
+    ExecutaRemessa(leiaute, tela, senha);
+}
+
+void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha)
+{
+    LeiauteCitiBank leiaute;
     ExecutaRemessa(leiaute, tela, senha);
 }
 

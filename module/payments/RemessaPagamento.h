@@ -88,5 +88,7 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pag
 void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 // The body of ex_gera_pagamento_eletronico_unibanco.
 void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
+// The body of ex_gera_pagamento_eletronico_citibank.
+void GeraPagamentoEletronicoCitiBank(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
 } // namespace quira::payments
