@@ -165,6 +165,14 @@ void BM_RemessaCitiBank(benchmark::State& state)
 }
 BENCHMARK(BM_RemessaCitiBank)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The Unibanco demo batch 681: nine title items, one per modality; every kind "2" record computes
+// its control number through one statement on the database.
+void BM_RemessaUnibanco(benchmark::State& state)
+{
+    remessa(state, {681, 9, payments::GeraPagamentoEletronicoUnibanco});
+}
+BENCHMARK(BM_RemessaUnibanco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
