@@ -36,15 +36,20 @@ bool Vazio(const LinhaRemessa& linha, const char* coluna)
     return linha.textoAparado(QLatin1String(coluna)).isEmpty();
 }
 
-bool NumeroTituloValido(const QString& numeroTitulo)
+QString NumeroDocumentoTitulo(const QString& numeroTitulo)
 {
     QString n = numeroTitulo.left(10);
     if (const qsizetype h = n.indexOf(u'-'); h >= 0)
         n.remove(h, 1);
     if (const qsizetype b = n.indexOf(u'/'); b >= 0)
         n.remove(b, 1);
+    return n;
+}
+
+bool NumeroTituloValido(const QString& numeroTitulo)
+{
     double valor = 0;
-    return tryStrToFloat(n, valor);
+    return tryStrToFloat(NumeroDocumentoTitulo(numeroTitulo), valor);
 }
 
 void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador)

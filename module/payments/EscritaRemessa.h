@@ -28,6 +28,9 @@ bool Vazio(const LinhaRemessa& linha, const char* coluna);
 // A title number of modality 01 with document type 01 or 03: its first 10 characters, their first
 // "-" and then their first "/" taken out, must read as a number (as the Brazilian conversion reads it).
 bool NumeroTituloValido(const QString& numeroTitulo);
+// That title number as the document number of a credit: its first 10 characters without their
+// first "-" and their first "/".
+QString NumeroDocumentoTitulo(const QString& numeroTitulo);
 // The parties of a boleto's segment J-52, into the fields of their column names: the payer, the
 // favoured party and, with `sacador`, the drawer (kind, digits of the CNPJ/CPF, name).
 void PartesSegmentoJ52(Registro& registro, const LinhaRemessa& item, bool sacador);

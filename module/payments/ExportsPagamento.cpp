@@ -15,3 +15,4 @@ QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_hsbc, quira::payments::Ge
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_safra, quira::payments::GeraPagamentoEletronicoSafra)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_unibanco, quira::payments::GeraPagamentoEletronicoUnibanco)
 QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_citibank, quira::payments::GeraPagamentoEletronicoCitiBank)
+QUIRA_PAYMENT_FILE_EXPORT(ex_gera_pagamento_eletronico_bradesco, quira::payments::GeraPagamentoEletronicoBradesco)

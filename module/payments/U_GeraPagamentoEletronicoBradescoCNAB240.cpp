@@ -158,6 +158,48 @@ QString versaoLote(FormaBradesco240 forma)
 
 } // namespace
 
+void ChecaContaBoletoBradesco(const LinhaRemessa& item, std::initializer_list<const char*> docTed,
+                              const std::function<void(const QString&)>& loga)
+{
+    const QString m = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
+    const bool banco237 = item.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 237;
+    const bool semAgencia = Vazio(item, "CODIGO_AGENCIA_FORNECEDOR");
+    const bool semDigitoAgencia = Vazio(item, "DIGITO_AGENCIA_FORNECEDOR");
+    const bool semConta = Vazio(item, "CONTA_CORRENTE");
+    const bool semDigitoConta = Vazio(item, "DIGITO_CONTA_CORRENTE");
+    const bool contaIncompleta = semAgencia || semDigitoAgencia || semConta || semDigitoConta;
+    const bool outroBanco = EhUma(m, docTed);
+
+    if (m.isEmpty())
+        loga(MsgModalidade);
+    if ((outroBanco || m == QLatin1String("31")) && Vazio(item, "CODIGO_BANCO_FORNECEDOR"))
+        loga(MsgCodigoBanco);
+    if (m == QLatin1String("31") && banco237 && contaIncompleta)
+        loga(MsgAgenciaContaDigitos);
+    if (m == QLatin1String("02") && (semAgencia || semDigitoAgencia))
+        loga(MsgAgenciaDigito);
+    if (EhUma(m, {"01", "05"}) && contaIncompleta)
+        loga(MsgAgenciaContaDigitos);
+    if (outroBanco && (semAgencia || semConta || semDigitoConta))
+        loga(MsgAgenciaConta);
+    if (m == QLatin1String("31") && banco237 && Vazio(item, "CARTEIRA"))
+        loga(msgCampoZeroModalidade31(QStringLiteral("carteira")));
+    if (m == QLatin1String("31") && banco237 && Vazio(item, "NOSSO_NUMERO"))
+        loga(msgCampoZeroModalidade31(QStringLiteral("Nosso Número")));
+    if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
+        && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
+        && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
+        loga(MsgNumeroTitulo);
+    if (m == QLatin1String("31")) {
+        // The bank's own boletos are read by their own number, the others by their free field.
+        const char* campo = item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237") ? "NOSSO_NUMERO" : "CAMPO_LIVRE";
+        if (item.textoAparado(QLatin1String(campo)).size() <= 4 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE"))
+            loga(MsgCodigoBarras);
+        if (Vazio(item, "FATOR_VENCIMENTO"))
+            loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace bradesco240 {
@@ -451,42 +493,8 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
     const double fornecedor = item.numero(QStringLiteral("CODIGO_FORNECEDOR"));
     auto loga = [&](const QString& mensagem) { registra(mensagem, titulo, fornecedor); };
 
+    ChecaContaBoletoBradesco(item, {"03", "41", "43", "44"}, loga);
     const QString m = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
-    const bool banco237 = item.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 237;
-    const bool semAgencia = Vazio(item, "CODIGO_AGENCIA_FORNECEDOR");
-    const bool semDigitoAgencia = Vazio(item, "DIGITO_AGENCIA_FORNECEDOR");
-    const bool semConta = Vazio(item, "CONTA_CORRENTE");
-    const bool semDigitoConta = Vazio(item, "DIGITO_CONTA_CORRENTE");
-    const bool contaIncompleta = semAgencia || semDigitoAgencia || semConta || semDigitoConta;
-
-    if (m.isEmpty())
-        loga(MsgModalidade);
-    if (EhUma(m, {"03", "41", "43", "44", "31"}) && Vazio(item, "CODIGO_BANCO_FORNECEDOR"))
-        loga(MsgCodigoBanco);
-    if (m == QLatin1String("31") && banco237 && contaIncompleta)
-        loga(MsgAgenciaContaDigitos);
-    if (m == QLatin1String("02") && (semAgencia || semDigitoAgencia))
-        loga(MsgAgenciaDigito);
-    if (EhUma(m, {"01", "05"}) && contaIncompleta)
-        loga(MsgAgenciaContaDigitos);
-    if (EhUma(m, {"03", "41", "43", "44"}) && (semAgencia || semConta || semDigitoConta))
-        loga(MsgAgenciaConta);
-    if (m == QLatin1String("31") && banco237 && Vazio(item, "CARTEIRA"))
-        loga(msgCampoZeroModalidade31(QStringLiteral("carteira")));
-    if (m == QLatin1String("31") && banco237 && Vazio(item, "NOSSO_NUMERO"))
-        loga(msgCampoZeroModalidade31(QStringLiteral("Nosso Número")));
-    if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
-        && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
-        && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))
-        loga(MsgNumeroTitulo);
-    if (m == QLatin1String("31")) {
-        // The bank's own boletos are read by their own number, the others by their free field.
-        const char* campo = item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237") ? "NOSSO_NUMERO" : "CAMPO_LIVRE";
-        if (item.textoAparado(QLatin1String(campo)).size() <= 4 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE"))
-            loga(MsgCodigoBarras);
-        if (Vazio(item, "FATOR_VENCIMENTO"))
-            loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
-    }
 
     // An item that would get no record is refused here, so that a batch is never marked sent
     // for a file that lacks one of its items.

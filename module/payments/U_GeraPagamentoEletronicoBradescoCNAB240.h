@@ -44,6 +44,13 @@ private:
                                       const std::function<void(const QString&)>& loga);
 };
 
+// The checks of an item's bank account and boleto that both Bradesco layouts make, in their
+// order: modality, bank, branch and account by modality (`docTed`: the modalities that credit an
+// account at another bank), a Bradesco boleto's portfolio and our number, the document number of
+// a credit, the boleto's barcode parts and due-date factor.
+void ChecaContaBoletoBradesco(const LinhaRemessa& item, std::initializer_list<const char*> docTed,
+                              const std::function<void(const QString&)>& loga);
+
 // The body of ex_gera_pagamento_eletronico_bradescocnab240.
 void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco** tela, TF_Enviar_Pagamento_Banco_Senha* senha);
 
