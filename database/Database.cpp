@@ -255,9 +255,43 @@ void loadDemoData(SqliteConnection& connection)
     });
 }
 
-std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew, bool* created)
+QStringList demoVariants()
+{
+    ensureResources();
+    QStringList names;
+    QDirIterator it(QStringLiteral(":/quira/database/demo/variants"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext())
+        names << QFileInfo(it.next()).completeBaseName();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// Only a name of the list is loaded: the text given never becomes part of a path.
+void refuseUnknownVariant(const QString& name)
+{
+    const QStringList names = demoVariants();
+    if (!names.contains(name))
+        throw db::EDatabaseError(QStringLiteral("There is no demo variant \"%1\"; the variants are: %2").arg(name, names.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+void loadDemoVariant(SqliteConnection& connection, const QString& name)
+{
+    refuseUnknownVariant(name);
+    runInTransaction(connection, [&] {
+        connection.executeScript(fileText(QStringLiteral(":/quira/database/demo/variants/") + name + QStringLiteral(".sql")));
+    });
+}
+
+std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew, bool* created,
+                                               const QString& demoVariant)
 {
     registerPackages();
+    if (!demoVariant.isEmpty())
+        refuseUnknownVariant(demoVariant);
     const bool isFile = !path.isEmpty() && path != QLatin1String(":memory:");
     if (isFile)
         refuseAnotherProgramsFile(path);
@@ -269,6 +303,8 @@ std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOp
         if (!made || !demoWhenNew)
             return;
         loadDemoData(*c);
+        if (!demoVariant.isEmpty())
+            loadDemoVariant(*c, demoVariant);
         if (!isFile)
             return;
         // The demo accounts' bank files live beside the demo database, wherever the program runs.

@@ -32,6 +32,12 @@ QString fileText(const QString& resourcePath);
 void createSchema(SqliteConnection& connection);
 // Loads the demo company (into a database that has the schema) and marks the database as a demo.
 void loadDemoData(SqliteConnection& connection);
+// The names of the demo's variants (demo/variants/NAME.sql), which change the demo company for
+// one purpose (another bank layout, for example) and are loaded only when asked for.
+QStringList demoVariants();
+// Loads a variant over the demo company; an unknown name is refused (EDatabaseError) naming the
+// variants there are.
+void loadDemoVariant(SqliteConnection& connection, const QString& name);
 
 // The schema's version and the signature of the schema files that make it; a database is current
 // only when it records both.
@@ -51,12 +57,13 @@ bool isDemoDatabase(SqliteConnection& connection);
 // "retorno" beside it.
 QStringList demoFolders(const QString& databasePath);
 
-// Opens a database file. A new (or empty) file gets the schema, and the demo data when asked,
-// whose accounts then write and read their bank files in demoFolders(path), created with it.
+// Opens a database file. A new (or empty) file gets the schema, and the demo data when asked
+// (with the variant `demoVariant` when one is named), whose accounts then write and read their
+// bank files in demoFolders(path), created with it.
 // A file with another schema is refused with an EDatabaseError that says so; it is left as it
 // was. `created` tells whether the schema was made now.
 std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options = {}, bool demoWhenNew = false,
-                                               bool* created = nullptr);
+                                               bool* created = nullptr, const QString& demoVariant = {});
 // A private in-memory database with the schema, and the demo data when asked.
 std::unique_ptr<SqliteConnection> createMemoryDatabase(bool demo = false);
 

@@ -161,12 +161,15 @@ void HostSession::openDatabase()
     std::unique_ptr<database::SqliteConnection> connection;
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     try {
-        connection = database::openDatabase(databasePath_, {}, true, &created);
+        connection = database::openDatabase(databasePath_, {}, true, &created, options_.demoVariant);
     } catch (const Exception& error) {
         if (error.message().contains(shown))
             throw;
         throw Exception(QStringLiteral("Cannot open the database %1: %2").arg(shown, error.message()));
     }
+    // A variant changes the demo as it is made; an existing database is left as it is.
+    if (!created && !options_.demoVariant.isEmpty())
+        throw Exception(QStringLiteral("--demo-variant applies only when the database is created"));
     database_ = std::make_unique<db::Database>(HostDatabaseName);
     database_->OpenWith(std::move(connection), false);
 

@@ -24,6 +24,7 @@ struct HostOptions {
     int language = 1;         // handed over as "LANGUAGE"
     int company = 1;          // handed over as "DEFAULT COMPANY" and set on the host's session
     bool reset = false;       // remove the demo database and its folders first, so that it is made anew
+    QString demoVariant;      // a variant of the demo loaded when the database is created (database/demo/variants)
     QString batchCommand;     // empty: the main window
     QStringList batchArguments;
 };

@@ -1,7 +1,7 @@
 // quira_erp: the stand-in host ERP program.
 //
 //   quira_erp [--database PATH] [--library PATH] [--language N] [--company N] [--reset]
-//             [--batch COMMAND [ARGUMENTS...]]
+//             [--demo-variant NAME] [--batch COMMAND [ARGUMENTS...]]
 //
 // Without --batch it shows the main window; with it, it runs the command without a display,
 // where no dialog is ever shown: its messages are printed. Exit codes: 0 done; 1 the job
@@ -12,6 +12,8 @@
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
 #include "erp/objects/DialogosTexto.h"
+
+#include "database/Database.h"
 
 #include "platform/base/Errors.h"
 
@@ -27,8 +29,10 @@ namespace {
 void usage(QTextStream& err)
 {
     err << "usage: quira_erp [--database PATH] [--library PATH] [--language N] [--company N] [--reset]\n"
-           "                 [--batch COMMAND [ARGUMENTS...]]\n"
+           "                 [--demo-variant NAME] [--batch COMMAND [ARGUMENTS...]]\n"
            "  --reset  removes the demo database and its folders, so that it is made anew\n"
+           "  --demo-variant NAME  loads the demo variant NAME when the demo database is created\n"
+           "                       (" << quira::database::demoVariants().join(QStringLiteral(", ")) << ")\n"
            "batch commands:\n";
     for (const quira::erp::BatchCommand& c : quira::erp::batchCommands())
         err << "  " << c.name << "  " << c.description << "\n";
@@ -63,6 +67,8 @@ std::optional<quira::erp::HostOptions> parseOptions(int argc, char** argv, QText
         }
         if (std::strcmp(arg, "--reset") == 0) {
             options.reset = true;
+        } else if (std::strcmp(arg, "--demo-variant") == 0 && hasValue) {
+            options.demoVariant = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--database") == 0 && hasValue) {
             options.databasePath = QString::fromLocal8Bit(argv[++i]);
         } else if (std::strcmp(arg, "--library") == 0 && hasValue) {

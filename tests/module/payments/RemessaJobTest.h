@@ -21,7 +21,7 @@ namespace quira::test {
 
 class RemessaJobTest : public ::testing::Test {
 protected:
-    explicit RemessaJobTest(int lote = 501) : banco(QString(), lote), lote_(lote) {}
+    explicit RemessaJobTest(int lote = 501, const QString& variante = {}) : banco(QString(), lote, variante), lote_(lote) {}
 
     void SetUp() override
     {

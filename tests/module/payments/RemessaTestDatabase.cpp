@@ -8,12 +8,14 @@
 
 namespace quira::test {
 
-RemessaTestDatabase::RemessaTestDatabase(const QString& pasta, int lote)
+RemessaTestDatabase::RemessaTestDatabase(const QString& pasta, int lote, const QString& variante)
     : connection_(database::createMemoryDatabase(true)),
       dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       pasta_(pasta.isEmpty() ? makeTempDir() : pasta),
       lote_(lote)
 {
+    if (!variante.isEmpty())
+        database::loadDemoVariant(*connection_, variante);
     dataBase_->Attach(connection_.get());
     db::Query q;
     q.SetDatabase(dataBase_.get());

@@ -20,8 +20,8 @@ namespace quira::test {
 class RemessaTestDatabase {
 public:
     // `pasta`: the remittance folder as stored (empty: a new private folder, without a trailing
-    // separator).
-    explicit RemessaTestDatabase(const QString& pasta = {}, int lote = 501);
+    // separator); `variante`: a variant of the demo loaded over it (database/demo/variants).
+    explicit RemessaTestDatabase(const QString& pasta = {}, int lote = 501, const QString& variante = {});
     ~RemessaTestDatabase();
 
     db::sqlite::SqliteConnection& sql() { return *connection_; }
