@@ -136,7 +136,7 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         // 541, the Santander batch 561, the Banco Real batch 581, the Sicoob batch 621 and the HSBC
         // batch 661 of the same date) and 601 by payment date.
         ASSERT_TRUE(row("1") && row("501") && row("521") && row("541") && row("561") && row("581") && row("621") && row("601")
-                    && row("661") && !row("602"));
+                    && row("661") && !row("602") && !row("641"));
         const int listed = batches->topLevelItemCount();
         EXPECT_EQ(batches->indexOfTopLevelItem(row("1")), 0);
         EXPECT_LT(batches->indexOfTopLevelItem(row("501")), batches->indexOfTopLevelItem(row("601")));
@@ -270,6 +270,52 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(hsbc), readFile(test::dataFile(QStringLiteral("payments/hsbc_demo.REM"))));
         EXPECT_FALSE(row("661"));
+        screen->close();
+    }
+    Clock::reset();
+}
+
+// On a demo database made with the PAGFOR variant, Bradesco's batches go through the PAGFOR
+// writer: the window lists the demo batch 641 as available and sends it.
+TEST(HostMainWindow, TheBradescoPagforVariantListsAndSendsItsBatch)
+{
+    Clock::setFixed(QDateTime(QDate(2025, 3, 7), QTime(14, 30, 15)));
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/pagfor.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    options.demoVariant = QStringLiteral("bradesco_pagfor");
+    {
+        erp::HostSession session(options, out);
+        session.start();
+        ASSERT_TRUE(session.available("ex_gera_pagamento_eletronico_bradesco"));
+        erp::MainWindow window(session);
+        QAction* enviar = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Enviar ao banco"));
+        ASSERT_TRUE(enviar && enviar->isEnabled());
+        enviar->trigger();
+        auto* screen = window.findChild<erp::SendToBankWindow*>();
+        ASSERT_TRUE(screen);
+        auto* batches = screen->findChild<QTreeWidget*>(QStringLiteral("PaymentBatches"));
+        auto* send = screen->findChild<QPushButton*>(QStringLiteral("B_Enviar"));
+        ASSERT_TRUE(batches && send);
+        const QList<QTreeWidgetItem*> found = batches->findItems(QStringLiteral("641"), Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_TRUE(found.first()->text(3).startsWith(QStringLiteral("237 - "))) << found.first()->text(3).toStdString();
+        EXPECT_EQ(found.first()->text(5), QStringLiteral("disponível"));
+
+        batches->setCurrentItem(found.first());
+        ASSERT_TRUE(send->isEnabled());
+        const QString file = work + QStringLiteral("/remessa/PG070300.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + file + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(file), readFile(test::dataFile(QStringLiteral("payments/bradesco_pagfor_demo.REM"))));
+        EXPECT_TRUE(batches->findItems(QStringLiteral("641"), Qt::MatchExactly, 0).isEmpty());
         screen->close();
     }
     Clock::reset();

@@ -62,4 +62,16 @@ out="$("$ROOT/scripts/demo" --batch remessa 661 2>/dev/null)" || fail "HSBC send
 grep -Eq "^information: Arquivo $folder/PG[0-9]{4}03\.REM gerado !$" <<<"$out" || fail "no HSBC file message: $out"
 [ "$(ls "$folder" | wc -l)" = 4 ] || fail "expected four files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
-echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco, Banco Real and HSBC batches sent"
+
+# The variant of the demo where Bradesco takes PAGFOR files, on a database of its own.
+pagfor="$tmp/pagfor/pagfor.db"
+out="$("$ROOT/scripts/demo" --database "$pagfor" --demo-variant bradesco_pagfor --batch remessa 641 2>/dev/null)" \
+  || fail "PAGFOR send exited $?: $out"
+grep -Eq "^information: Arquivo $tmp/pagfor/remessa/PG[0-9]{6}\.REM gerado !$" <<<"$out" || fail "no PAGFOR file message: $out"
+[ "$(head -c 500 "$tmp"/pagfor/remessa/PG*.REM | cut -c1-1)" = 0 ] || fail "the PAGFOR file has no header"
+set +e
+err="$("$ROOT/scripts/demo" --database "$pagfor" --demo-variant bradesco_pagfor --batch exports 2>&1 >/dev/null)"; status=$?
+set -e
+[ "$status" = 2 ] && grep -q -- '--demo-variant applies only when the database is created' <<<"$err" \
+  || fail "variant on an existing database: $status $err"
+echo "demo script: sent, refused with the hint, sent again after --reset, the bank's return read, the Bradesco, Banco Real and HSBC batches sent, the PAGFOR variant sent"
