@@ -48,6 +48,15 @@ std::vector<DemoValue> demoValues(SqliteConnection& c, const std::function<bool(
     return found;
 }
 
+// The demo with every variant of it loaded over it, so that the variants' rows are checked too.
+std::unique_ptr<SqliteConnection> demoWithVariants()
+{
+    auto c = database::createMemoryDatabase(true);
+    for (const QString& variant : database::demoVariants())
+        database::loadDemoVariant(*c, variant);
+    return c;
+}
+
 QString digitsOf(const QString& text)
 {
     QString d;
@@ -87,7 +96,7 @@ bool validUtilityLine(const QString& line)
 
 TEST(DemoData, EveryCnpjAndCpfHasItsCheckDigits)
 {
-    auto c = database::createMemoryDatabase(true);
+    auto c = demoWithVariants();
     TCheckCGC cgc;
     TCheckCPF cpf;
     const auto documents = demoValues(*c, [](const QString& column) {
@@ -106,7 +115,7 @@ TEST(DemoData, EveryCnpjAndCpfHasItsCheckDigits)
 
 TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
 {
-    auto c = database::createMemoryDatabase(true);
+    auto c = demoWithVariants();
     const auto barcodes = demoValues(*c, [](const QString& column) {
         return column.contains(QLatin1String("CODIGO_BARRA")) && !column.startsWith(QLatin1String("DIGITO_"));
     });
@@ -161,6 +170,25 @@ TEST(DemoData, TheDemoRemittanceFilesCarryValidBarcodes)
         }
         EXPECT_EQ(checked, expected) << name;
     }
+}
+
+// A Bradesco branch or account of a supplier in the PAGFOR variant carries the digit the bank
+// computes for it.
+TEST(DemoData, BradescoBranchesAndAccountsOfSuppliersHaveTheirDigits)
+{
+    auto c = demoWithVariants();
+    int checked = 0;
+    for (auto st = c->prepare(QStringLiteral(
+             "select ID_TITULO_PAGAR_MODALIDADE, CODIGO_AGENCIA_FORNECEDOR, DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE_FORNECEDOR, "
+             "DIGITO_CONTA_FORNECEDOR from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CODIGO_BANCO_FORNECEDOR = '237' "
+             "and MODALIDADE_PAGAMENTO in ('01', '05', '31') and CONTA_CORRENTE_FORNECEDOR is not null "
+             "and ID_TITULO_PAGAR_MODALIDADE between 641 and 650"));
+         st->step(); ++checked) {
+        SCOPED_TRACE(st->column(0).i);
+        EXPECT_EQ(DigitoContaBanco237(QString::number(st->column(1).i)), st->column(2).s);
+        EXPECT_EQ(DigitoContaBanco237(st->column(3).s), st->column(4).s);
+    }
+    EXPECT_GE(checked, 3);
 }
 
 } // namespace
