@@ -39,6 +39,7 @@ struct LoteDemo {
     int lote;          // its key, the key of its first title, modality and item
     int titulos;       // its title items (keys lote .. lote + titulos - 1); one transfer besides
     void (*gera)(TF_Enviar_Pagamento_Banco**, TF_Enviar_Pagamento_Banco_Senha*);
+    const char* variante = nullptr;   // the demo variant that holds the batch
 };
 
 // The demo batch grown to `Itens` items, cycling over its title items.
@@ -68,6 +69,8 @@ void remessa(benchmark::State& state, const LoteDemo& l)
 {
     QTemporaryDir pasta;
     auto conexao = database::createMemoryDatabase(true);
+    if (l.variante)
+        database::loadDemoVariant(*conexao, QLatin1String(l.variante));
     preparaLote(*conexao, l);
     db::Database base(QStringLiteral("Data_Base"));
     base.Attach(conexao.get());
@@ -172,6 +175,13 @@ void BM_RemessaUnibanco(benchmark::State& state)
     remessa(state, {681, 9, payments::GeraPagamentoEletronicoUnibanco});
 }
 BENCHMARK(BM_RemessaUnibanco)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The Bradesco PAGFOR batch 641 of the demo variant bradesco_pagfor: nine title items.
+void BM_RemessaBradescoPagfor(benchmark::State& state)
+{
+    remessa(state, {641, 9, payments::GeraPagamentoEletronicoBradesco, "bradesco_pagfor"});
+}
+BENCHMARK(BM_RemessaBradescoPagfor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
