@@ -5,19 +5,17 @@
 #include "module/payments/U_GeraPagamentoEletronicoBradesco.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
+#include "tests/module/payments/LinhasRemessaTeste.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace quira;
 using namespace quira::payments;
+using test::Em;
+using test::RelogioFixo;
 
 namespace {
-
-struct RelogioFixo {
-    explicit RelogioFixo(const QDateTime& momento) { Clock::setFixed(momento); }
-    ~RelogioFixo() { Clock::reset(); }
-};
 
 const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 20, 30));
 
@@ -91,21 +89,7 @@ LinhaMemoria& transferencia(FonteRemessaMemoria& fonte, double bruto, int sequen
 
 QList<QByteArray> escreve(FonteRemessaMemoria& fonte, TotaisRemessa* totais = nullptr)
 {
-    SaidaMemoria saida;
-    TotaisRemessa t;
-    LeiauteBradescoPagfor().escreve(fonte, saida, totais ? *totais : t);
-    QList<QByteArray> linhas = saida.conteudo().split('\n');
-    linhas.removeLast();
-    for (QByteArray& l : linhas) {
-        EXPECT_TRUE(l.endsWith('\r'));
-        l.chop(1);
-    }
-    return linhas;
-}
-
-QByteArray em(const QByteArray& linha, int inicio, int fim)
-{
-    return linha.mid(inicio - 1, fim - inicio + 1);
+    return test::EscreveLinhas<LeiauteBradescoPagfor>(fonte, totais);
 }
 
 // The one transaction record of a batch of one item.
@@ -148,17 +132,17 @@ TEST(GeraPagamentoEletronicoBradesco, HeaderTrailerSequenceAndTotal)
     for (const QByteArray& l : linhas)
         EXPECT_EQ(l.size(), 500) << l.constData();
     const QByteArray& h = linhas[0];
-    EXPECT_EQ(em(h, 1, 10), "0" "00123456" "2");
-    EXPECT_EQ(em(h, 11, 25), "011222333000181");
-    EXPECT_EQ(em(h, 26, 65), "INDuSTRIA EXEMPLO LTDA                  ");
-    EXPECT_EQ(em(h, 66, 78), "20100007" "00000");
-    EXPECT_EQ(em(h, 79, 86), "20261217");
-    EXPECT_EQ(em(h, 87, 92), "102030");
-    EXPECT_EQ(em(h, 106, 106), "0");
-    EXPECT_EQ(em(h, 495, 500), "000001");
-    EXPECT_EQ(em(linhas[1], 495, 500), "000002");
-    EXPECT_EQ(em(linhas[2], 1, 7), "9000003");
-    EXPECT_EQ(em(linhas[2], 495, 500), "000003");
+    EXPECT_EQ(Em(h, 1, 10), "0" "00123456" "2");
+    EXPECT_EQ(Em(h, 11, 25), "011222333000181");
+    EXPECT_EQ(Em(h, 26, 65), "INDuSTRIA EXEMPLO LTDA                  ");
+    EXPECT_EQ(Em(h, 66, 78), "20100007" "00000");
+    EXPECT_EQ(Em(h, 79, 86), "20261217");
+    EXPECT_EQ(Em(h, 87, 92), "102030");
+    EXPECT_EQ(Em(h, 106, 106), "0");
+    EXPECT_EQ(Em(h, 495, 500), "000001");
+    EXPECT_EQ(Em(linhas[1], 495, 500), "000002");
+    EXPECT_EQ(Em(linhas[2], 1, 7), "9000003");
+    EXPECT_EQ(Em(linhas[2], 495, 500), "000003");
     EXPECT_EQ(totais.qtdeTitulosGerados, 1);
     EXPECT_EQ(totais.qtdeRegistros, 0);
 
@@ -166,8 +150,8 @@ TEST(GeraPagamentoEletronicoBradesco, HeaderTrailerSequenceAndTotal)
     totais = TotaisRemessa();
     linhas = escreve(fonte, &totais);
     ASSERT_EQ(linhas.size(), 4);
-    EXPECT_EQ(em(linhas[3], 1, 24), "9000004" "00000000000001075");
-    EXPECT_EQ(em(linhas[3], 25, 494), QByteArray(470, ' '));
+    EXPECT_EQ(Em(linhas[3], 1, 24), "9000004" "00000000000001075");
+    EXPECT_EQ(Em(linhas[3], 25, 494), QByteArray(470, ' '));
     EXPECT_DOUBLE_EQ(totais.valorGerado, 10.75);
     EXPECT_EQ(totais.qtdeTitulosGerados, 2);
 }
@@ -179,8 +163,8 @@ TEST(GeraPagamentoEletronicoBradesco, AnEmptyBatchGetsHeaderAndTrailer)
     preparaLote(fonte);
     const QList<QByteArray> linhas = escreve(fonte);
     ASSERT_EQ(linhas.size(), 2);
-    EXPECT_EQ(em(linhas[1], 1, 24), "9000002" "00000000000000000");
-    EXPECT_EQ(em(linhas[1], 495, 500), "000002");
+    EXPECT_EQ(Em(linhas[1], 1, 24), "9000002" "00000000000000000");
+    EXPECT_EQ(Em(linhas[1], 495, 500), "000002");
 }
 
 // Positions of the transaction record, case by case: (what the case builds, first, last, text).
@@ -197,7 +181,7 @@ TEST_P(PosicoesPagfor, AreWritten)
     const QByteArray r = registroDe(GetParam().monta);
     EXPECT_EQ(r.size(), 500) << r.constData();
     for (const auto& [inicio, fim, texto] : GetParam().esperado)
-        EXPECT_EQ(em(r, inicio, fim), texto) << inicio << "-" << fim;
+        EXPECT_EQ(Em(r, inicio, fim), texto) << inicio << "-" << fim;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,8 +328,8 @@ TEST(GeraPagamentoEletronicoBradesco, DailyDiscountIsCountedFromToday)
         i.define("DATA_VENCIMENTO", "20261215");
         i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2026, 12, 15));
     }, QDate(2026, 12, 10));
-    EXPECT_EQ(em(r, 195, 204), "0000009800");
-    EXPECT_EQ(em(r, 220, 249), QByteArray(30, '0'));
+    EXPECT_EQ(Em(r, 195, 204), "0000009800");
+    EXPECT_EQ(Em(r, 220, 249), QByteArray(30, '0'));
 }
 
 TEST(GeraPagamentoEletronicoBradesco, NoDiscountDateButDeductionsGivesTheDueDate)
@@ -356,8 +340,8 @@ TEST(GeraPagamentoEletronicoBradesco, NoDiscountDateButDeductionsGivesTheDueDate
         i.define("DATA_VENCIMENTO", "20261220");
         i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2026, 12, 20));
     });
-    EXPECT_EQ(em(r, 182, 189), "20261220");
-    EXPECT_EQ(em(r, 220, 234), "000000000000300");
+    EXPECT_EQ(Em(r, 182, 189), "20261220");
+    EXPECT_EQ(Em(r, 220, 234), "000000000000300");
 }
 
 TEST(GeraPagamentoEletronicoBradesco, ATitleNumberOfMoreThan35LengthensTheRecord)

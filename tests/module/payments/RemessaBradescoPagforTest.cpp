@@ -1,14 +1,9 @@
 // The Bradesco PAGFOR remittance run by the job frame on the demo database with its variant
 // "bradesco_pagfor": batch 641.
 
-#include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
-#include "module/payments/RemessaPagamento.h"
-#include "module/payments/VerificaArquivoRemessa.h"
 #include "platform/base/Errors.h"
 #include "tests/module/payments/RemessaJobTest.h"
 #include "tests/support/TestEnv.h"
-
-#include <QFile>
 
 using namespace quira;
 using namespace quira::payments;
@@ -17,23 +12,10 @@ namespace {
 
 const QString Cancelado = QStringLiteral("Envio do arquivo cancelado !");
 
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-    return f.readAll();
-}
-
 class RemessaBradescoPagforTest : public test::RemessaJobTest {
 protected:
     RemessaBradescoPagforTest() : RemessaJobTest(641, QStringLiteral("bradesco_pagfor")) {}
 
-    void altera(const QStringList& alteracoes)
-    {
-        for (const QString& sql : alteracoes)
-            banco.executa(sql);
-        banco.posicionaLote();
-    }
     void envia() { GeraPagamentoEletronicoBradesco(&banco.tela, banco.senha); }
     QString gerado() const { return QStringLiteral("Arquivo ") + caminho(QStringLiteral("PG070300.REM")) + QStringLiteral(" gerado !"); }
 };
@@ -86,11 +68,7 @@ TEST_P(RemessaBradescoPagforRecusa, IsLoggedAndCancelsTheJob)
     altera(GetParam().alteracoes);
     dialogos->ExpectMessage(ui::mtInformation, Cancelado, ui::mrOk);
     EXPECT_THROW(envia(), EAbort);
-    ASSERT_EQ(relatorios.size(), 1u);
-    QStringList linhas;
-    for (const LinhaLogRemessa& l : relatorios.front().linhas)
-        linhas << QStringLiteral("%1|%2|%3").arg(l.sequencialTitulo).arg(l.codigoFornecedor).arg(l.observacao);
-    EXPECT_EQ(linhas, GetParam().linhas);
+    EXPECT_EQ(linhasRelatorio(), GetParam().linhas);
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(situacao(), QStringLiteral("A"));
 }
