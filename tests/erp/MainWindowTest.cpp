@@ -270,6 +270,22 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         }
         EXPECT_EQ(readFile(hsbc), readFile(test::dataFile(QStringLiteral("payments/hsbc_demo.REM"))));
         EXPECT_FALSE(row("661"));
+
+        // And the Unibanco batch through its own.
+        ASSERT_TRUE(row("681"));
+        EXPECT_TRUE(row("681")->text(3).startsWith(QStringLiteral("409 - "))) << row("681")->text(3).toStdString();
+        EXPECT_EQ(row("681")->text(5), QStringLiteral("disponível"));
+        batches->setCurrentItem(row("681"));
+        ASSERT_TRUE(send->isEnabled());
+        const QString unibanco = folder + QStringLiteral("PG070307.REM");
+        {
+            ui::TScopedDialogs dialogs;
+            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + unibanco + QStringLiteral(" gerado !"), ui::mrOk);
+            send->click();
+            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(readFile(unibanco), readFile(test::dataFile(QStringLiteral("payments/unibanco_demo.REM"))));
+        EXPECT_FALSE(row("681"));
         screen->close();
     }
     Clock::reset();
