@@ -1,5 +1,6 @@
 #include "module/payments/U_GeraPagamentoEletronicoCNAB240.h"
 
+#include "module/foundation/CheckDigits.h"
 #include "module/foundation/TextHelpers.h"
 #include "module/payments/EscritaFebraban240.h"
 #include "module/payments/MensagensRemessa.h"
@@ -204,13 +205,27 @@ void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pag
         loga(MsgAgenciaContaDigitos);
     if (m == QLatin1String("31") && item.numero(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == 237 && Vazio(item, "CARTEIRA"))
         loga(msgCampoZeroModalidade31(QStringLiteral("carteira")));
+    bool codigoBarrasRecusado = false;
     if (m == QLatin1String("31")) {
         // The bank 237's boletos are read by their own number, the others by their free field.
         const char* referencia = item.textoAparado(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("237") ? "NOSSO_NUMERO" : "CAMPO_LIVRE";
-        if (item.textoAparado(QLatin1String(referencia)).size() < 5 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE"))
+        if (item.textoAparado(QLatin1String(referencia)).size() < 5 || Vazio(item, "DIGITO_CODIGO_BARRA") || Vazio(item, "CODIGO_INDICE")) {
             loga(MsgCodigoBarras);
+            codigoBarrasRecusado = true;
+        }
         if (Vazio(item, "FATOR_VENCIMENTO"))
             loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
+    }
+    // The barcode segment J would carry (stored or rebuilt) must be one: the checker does not read it.
+    if (EhUma(m, {"30", "31"}) && !codigoBarrasRecusado) {
+        try {
+            const QString codigo = CodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")));
+            const bool digitos = std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            if (!digitos || !ValidaCodigoBarras(codigo))
+                loga(MsgCodigoBarras);
+        } catch (const Exception& e) {
+            loga(e.message());
+        }
     }
     if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
         && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})

@@ -347,6 +347,47 @@ TEST(GeraPagamentoEletronicoCNAB240, TheRegisterVersionAndDensityMustFitTheirFie
     }
 }
 
+// The boleto's barcode is a numeric field the checker does not read: one that would not pass as a
+// barcode (a free field short of 25 digits, a stored check digit that is wrong) is refused, never
+// written with blanks or a wrong digit into a file the bank cannot pay from.
+TEST(GeraPagamentoEletronicoCNAB240, ABoletoWhoseBarcodeWouldNotPassIsRefused)
+{
+    RelogioFixo relogio;
+    const QString codigoBarras = QStringLiteral("A leitura do código de barras ou o preenchimento da linha digitável não ficou correto!");
+    struct Caso {
+        const char* nome;
+        std::function<void(LinhaMemoria&)> define;
+        bool recusado;
+    } casos[] = {
+        {"refeito do valor", {}, false},
+        {"refeito com campo livre curto", [](LinhaMemoria& i) { i.define("CAMPO_LIVRE", "12345"); }, true},
+        {"refeito com letras no campo livre", [](LinhaMemoria& i) { i.define("CAMPO_LIVRE", "12345678901234567890ABCDE"); }, true},
+        {"informado com seu dígito",
+         [](LinhaMemoria& i) { i.define("VALOR_DOCUMENTO", 980.0); i.define("FATOR_VENCIMENTO", 1020); i.define("DIGITO_CODIGO_BARRA", "9");
+                               i.define("CAMPO_LIVRE", "1402701062145600006261001"); },
+         false},
+        {"informado com dígito errado",
+         [](LinhaMemoria& i) { i.define("VALOR_DOCUMENTO", 980.0); i.define("FATOR_VENCIMENTO", 1020); i.define("DIGITO_CODIGO_BARRA", "8");
+                               i.define("CAMPO_LIVRE", "1402701062145600006261001"); },
+         true},
+    };
+    for (const char* modalidade : {"30", "31"}) {
+        for (const Caso& c : casos) {
+            Lote lote;
+            LinhaMemoria& item = lote.item(modalidade, 980.0);
+            if (c.define)
+                c.define(item);
+            LinhaMemoria pagamento(FonteRemessaMemoria::colunasPagamento());
+            pagamento.define("DATA_PAGAMENTO", Hoje);
+            QStringList logadas;
+            LeiauteCNAB240 leiaute;
+            leiaute.preparaChecagem(lote.fonte.parametro());
+            leiaute.checaItem(item, pagamento, [&](const QString& m, double, double) { logadas << m; });
+            EXPECT_EQ(logadas, c.recusado ? QStringList{codigoBarras} : QStringList{}) << modalidade << " " << c.nome;
+        }
+    }
+}
+
 // A batch without lotes: the file header and the file trailer, which the checker accepts.
 TEST(GeraPagamentoEletronicoCNAB240, ABatchWithoutLotesGetsHeaderAndTrailer)
 {
