@@ -187,9 +187,10 @@ public:
     // opposite order, and the rows before them are read only when the cursor (Prior, MoveBy) or
     // a grid goes past the first row held, in growing batches. Row positions (RecNo,
     // RecordIndexOf, the grid's rows) count from the first row held. First goes back to reading
-    // from the first row (keeping the rows held while updates are pending). RecordCount, Locate,
-    // Lookup and a bookmark whose row is not held read the rows before first, so they answer for
-    // the whole statement as outside grid mode.
+    // from the first row (keeping the rows held while updates are pending); Refresh reads the last
+    // rows again and stays on its row (by its key fields, else by its distance from the last row).
+    // RecordCount, Locate, Lookup and a bookmark whose row is not held read the rows before
+    // first, so they answer for the whole statement as outside grid mode.
     bool FetchOnDemand() const { return fetchOnDemand_; }
     void SetFetchOnDemand(bool onDemand) { fetchOnDemand_ = onDemand; }
     // Rows before the first row held that are not read yet (after Last in grid mode).
