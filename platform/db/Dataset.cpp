@@ -1223,10 +1223,11 @@ Bookmark Dataset::GetBookmark() const
     for (Field* f : fieldPtrs_)
         if (f->HasProviderFlag(pfInKey) && !f->Calculated())
             key->fields << f->FieldName();
-    // Without key fields the row is known by its values (texts, numbers and dates).
+    // Without key fields the row is known by its values (long texts and blobs too: rows may
+    // differ in those alone).
     if (key->fields.isEmpty())
         for (Field* f : fieldPtrs_)
-            if (!f->Calculated() && !f->IsBlob())
+            if (!f->Calculated())
                 key->fields << f->FieldName();
     // A number as its column keeps it: a row saved from the cache with more decimals is read
     // back rounded.

@@ -436,6 +436,32 @@ TEST(QueryGridMode, RefreshAfterLastStaysOnItsRow)
     }
 }
 
+// A bookmark of a row no longer held after First finds that row, also among rows that differ
+// only in a long text or a blob (a view: no key field names its rows).
+TEST(QueryGridMode, BookmarkFindsARowThatDiffersInALongTextOrBlobAlone)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table item (id number(10), grupo number(4), obs clob, bin blob)",
+              "insert into item with recursive c(x) as (select 1 union all select x + 1 from c where x < 1500)"
+              " select x, x % 3, 'o' || (x % 700), cast('b' || x as blob) from c",
+              "create view visao as select grupo, obs, bin from item"});
+    for (const char* sql : {"select grupo, obs from visao order by grupo", "select grupo, bin from visao order by grupo"}) {
+        SCOPED_TRACE(sql);
+        Query q;
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(true);
+        q.SQL().SetText(QString::fromUtf8(sql));
+        q.Open();
+        q.Last();
+        q.MoveBy(-5);
+        const QVariant wanted = q.Fields(1)->Value();
+        const Bookmark mark = q.GetBookmark();
+        q.First();
+        q.GotoBookmark(mark);
+        EXPECT_EQ(q.Fields(1)->Value(), wanted);
+    }
+}
+
 // After Last in grid mode: First reads from the first row again, a bookmark of a row no longer
 // held finds it by its key, RecordCount and Locate answer for the whole statement, and pending
 // cached updates keep the rows they are in.
