@@ -115,7 +115,7 @@ std::vector<Campo> transacao(Complemento complemento)
     }
     campos.insert(campos.end(), {
         {"ZEROS_414", 414, 2, F::Fixo, {}, "00"},
-        {"NUMERO_TITULO", 416, 35, F::Alfanumerico, {Passo::SemAcentos}},
+        {"NUMERO_TITULO", 416, 35, F::Alfanumerico},
         {"BRANCOS_451", 451, 22, F::Fixo},
         {"ORIGEM", 473, 5, F::Numerico},
         {"BRANCO_478", 478, 1, F::Fixo},
@@ -405,7 +405,8 @@ private:
             break;
         }
 
-        r.texto("NUMERO_TITULO", aparado("NUMERO_TITULO"))
+        // Without accents first: the quotes it turns into spaces are trimmed with the others.
+        r.texto("NUMERO_TITULO", RetiraAcentos(texto("NUMERO_TITULO")).trimmed())
             .texto("ORIGEM", aparado("ORIGEM") == QLatin1String("L") ? QStringLiteral("00298") : QStringLiteral("0"))
             .texto("TIPO_CONTA", EhUma(m, {"01", "05"}) ? texto("TIPO_CONTA") : QStringLiteral("0"))
             .texto("CONTA_COMPLEMENTAR", parametro_.textoAparado(QStringLiteral("CONTA_COMPLEMENTAR")))

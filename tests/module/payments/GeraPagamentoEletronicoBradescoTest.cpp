@@ -316,7 +316,10 @@ INSTANTIATE_TEST_SUITE_P(
                     i.define("TIPO_DOCUMENTO", "03");
                     i.define("NUMERO_TITULO", "123-45/6789");
                 },
-                {{250, 261, "03" "0012345678"}, {473, 477, "00298"}}}),
+                {{250, 261, "03" "0012345678"}, {473, 477, "00298"}}},
+        Posicao{"TitleNumberInQuotes",   // the quotes become spaces, which are trimmed with the others
+                [](FonteRemessaMemoria& f) { titulo(f, "05", 10.00, 1).define("NUMERO_TITULO", " 'NF 5\" "); },
+                {{416, 450, "NF 5" + QByteArray(31, ' ')}}}),
     [](const ::testing::TestParamInfo<Posicao>& info) { return std::string(info.param.nome); });
 
 TEST(GeraPagamentoEletronicoBradesco, DailyDiscountIsCountedFromToday)
