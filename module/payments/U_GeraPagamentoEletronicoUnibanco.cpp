@@ -548,7 +548,8 @@ private:
             r.texto("SEQUENCIAL_ITEM_PAGAMENTO", numeroItem)
                 .texto("NOSSO_NUMERO", coluna(item, "NOSSO_NUMERO"))
                 .texto("DATA_PAGAMENTO", ddmmaa(dataPagamento_))
-                .valor("VALOR_DOCUMENTO", centavos(item.numero(QStringLiteral("VALOR_DOCUMENTO"))))
+                // The nominal value beside the deductions and additions: the record adds up to what is paid.
+                .valor("VALOR_DOCUMENTO", u.v.nominal)
                 .valor("VALOR_MORA", u.mora)
                 .valor("DEDUCOES", u.v.deducoes)
                 .valor("VALOR_PAGAMENTO", u.v.bruto)
@@ -867,7 +868,7 @@ void LeiauteUnibanco::checaItem(const LinhaRemessa& item, const LinhaRemessa& pa
         ChecaValoresNegativos(item, {u.v.bruto, u.v.nominal, u.v.deducoes, u.v.acrescimos}, loga);
         break;
     case 30:
-        ChecaValoresNegativos(item, {u.v.bruto, u.v.deducoes, u.v.acrescimos, u.mora, col("VALOR_DOCUMENTO")}, loga);
+        ChecaValoresNegativos(item, {u.v.bruto, u.v.nominal, u.v.deducoes, u.v.acrescimos, u.mora}, loga);
         break;
     case 31:
         ChecaValoresNegativos(item, {u.v.bruto, col("VALOR_DOCUMENTO")}, loga);

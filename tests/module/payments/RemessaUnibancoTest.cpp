@@ -165,6 +165,20 @@ TEST_F(RemessaUnibancoTest, ALateTitlePaysItsApprovedValue)
     EXPECT_TRUE(verifica(ultimo).aprovado());
 }
 
+// A boleto of the bank itself with an abatement and a discount: the document value less the
+// deductions plus the additions is what the bank pays.
+TEST_F(RemessaUnibancoTest, AnOwnBoletoRecordAddsUpToWhatIsPaid)
+{
+    altera({Titulo.arg("ABATIMENTO = 10.00, TIPO_DESCONTO = 'P', DESCONTO = 10, DATA_DESCONTO = TO_DATE('15/03/2025', 'DD/MM/YYYY')").arg(688)});
+    const QList<QByteArray> linhas = enviaEsperandoArquivo();
+    const QByteArray r = registroDo(linhas, 688);
+    EXPECT_EQ(campo(r, 90, 102), "0000000353000");    // nominal
+    EXPECT_EQ(campo(r, 129, 141), "0000000033000");   // deductions: 10.00 and 10 % of 3200.00
+    EXPECT_EQ(campo(r, 142, 154), "0000000320000");   // paid
+    EXPECT_EQ(campo(r, 155, 167), "0000000000000");   // additions
+    EXPECT_TRUE(verifica(ultimo).aprovado());
+}
+
 struct CampoEsperado {
     const char* nome;
     QStringList alteracoes;
@@ -202,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         CampoEsperado{"DarfDueDate", {}, 686, 240, 247, "20250320"},
         CampoEsperado{"UnibancoPurpose3", {}, 682, 307, 311, "00617"},
         CampoEsperado{"UnibancoPurpose9", {Modalidade.arg("FINALIDADE_DOC = 9").arg(682)}, 682, 307, 311, "     "},
-        CampoEsperado{"OwnBoletoDocumentValue", {Modalidade.arg("VALOR = 3210.00").arg(688)}, 688, 90, 102, "0000000320000"},
+        // The bank's own boleto: its nominal value worked back from what is paid, not the face value.
+        CampoEsperado{"OwnBoletoDocumentValue", {Modalidade.arg("VALOR = 3210.00").arg(688)}, 688, 90, 102, "0000000321000"},
         CampoEsperado{"OwnBoletoAmountPaid", {Modalidade.arg("VALOR = 3210.00").arg(688)}, 688, 142, 154, "0000000321000"}),
     [](const ::testing::TestParamInfo<CampoEsperado>& info) { return std::string(info.param.nome); });
 
@@ -308,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{"NegativePrincipal",
                {Titulo.arg("NUMERO_TITULO = 'NF 77', DESPESAS = 150.00").arg(687), Modalidade.arg("VALOR = 100.00").arg(687),
                 QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET VALOR = 100.00 WHERE SEQUENCIAL_ITEM_PAGAMENTO = 687")},
-               {"687|685|O título NF 77 resulta em valor negativo no arquivo de remessa!"}}),
+               {"687|685|O título NF 77 resulta em valor negativo no arquivo de remessa!"}},
+        Recusa{"NegativeOwnBoletoNominal", {Titulo.arg("NUMERO_TITULO = 'NF 78', DESPESAS = 5000.00").arg(688)},
+               {"688|681|O título NF 78 resulta em valor negativo no arquivo de remessa!"}}),
     [](const ::testing::TestParamInfo<Recusa>& info) { return std::string(info.param.nome); });
 
 TEST_F(RemessaUnibancoTest, AnEmptyBatchGetsHeaderAndTrailer)
