@@ -84,11 +84,6 @@ const LeiauteRegistro& Trailer()
     return l;
 }
 
-ValoresItem Valores(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje)
-{
-    return CalculaValoresDuasPartes(item, dataPagamento, hoje, DescontoDiarioSemAbatimento::AteOVencimento);
-}
-
 } // namespace citibank
 
 void LeiauteCitiBank::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagamento, const RegistraInconsistencia& registra)
@@ -104,8 +99,8 @@ void LeiauteCitiBank::checaItem(const LinhaRemessa& item, const LinhaRemessa& pa
     if (item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO")).isEmpty())
         loga(MsgModalidade);
 
-    const ValoresItem v = citibank::Valores(item, pagamento.data(QStringLiteral("DATA_PAGAMENTO")), Clock::today());
-    ChecaValoresNegativos(item, {v.bruto, v.nominal}, loga);
+    // The record writes one amount, what the bank pays: VALOR_BRUTO.
+    ChecaValoresNegativos(item, {centavos(item.numero(QStringLiteral("VALOR_BRUTO")))}, loga);
 }
 
 namespace {
@@ -144,7 +139,6 @@ private:
 
     void pagamento(const LinhaRemessa& item, int numeroRegistro)
     {
-        const ValoresItem v = citibank::Valores(item, dataPagamento_, agora_.date());
         // A payee at Citibank itself is paid into its account there, not through clearing.
         const bool naCitibank = item.texto(QStringLiteral("CODIGO_BANCO_FORNECEDOR")) == QLatin1String("745");
         const QString conta = item.texto(QStringLiteral("CONTA_CORRENTE"));
@@ -155,7 +149,8 @@ private:
             .texto("SEQUENCIAL_ITEM_PAGAMENTO", item.textoAparado(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")))
             .texto("NUMERO_REGISTRO", QString::number(numeroRegistro))
             .texto("CNPJ_FAVORECIDO", DigitosDe(item, "CNPJ_FAVORECIDO"))
-            .valor("VALOR_PAGAMENTO", v.nominal)
+            // The one amount of the record, the one the bank pays: what was approved.
+            .valor("VALOR_PAGAMENTO", centavos(item.numero(QStringLiteral("VALOR_BRUTO"))))
             .texto("TIPO_DOCUMENTO", item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")))
             .texto("RAZAO_SOCIAL_FAVORECIDO", item.texto(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")))
             .texto("ENDERECO_FORNECEDOR", item.texto(QStringLiteral("ENDERECO_FORNECEDOR")))

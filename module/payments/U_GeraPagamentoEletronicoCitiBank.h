@@ -26,8 +26,6 @@ public:
 namespace citibank {
 const LeiauteRegistro& Pagamento();
 const LeiauteRegistro& Trailer();
-// The amount an item's record carries: VALOR_BRUTO - additions + deductions by the two-part rule.
-ValoresItem Valores(const LinhaRemessa& item, const QDate& dataPagamento, const QDate& hoje);
 } // namespace citibank
 
 } // namespace quira::payments

@@ -92,39 +92,42 @@ TEST_F(CitiBankMemoria, PayeeBankDataByTheBank)
     EXPECT_EQ(campo(l[1], 41, 8), QStringLiteral("00000003"));
 }
 
-// The amount at 76-90 by the two-part rule; the trailer sums VALOR_BRUTO.
+// The record's one amount (76-90) is what the bank pays, VALOR_BRUTO, whatever the title's additions and
+// deductions; the trailer sums what the records pay.
 TEST_F(CitiBankMemoria, AmountsAndTrailerTotal)
 {
     struct Caso {
         const char* nome;
         std::function<void(LinhaMemoria&)> prepara;
-        const char* valor;
     };
     const std::vector<Caso> casos = {
         {"late with expenses", [](LinhaMemoria& i) {
              i.define("DIAS_ATRASO", 2); i.define("DESPESAS", 5.00); i.define("MULTA", 2.00); i.define("MORA_DIARIA", 0.5);
-         }, "000000000009300"},
+         }},
         {"late without expenses", [](LinhaMemoria& i) {
              i.define("DIAS_ATRASO", 2); i.define("MULTA", 2.00); i.define("MORA_DIARIA", 0.5);
-         }, "000000000009700"},
+         }},
         {"abatement and discount", [](LinhaMemoria& i) {
              i.define("ABATIMENTO", 10.00); i.define("DESCONTO", 5.00); i.define("DATA_DESCONTO1", QDate(2026, 12, 12));
-         }, "000000000011500"},
+         }},
         {"daily discount counted from today", [](LinhaMemoria& i) {
              i.define("DESCONTO_DIARIO", 1.00); i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2026, 12, 15));
-         }, "000000000009800"},
+         }},
+        {"expenses above the value", [](LinhaMemoria& i) { i.define("DESPESAS", 150.00); }},
         {"transfer", [](LinhaMemoria& i) {
              i.define("TIPO", "T"); i.define("TIPO_DOCUMENTO", "01"); i.define("DESPESAS", 5.00);
-         }, "000000000010000"},
+         }},
     };
     for (const Caso& c : casos) {
         fonte = FonteRemessaMemoria();
         SetUp();
-        LinhaMemoria& i = item(100.00);
-        c.prepara(i);
+        c.prepara(item(100.00));
+        c.prepara(item(23.45, 2));
         const QStringList l = escreve();
-        EXPECT_EQ(campo(l[0], 76, 15), QLatin1String(c.valor)) << c.nome;
-        EXPECT_EQ(campo(l[1], 19, 15), QStringLiteral("000000000010000")) << c.nome;
+        ASSERT_EQ(l.size(), 3) << c.nome;
+        EXPECT_EQ(campo(l[0], 76, 15), QStringLiteral("000000000010000")) << c.nome;
+        EXPECT_EQ(campo(l[1], 76, 15), QStringLiteral("000000000002345")) << c.nome;
+        EXPECT_EQ(campo(l[2], 19, 15), QStringLiteral("000000000012345")) << c.nome;
         if (QLatin1String(c.nome) == QLatin1String("transfer"))
             EXPECT_EQ(campo(l[0], 163, 2), QStringLiteral("01"));
     }
@@ -132,7 +135,8 @@ TEST_F(CitiBankMemoria, AmountsAndTrailerTotal)
 
 TEST_F(CitiBankMemoria, ChecksOfTheItems)
 {
-    item(100.00).define("DESPESAS", 150.00);
+    item(-100.00);
+    item(100.00, 4).define("DESPESAS", 150.00);   // writes VALOR_BRUTO: nothing below zero
     LinhaMemoria& cheque = item(10.00, 2);
     cheque.define("MODALIDADE_PAGAMENTO", "073");
     cheque.define("NUMERO_TITULO", "CH 2");
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"723|723|Na Modalidade (Cheque Administrativo) deve ser informado a \"Filial de Destino\"!"}},
         Recusa{"InvalidCnpj", {QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = '34.567.890/0001-31' WHERE CODIGO_FORNECEDOR = 722")},
                {"722|722|CNPJ 34.567.890/0001-31 está inválido!"}},
-        Recusa{"NegativeAmount", {QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DESPESAS = 9000 WHERE SEQUENCIAL_TITULO_PAGAR = 725")},
+        Recusa{"NegativeAmount", {QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET VALOR = -1320 WHERE ID_TITULO_PAGAR_MODALIDADE = 725")},
                {"725|721|O título NF 7250 resulta em valor negativo no arquivo de remessa!"}}),
     [](const ::testing::TestParamInfo<Recusa>& info) { return std::string(info.param.nome); });
 
