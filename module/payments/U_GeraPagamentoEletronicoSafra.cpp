@@ -319,8 +319,9 @@ private:
             .texto("CODIGO_AGENCIA", p.texto(QStringLiteral("CODIGO_AGENCIA")))
             .texto("IDENTIFICACAO_ITEM", item.textoAparado(QStringLiteral("TIPO"))
                                              + CompletaZerosEsquerda(item.textoAparado(QStringLiteral("SEQUENCIAL_ITEM_PAGAMENTO")), 24))
-            // Digits only: a transfer's row carries the company's CNPJ as it is typed.
-            .texto("INSCRICAO_FAVORECIDO", DigitosDe(item, semFavorecido ? "CPF_FORNECEDOR" : "CPF_FAVORECIDO"))
+            // The party's CNPJ or CPF, its digits: the query's rebuilt forms (CPF_FORNECEDOR, CPF_FAVORECIDO)
+            // run to 15 characters, and cut to 14 they would drop a check digit and shift the rest.
+            .texto("INSCRICAO_FAVORECIDO", DigitosDe(item, semFavorecido ? "CGC_FORNECEDOR" : "CNPJ_FAVORECIDO"))
             .texto("TIPO_DOCUMENTO", item.texto(QStringLiteral("TIPO_DOCUMENTO")))
             .texto("NUMERO_TITULO", safra::NumeroTitulo(item.texto(QStringLiteral("NUMERO_TITULO"))))
             .texto("TIPO_PESSOA", tipoPessoa)

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <clocale>
 
 using namespace quira;
@@ -154,6 +155,42 @@ TEST_F(SafraMemoria, FormsByModality)
     EXPECT_EQ(campo(l[3], 348, 13), QStringLiteral("0000000000500"));
     EXPECT_EQ(campo(l[3], 367, 13), QStringLiteral("0000000030000"));
     EXPECT_EQ(campo(l[4], 249, 15), QStringLiteral("000000000000500"));
+}
+
+// 63-76: the party's registration, its digits filled to 14, not the query's 15-character rebuilt form cut.
+TEST_F(SafraMemoria, PartyRegistrationIsItsDigits)
+{
+    struct Caso {
+        const char* modalidade;
+        const char* cgc;            // the supplier's
+        const char* favorecido;     // the favoured party's, or null
+        const char* esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"TED", "34.567.890/0001-30", nullptr, "34567890000130"},
+        {"CHQ", "234.567.890-92", nullptr, "00023456789092"},
+        {"COB", "34.567.890/0001-30", "45.678.901/0001-75", "45678901000175"},
+        {"DOC", "34.567.890/0001-30", "234.567.890-92", "00023456789092"},
+    };
+    lote();
+    int n = 0;
+    for (const Caso& c : casos) {
+        LinhaMemoria& i = item(c.modalidade, 10.00, ++n);
+        const QString cgc = QString::fromLatin1(c.cgc);
+        const QString digitos = QString(cgc).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        i.define("CGC_FORNECEDOR", cgc);
+        i.define("CPF_FORNECEDOR", digitos.left(digitos.size() - 2).leftJustified(13, QLatin1Char('0')) + digitos.right(2));
+        if (c.favorecido) {
+            const QString fav = QString::fromLatin1(c.favorecido);
+            const QString d = QString(fav).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            i.define("RAZAO_SOCIAL_FAVORECIDO", "Favorecido");
+            i.define("CNPJ_FAVORECIDO", fav);
+            i.define("CPF_FAVORECIDO", d.left(d.size() - 2).leftJustified(13, QLatin1Char('0')) + d.right(2));
+        }
+    }
+    const QStringList l = escreve();
+    for (int k = 0; k < int(casos.size()); ++k)
+        EXPECT_EQ(campo(l[k + 1], 63, 14), QLatin1String(casos[k].esperado)) << casos[k].modalidade;
 }
 
 TEST_F(SafraMemoria, BoletoWithoutDocumentValueHasNoAdditions)
