@@ -164,7 +164,9 @@ private:
             .texto("CONTA_CITIBANK", naCitibank ? conta : QString(10, QLatin1Char('0')))
             .texto("INDICADOR_CITIBANK", naCitibank ? QStringLiteral("01") : QStringLiteral("00"))
             .texto("CODIGO_FILIAL", item.texto(QStringLiteral("CODIGO_FILIAL")))
-            .texto("LINHA_DIGITAVEL_BOLETO", item.texto(QStringLiteral("LINHA_DIGITAVEL_BOLETO")));
+            // A numeric field: a line stored with its dots and blanks (54 characters) would carry them, and
+            // cut to 50 lose the end of the amount; its 47 digits are the line.
+            .texto("LINHA_DIGITAVEL_BOLETO", DigitosDe(item, "LINHA_DIGITAVEL_BOLETO"));
         totais_.valorGerado += item.numero(QStringLiteral("VALOR_BRUTO"));
         saida_.linha(r.linha());
     }

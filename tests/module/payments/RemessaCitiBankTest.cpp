@@ -92,6 +92,22 @@ TEST_F(CitiBankMemoria, PayeeBankDataByTheBank)
     EXPECT_EQ(campo(l[1], 41, 8), QStringLiteral("00000003"));
 }
 
+// 449-498: the typeable line's digits, whether it is stored bare or with its dots and blanks.
+TEST_F(CitiBankMemoria, TypeableLineIsItsDigits)
+{
+    const QString digitos = QStringLiteral("34191095370000310150801234580007210260000078090");
+    for (const QString& guardada : {digitos, QStringLiteral("34191.09537 00003.101508 01234.580007 2 10260000078090")}) {
+        fonte = FonteRemessaMemoria();
+        SetUp();
+        LinhaMemoria& i = item(780.90);
+        i.define("MODALIDADE_PAGAMENTO", "081");
+        i.define("LINHA_DIGITAVEL_BOLETO", guardada);
+        const QStringList l = escreve();
+        ASSERT_EQ(l[0].size(), 600) << guardada.toStdString();
+        EXPECT_EQ(campo(l[0], 449, 50), QStringLiteral("000") + digitos) << guardada.toStdString();
+    }
+}
+
 // The record's one amount (76-90) is what the bank pays, VALOR_BRUTO, whatever the title's additions and
 // deductions; the trailer sums what the records pay.
 TEST_F(CitiBankMemoria, AmountsAndTrailerTotal)
