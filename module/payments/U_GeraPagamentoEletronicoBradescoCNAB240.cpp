@@ -491,7 +491,11 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
 {
     const double titulo = item.numero(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"));
     const double fornecedor = item.numero(QStringLiteral("CODIGO_FORNECEDOR"));
-    auto loga = [&](const QString& mensagem) { registra(mensagem, titulo, fornecedor); };
+    bool codigoBarrasRecusado = false;
+    auto loga = [&](const QString& mensagem) {
+        codigoBarrasRecusado = codigoBarrasRecusado || mensagem == MsgCodigoBarras;
+        registra(mensagem, titulo, fornecedor);
+    };
 
     ChecaContaBoletoBradesco(item, {"03", "41", "43", "44"}, loga);
     const QString m = item.textoAparado(QStringLiteral("MODALIDADE_PAGAMENTO"));
@@ -511,6 +515,8 @@ void LeiauteBradescoCNAB240::checaItem(const LinhaRemessa& item, const LinhaReme
             loga(recusa);
     }
     checaValoresNegativos(item, v, m, loga);
+    if (FormaPagamentoBradesco240(m) == FormaBradesco240::Boleto && !codigoBarrasRecusado)
+        ChecaCodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")), loga);
 }
 
 // Every amount the item's records would carry, by its modality.

@@ -492,6 +492,7 @@ void LeiauteBrasil::checaItem(const LinhaRemessa& item, const LinhaRemessa& paga
     // The bank's pairings of modality and service type, compared as stored.
     const QString modalidade = item.texto(QStringLiteral("MODALIDADE_PAGAMENTO"));
     const QString finalidade = item.texto(QStringLiteral("FINALIDADE_DOC"));
+    bool campoLivreRecusado = false;
     if (ehTitulo(item)) {
         if (modalidade == QLatin1String("04") && finalidade != QLatin1String("30"))
             loga(MsgCartaoSalario);
@@ -500,8 +501,10 @@ void LeiauteBrasil::checaItem(const LinhaRemessa& item, const LinhaRemessa& paga
         if (modalidade == QLatin1String("30") || modalidade == QLatin1String("31")) {
             if (finalidade != QLatin1String("98"))
                 loga(MsgBoletoServico);
-            else if (item.texto(QStringLiteral("CAMPO_LIVRE")).isEmpty())
+            else if (item.texto(QStringLiteral("CAMPO_LIVRE")).isEmpty()) {
                 loga(MsgBoletoCampoLivre);
+                campoLivreRecusado = true;
+            }
         }
     }
     const QString m = modalidade.trimmed();
@@ -525,6 +528,8 @@ void LeiauteBrasil::checaItem(const LinhaRemessa& item, const LinhaRemessa& paga
     const std::vector<std::int64_t> valores = valoresEscritos(item, v, m);
     if (!valores.empty())
         ChecaValoresNegativos(item, {*std::min_element(valores.begin(), valores.end())}, loga);
+    if (FormaPagamentoBrasil(m) == FormaBrasil::Boleto && !campoLivreRecusado)
+        ChecaCodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), loga);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "module/payments/U_GeraPagamentoEletronicoCNAB240.h"
 
-#include "module/foundation/CheckDigits.h"
 #include "module/foundation/TextHelpers.h"
 #include "module/payments/EscritaFebraban240.h"
 #include "module/payments/MensagensRemessa.h"
@@ -216,17 +215,8 @@ void LeiauteCNAB240::checaItem(const LinhaRemessa& item, const LinhaRemessa& pag
         if (Vazio(item, "FATOR_VENCIMENTO"))
             loga(msgCampoZeroModalidade31(QStringLiteral("Fator Vencimento")));
     }
-    // The barcode segment J would carry (stored or rebuilt) must be one: the checker does not read it.
-    if (EhUma(m, {"30", "31"}) && !codigoBarrasRecusado) {
-        try {
-            const QString codigo = CodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")));
-            const bool digitos = std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-            if (!digitos || !ValidaCodigoBarras(codigo))
-                loga(MsgCodigoBarras);
-        } catch (const Exception& e) {
-            loga(e.message());
-        }
-    }
+    if (EhUma(m, {"30", "31"}) && !codigoBarrasRecusado)
+        ChecaCodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")), loga);
     if (item.textoAparado(QStringLiteral("TIPO")) == QLatin1String("D") && m == QLatin1String("01")
         && EhUma(item.textoAparado(QStringLiteral("TIPO_DOCUMENTO")), {"01", "03"})
         && !NumeroTituloValido(item.texto(QStringLiteral("NUMERO_TITULO"))))

@@ -293,6 +293,8 @@ void LeiauteHSBC::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
         ChecaValoresNegativos(item, {v.bruto, v.bruto - v.acrescimos, v.acrescimos}, loga);
     else
         ChecaValoresNegativos(item, {v.bruto}, loga);
+    if (ehBoleto(modalidade.trimmed()))
+        ChecaCodigoBarrasSegmentoJ(item, std::nullopt, loga);
 }
 
 // ---------------------------------------------------------------------------------------------

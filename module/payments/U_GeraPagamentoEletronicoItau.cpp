@@ -506,6 +506,8 @@ void LeiauteItau::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
             loga(recusa);
     }
     checaValoresNegativos(item, v, modalidade, loga);
+    if (FormaPagamentoItau(modalidade) == FormaItau::Boleto)
+        ChecaCodigoBarrasSegmentoJ(item, std::nullopt, loga);
 }
 
 // Every amount the item's records would carry, by its modality.

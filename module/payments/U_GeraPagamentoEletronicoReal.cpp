@@ -470,6 +470,7 @@ void LeiauteReal::checaItem(const LinhaRemessa& item, const LinhaRemessa& pagame
         break;
     case FormaReal::Boleto:
         ChecaValoresNegativos(item, {v.bruto, v.nominal, v.deducoes, v.acrescimos, centavosDe(item, "VALOR_DOCUMENTO")}, loga);
+        ChecaCodigoBarrasSegmentoJ(item, item.data(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO")), loga);
         break;
     case FormaReal::Conta:
         ChecaValoresNegativos(item, {v.bruto}, loga);

@@ -8,6 +8,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Rounding.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quira::payments {
@@ -157,6 +158,21 @@ QString CodigoBarrasSegmentoJ(const LinhaRemessa& item, const QDate& vencimento)
                      + TextoCentavos(centavos(item.numero(QStringLiteral("VALOR_BRUTO"))), 10) + campoLivre(item);
     codigo[4] = QChar(u'0' + DigitoCodigoBarras(codigo));
     return codigo;
+}
+
+bool ChecaCodigoBarrasSegmentoJ(const LinhaRemessa& item, const std::optional<QDate>& vencimento,
+                                const std::function<void(const QString&)>& loga)
+{
+    try {
+        const QString codigo = vencimento ? CodigoBarrasSegmentoJ(item, *vencimento) : CodigoBarrasInformado(item);
+        const bool digitos = std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (codigo.size() == 44 && digitos && ValidaCodigoBarras(codigo))
+            return false;
+        loga(MsgCodigoBarras);
+    } catch (const Exception& e) {
+        loga(e.message());
+    }
+    return true;
 }
 
 std::int64_t PercentualDarfSimples(std::int64_t valor, std::int64_t receita)

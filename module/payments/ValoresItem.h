@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace quira::payments {
 
@@ -54,6 +55,13 @@ QString CodigoBarrasInformado(const LinhaRemessa& item);
 // bank, the factor of `vencimento` (the boleto engine's, "0000" without a date), VALOR_BRUTO and
 // CAMPO_LIVRE, with its general check digit at position 5.
 QString CodigoBarrasSegmentoJ(const LinhaRemessa& item, const QDate& vencimento);
+// Logs, once, why the boleto barcode segment J would carry is not one, since no checker reads that
+// numeric field and the bank refuses the payment: MsgCodigoBarras when it is not 44 digits passing
+// its check digit, or the message of a due date before the factor's start. `vencimento` is the due
+// date the writer rebuilds with (CodigoBarrasSegmentoJ); std::nullopt for a writer that always
+// sends the stored parts (CodigoBarrasInformado). True when it logged.
+bool ChecaCodigoBarrasSegmentoJ(const LinhaRemessa& item, const std::optional<QDate>& vencimento,
+                                const std::function<void(const QString&)>& loga);
 
 // The DARF Simples rate in hundredths of a percent: `valor` / `receita` x 10000, halves to even.
 // A revenue of 0 throws with MsgReceitaBruta.

@@ -230,7 +230,15 @@ TEST(GeraPagamentoEletronicoItau, ItemChecks)
          {QStringLiteral("O percentual da DARF Simples não cabe no campo do arquivo!")}},
         {"DARF Simples de 99,99 %", "D", "22", "18", [](LinhaMemoria& i) { i.define("VALOR_RECEITA_BRUTA_ACUMULADA", 100.01); }, {}},
         {"boleto cujo valor nominal seria negativo", "D", "20", "31",
-         [](LinhaMemoria& i) { i.define("NUMERO_TITULO", " NF 77 "); i.define("DESPESAS", 150.0); },
+         [](LinhaMemoria& i) {
+             i.define("NUMERO_TITULO", " NF 77 ");
+             i.define("DESPESAS", 150.0);
+             i.define("CODIGO_BANCO_FORNECEDOR", 756);
+             i.define("DIGITO_CODIGO_BARRA", "9");
+             i.define("FATOR_VENCIMENTO", 1020);
+             i.define("VALOR_DOCUMENTO", 980.0);
+             i.define("CAMPO_LIVRE", "1402701062145600006261001");
+         },
          {QStringLiteral("O título NF 77 resulta em valor negativo no arquivo de remessa!")}},
         {"crédito com as mesmas despesas: o valor nominal não vai ao arquivo", "D", "20", "01",
          [](LinhaMemoria& i) { i.define("DESPESAS", 150.0); }, {}},

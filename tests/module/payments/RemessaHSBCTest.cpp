@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"668|667|O campo \"carteira\" não pode ser zero, para títulos com modalidade pagamento 30 ou 31!"}},
         Recusa{"Boleto31Of399WithoutOurNumber",
                {Modalidade.arg("CODIGO_BANCO_FORNECEDOR = '399', CODIGO_AGENCIA_FORNECEDOR = 512, CONTA_CORRENTE_FORNECEDOR = '1', "
-                               "DIGITO_CONTA_FORNECEDOR = '2', CARTEIRA = '0', NOSSO_NUMERO = ' '")
+                               "DIGITO_CONTA_FORNECEDOR = '2', CARTEIRA = '0', NOSSO_NUMERO = ' ', DIGITO_CODIGO_BARRA = '3'")
                     .arg(669)},
                {"669|666|O campo \"Nosso Número\" não pode ser zero, para títulos com modalidade pagamento 31!"}},
         Recusa{"InvalidCnpj", {QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET CGC = '45.612.378/0001-85' WHERE CODIGO_FORNECEDOR = 661")},
