@@ -21,8 +21,7 @@ using namespace quira::payments;
 
 namespace {
 
-// A boleto of bank 756 whose stored parts make a valid barcode; VALOR_DOCUMENTO 0 has it rebuilt
-// by the writers that rebuild.
+// A valid boleto; VALOR_DOCUMENTO 0 has its barcode rebuilt by the writers that rebuild.
 void defineBoleto(LinhaMemoria& i)
 {
     i.define("TIPO", "D");
@@ -32,11 +31,7 @@ void defineBoleto(LinhaMemoria& i)
     i.define("MODALIDADE_PAGAMENTO", "30");
     i.define("FINALIDADE_DOC", "98");
     i.define("VALOR_BRUTO", 980.0);
-    i.define("CODIGO_BANCO_FORNECEDOR", 756);
-    i.define("DIGITO_CODIGO_BARRA", "9");
-    i.define("FATOR_VENCIMENTO", 1020);
-    i.define("VALOR_DOCUMENTO", 980.0);
-    i.define("CAMPO_LIVRE", "1402701062145600006261001");
+    test::DefineCodigoBarrasValido(i);
     i.define("DATA_VENCIMENTO_ORIGINAL", QDate(2025, 3, 10));
     i.define("DATA_VENCIMENTO_SEM_FORMATO", QDate(2025, 3, 10));
 }

@@ -2,6 +2,7 @@
 #include "module/payments/VerificaArquivoRemessa.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
+#include "tests/module/payments/LinhasRemessaTeste.h"
 #include "tests/module/payments/LoteItauFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -233,11 +234,7 @@ TEST(GeraPagamentoEletronicoItau, ItemChecks)
          [](LinhaMemoria& i) {
              i.define("NUMERO_TITULO", " NF 77 ");
              i.define("DESPESAS", 150.0);
-             i.define("CODIGO_BANCO_FORNECEDOR", 756);
-             i.define("DIGITO_CODIGO_BARRA", "9");
-             i.define("FATOR_VENCIMENTO", 1020);
-             i.define("VALOR_DOCUMENTO", 980.0);
-             i.define("CAMPO_LIVRE", "1402701062145600006261001");
+             test::DefineCodigoBarrasValido(i);
          },
          {QStringLiteral("O título NF 77 resulta em valor negativo no arquivo de remessa!")}},
         {"crédito com as mesmas despesas: o valor nominal não vai ao arquivo", "D", "20", "01",

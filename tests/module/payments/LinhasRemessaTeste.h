@@ -1,7 +1,7 @@
 #pragma once
 // What the record tests of the CNAB 240 writers read their output with: the clock pinned for a
 // test, the lines one layout writes for an in-memory batch (without CR LF), a field by its 1-based
-// positions, the lines of one lote, and the segments of a lote with their numbers.
+// positions, the lines of one lote, the segments of a lote with their numbers, and a valid boleto.
 
 #include "module/payments/LeiauteRemessa.h"
 #include "platform/base/Clock.h"
@@ -55,6 +55,16 @@ inline QStringList Segmentos(const QList<QByteArray>& lote)
     for (const QByteArray& l : lote.mid(1, lote.size() - 2))
         r << QString::fromLatin1(Em(l, 14, 14) + Em(l, 9, 13));
     return r;
+}
+
+// A boleto of bank 756 whose stored parts make a valid barcode (VALOR_DOCUMENTO 980,00, factor 1020).
+inline void DefineCodigoBarrasValido(payments::LinhaMemoria& item)
+{
+    item.define("CODIGO_BANCO_FORNECEDOR", 756);
+    item.define("DIGITO_CODIGO_BARRA", "9");
+    item.define("FATOR_VENCIMENTO", 1020);
+    item.define("VALOR_DOCUMENTO", 980.0);
+    item.define("CAMPO_LIVRE", "1402701062145600006261001");
 }
 
 } // namespace quira::test
