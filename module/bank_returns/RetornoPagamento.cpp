@@ -292,7 +292,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
                     PoeNumero(retorno, "CODIGO_BANCO", registro.codigoBanco);
                     // A record without a payment date is neither paid nor scheduled: left undecided.
                     const QString dataPagamento = trimControls(registro.dataPagamento);
-                    if (!SoZeros(dataPagamento)) {
+                    if (!leitor.semData(dataPagamento)) {
                         if (leitor.aceita(retorno, tela)) {
                             const QDate pago = DataRetorno(dataPagamento, registro.formatoData);
                             if (!pago.isValid())

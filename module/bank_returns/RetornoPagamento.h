@@ -121,6 +121,9 @@ public:
     // After the loop, Q_Retorno on its first row: RetornoAgendamento, Label8, b_processa.
     virtual void fim(TF_Processar_Retorno& tela) = 0;
 
+    // A payment-date text (trimmed) that leaves the row undecided: all zeros for every reader.
+    virtual bool semData(const QString& dataPagamento) const { return SoZeros(dataPagamento); }
+
     // Unibanco reads every line; the others stop at the line count minus 2.
     virtual bool leAteOFim() const { return false; }
 };

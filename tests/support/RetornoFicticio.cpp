@@ -20,7 +20,24 @@ void poe(QByteArray& linha, int inicio, const QByteArray& texto)
 
 } // namespace
 
-QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
+namespace {
+
+// The item places of a layout's segments A, J, O and N, and whether the A's payment date and paid
+// amount are filled in only where the remittance left them empty (zeros or blanks).
+struct Lugares {
+    int a, j, o, n;
+    bool soVazios;
+};
+
+bool vazio(const QByteArray& texto)
+{
+    for (char c : texto)
+        if (c != '0' && c != ' ')
+            return false;
+    return true;
+}
+
+QByteArray Responde(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos, const Lugares& lugares)
 {
     QByteArray saida;
     const QList<QByteArray> linhas = remessa.split('\n');
@@ -37,13 +54,15 @@ QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteAr
             poe(linha, 143, "2");
         } else if (tipo == '3' && QByteArray("AJON").contains(segmento)
                    && !(segmento == 'J' && em(linha, 18, 2) == "52")) {
-            const int lugarItem = segmento == 'A' ? 74 : segmento == 'J' ? 183 : segmento == 'O' ? 175 : 196;
+            const int lugarItem = segmento == 'A' ? lugares.a : segmento == 'J' ? lugares.j : segmento == 'O' ? lugares.o : lugares.n;
             const QByteArray item = em(linha, lugarItem, 20).trimmed();
             if (!item.isEmpty()) {
                 poe(linha, 231, codigos.value(item, "00").leftJustified(10, ' ', true));
                 if (segmento == 'A') {
-                    poe(linha, 155, em(linha, 94, 8));
-                    poe(linha, 163, em(linha, 120, 15));
+                    if (!lugares.soVazios || vazio(em(linha, 155, 8)))
+                        poe(linha, 155, em(linha, 94, 8));
+                    if (!lugares.soVazios || vazio(em(linha, 163, 15)))
+                        poe(linha, 163, em(linha, 120, 15));
                 }
             }
         }
@@ -51,6 +70,18 @@ QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteAr
         saida += cr ? "\r\n" : "\n";
     }
     return saida;
+}
+
+} // namespace
+
+QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
+{
+    return Responde(remessa, codigos, {74, 183, 175, 196, false});
+}
+
+QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
+{
+    return Responde(remessa, codigos, {74, 183, 123, 18, true});
 }
 
 } // namespace quira::test

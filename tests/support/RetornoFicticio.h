@@ -13,4 +13,9 @@ namespace quira::test {
 // asked). Lines keep their CR LF.
 QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
 
+// The generic CNAB 240 layout (Banco do Brasil's and Bradesco's too): as Itaú, but items at A 74/20,
+// J 183/20, O 123/20 and N 18/20, and the A's payment date and paid amount set only where the
+// remittance left zeros.
+QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
+
 } // namespace quira::test

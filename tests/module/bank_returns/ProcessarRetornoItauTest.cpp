@@ -2,6 +2,7 @@
 
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "erp/objects/U_Processar_Retorno.h"
+#include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
@@ -97,10 +98,20 @@ struct RetornoItau : ::testing::Test {
         return caminho;
     }
 
-    void processa(const QString& caminho)
+    void processa(const QString& caminho, void (*leitor)(TF_Processar_Retorno**) = &bank_returns::ProcessarRetornoItau)
     {
         tela->Edit2->SetText(caminho);
-        bank_returns::ProcessarRetornoItau(&tela);
+        leitor(&tela);
+    }
+
+    QStringList coluna(const char* nome)
+    {
+        QStringList r;
+        db::Dataset& q = *tela->Q_Retorno;
+        for (q.First(); !q.Eof(); q.Next())
+            r << q.FieldByName(QLatin1String(nome))->AsString();
+        q.First();
+        return r;
     }
 
     // Each row as ID|SITUACAO|NUMERO_PAGAMENTO|NUMERO_TITULO|ID_TITULO_PAGAR_MODALIDADE|FORNECEDOR|
@@ -394,3 +405,120 @@ TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
 }
 
 } // namespace
+
+// The generic CNAB 240 reader (also Banco do Brasil's) on the same screen and demo database.
+using RetornoCNAB240 = RetornoItau;
+
+// The Banco do Brasil and generic demo batches, as their writers wrote them, answered "00"
+// everywhere and read back: each payable item with the amount the bank pays; the demo's return
+// files are those answers.
+TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
+{
+    struct Caso {
+        const char* remessa;
+        const char* retorno;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"payments/brasil_demo.REM", "brasil_541.RET",
+         {
+             "1|OK|541|541|541|METALuRGICA BOA VISTA LTDA|1/01234-3/98765-4|1500|1500|10/03/2025|10/03/2025|1|00",
+             "2|OK|542|542|542|ANToNIO GONcALVES|237/05678-9/12345-7|320|320|10/03/2025|10/03/2025|2|00",
+             "3|OK|543|543|543|LOGiSTICA EXPRESSA S/A|341/01234-/55443-2|4999,99|4999,99|10/03/2025|10/03/2025|3|00",
+             "4|OK|544|544|544|CONSTRUTORA HORIZONTE LTDA|237/02020-/778899-0|12000|12000|10/03/2025|10/03/2025|3|00",
+             "6|OK|547|547|547|SERVIcOS GERAIS IPe LTDA|/-/-|450|450|10/03/2025|10/03/2025|10|00",
+             "7|OK|551|551|551|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|1050|1050|10/03/2025|10/03/2025|16|00",
+             "8|OK|552|552|552|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|830,4|830,4|10/03/2025|10/03/2025|17|00",
+             "9|OK|553|553|553|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
+             "10|OK|554|554|554|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|560|560|10/03/2025|10/03/2025|21|00",
+             "11|OK|555|555|555|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|2500|2500|10/03/2025|10/03/2025|22|00",
+             "12|OK|556|556|556|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|310|310|10/03/2025|10/03/2025|23|00",
+             "13|OK|557|557|557|QUIRA DEMONSTRAcaO INDuSTR|1/-/-|4200|4200|10/03/2025|10/03/2025|24|00",
+             "14|OK|545|545|545|BEATRIZ CONCEIcaO|1/01234-3/76543-0|2100|2100|10/03/2025|10/03/2025|4|00",
+             "15|OK|546|546|546|BEATRIZ CONCEIcaO|237/05678-9/4433221-5|975|975|10/03/2025|10/03/2025|5|00",
+             "16|OK|550|550|550|CAIXA ECONoMICA FEDERAL - |858/CAIXA ECONoMICA FEDERAL - |1045,3|1045,3|10/03/2025|10/03/2025|11|00",
+             "17|OK|548|548|548|METALuRGICA BOA VISTA LTDA|1/METALuRGICA BOA VISTA LTDA|1202,5|1202,5|14/03/2025|10/03/2025|30|00",
+             "18|OK|549|549|549|CONSTRUTORA HORIZONTE LTDA|237/CONSTRUTORA HORIZONTE LTDA|640|640|20/03/2025|10/03/2025|31|00",
+         }},
+        {"payments/cnab240_demo.REM", "cnab240_621.RET",
+         {
+             "1|OK|621|621|621|COOPERATIVA AGRiCOLA VALE |756/04027-4/81234-0|1234,56|1234,56|10/03/2025|10/03/2025|1|00",
+             "2|OK|622|622|622|MARCOS VINiCIUS PRADO|341/01500-2/33221-7|860|860|10/03/2025|10/03/2025|3|00",
+             "3|OK|623|623|623|MARCOS VINiCIUS PRADO|756/04027-4/990622-3|450|450|10/03/2025|10/03/2025|5|00",
+             "4|OK|626|626|626|COOPERATIVA AGRiCOLA VALE |756/COOPERATIVA AGRiCOLA VALE |980|980|14/03/2025|10/03/2025|30|00",
+             "5|OK|627|627|627|EMBALAGENS PAULISTA LTDA|237/EMBALAGENS PAULISTA LTDA|640|640|20/03/2025|10/03/2025|31|00",
+             "6|OK|624|624|624|EMBALAGENS PAULISTA LTDA|237/02020-1/556677-2|15300|15300|10/03/2025|10/03/2025|41|00",
+             "7|OK|625|625|625|COOPERATIVA AGRiCOLA VALE |1/03001-7/621621-1|7200|7200|10/03/2025|10/03/2025|43|00",
+             "9|OK|628|628|628|RECEITA E PREVIDeNCIA|856/RECEITA E PREVIDeNCIA|621|621|10/03/2025|10/03/2025|11|00",
+             "10|OK|629|629|629|QUIRA DEMONSTRAcaO INDuSTR|756/-/-|1050|1050|10/03/2025|10/03/2025|16|00",
+             "11|OK|630|630|630|QUIRA DEMONSTRAcaO INDuSTR|756/-/-|1320|1320|10/03/2025|10/03/2025|17|00",
+             "12|OK|631|631|631|QUIRA DEMONSTRAcaO INDuSTR|756/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.remessa);
+        const QByteArray remessa = le(test::dataFile(QLatin1String(c.remessa)));
+        ASSERT_FALSE(remessa.isEmpty());
+        const QByteArray retorno = test::RetornoCNAB240(remessa);
+        EXPECT_EQ(retorno, le(test::sourceDir() + QStringLiteral("/database/demo/retorno/") + QLatin1String(c.retorno)));
+        tela->RetornoAgendamento = 1;
+        tela->b_processa->SetEnabled(false);
+        processa(grava(retorno), &bank_returns::ProcessarRetornoCNAB240);
+        EXPECT_EQ(texto(linhas()), texto(c.esperado));
+        EXPECT_EQ(tela->RetornoAgendamento, 0);
+        EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+        EXPECT_TRUE(tela->b_processa->Enabled());
+    }
+}
+
+// The decision on IR1 alone, the scheduling flag it sets, and the payment date a row may lack.
+TEST_F(RetornoCNAB240, DecisionsOnTheFirstCode)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray codigos;
+        QByteArray dataPagamento;
+        const char* situacao;
+        const char* agendamento;
+        const char* pago;
+    };
+    const Caso casos[] = {
+        {"scheduled", "BD", "10032025", "OK", "1", "10/03/2025"},
+        {"paid", "00", "10032025", "OK", "0", "10/03/2025"},
+        {"a payment only in IR2", "AG00", "10032025", "REJEITADO", "0", ""},
+        {"blank payment date", "00", "        ", "", "", ""},
+        {"zero payment date", "00", "00000000", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela->RetornoAgendamento = 1;
+        tela->b_processa->SetEnabled(false);
+        tela->Label8->SetCaption(QStringLiteral("x"));
+        processa(grava(arquivo({segmentoA("1001", c.codigos, {{155, c.dataPagamento}})})), &bank_returns::ProcessarRetornoCNAB240);
+        ASSERT_EQ(linhas().size(), 1);
+        EXPECT_EQ(coluna("SITUACAO").join(u','), QLatin1String(c.situacao));
+        EXPECT_EQ(coluna("AGENDAMENTO").join(u','), QLatin1String(c.agendamento));
+        EXPECT_EQ(coluna("DATA_PAGAMENTO").join(u','), QLatin1String(c.pago));
+        EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("1001"));
+        EXPECT_EQ(tela->RetornoAgendamento, 0);
+        EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+        EXPECT_TRUE(tela->b_processa->Enabled());
+    }
+}
+
+// A J-52 continuation is passed over only when its 15/1 is blank: one with a movement code there
+// is a record of its own, looked up and counted. The item is the number its digits form, shown
+// with its leading zeros; a text without digits matches nothing.
+TEST_F(RetornoCNAB240, ContinuationsAndItemTexts)
+{
+    const QByteArray j = registro('3', 'J', {{18, "341"}, {62, "CEDENTE"}, {92, "10032025"}, {145, "10032025"},
+                                            {153, "000000000020000"}, {183, "1002"}, {231, "00"}});
+    const QByteArray j52Marcado = registro('3', 'J', {{15, "0"}, {18, "52"}, {231, "00"}});
+    const QByteArray j52 = registro('3', 'J', {{18, "52"}, {183, "1003"}, {231, "00"}});
+    processa(grava(arquivo({segmentoA("1001", "00"), j, j52Marcado, j52, segmentoA("0001003A", "00"), segmentoA("ABC", "00")})),
+             &bank_returns::ProcessarRetornoCNAB240);
+    EXPECT_EQ(coluna("ID").join(u','), QStringLiteral("1,2,4"));
+    EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("1001,1002,0001003"));
+    EXPECT_EQ(coluna("VALOR_PAGAMENTO").join(u','), QStringLiteral("100,200,100"));
+    EXPECT_EQ(coluna("CAMPO_TOTAL").at(1), QStringLiteral("341/CEDENTE"));
+}
