@@ -1,12 +1,16 @@
 -- The generic CNAB 240 payment returns: Banco do Brasil's under its own name, Sicoob's in the
--- generic layout, and the meaning of the codes they answer with. The demo batches 541 and 621 come
--- back in retorno/brasil_541.RET and retorno/cnab240_621.RET beside the demo database, every record
--- paid ("00").
+-- generic layout, Bradesco's CNAB 240 (the PAGFOR variant names its own reader), and the meaning of
+-- the codes they answer with. The demo batches 541, 621 and 521 come back in retorno/brasil_541.RET,
+-- retorno/cnab240_621.RET and retorno/bradesco_cnab240_521.RET beside the demo database, every
+-- record paid ("00").
 
 UPDATE QUIRA_FIN.BANCO SET RETORNO_PAGAMENTO_ELETRONICO = 'ex_processar_retorno_brasil' WHERE CODIGO_BANCO = 1;
 UPDATE QUIRA_FIN.BANCO SET RETORNO_PAGAMENTO_ELETRONICO = 'ex_processar_retorno_cnab240' WHERE CODIGO_BANCO = 756;
+UPDATE QUIRA_FIN.BANCO SET RETORNO_PAGAMENTO_ELETRONICO = 'ex_processar_retorno_bradescocnab240' WHERE CODIGO_BANCO = 237;
 
 INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (1, '00', 'CRÉDITO OU DÉBITO EFETIVADO');
 INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (1, 'BD', 'INCLUSÃO EFETUADA COM SUCESSO');
 INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (756, '00', 'CRÉDITO OU DÉBITO EFETIVADO');
 INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (756, 'BD', 'INCLUSÃO EFETUADA COM SUCESSO');
+INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (237, '00', 'CRÉDITO OU DÉBITO EFETIVADO');
+INSERT INTO QUIRA_FIN.OCORRENCIA_RETORNO (CODIGO_BANCO, DIGITO_BANCARIO, DESCRICAO) VALUES (237, 'BD', 'INCLUSÃO EFETUADA COM SUCESSO');

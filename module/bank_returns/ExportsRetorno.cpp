@@ -1,5 +1,6 @@
 // The payment return entry points of the module library, each forwarding to its reader.
 
+#include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/host/Exports.h"
@@ -8,3 +9,4 @@ QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_itau, quira::bank_returns::Proc
 // Banco do Brasil answers in the generic layout: the same reader under its own name.
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_cnab240, quira::bank_returns::ProcessarRetornoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_brasil, quira::bank_returns::ProcessarRetornoCNAB240)
+QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_bradescocnab240, quira::bank_returns::ProcessarRetornoBradescoCNAB240)

@@ -2,6 +2,7 @@
 
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "erp/objects/U_Processar_Retorno.h"
+#include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/payments/RemessaPagamento.h"
@@ -418,6 +419,7 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
         const char* remessa;
         const char* retorno;
         QStringList esperado;
+        void (*leitor)(TF_Processar_Retorno**) = &bank_returns::ProcessarRetornoCNAB240;
     };
     const Caso casos[] = {
         {"payments/brasil_demo.REM", "brasil_541.RET",
@@ -454,6 +456,30 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
              "11|OK|630|630|630|QUIRA DEMONSTRAcaO INDuSTR|756/-/-|1320|1320|10/03/2025|10/03/2025|17|00",
              "12|OK|631|631|631|QUIRA DEMONSTRAcaO INDuSTR|756/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
          }},
+        {"payments/bradesco_cnab240_demo.REM", "bradesco_cnab240_521.RET",
+         {
+             "1|OK|521|521|521|METALuRGICA BANDEIRANTE LT|237/04321-4/87654-2|3200|3200|10/03/2025|10/03/2025|1|00",
+             "2|OK|522|522|522|ANA BEATRIZ COSTA|237/03350-2/0-|950|950|10/03/2025|10/03/2025|2|00",
+             "3|OK|523|523|523|TRANSPORTADORA SERRA AZUL |341/01500-/12345-8|1875,4|1875,4|10/03/2025|10/03/2025|3|00",
+             "4|OK|529|529|529|GRaFICA MODERNA LTDA|237/GRaFICA MODERNA LTDA|2130|2130|12/03/2025|10/03/2025|30|00",
+             "5|OK|530|530|530|GRaFICA MODERNA LTDA|341/GRaFICA MODERNA LTDA|780,9|780,9|20/03/2025|10/03/2025|31|00",
+             "6|OK|524|524|524|TRANSPORTADORA SERRA AZUL |1/03001-/223344-X|12500|12500|10/03/2025|10/03/2025|41|00",
+             "8|OK|525|525|525|METALuRGICA BANDEIRANTE LT|341/01234-/54321-0|6400|6400|10/03/2025|10/03/2025|43|00",
+             "9|OK|526|526|526|METALuRGICA BANDEIRANTE LT|1/03001-/998877-0|2000|2000|10/03/2025|10/03/2025|44|00",
+             "10|OK|527|527|527|ANA BEATRIZ COSTA|/-/-|480|480|10/03/2025|10/03/2025|45|00",
+             "11|OK|527|527|527|ANA BEATRIZ COSTA|0/ANA BEATRIZ COSTA|480|480|10/03/2025|10/03/2025|45|00",
+             "12|OK|528|528|528|GRaFICA MODERNA LTDA|/-/-|129,9|129,9|10/03/2025|10/03/2025|47|00",
+             "13|OK|528|528|528|GRaFICA MODERNA LTDA|0/GRaFICA MODERNA LTDA|129,9|129,9|10/03/2025|10/03/2025|47|00",
+             "14|OK|531|531|531|FUNDO DE GARANTIA DO TEMPO|858/FUNDO DE GARANTIA DO TEMPO|450|450|20/03/2025|10/03/2025|11|00",
+             "15|OK|532|532|532|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|1050|1050|10/03/2025|10/03/2025|16|00",
+             "16|OK|533|533|533|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|1320|1320|10/03/2025|10/03/2025|17|00",
+             "17|OK|534|534|534|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
+             "18|OK|535|535|535|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|315|315|10/03/2025|10/03/2025|21|00",
+             "19|OK|536|536|536|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|4200|4200|10/03/2025|10/03/2025|22|00",
+             "20|OK|537|537|537|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|860|860|10/03/2025|10/03/2025|23|00",
+             "21|OK|538|538|538|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|2750|2750|10/03/2025|10/03/2025|24|00",
+         },
+         &bank_returns::ProcessarRetornoBradescoCNAB240},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.remessa);
@@ -463,7 +489,7 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
         EXPECT_EQ(retorno, le(test::sourceDir() + QStringLiteral("/database/demo/retorno/") + QLatin1String(c.retorno)));
         tela->RetornoAgendamento = 1;
         tela->b_processa->SetEnabled(false);
-        processa(grava(retorno), &bank_returns::ProcessarRetornoCNAB240);
+        processa(grava(retorno), c.leitor);
         EXPECT_EQ(texto(linhas()), texto(c.esperado));
         EXPECT_EQ(tela->RetornoAgendamento, 0);
         EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
@@ -506,19 +532,40 @@ TEST_F(RetornoCNAB240, DecisionsOnTheFirstCode)
     }
 }
 
-// A J-52 continuation is passed over only when its 15/1 is blank: one with a movement code there
-// is a record of its own, looked up and counted. The item is the number its digits form, shown
-// with its leading zeros; a text without digits matches nothing.
+// A J-52 continuation is passed over by the generic reader only when its 15/1 is blank: one with a
+// movement code there is a record of its own, looked up and counted; Bradesco passes over every
+// J-52. The item is the number its digits form: the generic reader shows those digits with their
+// leading zeros and finds nothing without digits; Bradesco shows the number and looks up 0.
 TEST_F(RetornoCNAB240, ContinuationsAndItemTexts)
 {
     const QByteArray j = registro('3', 'J', {{18, "341"}, {62, "CEDENTE"}, {92, "10032025"}, {145, "10032025"},
                                             {153, "000000000020000"}, {183, "1002"}, {231, "00"}});
     const QByteArray j52Marcado = registro('3', 'J', {{15, "0"}, {18, "52"}, {231, "00"}});
     const QByteArray j52 = registro('3', 'J', {{18, "52"}, {183, "1003"}, {231, "00"}});
-    processa(grava(arquivo({segmentoA("1001", "00"), j, j52Marcado, j52, segmentoA("0001003A", "00"), segmentoA("ABC", "00")})),
-             &bank_returns::ProcessarRetornoCNAB240);
-    EXPECT_EQ(coluna("ID").join(u','), QStringLiteral("1,2,4"));
-    EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("1001,1002,0001003"));
-    EXPECT_EQ(coluna("VALOR_PAGAMENTO").join(u','), QStringLiteral("100,200,100"));
-    EXPECT_EQ(coluna("CAMPO_TOTAL").at(1), QStringLiteral("341/CEDENTE"));
+    const QString caminho = grava(arquivo({segmentoA("1001", "00"), j, j52Marcado, j52, segmentoA("0001003A", "00"), segmentoA("ABC", "00")}));
+    struct Caso {
+        const char* nome;
+        void (*leitor)(TF_Processar_Retorno**);
+        const char* ids;
+        const char* numeros;
+    };
+    const Caso casos[] = {
+        {"generic", &bank_returns::ProcessarRetornoCNAB240, "1,2,4", "1001,1002,0001003"},
+        {"Bradesco", &bank_returns::ProcessarRetornoBradescoCNAB240, "1,2,3", "1001,1002,1003"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        processa(caminho, c.leitor);
+        EXPECT_EQ(coluna("ID").join(u','), QLatin1String(c.ids));
+        EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QLatin1String(c.numeros));
+        EXPECT_EQ(coluna("VALOR_PAGAMENTO").join(u','), QStringLiteral("100,200,100"));
+        EXPECT_EQ(coluna("CAMPO_TOTAL").at(1), QStringLiteral("341/CEDENTE"));
+    }
+    // Bradesco looks up item 0 for a text without digits, and shows 0 when one is there.
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO SET SEQUENCIAL_ITEM_PAGAMENTO = 0 "
+                                 "WHERE SEQUENCIAL_ITEM_PAGAMENTO = 1001"));
+    processa(grava(arquivo({segmentoA("ABC", "00")})), &bank_returns::ProcessarRetornoBradescoCNAB240);
+    EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("0"));
+    processa(tela->Edit2->Text(), &bank_returns::ProcessarRetornoCNAB240);
+    EXPECT_TRUE(linhas().isEmpty());
 }
