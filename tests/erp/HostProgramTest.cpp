@@ -448,7 +448,7 @@ TEST(HostProgram, RetornoReadsAReturnFileAndPrintsItsRows)
     };
     const Caso casos[] = {
         {"999", QStringLiteral("retorno/itau_501.RET"), "unknown bank 999"},
-        {"237", QStringLiteral("retorno/itau_501.RET"), "bank 237 has no return routine"},
+        {"745", QStringLiteral("retorno/itau_501.RET"), "bank 745 has no return routine"},
         {"ex_gera_pagamento_eletronico_itau", QStringLiteral("retorno/itau_501.RET"), "unknown bank or return routine: ex_gera_pagamento_eletronico_itau"},
         {"341", QStringLiteral("retorno/nao_existe.RET"), "no such return file: "},
     };

@@ -398,8 +398,9 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
         rows.First();
         EXPECT_EQ(occurrences.RecordCount(), 1);
 
-        // A bank without a return routine: said, nothing called, the rows stay.
-        screen->edtBanco->SetText(QStringLiteral("237"));
+        // A bank without a return routine (Citibank answers no payment return): said, nothing
+        // called, the rows stay.
+        screen->edtBanco->SetText(QStringLiteral("745"));
         {
             ui::TScopedDialogs dialogs;
             dialogs->ExpectMessageContaining(QStringLiteral("no return routine for this bank"), ui::mrOk);
