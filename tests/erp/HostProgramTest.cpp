@@ -441,6 +441,18 @@ TEST(HostProgram, RetornoReadsAReturnFileAndPrintsItsRows)
         EXPECT_TRUE(run.out.contains(QStringLiteral("\nrows: 15\nLabel8: Confirmação de Pagamentos\nRetornoAgendamento: 0\nb_processa: enabled\n")))
             << run.out.toStdString();
     }
+    // Banco do Brasil's routine and the generic export are one reader: the same rows, captions and
+    // button for the bank's return.
+    {
+        const HostRun brasil = retorno(QStringLiteral("1"), QStringLiteral("retorno/brasil_541.RET"));
+        const HostRun generico = retorno(QStringLiteral("ex_processar_retorno_cnab240"), QStringLiteral("retorno/brasil_541.RET"));
+        EXPECT_EQ(brasil.exitCode, 0) << brasil.err.toStdString() << brasil.out.toStdString();
+        EXPECT_TRUE(brasil.out.contains(QStringLiteral("through ex_processar_retorno_brasil"))) << brasil.out.toStdString();
+        EXPECT_TRUE(brasil.out.contains(QStringLiteral("\nrows: 17\nLabel8: Confirmação de Pagamentos\nRetornoAgendamento: 0\nb_processa: enabled\n")))
+            << brasil.out.toStdString();
+        auto semRotina = [](QString out) { return out.replace(QStringLiteral("ex_processar_retorno_brasil"), QStringLiteral("ex_processar_retorno_cnab240")); };
+        EXPECT_EQ(semRotina(brasil.out).toStdString(), generico.out.toStdString());
+    }
     struct Caso {
         const char* bank;
         QString file;
