@@ -3,6 +3,7 @@
 #include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
+#include "module/bank_returns/U_ProcessarRetornoREAL.h"
 #include "module/host/Exports.h"
 
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_itau, quira::bank_returns::ProcessarRetornoItau)
@@ -10,3 +11,4 @@ QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_itau, quira::bank_returns::Proc
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_cnab240, quira::bank_returns::ProcessarRetornoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_brasil, quira::bank_returns::ProcessarRetornoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_bradescocnab240, quira::bank_returns::ProcessarRetornoBradescoCNAB240)
+QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_real, quira::bank_returns::ProcessarRetornoReal)

@@ -33,6 +33,13 @@ QString LeitorCNAB240::numeroItem(const QString& texto) const
     return SomenteDigitos(texto);
 }
 
+void LeitorCNAB240::valoresA(const QString& linha, RegistroRetorno& r) const
+{
+    r.valorDocumento = Campo(linha, 163, 15);
+    r.valorPagamento = r.valorDocumento;
+    r.dataPagamento = Campo(linha, 155, 8);
+}
+
 bool LeitorCNAB240::semData(const QString& dataPagamento) const
 {
     return dataPagamento.isEmpty() || SoZeros(dataPagamento);
@@ -67,10 +74,8 @@ LeitorRetorno::Reconhecimento LeitorCNAB240::reconhece(const QString& linha, Reg
         r.digitoConta = Campo(linha, 42, 1);
         r.campoTotal = FormaCampoTotal::Conta;
         item = Campo(linha, 74, 20);
-        r.valorDocumento = Campo(linha, 163, 15);
-        r.valorPagamento = r.valorDocumento;
         r.dataVencimento = Campo(linha, 94, 8);
-        r.dataPagamento = Campo(linha, 155, 8);
+        valoresA(linha, r);
     } else if (segmento == QLatin1String("J")) {
         r.fornecedor = Campo(linha, 62, 30);
         r.banco = Campo(linha, 18, 3);

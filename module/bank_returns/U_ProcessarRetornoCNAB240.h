@@ -22,6 +22,8 @@ protected:
     virtual bool continuacaoJ52(const QString& linha) const;
     // The item text as NUMERO_PAGAMENTO shows it and the lookup binds it.
     virtual QString numeroItem(const QString& texto) const;
+    // A segment A's document and paid amounts and payment-date text.
+    virtual void valoresA(const QString& linha, RegistroRetorno& registro) const;
 
 private:
     void confirmacao(TF_Processar_Retorno& tela);

@@ -5,6 +5,7 @@
 #include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
+#include "module/bank_returns/U_ProcessarRetornoREAL.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Engine.h"
@@ -480,6 +481,25 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
              "21|OK|538|538|538|QUIRA DEMONSTRAcaO INDuSTR|237/-/-|2750|2750|10/03/2025|10/03/2025|24|00",
          },
          &bank_returns::ProcessarRetornoBradescoCNAB240},
+        {"payments/real_demo.REM", "real_581.RET",
+         {
+             "1|OK|581|581|581|COMeRCIO LUSITaNIA LTDA|356/00301-7/1234567-3|1500|1500|10/03/2025|10/03/2025|1|00",
+             "2|OK|582|582|582|ANToNIO CONCEIcaO|237/03456-1/123456-7|255,75|255,75|07/03/2025|07/03/2025|3|00",
+             "3|OK|583|583|583|SERVIcOS GERAIS IPe LTDA|1/04321-0/98765-X|9950|9950|10/03/2025|10/03/2025|20|00",
+             "4|OK|584|584|584|ATACADISTA PAULISTA LTDA|356/ATACADISTA PAULISTA LTDA|1193|1193|14/03/2025|10/03/2025|30|00",
+             "5|OK|585|585|585|EDITORA PaO DE AcuCAR S/A|237/EDITORA PaO DE AcuCAR S/A|450|450|24/03/2025|10/03/2025|31|00",
+             "7|OK|586|586|586|CAIXA ECONoMICA FEDERAL|856/CAIXA ECONoMICA FEDERAL|812,34|812,34|10/03/2025|10/03/2025|11|00",
+             "8|OK|587|587|587|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|1050|1050|10/03/2025|10/03/2025|16|00",
+             "9|OK|588|588|588|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|830,4|830,4|10/03/2025|10/03/2025|17|00",
+             "10|OK|589|589|589|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
+             "11|OK|590|590|590|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|2500|2500|10/03/2025|10/03/2025|22|00",
+             "12|OK|591|591|591|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|300|300|10/03/2025|10/03/2025|23|00",
+             "13|OK|592|592|592|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|1500|1500|10/03/2025|10/03/2025|24|00",
+             "14|OK|593|593|593|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|1800|1800|10/03/2025|10/03/2025|25|00",
+             "15|OK|594|594|594|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|98,91|98,91|10/03/2025|10/03/2025|26|00",
+             "16|OK|595|595|595|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|105,65|105,65|10/03/2025|10/03/2025|27|00",
+         },
+         &bank_returns::ProcessarRetornoReal},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.remessa);
@@ -568,4 +588,19 @@ TEST_F(RetornoCNAB240, ContinuationsAndItemTexts)
     EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("0"));
     processa(tela->Edit2->Text(), &bank_returns::ProcessarRetornoCNAB240);
     EXPECT_TRUE(linhas().isEmpty());
+}
+
+// Real: the item is the trimmed text as a number (a letter in it matches nothing), a segment A's
+// amount and payment date are at 120/15 and 94/8, "BD" accepts without marking a scheduling.
+TEST_F(RetornoCNAB240, RealItemsAmountsAndCodes)
+{
+    processa(grava(arquivo({segmentoA("0001001A", "00"),
+                            segmentoA("1001", "BD", {{94, "07032025"}, {120, "000000000012345"}, {155, "        "}})})),
+             &bank_returns::ProcessarRetornoReal);
+    EXPECT_EQ(texto(linhas()),
+              texto(QStringList{"2|OK|1001|501|501|FORNECEDOR DE TESTE|341/01234-/12345-6|123,45|123,45|07/03/2025|07/03/2025|1|BD"}));
+    EXPECT_EQ(coluna("AGENDAMENTO").join(u','), QString());
+    EXPECT_EQ(tela->RetornoAgendamento, 0);
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_TRUE(tela->b_processa->Enabled());
 }
