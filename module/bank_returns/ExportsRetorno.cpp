@@ -4,6 +4,7 @@
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/bank_returns/U_ProcessarRetornoREAL.h"
+#include "module/bank_returns/U_ProcessarRetornoSantander.h"
 #include "module/host/Exports.h"
 
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_itau, quira::bank_returns::ProcessarRetornoItau)
@@ -12,3 +13,4 @@ QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_cnab240, quira::bank_returns::P
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_brasil, quira::bank_returns::ProcessarRetornoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_bradescocnab240, quira::bank_returns::ProcessarRetornoBradescoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_real, quira::bank_returns::ProcessarRetornoReal)
+QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_santander, quira::bank_returns::ProcessarRetornoSantander)

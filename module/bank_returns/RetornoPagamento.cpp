@@ -116,14 +116,12 @@ struct ItemEncontrado {
     QVariant modalidade;
 };
 
-std::optional<ItemEncontrado> LocalizaItem(const QString& tag, qint64 item)
+std::optional<ItemEncontrado> LocalizaItem(const QStringList& consulta, qint64 item)
 {
     db::Query q;
     q.SetDatabaseName(DataBaseName);
-    q.SQL().Add(QStringLiteral("Select ") + tag
-                + QStringLiteral(" rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "));
-    q.SQL().Add(QStringLiteral(" where sequencial_item_pagamento = :sequencial "));
-    q.SQL().Add(QStringLiteral("   and (retorno <> 'O' or retorno is null) "));
+    for (const QString& linha : consulta)
+        q.SQL().Add(linha);
     q.ParamByName(QStringLiteral("sequencial")).SetAsLargeInt(item);
     q.Open();
     if (q.IsEmpty())
@@ -231,6 +229,13 @@ private:
 
 } // namespace
 
+QStringList LeitorRetorno::consulta() const
+{
+    return {QStringLiteral("Select ") + tagPrograma()
+                + QStringLiteral(" rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "),
+            QStringLiteral(" where sequencial_item_pagamento = :sequencial "), QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+}
+
 void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
 {
     TF_Processar_Retorno& tela = **variavel;
@@ -264,7 +269,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
             const LeitorRetorno::Reconhecimento r = leitor.reconhece(linha, registro, tela);
             if (r.tratado) {
                 const std::optional<qint64> numero = NumeroItem(registro.item);
-                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.tagPrograma(), *numero) : std::nullopt;
+                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.consulta(), *numero) : std::nullopt;
                 if (item) {
                     retorno.Append();
                     retorno.FieldByName(QStringLiteral("ID"))->SetAsInteger(contador + 1);

@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -96,6 +97,9 @@ public:
 
     // The program tag of the reader's lookup statement ("/*PRG# 7327*/").
     virtual QString tagPrograma() const = 0;
+    // The lookup statement's lines, binding :sequencial; by default the payable-item lookup under
+    // the reader's tag.
+    virtual QStringList consulta() const;
 
     enum class PrimeiraLinha {
         Lida,        // left to the loop

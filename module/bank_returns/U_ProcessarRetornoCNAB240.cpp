@@ -18,7 +18,6 @@ void LeitorCNAB240::inicio(TF_Processar_Retorno&)
 // Once the file is read and counted the screen is a payment confirmation, whatever it holds.
 void LeitorCNAB240::confirmacao(TF_Processar_Retorno& tela)
 {
-    contado_ = true;
     tela.RetornoAgendamento = 0;
     tela.Label8->SetCaption(QStringLiteral("Confirmação de Pagamentos"));
 }
@@ -47,8 +46,10 @@ bool LeitorCNAB240::semData(const QString& dataPagamento) const
 
 LeitorRetorno::Reconhecimento LeitorCNAB240::reconhece(const QString& linha, RegistroRetorno& r, TF_Processar_Retorno& tela)
 {
-    if (!contado_)
+    if (!contado_) {
+        contado_ = true;
         confirmacao(tela);
+    }
     const QString tipo = Campo(linha, 8, 1);
     if (tipo == QLatin1String("1")) {
         formaPagamento_ = Campo(linha, 12, 2);
@@ -124,8 +125,10 @@ bool LeitorCNAB240::aceita(const db::Dataset& retorno, TF_Processar_Retorno&)
 
 void LeitorCNAB240::fim(TF_Processar_Retorno& tela)
 {
-    if (!contado_)
+    if (!contado_) {
+        contado_ = true;
         confirmacao(tela);
+    }
     tela.b_processa->SetEnabled(true);
 }
 

@@ -25,8 +25,12 @@ protected:
     // A segment A's document and paid amounts and payment-date text.
     virtual void valoresA(const QString& linha, RegistroRetorno& registro) const;
 
+    // The payment form of the batch being read.
+    const QString& formaPagamento() const { return formaPagamento_; }
+    // Once the file is read and counted.
+    virtual void confirmacao(TF_Processar_Retorno& tela);
+
 private:
-    void confirmacao(TF_Processar_Retorno& tela);
     QString formaPagamento_;
     bool contado_ = false;
 };

@@ -27,6 +27,7 @@ namespace {
 struct Lugares {
     int a, j, o, n;
     bool soVazios;
+    int i = 0;   // segment I (Santander's), 0 where the layout has none
 };
 
 bool vazio(const QByteArray& texto)
@@ -52,9 +53,13 @@ QByteArray Responde(const QByteArray& remessa, const QMap<QByteArray, QByteArray
         const char segmento = linha.size() >= 14 ? linha[13] : ' ';
         if (tipo == '0') {
             poe(linha, 143, "2");
-        } else if (tipo == '3' && QByteArray("AJON").contains(segmento)
+        } else if (tipo == '3' && (QByteArray("AJON").contains(segmento) || (segmento == 'I' && lugares.i > 0))
                    && !(segmento == 'J' && em(linha, 18, 2) == "52")) {
-            const int lugarItem = segmento == 'A' ? lugares.a : segmento == 'J' ? lugares.j : segmento == 'O' ? lugares.o : lugares.n;
+            const int lugarItem = segmento == 'A'   ? lugares.a
+                                  : segmento == 'J' ? lugares.j
+                                  : segmento == 'O' ? lugares.o
+                                  : segmento == 'I' ? lugares.i
+                                                    : lugares.n;
             const QByteArray item = em(linha, lugarItem, 20).trimmed();
             if (!item.isEmpty()) {
                 poe(linha, 231, codigos.value(item, "00").leftJustified(10, ' ', true));
@@ -82,6 +87,11 @@ QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteAr
 QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
 {
     return Responde(remessa, codigos, {74, 183, 123, 18, true});
+}
+
+QByteArray RetornoSantander(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
+{
+    return Responde(remessa, codigos, {74, 183, 123, 18, true, 136});
 }
 
 } // namespace quira::test

@@ -18,4 +18,7 @@ QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteAr
 // remittance left zeros.
 QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
 
+// Santander's: the generic answer, and segment I records (item at 136/20) answered too.
+QByteArray RetornoSantander(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
+
 } // namespace quira::test

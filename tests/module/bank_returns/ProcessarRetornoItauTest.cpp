@@ -6,11 +6,13 @@
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/bank_returns/U_ProcessarRetornoREAL.h"
+#include "module/bank_returns/U_ProcessarRetornoSantander.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemoryDataset.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/module/payments/RemessaTestDatabase.h"
@@ -421,6 +423,7 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
         const char* retorno;
         QStringList esperado;
         void (*leitor)(TF_Processar_Retorno**) = &bank_returns::ProcessarRetornoCNAB240;
+        QByteArray (*banco)(const QByteArray&, const QMap<QByteArray, QByteArray>&) = &test::RetornoCNAB240;
     };
     const Caso casos[] = {
         {"payments/brasil_demo.REM", "brasil_541.RET",
@@ -500,12 +503,34 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
              "16|OK|595|595|595|QUIRA DEMONSTRAcaO INDuSTR|356/-/-|105,65|105,65|10/03/2025|10/03/2025|27|00",
          },
          &bank_returns::ProcessarRetornoReal},
+        {"payments/santander_demo.TXT", "santander_561.RET",
+         {
+             "1|OK|561|561|561|PAPELARIA AcaO LTDA|33/03210-/13000123-4|1500|1500|10/03/2025|10/03/2025|1|00",
+             "2|OK|562|562|562|JOSe DA SILVA|237/03456-/123456-7|250,75|250,75|10/03/2025|10/03/2025|3|00",
+             "4|OK|563|563|563|TRANSPORTES RaPIDOS S/A|33/03210-/60001234-X|788|788|10/03/2025|10/03/2025|5|00",
+             "5|OK|564|564|564|PAPELARIA AcaO LTDA|0/00000-/0-|420,1|420,1|10/03/2025|10/03/2025|10|00",
+             "6|OK|565|565|565|JOSe DA SILVA|1/04321-/98765-0|10000|10000|10/03/2025|10/03/2025|20|00",
+             "7|OK|567|567|567|Distribuidora Paraná Ltda|33/Distribuidora Paraná Ltda|2350|2350|14/03/2025|10/03/2025|30|00",
+             "8|OK|568|568|568|Gráfica Única Ltda|33/Gráfica Única Ltda|337,63|337,63|29/03/2025|10/03/2025|31|00",
+             "9|OK|566|566|566|QUIRA DEMONSTRAcaO INDuSTR|33/QUIRA DEMONSTRAcaO INDuSTR|99,9|99,9|10/03/2025|10/03/2025|35|00",
+             "10|OK|569|569|569|Companhia de Saneamento|33/Companhia de Saneamento|154,27|154,27|15/03/2025|10/03/2025|11|00",
+             "11|OK|570|570|570|Quira Demonstração Indústr|33/-/-|1050|1050|10/03/2025|10/03/2025|16|00",
+             "12|OK|571|571|571|Quira Demonstração Indústr|33/-/-|830,4|830,4|10/03/2025|10/03/2025|17|00",
+             "13|OK|572|572|572|Quira Demonstração Indústr|33/-/-|1234,56|1234,56|10/03/2025|10/03/2025|18|00",
+             "14|OK|573|573|573|Quira Demonstração Indústr|33/-/-|2490|2490|10/03/2025|10/03/2025|22|00",
+             "15|OK|574|574|574|Quira Demonstração Indústr|33/-/-|310|310|10/03/2025|10/03/2025|23|00",
+             "16|OK|575|575|575|Quira Demonstração Indústr|33/-/-|645,5|645,5|10/03/2025|10/03/2025|24|00",
+             "17|OK|576|576|576|Quira Demonstração Indústr|33/-/-|1890|1890|10/03/2025|10/03/2025|25|00",
+             "18|OK|577|577|577|Quira Demonstração Indústr|33/-/-|160,22|160,22|10/03/2025|10/03/2025|26|00",
+             "19|OK|578|578|578|Quira Demonstração Indústr|33/-/-|105,65|105,65|10/03/2025|10/03/2025|27|00",
+         },
+         &bank_returns::ProcessarRetornoSantander, &test::RetornoSantander},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.remessa);
         const QByteArray remessa = le(test::dataFile(QLatin1String(c.remessa)));
         ASSERT_FALSE(remessa.isEmpty());
-        const QByteArray retorno = test::RetornoCNAB240(remessa);
+        const QByteArray retorno = c.banco(remessa, {});
         EXPECT_EQ(retorno, le(test::sourceDir() + QStringLiteral("/database/demo/retorno/") + QLatin1String(c.retorno)));
         tela->RetornoAgendamento = 1;
         tela->b_processa->SetEnabled(false);
@@ -603,4 +628,39 @@ TEST_F(RetornoCNAB240, RealItemsAmountsAndCodes)
     EXPECT_EQ(tela->RetornoAgendamento, 0);
     EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
     EXPECT_TRUE(tela->b_processa->Enabled());
+}
+
+// Santander: a remittance is refused at its header, leaving the screen as it was; a segment I takes
+// its name and amounts from its own places; a file without any "00" is no payment confirmation.
+TEST_F(RetornoCNAB240, SantanderRefusalSegmentIAndAFileWithoutPayments)
+{
+    tela->b_processa->SetEnabled(true);
+    tela->RetornoAgendamento = 0;
+    {
+        ui::TScopedDialogs dialogs;
+        dialogs->ExpectMessageContaining(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), ui::mrOk);
+        QByteArray remessa = arquivo({segmentoA("1001", "00")});
+        remessa[142] = '1';
+        EXPECT_THROW(processa(grava(remessa), &bank_returns::ProcessarRetornoSantander), EAbort);
+        EXPECT_EQ(dialogs->PendingCount(), 0);
+    }
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_TRUE(tela->b_processa->Enabled());
+    EXPECT_EQ(tela->RetornoAgendamento, 1);
+
+    const QByteArray i = registro('3', 'I', {{33, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"}, {113, "000000000012345"},
+                                            {128, "10032025"}, {136, "1002"}, {231, "00"}});
+    processa(grava(arquivo({i})), &bank_returns::ProcessarRetornoSantander);
+    EXPECT_EQ(texto(linhas()),
+              texto(QStringList{"1|OK|1002|502|502|ABCDEFGHIJKLMNOPQRSTUVWXYZ|341/ABCDEFGHIJKLMNOPQRSTUVWXYZ|123,45|123,45|10/03/2025|10/03/2025|1|00"}));
+    EXPECT_EQ(tela->RetornoAgendamento, 0);
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_TRUE(tela->b_processa->Enabled());
+
+    tela->Label8->SetCaption(QStringLiteral("antes"));
+    processa(grava(arquivo({segmentoA("1001", "BD"), segmentoA("1002", "AE", {{155, "00000000"}})})), &bank_returns::ProcessarRetornoSantander);
+    EXPECT_EQ(coluna("SITUACAO").join(u','), QStringLiteral("REJEITADO,"));
+    EXPECT_EQ(tela->RetornoAgendamento, 1);
+    EXPECT_FALSE(tela->b_processa->Enabled());
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("antes"));
 }
