@@ -2,6 +2,7 @@
 
 #include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
+#include "module/bank_returns/U_ProcessarRetornoHSBC.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/bank_returns/U_ProcessarRetornoREAL.h"
 #include "module/bank_returns/U_ProcessarRetornoSantander.h"
@@ -14,3 +15,4 @@ QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_brasil, quira::bank_returns::Pr
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_bradescocnab240, quira::bank_returns::ProcessarRetornoBradescoCNAB240)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_real, quira::bank_returns::ProcessarRetornoReal)
 QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_santander, quira::bank_returns::ProcessarRetornoSantander)
+QUIRA_PAYMENT_RETURN_EXPORT(ex_processar_retorno_hsbc, quira::bank_returns::ProcessarRetornoHSBC)

@@ -126,7 +126,7 @@ std::optional<ItemEncontrado> LocalizaItem(const QStringList& consulta, qint64 i
     q.Open();
     if (q.IsEmpty())
         return std::nullopt;
-    return ItemEncontrado{q.Fields(1)->Value(), q.Fields(2)->Value()};
+    return ItemEncontrado{q.Fields(1)->Value(), q.FieldCount() > 2 ? q.Fields(2)->Value() : QVariant(0)};
 }
 
 // The file's lines: Windows-1252, ended by LF or CR LF; a last line without an end counts.
@@ -229,7 +229,7 @@ private:
 
 } // namespace
 
-QStringList LeitorRetorno::consulta() const
+QStringList LeitorRetorno::consulta(const RegistroRetorno&) const
 {
     return {QStringLiteral("Select ") + tagPrograma()
                 + QStringLiteral(" rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "),
@@ -269,7 +269,7 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
             const LeitorRetorno::Reconhecimento r = leitor.reconhece(linha, registro, tela);
             if (r.tratado) {
                 const std::optional<qint64> numero = NumeroItem(registro.item);
-                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.consulta(), *numero) : std::nullopt;
+                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.consulta(registro), *numero) : std::nullopt;
                 if (item) {
                     retorno.Append();
                     retorno.FieldByName(QStringLiteral("ID"))->SetAsInteger(contador + 1);

@@ -97,9 +97,10 @@ public:
 
     // The program tag of the reader's lookup statement ("/*PRG# 7327*/").
     virtual QString tagPrograma() const = 0;
-    // The lookup statement's lines, binding :sequencial; by default the payable-item lookup under
-    // the reader's tag.
-    virtual QStringList consulta() const;
+    // The lookup statement's lines for a record, binding :sequencial and giving the title key and
+    // the payment-instruction key after rownum (a statement without the last gives 0); by default
+    // the payable-item lookup under the reader's tag.
+    virtual QStringList consulta(const RegistroRetorno& registro) const;
 
     enum class PrimeiraLinha {
         Lida,        // left to the loop

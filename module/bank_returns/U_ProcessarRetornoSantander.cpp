@@ -12,7 +12,7 @@
 
 namespace quira::bank_returns {
 
-QStringList LeitorSantander::consulta() const
+QStringList LeitorSantander::consulta(const RegistroRetorno&) const
 {
     return {QStringLiteral("select rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade "),
             QStringLiteral(" from quira_fin.item_pagamento_eletronico                          "),

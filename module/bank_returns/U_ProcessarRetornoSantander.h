@@ -9,7 +9,7 @@ namespace quira::bank_returns {
 
 class LeitorSantander : public LeitorCNAB240 {
 public:
-    QStringList consulta() const override;
+    QStringList consulta(const RegistroRetorno& registro) const override;
     PrimeiraLinha primeiraLinha() const override { return PrimeiraLinha::Examinada; }
     void examinaPrimeiraLinha(const QString& linha, TF_Processar_Retorno& tela) override;
     void inicio(TF_Processar_Retorno& tela) override;

@@ -27,7 +27,8 @@ namespace {
 struct Lugares {
     int a, j, o, n;
     bool soVazios;
-    int i = 0;   // segment I (Santander's), 0 where the layout has none
+    int i = 0;          // segment I (Santander's), 0 where the layout has none
+    bool hsbc = false;  // HSBC: header 181/1 "0" (payments), A (item 74/16) and J only, nothing filled in
 };
 
 bool vazio(const QByteArray& texto)
@@ -53,17 +54,19 @@ QByteArray Responde(const QByteArray& remessa, const QMap<QByteArray, QByteArray
         const char segmento = linha.size() >= 14 ? linha[13] : ' ';
         if (tipo == '0') {
             poe(linha, 143, "2");
-        } else if (tipo == '3' && (QByteArray("AJON").contains(segmento) || (segmento == 'I' && lugares.i > 0))
+            if (lugares.hsbc)
+                poe(linha, 181, "0");
+        } else if (tipo == '3' && (QByteArray(lugares.hsbc ? "AJ" : "AJON").contains(segmento) || (segmento == 'I' && lugares.i > 0))
                    && !(segmento == 'J' && em(linha, 18, 2) == "52")) {
             const int lugarItem = segmento == 'A'   ? lugares.a
                                   : segmento == 'J' ? lugares.j
                                   : segmento == 'O' ? lugares.o
                                   : segmento == 'I' ? lugares.i
                                                     : lugares.n;
-            const QByteArray item = em(linha, lugarItem, 20).trimmed();
+            const QByteArray item = em(linha, lugarItem, lugares.hsbc && segmento == 'A' ? 16 : 20).trimmed();
             if (!item.isEmpty()) {
                 poe(linha, 231, codigos.value(item, "00").leftJustified(10, ' ', true));
-                if (segmento == 'A') {
+                if (segmento == 'A' && !lugares.hsbc) {
                     if (!lugares.soVazios || vazio(em(linha, 155, 8)))
                         poe(linha, 155, em(linha, 94, 8));
                     if (!lugares.soVazios || vazio(em(linha, 163, 15)))
@@ -87,6 +90,11 @@ QByteArray RetornoItau(const QByteArray& remessa, const QMap<QByteArray, QByteAr
 QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
 {
     return Responde(remessa, codigos, {74, 183, 123, 18, true});
+}
+
+QByteArray RetornoHSBC(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)
+{
+    return Responde(remessa, codigos, {74, 183, 0, 0, true, 0, true});
 }
 
 QByteArray RetornoSantander(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos)

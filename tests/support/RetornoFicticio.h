@@ -21,4 +21,7 @@ QByteArray RetornoCNAB240(const QByteArray& remessa, const QMap<QByteArray, QByt
 // Santander's: the generic answer, and segment I records (item at 136/20) answered too.
 QByteArray RetornoSantander(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
 
+// HSBC's: header 181/1 "0" (a payment confirmation), codes on segments A (item 74/16) and J only.
+QByteArray RetornoHSBC(const QByteArray& remessa, const QMap<QByteArray, QByteArray>& codigos = {});
+
 } // namespace quira::test

@@ -4,6 +4,7 @@
 #include "erp/objects/U_Processar_Retorno.h"
 #include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
+#include "module/bank_returns/U_ProcessarRetornoHSBC.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/bank_returns/U_ProcessarRetornoREAL.h"
 #include "module/bank_returns/U_ProcessarRetornoSantander.h"
@@ -525,6 +526,19 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
              "19|OK|578|578|578|Quira Demonstração Indústr|33/-/-|105,65|105,65|10/03/2025|10/03/2025|27|00",
          },
          &bank_returns::ProcessarRetornoSantander, &test::RetornoSantander},
+        {"payments/hsbc_demo.REM", "hsbc_661.RET",
+         {
+             "1|OK|661|661|661|MADEIREIRA ARAUCaRIA LTDA|399/00512-/987654-3|2300|2300|10/03/2025|10/03/2025|1|00",
+             "2|OK|662|662|662|JOaO ESTeVaO SIMoES|399/01034-/551230-8|790|790|10/03/2025|10/03/2025|1|00",
+             "3|OK|663|663|663|GRaFICA PARANAENSE S/A|399/00512-/0-0|640,5|640,5|12/03/2025|12/03/2025|2|00",
+             "4|OK|664|664|664|TRANSPORTES IGUAcU LTDA|237/03456-/123456-7|1875,2|1875,2|10/03/2025|10/03/2025|3|00",
+             "6|OK|665|665|665|PAPELARIA CURITIBANA LTDA|399/00000-/246801-5|312,9|312,9|11/03/2025|11/03/2025|5|00",
+             "7|OK|666|666|666|GRaFICA PARANAENSE S/A|399/00000-/111111111111-1|95|95|11/03/2025|11/03/2025|7|00",
+             "8|OK|668|668|668|DISTRIBUIDORA PONTA GROSSA|399/DISTRIBUIDORA PONTA GROSSA|1190|1190|14/03/2025|10/03/2025|30|00",
+             "9|OK|669|669|669|PAPELARIA CURITIBANA LTDA|237/PAPELARIA CURITIBANA LTDA|459|459|24/03/2025|10/03/2025|31|00",
+             "10|OK|667|667|667|INSTITUTO NACIONAL DO SEGU|399/00000-/0-0|835,4|835,4|20/03/2025|20/03/2025|34|00",
+         },
+         &bank_returns::ProcessarRetornoHSBC, &test::RetornoHSBC},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.remessa);
@@ -663,4 +677,52 @@ TEST_F(RetornoCNAB240, SantanderRefusalSegmentIAndAFileWithoutPayments)
     EXPECT_EQ(tela->RetornoAgendamento, 1);
     EXPECT_FALSE(tela->b_processa->Enabled());
     EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("antes"));
+}
+
+// HSBC: the header's 181/1 says a scheduling check (1) or a payment confirmation; amounts of a
+// whole part and two cents digits; a transfer batch (service type "50") matches transfer items.
+TEST_F(RetornoCNAB240, HsbcSchedulingsAmountsAndTransfers)
+{
+    auto hsbc = [](char digito, const QList<QByteArray>& detalhes, const QByteArray& servico = "20") {
+        QByteArray a = registro('0', ' ', {{143, "2"}, {181, QByteArray(1, digito)}}) + "\r\n"
+                       + registro('1', ' ', {{10, servico}, {12, "01"}}) + "\r\n";
+        for (const QByteArray& d : detalhes)
+            a += d + "\r\n";
+        return a + registro('5', ' ', {}) + "\r\n" + registro('9', ' ', {}) + "\r\n";
+    };
+    auto a = [](const QByteArray& item, const QByteArray& codigo) {
+        return segmentoA(item, codigo, {{74, item.leftJustified(20, ' ')}, {122, "00000000123"}, {133, "45"}});
+    };
+    processa(grava(hsbc('1', {a("1001", "BD"), a("1002", "BD")})), &bank_returns::ProcessarRetornoHSBC);
+    EXPECT_EQ(coluna("SITUACAO").join(u','), QStringLiteral("OK,OK"));
+    EXPECT_EQ(coluna("VALOR_PAGAMENTO").join(u','), QStringLiteral("123,45,123,45"));
+    EXPECT_EQ(coluna("DATA_PAGAMENTO").join(u','), QStringLiteral("10/03/2025,10/03/2025"));
+    EXPECT_EQ(coluna("TIPO_DOCUMENTO").join(u','), QStringLiteral("20,20"));
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Consistência de Arquivo"));
+    EXPECT_EQ(tela->RetornoAgendamento, 1);
+    EXPECT_FALSE(tela->b_processa->Enabled());
+
+    processa(grava(hsbc('1', {a("1001", "BD"), a("1002", "00")})), &bank_returns::ProcessarRetornoHSBC);
+    EXPECT_EQ(coluna("SITUACAO").join(u','), QStringLiteral("OK,REJEITADO"));
+    EXPECT_TRUE(tela->b_processa->Enabled());
+
+    processa(grava(hsbc('0', {a("1001", "BD"), a("1002", "00")})), &bank_returns::ProcessarRetornoHSBC);
+    EXPECT_EQ(coluna("SITUACAO").join(u','), QStringLiteral("REJEITADO,OK"));
+    EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_TRUE(tela->b_processa->Enabled());
+
+    processa(grava(hsbc('0', {a("7001", "00")}, "50")), &bank_returns::ProcessarRetornoHSBC);
+    EXPECT_EQ(coluna("TIPO").join(u','), QStringLiteral("T"));
+    EXPECT_EQ(coluna("NUMERO_TITULO").join(u','), QStringLiteral("7001"));
+    EXPECT_EQ(coluna("ID_TITULO_PAGAR_MODALIDADE").join(u','), QStringLiteral("0"));
+    EXPECT_EQ(coluna("TIPO_DOCUMENTO").join(u','), QStringLiteral("50"));
+
+    try {
+        processa(grava(hsbc('X', {a("1001", "00")})), &bank_returns::ProcessarRetornoHSBC);
+        ADD_FAILURE() << "a header flag that is no digit was read";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha 1 do arquivo retorno: "))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(linhas().isEmpty());
+    EXPECT_FALSE(tela->b_processa->Enabled());
 }
