@@ -229,6 +229,24 @@ private:
 
 } // namespace
 
+void FavorecidoA(const QString& linha, RegistroRetorno& r)
+{
+    r.fornecedor = Campo(linha, 44, 30);
+    r.banco = Campo(linha, 21, 3);
+    r.agencia = Campo(linha, 24, 5);
+    r.digitoAgencia = Campo(linha, 29, 1);
+    r.conta = Campo(linha, 30, 12);
+    r.digitoConta = Campo(linha, 42, 1);
+    r.campoTotal = FormaCampoTotal::Conta;
+}
+
+void CedenteJ(const QString& linha, RegistroRetorno& r)
+{
+    r.fornecedor = Campo(linha, 62, 30);
+    r.banco = Campo(linha, 18, 3);
+    r.campoTotal = FormaCampoTotal::Nome;
+}
+
 QStringList LeitorRetorno::consulta(const RegistroRetorno&) const
 {
     return {QStringLiteral("Select ") + tagPrograma()

@@ -91,6 +91,12 @@ struct RegistroRetorno {
     QString tipoDocumento = QStringLiteral("00");
 };
 
+// The favoured party of a CNAB 240 segment A (name 44/30, bank 21/3, branch 24/5 and its digit 29/1,
+// account 30/12 and its digit 42/1, shown in the account form) and the boleto's beneficiary of a
+// segment J (name 62/30, bank 18/3, shown in the name form), at the places every bank keeps.
+void FavorecidoA(const QString& linha, RegistroRetorno& registro);
+void CedenteJ(const QString& linha, RegistroRetorno& registro);
+
 class LeitorRetorno {
 public:
     virtual ~LeitorRetorno() = default;

@@ -67,20 +67,12 @@ LeitorRetorno::Reconhecimento LeitorCNAB240::reconhece(const QString& linha, Reg
     r.codigoBanco = Campo(linha, 1, 3);
     QString item;
     if (segmento == QLatin1String("A")) {
-        r.fornecedor = Campo(linha, 44, 30);
-        r.banco = Campo(linha, 21, 3);
-        r.agencia = Campo(linha, 24, 5);
-        r.digitoAgencia = Campo(linha, 29, 1);
-        r.conta = Campo(linha, 30, 12);
-        r.digitoConta = Campo(linha, 42, 1);
-        r.campoTotal = FormaCampoTotal::Conta;
+        FavorecidoA(linha, r);
         item = Campo(linha, 74, 20);
         r.dataVencimento = Campo(linha, 94, 8);
         valoresA(linha, r);
     } else if (segmento == QLatin1String("J")) {
-        r.fornecedor = Campo(linha, 62, 30);
-        r.banco = Campo(linha, 18, 3);
-        r.campoTotal = FormaCampoTotal::Nome;
+        CedenteJ(linha, r);
         item = Campo(linha, 183, 20);
         r.valorDocumento = Campo(linha, 153, 15);
         r.valorPagamento = r.valorDocumento;

@@ -65,20 +65,14 @@ LeitorRetorno::Reconhecimento LeitorHSBC::reconhece(const QString& linha, Regist
     r.tipo = tipoServico_ == Transferencia ? QStringLiteral("T") : QStringLiteral("D");
     r.codigoBanco = Campo(linha, 1, 3);
     if (segmento == QLatin1String("A")) {
-        r.fornecedor = Campo(linha, 44, 30);
-        r.banco = Campo(linha, 21, 3);
-        r.agencia = Campo(linha, 24, 5);
-        r.conta = Campo(linha, 30, 12);
-        r.digitoConta = Campo(linha, 42, 1);
-        r.campoTotal = FormaCampoTotal::Conta;
+        FavorecidoA(linha, r);
+        r.digitoAgencia.clear();   // HSBC's branch digit is never shown
         r.item = Campo(linha, 74, 16);
         r.valorDocumento = Centavos(Campo(linha, 122, 11), Campo(linha, 133, 2));
         r.dataVencimento = Campo(linha, 94, 8);
         r.dataPagamento = r.dataVencimento;
     } else {
-        r.fornecedor = Campo(linha, 62, 30);
-        r.banco = Campo(linha, 18, 3);
-        r.campoTotal = FormaCampoTotal::Nome;
+        CedenteJ(linha, r);
         r.item = Campo(linha, 183, 20);
         r.valorDocumento = Centavos(Campo(linha, 155, 11), Campo(linha, 166, 2));
         r.dataVencimento = Campo(linha, 92, 8);

@@ -68,22 +68,14 @@ LeitorRetorno::Reconhecimento LeitorItau::reconhece(const QString& linha, Regist
     r.formaPagamento = formaPagamento_;
     r.codigoBanco = Campo(linha, 1, 3);
     if (segmento == QLatin1String("A")) {
-        r.fornecedor = Campo(linha, 44, 30);
-        r.banco = Campo(linha, 21, 3);
-        r.agencia = Campo(linha, 24, 5);
-        r.digitoAgencia = Campo(linha, 29, 1);
-        r.conta = Campo(linha, 30, 12);
-        r.digitoConta = Campo(linha, 42, 1);
-        r.campoTotal = FormaCampoTotal::Conta;
+        FavorecidoA(linha, r);
         r.item = Campo(linha, 74, 20);
         r.valorDocumento = Campo(linha, 120, 15);
         r.valorPagamento = Campo(linha, 163, 15);
         r.dataVencimento = Campo(linha, 94, 8);
         r.dataPagamento = Campo(linha, 155, 8);
     } else if (segmento == QLatin1String("J")) {
-        r.fornecedor = Campo(linha, 62, 30);
-        r.banco = Campo(linha, 18, 3);
-        r.campoTotal = FormaCampoTotal::Nome;
+        CedenteJ(linha, r);
         r.item = Campo(linha, 183, 20);
         r.valorDocumento = Campo(linha, 100, 15);
         r.valorPagamento = Campo(linha, 153, 15);
