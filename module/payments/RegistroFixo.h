@@ -43,6 +43,21 @@ private:
     int quantidade_ = 0;
 };
 
+// The step orders the layouts prepare their text fields in, by initials (C first n, M upper case,
+// S without accents): the order decides what an accented letter becomes, so each field names its own.
+namespace passos {
+constexpr Passos C{Passo::Corta};
+constexpr Passos M{Passo::Maiusculas};
+constexpr Passos CM{Passo::Corta, Passo::Maiusculas};
+constexpr Passos SC{Passo::SemAcentos, Passo::Corta};
+constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
+constexpr Passos MS{Passo::Maiusculas, Passo::SemAcentos};
+constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
+constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
+constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
+constexpr Passos MSC{Passo::Maiusculas, Passo::SemAcentos, Passo::Corta};
+} // namespace passos
+
 enum class Formato : std::uint8_t {
     Numerico,      // right-aligned, zero-filled
     Alfanumerico,  // left-aligned, space-filled

@@ -13,13 +13,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos CM{Passo::Corta, Passo::Maiusculas};
-// "first n, upper case, then without accents" (names) and "without accents, first n, upper case"
-// (addresses and texts): the order the bank's fields have always been prepared in.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
-constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
+using namespace passos;
 
 // What the complementary information (374-413) holds, by modality.
 enum class Complemento { Brancos, Instrucao, DocTed, Boleto31, Boleto30 };

@@ -13,14 +13,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos M{Passo::Maiusculas};
-// The orders the bank's fields are prepared in: "cut, upper, plain", "plain, cut, upper",
-// "cut, plain, upper" and "plain, upper" give different texts for accented letters.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
-constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
-constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
+using namespace passos;
 
 const char* const Zeros15 = "000000000000000";
 

@@ -13,16 +13,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos M{Passo::Maiusculas};
-// The orders the bank's fields have always been prepared in: "first n, upper case, without
-// accents", "without accents, first n, upper case", "first n, without accents, upper case",
-// "without accents, upper case" and "first n, upper case".
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
-constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
-constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
-constexpr Passos SC{Passo::SemAcentos, Passo::Corta};
+using namespace passos;
 
 const QString MsgCartaoSalario = QStringLiteral(
     "Modalidade (cartão salário) deve ser utilizada apenas com o seviço (pagamento de salários)!");

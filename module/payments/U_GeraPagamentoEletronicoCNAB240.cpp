@@ -17,7 +17,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
+using namespace passos;
 
 // The FEBRABAN records are those of the Bradesco CNAB 240 tables; this layout fills per bank what
 // Bradesco writes as constants (the bank's name, the versions) and leaves blank or zero what only

@@ -12,8 +12,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
+using namespace passos;
 
 // "YYMMDD"; an empty date is zeros.
 QString dataAAMMDD(const QDate& data)

@@ -12,13 +12,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos CM{Passo::Corta, Passo::Maiusculas};
-constexpr Passos M{Passo::Maiusculas};
-constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
-// "first n, upper case, without accents" and "without accents, first n, upper case": the order
-// each field has always been prepared in.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
+using namespace passos;
 
 // HSBC gives the daily discount up to the original due date, counted from today.
 constexpr DescontoDiarioSemAbatimento DescontoDiarioHSBC = DescontoDiarioSemAbatimento::AteOVencimento;

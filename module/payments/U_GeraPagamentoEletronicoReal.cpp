@@ -12,16 +12,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos M{Passo::Maiusculas};
-constexpr Passos CM{Passo::Corta, Passo::Maiusculas};
-constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
-// "first n, upper case, without accents" (names), "without accents, first n, upper case"
-// (the payee's address) and "first n, without accents, upper case" (the bill's barcode): the
-// order each field has always been prepared in, which decides what an accented letter becomes.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
-constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
+using namespace passos;
 
 // Real gives the daily discount of a title without an abatement whenever its original due date
 // is on or after the payment date.

@@ -12,9 +12,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos MS{Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
+using namespace passos;
 
 const char* const Zeros13 = "0000000000000";
 const char* const Zeros16 = "0000000000000000";

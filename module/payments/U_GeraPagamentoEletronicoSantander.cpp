@@ -14,14 +14,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-constexpr Passos CM{Passo::Corta, Passo::Maiusculas};
-constexpr Passos M{Passo::Maiusculas};
-// "first n, upper case, without accents" and "without accents, first n, upper case": the order
-// each field has always been prepared in.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos SCM{Passo::SemAcentos, Passo::Corta, Passo::Maiusculas};
-constexpr Passos SC{Passo::SemAcentos, Passo::Corta};
+using namespace passos;
 
 // Santander gives the daily discount of a title without an abatement only while today is before
 // its original due date.

@@ -16,13 +16,7 @@ namespace quira::payments {
 namespace {
 
 using F = Formato;
-constexpr Passos C{Passo::Corta};
-// The orders in which the bank's fields have always been prepared.
-constexpr Passos CMS{Passo::Corta, Passo::Maiusculas, Passo::SemAcentos};
-constexpr Passos MSC{Passo::Maiusculas, Passo::SemAcentos, Passo::Corta};
-constexpr Passos CSM{Passo::Corta, Passo::SemAcentos, Passo::Maiusculas};
-constexpr Passos SM{Passo::SemAcentos, Passo::Maiusculas};
-constexpr Passos MS{Passo::Maiusculas, Passo::SemAcentos};
+using namespace passos;
 
 // Unibanco's daily discount waits only for the due date to be on or after the payment date.
 constexpr DescontoDiarioSemAbatimento DescontoDiarioUnibanco = DescontoDiarioSemAbatimento::AteOVencimento;
