@@ -193,99 +193,39 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         EXPECT_EQ(batches->topLevelItemCount(), listed - 1);
         EXPECT_FALSE(row("501"));
 
-        // The Bradesco batch of the same payment date goes through its own bank's writer.
-        batches->setCurrentItem(row("521"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString bradesco = folder + QStringLiteral("PG070301.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + bradesco + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(bradesco), readFile(test::dataFile(QStringLiteral("payments/bradesco_cnab240_demo.REM"))));
-        EXPECT_FALSE(row("521"));
-
-        // And the Banco do Brasil batch through its own.
-        batches->setCurrentItem(row("541"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString brasil = folder + QStringLiteral("PG070302.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + brasil + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(brasil), readFile(test::dataFile(QStringLiteral("payments/brasil_demo.REM"))));
-        EXPECT_FALSE(row("541"));
-
-        // And the Santander batch through its own, the only one whose file ends in ".TXT".
-        batches->setCurrentItem(row("561"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString santander = folder + QStringLiteral("PG070303.TXT");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + santander + QStringLiteral(" gerado!"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(santander), readFile(test::dataFile(QStringLiteral("payments/santander_demo.TXT"))));
-        EXPECT_FALSE(row("561"));
-
-        // And the Banco Real batch through its own.
-        batches->setCurrentItem(row("581"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString real = folder + QStringLiteral("PG070304.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + real + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(real), readFile(test::dataFile(QStringLiteral("payments/real_demo.REM"))));
-        EXPECT_FALSE(row("581"));
-
-        // And the Sicoob batch through the generic CNAB 240 writer.
-        batches->setCurrentItem(row("621"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString sicoob = folder + QStringLiteral("PG070305.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + sicoob + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(sicoob), readFile(test::dataFile(QStringLiteral("payments/cnab240_demo.REM"))));
-        EXPECT_FALSE(row("621"));
-
-        // And the HSBC batch through its own.
-        batches->setCurrentItem(row("661"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString hsbc = folder + QStringLiteral("PG070306.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + hsbc + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
-        }
-        EXPECT_EQ(readFile(hsbc), readFile(test::dataFile(QStringLiteral("payments/hsbc_demo.REM"))));
-        EXPECT_FALSE(row("661"));
-
-        // And the Unibanco batch through its own.
+        // Every other bank's batch of the same payment date goes through its own bank's writer, the
+        // day's file numbers following in the order they are sent (Santander's file alone ends in ".TXT").
+        const struct {
+            const char* lote;
+            const char* arquivo;
+            const char* gerado;
+            const char* esperado;
+        } outros[] = {
+            {"521", "PG070301.REM", " gerado !", "payments/bradesco_cnab240_demo.REM"},
+            {"541", "PG070302.REM", " gerado !", "payments/brasil_demo.REM"},
+            {"561", "PG070303.TXT", " gerado!", "payments/santander_demo.TXT"},
+            {"581", "PG070304.REM", " gerado !", "payments/real_demo.REM"},
+            {"621", "PG070305.REM", " gerado !", "payments/cnab240_demo.REM"},
+            {"661", "PG070306.REM", " gerado !", "payments/hsbc_demo.REM"},
+            {"681", "PG070307.REM", " gerado !", "payments/unibanco_demo.REM"},
+        };
         ASSERT_TRUE(row("681"));
         EXPECT_TRUE(row("681")->text(3).startsWith(QStringLiteral("409 - "))) << row("681")->text(3).toStdString();
         EXPECT_EQ(row("681")->text(5), QStringLiteral("disponível"));
-        batches->setCurrentItem(row("681"));
-        ASSERT_TRUE(send->isEnabled());
-        const QString unibanco = folder + QStringLiteral("PG070307.REM");
-        {
-            ui::TScopedDialogs dialogs;
-            dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + unibanco + QStringLiteral(" gerado !"), ui::mrOk);
-            send->click();
-            EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+        for (const auto& o : outros) {
+            SCOPED_TRACE(o.lote);
+            batches->setCurrentItem(row(o.lote));
+            ASSERT_TRUE(send->isEnabled());
+            const QString enviado = folder + QLatin1String(o.arquivo);
+            {
+                ui::TScopedDialogs dialogs;
+                dialogs->ExpectMessage(ui::mtInformation, QStringLiteral("Arquivo ") + enviado + QLatin1String(o.gerado), ui::mrOk);
+                send->click();
+                EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'\n').toStdString();
+            }
+            EXPECT_EQ(readFile(enviado), readFile(test::dataFile(QLatin1String(o.esperado))));
+            EXPECT_FALSE(row(o.lote));
         }
-        EXPECT_EQ(readFile(unibanco), readFile(test::dataFile(QStringLiteral("payments/unibanco_demo.REM"))));
-        EXPECT_FALSE(row("681"));
         screen->close();
     }
     Clock::reset();
