@@ -14,6 +14,8 @@ void registerPackages()
         packages::registerPkgInconsistenciaContabil();
         packages::registerPkgTituloReceber();
         packages::registerPkgTituloPagar();
+        packages::registerPkgFinanceiro();
+        packages::registerPkgContaContabil();
     });
 }
 

@@ -10,6 +10,8 @@ void registerPkgErro();                   // QUIRA.PKG_ERRO
 void registerPkgInconsistenciaContabil(); // QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL
 void registerPkgTituloReceber();          // QUIRA_FIN.PKG_TITULO_RECEBER
 void registerPkgTituloPagar();            // QUIRA_FIN.PKG_TITULO_PAGAR
+void registerPkgFinanceiro();             // QUIRA_FIN.PKG_FINANCEIRO
+void registerPkgContaContabil();          // QUIRA_FIS.PKG_CONTA_CONTABIL
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
 [[noreturn]] void raiseApplicationError(int code, const QString& message);

@@ -217,7 +217,8 @@ void TF_Processar_Retorno::b_arquivoClick(QObject*)
     pasta.SQL().Assign({QStringLiteral("SELECT /*PRG# 3756*/ PP.DIRETORIO_ARQUIVO_RETORNO"),
                         QStringLiteral("  FROM QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PP"),
                         QStringLiteral("  JOIN QUIRA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = PP.SEQUENCIAL_CONTA_CORRENTE"),
-                        QStringLiteral(" WHERE C.CODIGO_BANCO = :banco AND PP.DIRETORIO_ARQUIVO_RETORNO IS NOT NULL"),
+                        QStringLiteral("  JOIN QUIRA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+                        QStringLiteral(" WHERE A.CODIGO_BANCO = :banco AND PP.DIRETORIO_ARQUIVO_RETORNO IS NOT NULL"),
                         QStringLiteral(" ORDER BY PP.SEQUENCIAL_CONTA_CORRENTE")});
     pasta.ParamByName(QStringLiteral("banco")).SetAsInteger(Q_Banco->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger());
     pasta.Open();

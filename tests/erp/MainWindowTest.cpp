@@ -66,10 +66,10 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         // another company that is not listed.
         execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) "
                                         "VALUES (999, 'Banco Sem Remessa', 'CNAB 240', 'EX_GERA_PAGAMENTO_ELETRONICO_SEM_REMESSA ')"));
-        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, NOME) "
-                                        "VALUES (999, 1, '0', 'Centro')"));
-        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, "
-                                        "CODIGO_AGENCIA, NUMERO_CONTA, DIGITO_CONTA, NOME_CONTA) VALUES (4, 1, 999, 1, '77777', '1', 'Sem remessa')"));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, NOME) "
+                                        "VALUES (999, 999, 1, '0', 'Centro')"));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, "
+                                        "NUMERO_CONTA, DIGITO_CONTA, NOME) VALUES (4, 1, 999, '77777', '1', 'Sem remessa')"));
         for (const char* values : {"(601, 1, 4, 3, TO_DATE('11/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)",
                                    "(602, 2, 1, 4, TO_DATE('09/03/2025', 'DD/MM/YYYY'), 'A', 'E', 0)"})
             execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, "
