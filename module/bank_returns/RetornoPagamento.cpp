@@ -11,6 +11,7 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QFile>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -275,10 +276,13 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
     int contador = 0;  // the reader's record counter
     int numeroLinha = 0;
     try {
-        if (leitor.primeiraLinha() != LeitorRetorno::PrimeiraLinha::Lida && proxima < quantidadeLinhas) {
-            numeroLinha = ++proxima;
+        if (leitor.primeiraLinha() != LeitorRetorno::PrimeiraLinha::Lida) {
+            // An empty file still has its header examined, as an empty line: a reader that takes a
+            // flag from it fails there, rather than reading nothing as a confirmation to process.
+            numeroLinha = 1;
+            proxima = std::min(1, quantidadeLinhas);
             if (leitor.primeiraLinha() == LeitorRetorno::PrimeiraLinha::Examinada)
-                leitor.examinaPrimeiraLinha(linhas.at(0), tela);
+                leitor.examinaPrimeiraLinha(quantidadeLinhas > 0 ? linhas.at(0) : QString(), tela);
         }
         while (proxima < quantidadeLinhas && (leitor.leAteOFim() || contador < quantidadeLinhas - 2)) {
             const QString& linha = linhas.at(proxima);

@@ -717,12 +717,16 @@ TEST_F(RetornoCNAB240, HsbcSchedulingsAmountsAndTransfers)
     EXPECT_EQ(coluna("ID_TITULO_PAGAR_MODALIDADE").join(u','), QStringLiteral("0"));
     EXPECT_EQ(coluna("TIPO_DOCUMENTO").join(u','), QStringLiteral("50"));
 
-    try {
-        processa(grava(hsbc('X', {a("1001", "00")})), &bank_returns::ProcessarRetornoHSBC);
-        ADD_FAILURE() << "a header flag that is no digit was read";
-    } catch (const EConvertError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha 1 do arquivo retorno: "))) << e.message().toStdString();
+    // A flag that is no digit, and an empty file, whose header has no flag at all.
+    for (const QByteArray& conteudo : {hsbc('X', {a("1001", "00")}), QByteArray()}) {
+        tela->b_processa->SetEnabled(true);
+        try {
+            processa(grava(conteudo), &bank_returns::ProcessarRetornoHSBC);
+            ADD_FAILURE() << "a header flag that is no digit was read";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha 1 do arquivo retorno: "))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(linhas().isEmpty());
+        EXPECT_FALSE(tela->b_processa->Enabled());
     }
-    EXPECT_TRUE(linhas().isEmpty());
-    EXPECT_FALSE(tela->b_processa->Enabled());
 }
