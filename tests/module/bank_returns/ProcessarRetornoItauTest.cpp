@@ -642,6 +642,16 @@ TEST_F(RetornoCNAB240, RealItemsAmountsAndCodes)
     EXPECT_EQ(tela->RetornoAgendamento, 0);
     EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
     EXPECT_TRUE(tela->b_processa->Enabled());
+
+    // A segment O of a Real barcode carries the agency and account at 38/4 and 42/7; another
+    // bank's shows the name.
+    auto o = [](const QByteArray& banco, const QByteArray& item) {
+        return registro('3', 'O', {{18, banco}, {38, "1234"}, {42, "0056789"}, {62, "CONCESSIONARIA"}, {92, "15032025"},
+                                   {100, "10032025"}, {108, "000000000008743"}, {123, item}, {231, "00"}});
+    };
+    processa(grava(arquivo({o("356", "1008"), o("341", "1009")})), &bank_returns::ProcessarRetornoReal);
+    EXPECT_EQ(texto(linhas()), texto(QStringList{"1|OK|1008|508|508|CONCESSIONARIA|356/1234-/56789-|87,43|87,43|15/03/2025|10/03/2025|1|00",
+                                                 "2|OK|1009|509|509|CONCESSIONARIA|341/CONCESSIONARIA|87,43|87,43|15/03/2025|10/03/2025|1|00"}));
 }
 
 // Santander: a remittance is refused at its header, leaving the screen as it was; a segment I takes
