@@ -345,6 +345,43 @@ TEST_F(RetornoItau, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
     EXPECT_EQ(linhas().size(), 2);
     EXPECT_EQ(tela->Q_Retorno->State(), db::dsBrowse);
     EXPECT_FALSE(tela->b_processa->Enabled());
+
+    // Every other reader the same way, HSBC's transfer lookup too.
+    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_TRANSFERENCIA RENAME TO TRANSFERENCIAS_GUARDADAS"));
+    auto hsbc = [](const QByteArray& servico, const QList<QByteArray>& detalhes) {
+        QByteArray a = registro('0', ' ', {{143, "2"}, {181, "0"}}) + "\r\n" + registro('1', ' ', {{10, servico}, {12, "01"}}) + "\r\n";
+        for (const QByteArray& d : detalhes)
+            a += d + "\r\n";
+        return a + registro('5', ' ', {}) + "\r\n" + registro('9', ' ', {}) + "\r\n";
+    };
+    struct Caso {
+        const char* nome;
+        void (*leitor)(TF_Processar_Retorno**);
+        QByteArray conteudo;
+        int linhas;
+    };
+    const QList<QByteArray> tres = {segmentoA("1001", "00"), segmentoA("1002", "00"), segmentoA("1003", "00")};
+    const Caso casos[] = {
+        {"generic", &bank_returns::ProcessarRetornoCNAB240, arquivo(tres), 2},
+        {"Bradesco CNAB 240", &bank_returns::ProcessarRetornoBradescoCNAB240, arquivo(tres), 2},
+        {"Real", &bank_returns::ProcessarRetornoReal, arquivo(tres), 2},
+        {"Santander", &bank_returns::ProcessarRetornoSantander, arquivo(tres), 2},
+        {"HSBC", &bank_returns::ProcessarRetornoHSBC, hsbc("20", tres), 2},
+        {"HSBC transfers", &bank_returns::ProcessarRetornoHSBC, hsbc("50", {segmentoA("7001", "00")}), 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela->b_processa->SetEnabled(true);
+        try {
+            processa(grava(c.conteudo), c.leitor);
+            ADD_FAILURE() << "no error";
+        } catch (const db::EDatabaseError& e) {
+            const int linha = c.linhas + 3;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha %1 do arquivo retorno: ").arg(linha))) << e.message().toStdString();
+        }
+        EXPECT_EQ(linhas().size(), c.linhas);
+        EXPECT_FALSE(tela->b_processa->Enabled());
+    }
 }
 
 TEST_F(RetornoItau, AnAmountThatIsNoNumberEndsTheJobWithoutAHalfFilledRow)
