@@ -137,6 +137,8 @@ struct RetornoItau : ::testing::Test {
         return r;
     }
 
+    void embaralha(const char* demo, void (*leitor)(TF_Processar_Retorno**), int vezes, quint32 semente);
+
     test::RemessaTestDatabase banco;
     TF_Processar_Retorno* tela = nullptr;
 };
@@ -407,11 +409,12 @@ TEST_F(RetornoItau, AnAmountThatIsNoNumberEndsTheJobWithoutAHalfFilledRow)
     }
 }
 
-// Cut and changed copies of the demo return: each read ends normally or with an error naming its
+// Cut and changed copies of a demo return: each read ends normally or with an error naming its
 // line; nothing in the database changes.
-TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
+void RetornoItau::embaralha(const char* demo, void (*leitor)(TF_Processar_Retorno**), int vezes, quint32 semente)
 {
-    const QByteArray original = le(test::sourceDir() + QStringLiteral("/database/demo/retorno/itau_501.RET"));
+    SCOPED_TRACE(demo);
+    const QByteArray original = le(test::sourceDir() + QStringLiteral("/database/demo/retorno/") + QLatin1String(demo));
     ASSERT_FALSE(original.isEmpty());
     const QString estado = QStringLiteral(
         "SELECT COUNT(*) || '/' || SUM(SEQUENCIAL_ITEM_PAGAMENTO * 7 + NVL(SEQUENCIAL_TITULO_PAGAR, 0) + NVL(ID_TITULO_PAGAR_MODALIDADE, 0)) "
@@ -419,9 +422,9 @@ TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
     const QVariant antes = banco.valor(estado);
     const QVariant lotesAntes = banco.valor(QStringLiteral("SELECT COUNT(*) || SUM(SEQUENCIAL_PAGAMENTO) || MAX(SITUACAO) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO"));
     const QString caminho = grava(original);
-    QRandomGenerator aleatorio(20250307);
+    QRandomGenerator aleatorio(semente);
     int erros = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < vezes; ++i) {
         QByteArray variante = original.left(aleatorio.bounded(int(original.size()) + 1));
         const int trocas = aleatorio.bounded(1, 8);
         for (int t = 0; t < trocas && !variante.isEmpty(); ++t)
@@ -432,7 +435,7 @@ TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
             f.write(variante);
         }
         try {
-            processa(caminho);
+            processa(caminho, leitor);
         } catch (const Exception& e) {
             ++erros;
             ASSERT_TRUE(e.message().startsWith(QStringLiteral("Erro na linha "))) << i << ": " << e.message().toStdString();
@@ -444,6 +447,11 @@ TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
     EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) || SUM(SEQUENCIAL_PAGAMENTO) || MAX(SITUACAO) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO")),
               lotesAntes);
     EXPECT_FALSE(banco.sql().inTransaction());
+}
+
+TEST_F(RetornoItau, FuzzedReturnFilesEndCleanlyAndChangeNothing)
+{
+    embaralha("itau_501.RET", &bank_returns::ProcessarRetornoItau, 3000, 20250307);
 }
 
 } // namespace
@@ -776,4 +784,19 @@ TEST_F(RetornoCNAB240, HsbcSchedulingsAmountsAndTransfers)
         EXPECT_TRUE(linhas().isEmpty());
         EXPECT_FALSE(tela->b_processa->Enabled());
     }
+}
+
+// Every other bank's demo return, cut and changed, through its reader.
+TEST_F(RetornoCNAB240, FuzzedDemoReturnsOfEveryReader)
+{
+    const std::pair<const char*, void (*)(TF_Processar_Retorno**)> demos[] = {
+        {"brasil_541.RET", &bank_returns::ProcessarRetornoCNAB240},
+        {"cnab240_621.RET", &bank_returns::ProcessarRetornoCNAB240},
+        {"bradesco_cnab240_521.RET", &bank_returns::ProcessarRetornoBradescoCNAB240},
+        {"real_581.RET", &bank_returns::ProcessarRetornoReal},
+        {"santander_561.RET", &bank_returns::ProcessarRetornoSantander},
+        {"hsbc_661.RET", &bank_returns::ProcessarRetornoHSBC},
+    };
+    for (const auto& [demo, leitor] : demos)
+        embaralha(demo, leitor, 300, 20250310);
 }
