@@ -475,4 +475,42 @@ TEST(HostProgram, RetornoReadsAReturnFileAndPrintsItsRows)
     EXPECT_EQ(oneArgument.exitCode, 2);
 }
 
+// Every other bank's answer to its demo batch, read through the routine the bank names: every
+// row paid, the file a payment confirmation that can be processed.
+TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    struct Caso {
+        const char* bank;
+        const char* file;
+        const char* routine;
+        int rows;
+    };
+    const Caso casos[] = {
+        {"1", "brasil_541.RET", "ex_processar_retorno_brasil", 17},
+        {"33", "santander_561.RET", "ex_processar_retorno_santander", 18},
+        {"237", "bradesco_cnab240_521.RET", "ex_processar_retorno_bradescocnab240", 20},
+        {"356", "real_581.RET", "ex_processar_retorno_real", 15},
+        {"399", "hsbc_661.RET", "ex_processar_retorno_hsbc", 9},
+        {"756", "cnab240_621.RET", "ex_processar_retorno_cnab240", 11},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bank);
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("retorno"),
+                                     QLatin1String(c.bank), QStringLiteral("retorno/") + QLatin1String(c.file)},
+                                    quira::test::makeTempDir());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("through ") + QLatin1String(c.routine))) << run.out.toStdString();
+        const QStringList lines = run.out.split(u'\n');
+        const qsizetype header = lines.indexOf(QRegularExpression(QStringLiteral("ID \\| SITUACAO \\| .*")));
+        const qsizetype count = lines.indexOf(QStringLiteral("rows: %1").arg(c.rows));
+        ASSERT_TRUE(header >= 0 && count == header + 1 + c.rows) << run.out.toStdString();
+        for (qsizetype i = header + 1; i < count; ++i)
+            EXPECT_EQ(lines.at(i).section(QStringLiteral(" | "), 1, 1), QStringLiteral("OK")) << lines.at(i).toStdString();
+        EXPECT_EQ(lines.mid(count + 1, 3), (QStringList{QStringLiteral("Label8: Confirmação de Pagamentos"),
+                                                        QStringLiteral("RetornoAgendamento: 0"), QStringLiteral("b_processa: enabled")}));
+    }
+}
+
 } // namespace
