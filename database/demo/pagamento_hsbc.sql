@@ -2,7 +2,8 @@
 -- every form of entry the HSBC remittance writes: two credits in account (one with expenses), a
 -- cheque order (02), a DOC (03), forms 05 and 07, a social-security payment (34), an HSBC boleto
 -- with an abatement (30), another bank's boleto with expenses (31), and a DOC to the company's Itaú
--- account. Keys 661 to 670, below the sequences.
+-- account, in a lote of its own: HSBC takes transfers under service type 50, which is how its
+-- return tells them from payable items. Keys 661 to 670, below the sequences.
 
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, CODIGO_ISPB, REMESSA_PAGAMENTO_ELETRONICO)
 VALUES (399, 'HSBC Bank Brasil S.A.', 'CNAB 240', '01701201', 'ex_gera_pagamento_eletronico_hsbc');
@@ -144,4 +145,4 @@ INSERT INTO QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQU
 VALUES (669, 661, 669, 669, 459.00);
 INSERT INTO QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA (ID_ITEM_PAGAMENTO_TRANSF, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_CONTA_DESTINO, DOCUMENTO,
   COMPLEMENTO, VALOR, MODALIDADE_PAGAMENTO, TIPO_DOC, FINALIDADE_DOC, TIPO_CONTA)
-VALUES (670, 661, 1, 'TRF 10/03', '01', 3000.00, '03', NULL, '20', '1');
+VALUES (670, 661, 1, 'TRF 10/03', '01', 3000.00, '03', NULL, '50', '1');

@@ -492,7 +492,7 @@ TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
         {"33", "santander_561.RET", "ex_processar_retorno_santander", 18},
         {"237", "bradesco_cnab240_521.RET", "ex_processar_retorno_bradescocnab240", 20},
         {"356", "real_581.RET", "ex_processar_retorno_real", 15},
-        {"399", "hsbc_661.RET", "ex_processar_retorno_hsbc", 9},
+        {"399", "hsbc_661.RET", "ex_processar_retorno_hsbc", 10},
         {"756", "cnab240_621.RET", "ex_processar_retorno_cnab240", 11},
     };
     for (const Caso& c : casos) {

@@ -470,6 +470,9 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
         QStringList esperado;
         void (*leitor)(TF_Processar_Retorno**) = &bank_returns::ProcessarRetornoCNAB240;
         QByteArray (*banco)(const QByteArray&, const QMap<QByteArray, QByteArray>&) = &test::RetornoCNAB240;
+        // HSBC: a transfer comes back in its own lote, under its service type.
+        const char* tipos = nullptr;
+        const char* tiposDocumento = nullptr;
     };
     const Caso casos[] = {
         {"payments/brasil_demo.REM", "brasil_541.RET",
@@ -577,13 +580,14 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
              "2|OK|662|662|662|JOaO ESTeVaO SIMoES|399/01034-/551230-8|790|790|10/03/2025|10/03/2025|1|00",
              "3|OK|663|663|663|GRaFICA PARANAENSE S/A|399/00512-/0-0|640,5|640,5|12/03/2025|12/03/2025|2|00",
              "4|OK|664|664|664|TRANSPORTES IGUAcU LTDA|237/03456-/123456-7|1875,2|1875,2|10/03/2025|10/03/2025|3|00",
-             "6|OK|665|665|665|PAPELARIA CURITIBANA LTDA|399/00000-/246801-5|312,9|312,9|11/03/2025|11/03/2025|5|00",
-             "7|OK|666|666|666|GRaFICA PARANAENSE S/A|399/00000-/111111111111-1|95|95|11/03/2025|11/03/2025|7|00",
-             "8|OK|668|668|668|DISTRIBUIDORA PONTA GROSSA|399/DISTRIBUIDORA PONTA GROSSA|1190|1190|14/03/2025|10/03/2025|30|00",
-             "9|OK|669|669|669|PAPELARIA CURITIBANA LTDA|237/PAPELARIA CURITIBANA LTDA|459|459|24/03/2025|10/03/2025|31|00",
-             "10|OK|667|667|667|INSTITUTO NACIONAL DO SEGU|399/00000-/0-0|835,4|835,4|20/03/2025|20/03/2025|34|00",
+             "5|OK|665|665|665|PAPELARIA CURITIBANA LTDA|399/00000-/246801-5|312,9|312,9|11/03/2025|11/03/2025|5|00",
+             "6|OK|666|666|666|GRaFICA PARANAENSE S/A|399/00000-/111111111111-1|95|95|11/03/2025|11/03/2025|7|00",
+             "7|OK|668|668|668|DISTRIBUIDORA PONTA GROSSA|399/DISTRIBUIDORA PONTA GROSSA|1190|1190|14/03/2025|10/03/2025|30|00",
+             "8|OK|669|669|669|PAPELARIA CURITIBANA LTDA|237/PAPELARIA CURITIBANA LTDA|459|459|24/03/2025|10/03/2025|31|00",
+             "9|OK|667|667|667|INSTITUTO NACIONAL DO SEGU|399/00000-/0-0|835,4|835,4|20/03/2025|20/03/2025|34|00",
+             "10|OK|670|670|0|QUIRA DEMONSTRAcaO INDuSTR|341/01234-/12345-6|3000|3000|10/03/2025|10/03/2025|3|00",
          },
-         &bank_returns::ProcessarRetornoHSBC, &test::RetornoHSBC},
+         &bank_returns::ProcessarRetornoHSBC, &test::RetornoHSBC, "D,D,D,D,D,D,D,D,D,T", "20,20,20,20,20,20,1,1,22,50"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.remessa);
@@ -595,6 +599,10 @@ TEST_F(RetornoCNAB240, RoundTripOfTheDemoBatches)
         tela->b_processa->SetEnabled(false);
         processa(grava(retorno), c.leitor);
         EXPECT_EQ(texto(linhas()), texto(c.esperado));
+        if (c.tipos) {
+            EXPECT_EQ(coluna("TIPO").join(u','), QLatin1String(c.tipos));
+            EXPECT_EQ(coluna("TIPO_DOCUMENTO").join(u','), QLatin1String(c.tiposDocumento));
+        }
         EXPECT_EQ(tela->RetornoAgendamento, 0);
         EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
         EXPECT_TRUE(tela->b_processa->Enabled());
