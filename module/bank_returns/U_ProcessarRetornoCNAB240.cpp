@@ -103,7 +103,11 @@ LeitorRetorno::Reconhecimento LeitorCNAB240::reconhece(const QString& linha, Reg
         r.dataVencimento = Campo(linha, 88, 8);
         r.dataPagamento = r.dataVencimento;
     }
-    r.item = numeroItem(item);
+    // The writers put "T" before a transfer's key and "D" before a payable item's number. The two
+    // keys come from different sequences: a transfer taken for the payable item of the same number
+    // would post that title as paid. It is counted and matches nothing.
+    if (!item.startsWith(u'T'))
+        r.item = numeroItem(item);
     return {true, true};
 }
 

@@ -680,6 +680,16 @@ TEST_F(RetornoCNAB240, ContinuationsAndItemTexts)
     EXPECT_EQ(coluna("NUMERO_PAGAMENTO").join(u','), QStringLiteral("0"));
     processa(tela->Edit2->Text(), &bank_returns::ProcessarRetornoCNAB240);
     EXPECT_TRUE(linhas().isEmpty());
+
+    // The writers put "T" before a transfer's key ("D" before a payable item's): a transfer whose
+    // key is also a payable item's number is never taken for that item's payment.
+    const QString transferencia = grava(arquivo({segmentoA("T1002", "00"), segmentoA("D1003", "00")}));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        processa(transferencia, c.leitor);
+        EXPECT_EQ(coluna("ID").join(u','), QStringLiteral("2"));
+        EXPECT_EQ(coluna("NUMERO_TITULO").join(u','), QStringLiteral("503"));
+    }
 }
 
 // Real: the item is the trimmed text as a number (a letter in it matches nothing), a segment A's
