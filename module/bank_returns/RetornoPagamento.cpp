@@ -8,10 +8,12 @@
 #include "platform/db/Engine.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 
 #include <QFile>
 #include <algorithm>
+#include <QRegularExpression>
 #include <limits>
 #include <vector>
 
@@ -95,6 +97,9 @@ QDate DataRetorno(const QString& texto, FormatoData formato)
     case FormatoData::AAMMDD:
         ano = expandTwoDigitYear(t.mid(0, 2).toInt()), mes = t.mid(2, 2).toInt(), dia = t.mid(4, 2).toInt();
         break;
+    case FormatoData::DDMMAA20:
+        dia = t.mid(0, 2).toInt(), mes = t.mid(2, 2).toInt(), ano = 2000 + t.mid(4, 2).toInt();
+        break;
     }
     const QDate data(ano, mes, dia);
     return data.isValid() && ano >= 1 ? data : QDate();
@@ -110,25 +115,83 @@ std::optional<qint64> NumeroItem(const QString& texto)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-namespace {
+int DigitoCabecalho(const QString& texto)
+{
+    const QString digito = trimControls(texto);
+    if (digito.size() != 1 || digito.at(0) < u'0' || digito.at(0) > u'9')
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(digito));
+    return digito.at(0).unicode() - '0';
+}
 
-struct ItemEncontrado {
-    QVariant tituloPagar;
-    QVariant modalidade;
-};
+void RecusaRemessa()
+{
+    ui::MessageDlg(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), ui::mtWarning, {ui::mbOK});
+    throw EAbort();
+}
 
-std::optional<ItemEncontrado> LocalizaItem(const QStringList& consulta, qint64 item)
+std::optional<QVariantList> ExecutaLocalizacao(const QStringList& consulta, const QString& parametro, const QVariant& valor)
 {
     db::Query q;
     q.SetDatabaseName(DataBaseName);
     for (const QString& linha : consulta)
         q.SQL().Add(linha);
-    q.ParamByName(QStringLiteral("sequencial")).SetAsLargeInt(item);
+    if (valor.typeId() == QMetaType::QString)
+        q.ParamByName(parametro).SetAsString(valor.toString());
+    else
+        q.ParamByName(parametro).SetAsLargeInt(valor.toLongLong());
     q.Open();
     if (q.IsEmpty())
         return std::nullopt;
-    return ItemEncontrado{q.Fields(1)->Value(), q.FieldCount() > 2 ? q.Fields(2)->Value() : QVariant(0)};
+    QVariantList colunas;
+    for (int i = 1; i < q.FieldCount(); ++i)
+        colunas << q.Fields(i)->Value();
+    return colunas;
 }
+
+namespace {
+
+const QString RetornoNaoProcessado = QStringLiteral("   and (retorno <> 'O' or retorno is null) ");
+
+std::optional<QVariantList> LocalizaNumero(const QStringList& consulta, const QString& numero)
+{
+    const std::optional<qint64> n = NumeroItem(numero);
+    return n ? ExecutaLocalizacao(consulta, QStringLiteral("sequencial"), *n) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<ItemEncontrado> LocalizaTransferencia(const QString& numero)
+{
+    const QStringList consulta{QStringLiteral("Select /*PRG# 7327*/ rownum from quira_fin.item_pagamento_transferencia "),
+                               QStringLiteral(" where id_item_pagamento_transf = :sequencial "), RetornoNaoProcessado};
+    if (!LocalizaNumero(consulta, numero))
+        return std::nullopt;
+    return ItemEncontrado{{}, 0};
+}
+
+std::optional<ItemEncontrado> LocalizaItemModalidade(const QString& numero)
+{
+    const QStringList consulta{
+        QStringLiteral("Select /*PRG# 7327*/ rownum, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "),
+        QStringLiteral(" where sequencial_item_pagamento = :sequencial "), RetornoNaoProcessado};
+    const std::optional<QVariantList> item = LocalizaNumero(consulta, numero);
+    if (!item)
+        return std::nullopt;
+    return ItemEncontrado{{}, item->value(0)};
+}
+
+bool AlgumaOcorrencia(const db::Dataset& retorno, std::initializer_list<const char*> codigos)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const QString codigo = retorno.FieldByName(QStringLiteral("IR%1").arg(i))->AsString();
+        for (const char* c : codigos)
+            if (codigo == QLatin1String(c))
+                return true;
+    }
+    return false;
+}
+
+namespace {
 
 // The file's lines: Windows-1252, ended by LF or CR LF; a last line without an end counts.
 QStringList LinhasDoArquivo(const QString& caminho)
@@ -172,13 +235,29 @@ void PoeNumero(db::Dataset& q, const char* coluna, const QString& texto)
     q.FieldByName(QLatin1String(coluna))->SetAsString(t);
 }
 
-QString CampoTotal(const db::Dataset& q, FormaCampoTotal forma)
+// The summary of the destination from the columns as the row holds them (numbers without their
+// leading zeros, null as empty text).
+QString CampoTotal(const db::Dataset& q, const RegistroRetorno& r)
 {
-    auto s = [&q](const char* coluna) { return q.FieldByName(QLatin1String(coluna))->AsString(); };
-    if (forma == FormaCampoTotal::Nome)
-        return s("BANCO") + u'/' + s("FORNECEDOR");
-    return s("BANCO") + u'/' + s("AGENCIA") + u'-' + s("DIGITO_AGENCIA") + u'/' + s("CONTA_CORRENTE") + u'-'
-           + s("DIGITO_CONTA_CORRENTE");
+    QString modelo = r.modeloCampoTotal;
+    if (r.campoTotal == FormaCampoTotal::Conta)
+        modelo = QStringLiteral("{BANCO}/{AGENCIA}-{DIGITO_AGENCIA}/{CONTA_CORRENTE}-{DIGITO_CONTA_CORRENTE}");
+    else if (r.campoTotal == FormaCampoTotal::Nome)
+        modelo = QStringLiteral("{BANCO}/{FORNECEDOR}");
+    static const QRegularExpression coluna(QStringLiteral("\\{([A-Z_]+)\\}"));
+    QString texto;
+    qsizetype desde = 0;
+    for (auto it = coluna.globalMatch(modelo); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        texto += modelo.mid(desde, m.capturedStart() - desde) + q.FieldByName(m.captured(1))->AsString();
+        desde = m.capturedEnd();
+    }
+    return texto + modelo.mid(desde);
+}
+
+double Valor(const QString& texto, const std::optional<QString>& centavos)
+{
+    return centavos ? ValorPartes(texto, *centavos) : ValorCentavos(texto);
 }
 
 // The same failure, its text preceded by the line it happened on.
@@ -248,11 +327,19 @@ void CedenteJ(const QString& linha, RegistroRetorno& r)
     r.campoTotal = FormaCampoTotal::Nome;
 }
 
+std::optional<ItemEncontrado> LeitorRetorno::localiza(RegistroRetorno& registro, TF_Processar_Retorno&)
+{
+    const std::optional<QVariantList> linha = LocalizaNumero(consulta(registro), registro.item);
+    if (!linha)
+        return std::nullopt;
+    return ItemEncontrado{linha->value(0), linha->size() > 1 ? linha->at(1) : QVariant(0)};
+}
+
 QStringList LeitorRetorno::consulta(const RegistroRetorno&) const
 {
     return {QStringLiteral("Select ") + tagPrograma()
                 + QStringLiteral(" rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico "),
-            QStringLiteral(" where sequencial_item_pagamento = :sequencial "), QStringLiteral("   and (retorno <> 'O' or retorno is null) ")};
+            QStringLiteral(" where sequencial_item_pagamento = :sequencial "), RetornoNaoProcessado};
 }
 
 void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
@@ -290,36 +377,41 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
             RegistroRetorno registro;
             const LeitorRetorno::Reconhecimento r = leitor.reconhece(linha, registro, tela);
             if (r.tratado) {
-                const std::optional<qint64> numero = NumeroItem(registro.item);
-                const std::optional<ItemEncontrado> item = numero ? LocalizaItem(leitor.consulta(registro), *numero) : std::nullopt;
+                const std::optional<ItemEncontrado> item = leitor.localiza(registro, tela);
                 if (item) {
                     retorno.Append();
                     retorno.FieldByName(QStringLiteral("ID"))->SetAsInteger(contador + 1);
+                    PoeTexto(retorno, "CGC", registro.cgc);
                     PoeTexto(retorno, "FORNECEDOR", registro.fornecedor);
                     PoeNumero(retorno, "BANCO", registro.banco);
                     PoeTexto(retorno, "AGENCIA", registro.agencia);
                     PoeTexto(retorno, "DIGITO_AGENCIA", registro.digitoAgencia);
                     PoeNumero(retorno, "CONTA_CORRENTE", registro.conta);
                     PoeTexto(retorno, "DIGITO_CONTA_CORRENTE", registro.digitoConta);
-                    retorno.FieldByName(QStringLiteral("CAMPO_TOTAL"))->SetAsString(CampoTotal(retorno, registro.campoTotal));
+                    if (registro.campoTotal != FormaCampoTotal::Nenhum)
+                        retorno.FieldByName(QStringLiteral("CAMPO_TOTAL"))->SetAsString(CampoTotal(retorno, registro));
                     PoeTexto(retorno, "NUMERO_PAGAMENTO", registro.item);
-                    retorno.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(ValorCentavos(registro.valorDocumento));
-                    retorno.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(ValorCentavos(registro.valorPagamento));
+                    retorno.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(Valor(registro.valorDocumento, registro.centavosDocumento));
+                    retorno.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(Valor(registro.valorPagamento, registro.centavosPagamento));
                     PoeTexto(retorno, "TIPO", registro.tipo);
                     PoeNumero(retorno, "TIPO_DOCUMENTO", registro.tipoDocumento);
                     PoeNumero(retorno, "FORMA_PAGAMENTO", registro.formaPagamento);
                     for (int i = 0; i < 5; ++i)
                         PoeTexto(retorno, QStringLiteral("IR%1").arg(i + 1).toLatin1().constData(), registro.ocorrencias[size_t(i)]);
-                    retorno.FieldByName(QStringLiteral("NUMERO_TITULO"))
-                        ->SetAsString(item->tituloPagar.isNull() ? QString() : QString::number(item->tituloPagar.toLongLong()));
+                    if (registro.numeroTitulo)
+                        PoeTexto(retorno, "NUMERO_TITULO", *registro.numeroTitulo);
+                    else
+                        retorno.FieldByName(QStringLiteral("NUMERO_TITULO"))
+                            ->SetAsString(item->tituloPagar.isNull() ? QString() : QString::number(item->tituloPagar.toLongLong()));
                     retorno.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))->SetValue(item->modalidade);
                     const QDate vencimento = DataRetorno(registro.dataVencimento, registro.formatoData);
                     if (vencimento.isValid())
                         retorno.FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(vencimento);
                     PoeNumero(retorno, "CODIGO_BANCO", registro.codigoBanco);
+                    PoeNumero(retorno, "PROCESSAR", registro.processar);
                     // A record without a payment date is neither paid nor scheduled: left undecided.
                     const QString dataPagamento = trimControls(registro.dataPagamento);
-                    if (!leitor.semData(dataPagamento)) {
+                    if (!leitor.semData(dataPagamento) && !leitor.indeciso(retorno, tela)) {
                         if (leitor.aceita(retorno, tela)) {
                             const QDate pago = DataRetorno(dataPagamento, registro.formatoData);
                             if (!pago.isValid())

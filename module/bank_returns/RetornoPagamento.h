@@ -24,6 +24,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
+#include <QVariantList>
 #include <optional>
 
 namespace quira {
@@ -52,9 +54,9 @@ double ValorCentavos(const QString& texto);
 // The whole part and the two cents digits taken from two places.
 double ValorPartes(const QString& inteiro, const QString& centavos);
 
-enum class FormatoData { DDMMAAAA, AAAAMMDD, DDMMAA, AAMMDD };
+enum class FormatoData { DDMMAAAA, AAAAMMDD, DDMMAA, AAMMDD, DDMMAA20 };
 // A date text of the layout; empty when it is all zeros or no valid date. Two-digit years take the
-// workstation clock's window.
+// workstation clock's window, but DDMMAA20's, which are of the 2000s.
 QDate DataRetorno(const QString& texto, FormatoData formato);
 // A text of zeros only (the record carries no date).
 bool SoZeros(const QString& texto);
@@ -63,15 +65,27 @@ bool SoZeros(const QString& texto);
 // that fits 64 bits (no match).
 std::optional<qint64> NumeroItem(const QString& texto);
 
+// A header's one-digit flag; EConvertError when it is anything else (blank included).
+int DigitoCabecalho(const QString& texto);
+
+// Whether any of IR1 to IR5 of the row is one of `codigos`.
+bool AlgumaOcorrencia(const db::Dataset& retorno, std::initializer_list<const char*> codigos);
+
+// A remittance file offered as a return: the user is warned and the job ends silently (EAbort).
+[[noreturn]] void RecusaRemessa();
+
 enum class FormaCampoTotal {
     Conta,   // BANCO/AGENCIA-DIGITO_AGENCIA/CONTA_CORRENTE-DIGITO_CONTA_CORRENTE
     Nome,    // BANCO/FORNECEDOR
+    Modelo,  // RegistroRetorno::modeloCampoTotal
+    Nenhum,  // CAMPO_TOTAL left empty
 };
 
 // What a reader takes from one handled record: texts at their places, untrimmed or trimmed (the
 // frame trims and converts).
 struct RegistroRetorno {
     QString item;                 // the remittance item number (NUMERO_PAGAMENTO and the lookup)
+    QString cgc;
     QString fornecedor;
     QString banco;
     QString agencia;
@@ -79,8 +93,14 @@ struct RegistroRetorno {
     QString conta;
     QString digitoConta;
     FormaCampoTotal campoTotal = FormaCampoTotal::Conta;
+    // FormaCampoTotal::Modelo: the text with each {COLUMN} replaced by the column as Q_Retorno
+    // holds it ("{BANCO}/{AGENCIA}/{CONTA_CORRENTE}").
+    QString modeloCampoTotal;
     QString valorDocumento;       // digits, two implied decimals
     QString valorPagamento;
+    // Layouts that keep the cents apart: the two cents digits, the amount above being the whole part.
+    std::optional<QString> centavosDocumento;
+    std::optional<QString> centavosPagamento;
     QString dataVencimento;
     QString dataPagamento;        // all zeros: the record is left undecided
     FormatoData formatoData = FormatoData::DDMMAAAA;
@@ -89,7 +109,27 @@ struct RegistroRetorno {
     QString formaPagamento;
     QString tipo = QStringLiteral("D");
     QString tipoDocumento = QStringLiteral("00");
+    QString processar;
+    // A text of the file shown as NUMERO_TITULO in place of the matched item's payable title key.
+    std::optional<QString> numeroTitulo;
 };
+
+// The remittance item a record matched: its payable title key (NUMERO_TITULO) and its
+// payment-instruction key (ID_TITULO_PAGAR_MODALIDADE).
+struct ItemEncontrado {
+    QVariant tituloPagar;
+    QVariant modalidade;
+};
+
+// Runs a lookup statement with its one parameter (a whole number or a text) and gives the first
+// row's columns after rownum, or nothing when no row comes back. Database errors pass through.
+std::optional<QVariantList> ExecutaLocalizacao(const QStringList& consulta, const QString& parametro, const QVariant& valor);
+
+// The lookups Bradesco PAGFOR and Safra share, of an item number text (no match when it is no
+// whole number): a transfer item, which carries no payment instruction (key 0), and a payable item
+// giving its payment-instruction key alone.
+std::optional<ItemEncontrado> LocalizaTransferencia(const QString& numero);
+std::optional<ItemEncontrado> LocalizaItemModalidade(const QString& numero);
 
 // The favoured party of a CNAB 240 segment A (name 44/30, bank 21/3, branch 24/5 and its digit 29/1,
 // account 30/12 and its digit 42/1, shown in the account form) and the boleto's beneficiary of a
@@ -107,6 +147,11 @@ public:
     // the payment-instruction key after rownum (a statement without the last gives 0); by default
     // the payable-item lookup under the reader's tag.
     virtual QStringList consulta(const RegistroRetorno& registro) const;
+    // The item a handled record matches, or nothing. By default consulta() with :sequencial bound
+    // to the item number (no match when that is no whole number), the columns after rownum being
+    // the title key and the payment-instruction key. A reader may rewrite what the row shows of the
+    // record (its item number, its kind) from what it found.
+    virtual std::optional<ItemEncontrado> localiza(RegistroRetorno& registro, TF_Processar_Retorno& tela);
 
     enum class PrimeiraLinha {
         Lida,        // left to the loop
@@ -128,6 +173,8 @@ public:
 
     // Accepted or rejected, from the row as Q_Retorno holds it (every other column set).
     virtual bool aceita(const db::Dataset& retorno, TF_Processar_Retorno& tela) = 0;
+    // A row carrying a payment date that the reader still leaves undecided (asked before aceita).
+    virtual bool indeciso(const db::Dataset& retorno, TF_Processar_Retorno& tela) { return false; }
 
     // After the loop, Q_Retorno on its first row: RetornoAgendamento, Label8, b_processa.
     virtual void fim(TF_Processar_Retorno& tela) = 0;

@@ -39,10 +39,7 @@ void LeitorHSBC::inicio(TF_Processar_Retorno&)
 
 void LeitorHSBC::examinaPrimeiraLinha(const QString& linha, TF_Processar_Retorno& tela)
 {
-    const QString digito = Campo(linha, 181, 1);
-    if (digito.size() != 1 || !digito.at(0).isDigit() || digito.at(0).unicode() > '9')
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(digito));
-    tela.RetornoAgendamento = digito.toInt();
+    tela.RetornoAgendamento = DigitoCabecalho(Campo(linha, 181, 1));
     tela.Label8->SetCaption(tela.RetornoAgendamento == 1 ? QStringLiteral("Consistência de Arquivo")
                                                          : QStringLiteral("Confirmação de Pagamentos"));
 }

@@ -4,7 +4,6 @@
 #include "module/foundation/TextHelpers.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -29,10 +28,8 @@ void LeitorSantander::inicio(TF_Processar_Retorno& tela)
 
 void LeitorSantander::examinaPrimeiraLinha(const QString& linha, TF_Processar_Retorno&)
 {
-    if (Campo(linha, 143, 1) == QLatin1String("1")) {
-        ui::MessageDlg(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), ui::mtWarning, {ui::mbOK});
-        throw EAbort();
-    }
+    if (Campo(linha, 143, 1) == QLatin1String("1"))
+        RecusaRemessa();
 }
 
 void LeitorSantander::valoresA(const QString& linha, RegistroRetorno& r) const
@@ -84,10 +81,7 @@ LeitorRetorno::Reconhecimento LeitorSantander::reconhece(const QString& linha, R
 
 bool LeitorSantander::aceita(const db::Dataset& retorno, TF_Processar_Retorno&)
 {
-    for (int i = 1; i <= 5; ++i)
-        if (retorno.FieldByName(QStringLiteral("IR%1").arg(i))->AsString() == QLatin1String("00"))
-            return true;
-    return false;
+    return AlgumaOcorrencia(retorno, {"00"});
 }
 
 void LeitorSantander::fim(TF_Processar_Retorno& tela)

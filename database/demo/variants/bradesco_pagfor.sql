@@ -10,6 +10,8 @@
 
 UPDATE QUIRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 500', VERSAO_LEIAUTE_ARQUIVO_PAGFOR = '500', DENSIDADE_GRAVACAO_PAGFOR = '01600',
   REMESSA_PAGAMENTO_ELETRONICO = 'ex_gera_pagamento_eletronico_bradesco' WHERE CODIGO_BANCO = 237;
+-- Its return comes in the same layout (retorno/bradesco_pagfor_641.RET answers batch 641).
+UPDATE QUIRA_FIN.BANCO SET RETORNO_PAGAMENTO_ELETRONICO = 'ex_processar_retorno_bradesco' WHERE CODIGO_BANCO = 237;
 -- The company's complementary account at Bradesco, which the bank's file carries on every item.
 UPDATE QUIRA_FIN.CONTA_CORRENTE SET CONTA_COMPLEMENTAR = '0765432' WHERE SEQUENCIAL_CONTA_CORRENTE = 2;
 
