@@ -12,8 +12,8 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 #include <vector>
 

@@ -476,7 +476,9 @@ TEST(HostProgram, RetornoReadsAReturnFileAndPrintsItsRows)
 }
 
 // Every other bank's answer to its demo batch, read through the routine the bank names: every
-// row paid, the file a payment confirmation that can be processed.
+// row paid, the file a payment confirmation that can be processed. Safra and Unibanco leave the
+// screen's caption and flag as they were; Bradesco's PAGFOR answer is read on a database made with
+// the variant whose batch it answers.
 TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
 {
     const QString work = quira::test::makeTempDir();
@@ -486,6 +488,9 @@ TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
         const char* file;
         const char* routine;
         int rows;
+        const char* label = "Confirmação de Pagamentos";
+        int agendamento = 0;
+        bool pagfor = false;
     };
     const Caso casos[] = {
         {"1", "brasil_541.RET", "ex_processar_retorno_brasil", 17},
@@ -494,11 +499,18 @@ TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
         {"356", "real_581.RET", "ex_processar_retorno_real", 15},
         {"399", "hsbc_661.RET", "ex_processar_retorno_hsbc", 10},
         {"756", "cnab240_621.RET", "ex_processar_retorno_cnab240", 11},
+        {"409", "unibanco_681.RET", "ex_processar_retorno_unibanco", 9, "Confirmação de Agendamento"},
+        {"422", "safra_701.RET", "ex_processar_retorno_safra", 7, "Confirmação de Agendamento"},
+        {"237", "bradesco_pagfor_641.RET", "ex_processar_retorno_bradesco", 10, "Confirmação de Pagamentos", 2, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.bank);
-        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("retorno"),
-                                     QLatin1String(c.bank), QStringLiteral("retorno/") + QLatin1String(c.file)},
+        QStringList arguments{QStringLiteral("--database"), database};
+        if (c.pagfor)
+            arguments = {QStringLiteral("--database"), work + QStringLiteral("/pagfor.db"), QStringLiteral("--demo-variant"),
+                         QStringLiteral("bradesco_pagfor")};
+        const HostRun run = runHost(arguments + QStringList{QStringLiteral("--batch"), QStringLiteral("retorno"), QLatin1String(c.bank),
+                                                            QStringLiteral("retorno/") + QLatin1String(c.file)},
                                     quira::test::makeTempDir());
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
         EXPECT_TRUE(run.out.contains(QStringLiteral("through ") + QLatin1String(c.routine))) << run.out.toStdString();
@@ -508,8 +520,9 @@ TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
         ASSERT_TRUE(header >= 0 && count == header + 1 + c.rows) << run.out.toStdString();
         for (qsizetype i = header + 1; i < count; ++i)
             EXPECT_EQ(lines.at(i).section(QStringLiteral(" | "), 1, 1), QStringLiteral("OK")) << lines.at(i).toStdString();
-        EXPECT_EQ(lines.mid(count + 1, 3), (QStringList{QStringLiteral("Label8: Confirmação de Pagamentos"),
-                                                        QStringLiteral("RetornoAgendamento: 0"), QStringLiteral("b_processa: enabled")}));
+        EXPECT_EQ(lines.mid(count + 1, 3), (QStringList{QStringLiteral("Label8: ") + QString::fromUtf8(c.label),
+                                                        QStringLiteral("RetornoAgendamento: %1").arg(c.agendamento),
+                                                        QStringLiteral("b_processa: enabled")}));
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "erp/objects/U_Processar_Retorno.h"
+#include "module/bank_returns/U_ProcessarRetornoBradesco.h"
 #include "module/bank_returns/U_ProcessarRetornoBradescoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoCNAB240.h"
 #include "module/bank_returns/U_ProcessarRetornoHSBC.h"
 #include "module/bank_returns/U_ProcessarRetornoItau.h"
 #include "module/bank_returns/U_ProcessarRetornoREAL.h"
+#include "module/bank_returns/U_ProcessarRetornoSafra.h"
 #include "module/bank_returns/U_ProcessarRetornoSantander.h"
+#include "module/bank_returns/U_ProcessarRetornoUnibanco.h"
 #include "module/payments/RemessaPagamento.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Engine.h"
@@ -139,7 +142,8 @@ struct RetornoItau : ::testing::Test {
 
     void embaralha(const char* demo, void (*leitor)(TF_Processar_Retorno**), int vezes, quint32 semente);
 
-    test::RemessaTestDatabase banco;
+    // With the PAGFOR variant, whose batch the Bradesco PAGFOR demo return answers.
+    test::RemessaTestDatabase banco{QString(), 501, QStringLiteral("bradesco_pagfor")};
     TF_Processar_Retorno* tela = nullptr;
 };
 
@@ -814,6 +818,9 @@ TEST_F(RetornoCNAB240, FuzzedDemoReturnsOfEveryReader)
         {"real_581.RET", &bank_returns::ProcessarRetornoReal},
         {"santander_561.RET", &bank_returns::ProcessarRetornoSantander},
         {"hsbc_661.RET", &bank_returns::ProcessarRetornoHSBC},
+        {"bradesco_pagfor_641.RET", &bank_returns::ProcessarRetornoBradesco},
+        {"safra_701.RET", &bank_returns::ProcessarRetornoSafra},
+        {"unibanco_681.RET", &bank_returns::ProcessarRetornoUnibanco},
     };
     for (const auto& [demo, leitor] : demos)
         embaralha(demo, leitor, 300, 20250310);

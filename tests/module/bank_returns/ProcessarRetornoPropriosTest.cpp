@@ -421,6 +421,51 @@ TEST_F(RetornoProprio, UnibancoRecordsAndDecisions)
 
 // ---- All three ----
 
+// A database error in a lookup ends each reader's job naming its line, never counts as no match:
+// the rows before stay, and the partial confirmation cannot be processed. The boleto's lookups
+// (its tracking code, then the host's query of the item) and the transfer lookup fail the same way.
+TEST_F(RetornoProprio, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
+{
+    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_ELETRONICO RENAME TO ITENS_GUARDADOS"));
+    const QString zero = QStringLiteral("DECODE(SEQUENCIAL_ITEM_PAGAMENTO, 642, 0, 682, 0, 702, 0, 1)");
+    banco.executa(QStringLiteral("CREATE VIEW QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO AS SELECT SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                                 "SEQUENCIAL_TITULO_PAGAR / %1 SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE / %1 ID_TITULO_PAGAR_MODALIDADE, "
+                                 "VALOR, RETORNO FROM ITENS_GUARDADOS")
+                      .arg(zero));
+    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_TRANSFERENCIA RENAME TO TRANSFERENCIAS_GUARDADAS"));
+    struct Caso {
+        const char* nome;
+        Leitor leitor;
+        QByteArray conteudo;
+        const char* erro;
+    };
+    const QByteArray pagfor641 = pagfor("BW");
+    const Caso casos[] = {
+        {"PAGFOR item", &bank_returns::ProcessarRetornoBradesco,
+         arquivo(cabecalhoPagfor('2'), {pagfor641, pagfor("BW", {{120, "D642           "}}), pagfor641}, TrailerPagfor), "ORA-01476"},
+        {"PAGFOR boleto", &bank_returns::ProcessarRetornoBradesco,
+         arquivo(cabecalhoPagfor('2'), {pagfor641, pagfor("BW", {{120, "2025030700006470"}, {264, "30"}})}, TrailerPagfor), "ORA-01476"},
+        {"PAGFOR transfer", &bank_returns::ProcessarRetornoBradesco,
+         arquivo(cabecalhoPagfor('2'), {pagfor641, pagfor("BW", {{120, "T650"}})}, TrailerPagfor), "ITEM_PAGAMENTO_TRANSFERENCIA"},
+        {"Safra item", &bank_returns::ProcessarRetornoSafra,
+         arquivo(cabecalhoSafra(), {safra(), safra({{39, "000000000000000000000702"}})}, TrailerSafra), "ORA-01476"},
+        {"Safra transfer", &bank_returns::ProcessarRetornoSafra,
+         arquivo(cabecalhoSafra(), {safra(), safra({{38, "T"}, {121, "000000000000707"}})}, TrailerSafra), "ITEM_PAGAMENTO_TRANSFERENCIA"},
+        {"Unibanco", &bank_returns::ProcessarRetornoUnibanco,
+         arquivo(CabecalhoUnibanco, {unibanco2('0'), unibanco2('0', {{79, "682"}})}, TrailerUnibanco), "ORA-01476"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela->b_processa->SetEnabled(true);
+        const QString mensagem = erro(c.conteudo, c.leitor);
+        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("EDatabaseError: Erro na linha 3 do arquivo retorno: "))) << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(QLatin1String(c.erro), Qt::CaseInsensitive)) << mensagem.toStdString();
+        EXPECT_EQ(coluna("ID"), QStringLiteral("1"));
+        EXPECT_EQ(tela->Q_Retorno->State(), db::dsBrowse);
+        EXPECT_FALSE(tela->b_processa->Enabled());
+    }
+}
+
 // Each demo batch as its writer writes it, answered by the bank and read back: every item with its
 // number, keys and the amounts written; the demo's return file is that answer.
 TEST_F(RetornoProprio, RoundTripsOfTheDemoBatches)
