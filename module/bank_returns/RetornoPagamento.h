@@ -8,8 +8,9 @@
 //   3. the first line examined, skipped or left to the loop, as the reader says;
 //   4. the loop: while there are lines and (unless the reader reads to the end) the record counter
 //      is below the line count minus 2, the reader recognises the line; a handled record is looked
-//      up by its item (first row wins, items already returned never match); a match appends a row,
-//      fills it from the texts the reader took, decides it and posts it to the cache;
+//      up, by its item unless the reader has a lookup of its own (first row wins, items already
+//      returned never match); a match appends a row, fills it from the texts the reader took,
+//      decides it (a row without a payment date stays undecided) and posts it to the cache;
 //   5. Q_Retorno on its first row, the reader's end state.
 //
 // Nothing is written to the database. A database error in a lookup is never taken for "no match"

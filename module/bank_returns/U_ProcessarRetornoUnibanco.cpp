@@ -85,8 +85,13 @@ LeitorRetorno::Reconhecimento LeitorUnibanco::reconhece(const QString& linha, Re
         r.conta = Campo(linha, 6, 6);
         r.digitoConta = Campo(linha, 12, 1);
         const QString guia = Campo(linha, 334, 1);
-        r.campoTotal = guia == QLatin1String("1") || guia == QLatin1String("2") ? FormaCampoTotal::Modelo : FormaCampoTotal::Nenhum;
-        r.modeloCampoTotal = guia == QLatin1String("1") ? QStringLiteral("{BANCO}/DARF/{FORNECEDOR}") : QStringLiteral("{BANCO}/GPS/{FORNECEDOR}");
+        r.campoTotal = FormaCampoTotal::Modelo;
+        if (guia == QLatin1String("1"))
+            r.modeloCampoTotal = QStringLiteral("{BANCO}/DARF/{FORNECEDOR}");
+        else if (guia == QLatin1String("2"))
+            r.modeloCampoTotal = QStringLiteral("{BANCO}/GPS/{FORNECEDOR}");
+        else
+            r.campoTotal = FormaCampoTotal::Nenhum;
         Ocorrencias(linha, r, {384, 386, 388, 400, 402});
         r.formatoData = FormatoData::AAMMDD;
         r.dataVencimento = r.dataPagamento = Campo(linha, 351, 6);
