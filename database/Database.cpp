@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <sqlite3.h>
 
 // Compiled-in schema and demo files live in a resource of this static library.
@@ -224,7 +225,8 @@ bool isDemoDatabase(SqliteConnection& connection)
 QStringList demoFolders(const QString& databasePath)
 {
     const QDir folder = QFileInfo(databasePath).absoluteDir();
-    return {folder.filePath(QStringLiteral("remessa")) + u'/', folder.filePath(QStringLiteral("retorno")) + u'/'};
+    return {folder.filePath(QStringLiteral("remessa")) + u'/', folder.filePath(QStringLiteral("retorno")) + u'/',
+            folder.filePath(QStringLiteral("boleto")) + u'/'};
 }
 
 void createSchema(SqliteConnection& connection)
@@ -316,15 +318,20 @@ std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOp
         for (const QString& folder : folders)
             if (!QDir().mkpath(folder))
                 throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
-        // The bank's answers to the demo batches wait in the return folder.
-        QDirIterator returns(QStringLiteral(":/quira/database/demo/retorno"), QDir::Files);
-        while (returns.hasNext()) {
-            const QString source = returns.next();
-            const QString target = QDir(folders.at(1)).filePath(QFileInfo(source).fileName());
-            if (QFileInfo::exists(target))
-                continue;
-            if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
-                throw db::EDatabaseError(QStringLiteral("Cannot write the demo return file %1").arg(target));
+        // The bank's answers to the demo batches wait in the return folder; the demo boleto titles
+        // in boleto/.
+        const std::pair<QString, QString> files[] = {{QStringLiteral("retorno"), folders.at(1)},
+                                                     {QStringLiteral("boleto"), folders.at(2)}};
+        for (const auto& [resource, folder] : files) {
+            QDirIterator demoFiles(QStringLiteral(":/quira/database/demo/") + resource, QDir::Files);
+            while (demoFiles.hasNext()) {
+                const QString source = demoFiles.next();
+                const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+                if (QFileInfo::exists(target))
+                    continue;
+                if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+                    throw db::EDatabaseError(QStringLiteral("Cannot write the demo file %1").arg(target));
+            }
         }
     });
     return c;

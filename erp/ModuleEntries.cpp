@@ -1,6 +1,7 @@
 #include "erp/ModuleEntries.h"
 
 #include "erp/BatchCommands.h"
+#include "erp/BoletoDemo.h"
 #include "erp/MainWindow.h"
 #include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
@@ -70,6 +71,10 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Cobranca, "Imprimir boletos - Credinosp", "ex_imprime_boletos_nota_saida_credinosp", nullptr, nullptr, nullptr, nullptr},
         {Cobranca, "Imprimir boletos - Real", "ex_imprime_boletos_nota_saida_real", nullptr, nullptr, nullptr, nullptr},
         {Cobranca, "Imprimir boletos (Morquel)", "ex_impressao_boleto_morquel", nullptr, nullptr, nullptr, nullptr},
+        {Cobranca, "Boleto de demonstração", nullptr, openBoletoDemo, "boleto", runBoletoDemo,
+         "FILE [I|V]  writes the boleto PDF of a title description (NAME=value lines; the demo's are boleto/341.txt, "
+         "021.txt, 104.txt and 399.txt beside the demo database) into the private temporary folder and prints its path; "
+         "I then prints it on the default printer, V reports the preview (exit 0; 2 with the cause)"},
         {Pagamentos, "Enviar ao banco", "ex_gera_pagamento_eletronico_*", openSendToBank, "remessa", runSendPaymentBatch,
          "SEQUENCIAL  sends an approved payment batch to its bank: writes the remittance file into the account's "
          "remittance folder and marks the batch sent (exit 0; 1 when the job stopped, 2 on an error)"},

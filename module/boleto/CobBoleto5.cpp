@@ -220,11 +220,12 @@ void DesenhoBoleto::logos(TBoleto::Parte parte, double x, double y, double w, do
         static constexpr double caixas[4][4] = {{3, 3, 136, 32}, {1, 2, 134, 32}, {1, -1, 132, 32}, {1, 2, 132, 32}};
         static const char* nomes[4] = {"imgNomeBancoEntrega", "imgNomeBanco", "imgNomeBanco2", "imgNomeBanco3"};
         const auto& c = caixas[parte];
-        logoUnico(parte, QStringLiteral("104"), QLatin1String(nomes[parte]), c[0], c[1], c[2], c[3]);
+        // The mark lies over the name label, which the fill empties when the mark shows.
         if (parte == TBoleto::Recibo || parte == TBoleto::Compensacao)
             rotulo(b, QLatin1String(r.nome), QStringLiteral("NOME DO BANCO"), 0, 10, 136, 19, r.pt, true, HAlign::Center);
         else
             rotuloNome();
+        logoUnico(parte, QStringLiteral("104"), QLatin1String(nomes[parte]), c[0], c[1], c[2], c[3]);
         return;
     }
     case TBoleto::Layout::SemRegistro:
@@ -281,6 +282,15 @@ void DesenhoBoleto::monta()
     ficha(TBoleto::Recibo);
     ficha(TBoleto::Registro);
     ficha(TBoleto::Compensacao);
+    // The rules lie over the white boxes of the labels, so that no box cuts a line.
+    for (const auto& banda : pagina.bands()) {
+        std::vector<report::Control*> regras;
+        for (int i = 0; i < banda->controlCount(); ++i)
+            if (dynamic_cast<report::Shape*>(banda->controlAt(i)))
+                regras.push_back(banda->controlAt(i));
+        for (report::Control* regra : regras)
+            regra->bringToFront();
+    }
     pagina.indexa();
 }
 
@@ -409,8 +419,10 @@ void DesenhoBoleto::ficha(TBoleto::Parte parte)
     } else if (antigo) {
         rotulo(b, QStringLiteral("lblCNR"), QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"), 225, 14, 285, 19, 12, false,
                HAlign::Right);
+        // It overlaps the CNR caption's box: only its own text is drawn.
         rotulo(b, QStringLiteral("lblReciboSacado"), QStringLiteral("Recibo do Sacado"), 406, 14, 296, 19, 12, false,
-               HAlign::Right);
+               HAlign::Right)
+            ->setTransparent(true);
     } else {
         rotulo(b, QStringLiteral("lblReciboSacado"), QStringLiteral("Recibo do Pagador"), 225, 12, 481, 19, 11, false,
                HAlign::Right);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -527,3 +528,42 @@ TEST(HostProgram, RetornoReadsEveryBanksDemoAnswerThroughItsRoutine)
 }
 
 } // namespace
+
+// The host playing the boleto issuing: each demo title description beside the demo database gives
+// its layout's PDF in the private temporary folder; mistakes end with exit 2 and the cause.
+TEST(HostProgram, BoletoCommandWritesThePdfOfEachDemoTitle)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    const QList<QPair<QString, QString>> env{{QStringLiteral("TMPDIR"), work}};
+    const bool qpdf = !QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty();
+    for (const char* layout : {"341", "021", "104", "399"}) {
+        SCOPED_TRACE(layout);
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("boleto"),
+                                     QStringLiteral("boleto/%1.txt").arg(QLatin1String(layout))},
+                                    work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, env);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+        const QString path = run.out.split(u'\n').filter(QStringLiteral(".pdf")).value(0);
+        EXPECT_TRUE(path.startsWith(work + QStringLiteral("/quira-"))) << path.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        if (qpdf) {
+            QProcess check;
+            check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+            ASSERT_TRUE(check.waitForFinished());
+            EXPECT_EQ(check.exitCode(), 0);
+            QProcess pages;
+            pages.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+            ASSERT_TRUE(pages.waitForFinished());
+            const int n = pages.readAllStandardOutput().trimmed().toInt();
+            EXPECT_TRUE(n == 1 || n == 2) << n;
+        }
+    }
+    const QStringList boleto{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("boleto")};
+    HostRun run = runHost(boleto + QStringList{QStringLiteral("boleto/999.txt")}, work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, env);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("boleto: Cannot read the title description boleto/999.txt"))) << run.out.toStdString();
+    run = runHost(boleto + QStringList{QStringLiteral("boleto/341.txt"), QStringLiteral("X")}, work,
+                  QStringLiteral(QUIRA_ERP_PROGRAM), 120000, env);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("boleto needs a title description file"))) << run.out.toStdString();
+}

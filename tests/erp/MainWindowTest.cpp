@@ -9,6 +9,7 @@
 #include "erp/SendToBank.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "erp/objects/U_Processar_Retorno.h"
+#include "module/forms/U_Preview.h"
 #include "platform/base/Clock.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
@@ -352,6 +353,35 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
     // It went with the main window, before the session it read.
     EXPECT_FALSE(F_Processar_Retorno);
     Clock::reset();
+}
+
+
+// "Boleto de demonstração" shows the demo title of bank 341 in the preview.
+TEST(HostMainWindow, BoletoDeDemonstracaoPreviewsTheDemoTitleOf341)
+{
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/demo.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    session.start();
+    erp::MainWindow window(session);
+    QAction* boleto = window.entryAction(QStringLiteral("Financeiro/Cobrança"), QStringLiteral("Boleto de demonstração"));
+    ASSERT_TRUE(boleto && boleto->isEnabled());
+    QStringList texts;
+    ui::Application().SetModalDriver([&texts](ui::TForm& shown) {
+        auto* preview = dynamic_cast<TF_Preview*>(&shown);
+        ASSERT_TRUE(preview);
+        texts = preview->ppViewer1->document().texts();
+        preview->B_Sair->Click();
+    });
+    boleto->trigger();
+    ui::Application().SetModalDriver({});
+    EXPECT_TRUE(texts.contains(QStringLiteral("341-7")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("JOÃO DA SILVA COMÉRCIO DE PEÇAS")));
+    session.stop();
 }
 
 } // namespace

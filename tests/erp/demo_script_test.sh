@@ -63,6 +63,11 @@ grep -Eq "^information: Arquivo $folder/PG[0-9]{4}03\.REM gerado !$" <<<"$out" |
 [ "$(ls "$folder" | wc -l)" = 4 ] || fail "expected four files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
 
+# The demo boleto title beside the demo database, written as a PDF in the private temporary folder.
+out="$(TMPDIR="$tmp" "$ROOT/scripts/demo" --batch boleto boleto/341.txt 2>/dev/null)" || fail "boleto exited $?: $out"
+pdf="$(grep -E '^/.*/Tit12345678[0-9]+\.pdf$' <<<"$out")" || fail "no PDF path: $out"
+[ -s "$pdf" ] || fail "no PDF at $pdf"
+
 # The variant of the demo where Bradesco takes PAGFOR files, on a database of its own.
 pagfor="$tmp/pagfor/pagfor.db"
 out="$("$ROOT/scripts/demo" --database "$pagfor" --demo-variant bradesco_pagfor --batch remessa 641 2>/dev/null)" \
