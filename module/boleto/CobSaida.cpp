@@ -18,14 +18,7 @@ namespace {
 
 void visualizaNoPreview(TBoleto& pagina)
 {
-    auto* preview = ui::TForm::Create<TF_Preview>(&ui::Application());
-    try {
-        preview->Execute(pagina);
-    } catch (...) {
-        preview->Free();
-        throw;
-    }
-    preview->Free();
+    TF_Preview::Visualiza(pagina);
 }
 
 void imprimeNaImpressora(TBoleto& pagina)

@@ -178,14 +178,7 @@ void TF_Print_Form5::Preview(QObject* Sender, report::Report* Report)
     (void)Sender;
     if (!Report)
         throw Exception(QStringLiteral("Não há relatório para visualizar."));
-    auto* preview = ui::TForm::Create<TF_Preview>(&ui::Application());
-    try {
-        preview->Execute(*Report);
-    } catch (...) {
-        preview->Free();
-        throw;
-    }
-    preview->Free();
+    TF_Preview::Visualiza(*Report);
 }
 
 bool TF_Print_Form5::confirmaSobrescrita(const QString& caminho)

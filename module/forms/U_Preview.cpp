@@ -152,6 +152,18 @@ void TF_Preview::Execute(report::Report& report)
     ShowModal();
 }
 
+void TF_Preview::Visualiza(report::Report& report)
+{
+    auto* preview = ui::TForm::Create<TF_Preview>(&ui::Application());
+    try {
+        preview->Execute(report);
+    } catch (...) {
+        preview->Free();
+        throw;
+    }
+    preview->Free();
+}
+
 void TF_Preview::FormShow(QObject* sender)
 {
     (void)sender;

@@ -25,6 +25,10 @@ public:
     // Lays out the report's pages, shows them and shows the form modally.
     void Execute(report::Report& report);
 
+    // A preview owned by the application for one report: created, executed and released (also
+    // when the report fails to lay out).
+    static void Visualiza(report::Report& report);
+
     TppViewer* ppViewer1 = nullptr;
     ui::TPanel* Panel_Status = nullptr;
     ui::TLabel* L_Status = nullptr;

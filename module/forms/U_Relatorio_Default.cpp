@@ -69,14 +69,7 @@ const report::Document& TRelatorioPagina::Prepara()
 
 void TRelatorioPagina::Preview()
 {
-    auto* preview = ui::TForm::Create<TF_Preview>(&ui::Application());
-    try {
-        preview->Execute(report_);
-    } catch (...) {
-        preview->Free();
-        throw;
-    }
-    preview->Free();
+    TF_Preview::Visualiza(report_);
 }
 
 bool TRelatorioPagina::Print()
