@@ -3,6 +3,8 @@
 
 #include "module/host/Exports.h"
 
+#include "module/webservices/RegistroContratos.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -13,6 +15,13 @@ namespace {
 struct LibraryLifetime {
     LibraryLifetime()
     {
+        // The contract units' registrations come first, before the singletons, and need no
+        // application: they only fill the SOAP registries.
+        try {
+            quira::webservices::RegistraContratos();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "libK30516_TR70249: contract registration failed: %s\n", error.what());
+        }
         // Screens need the host's application; a process without one gets no singletons, and
         // DBSync then says the library was not initialized.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
