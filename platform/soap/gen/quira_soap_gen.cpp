@@ -73,11 +73,7 @@ bool readFile(const QString& path, std::vector<Record>& out)
         QStringList cols = t.split(u'|');
         for (QString& c : cols)
             c = c.trimmed().remove(u'`');
-        Record r{{path, number}, cols.takeFirst(), cols};
-        // A trailing "|" (table style) leaves one empty column.
-        if (!r.cols.isEmpty() && r.cols.last().isEmpty() && t.endsWith(u'|'))
-            r.cols.removeLast();
-        out.push_back(std::move(r));
+        out.push_back(Record{{path, number}, cols.takeFirst(), cols});
     }
     return true;
 }
