@@ -2,6 +2,8 @@
 
 #include "platform/soap/InfoText.h"
 
+#include <QHash>
+
 namespace quira::soap {
 
 using namespace tables;
@@ -19,9 +21,16 @@ TableRegistration::TableRegistration(const Tables& t, const Setting& setting)
     : tables_(t)
     , registered_(t.units.size(), false)
 {
+    // Each setting is asked once, however many roles share it.
+    QHash<QString, QString> values;
     std::vector<QString> roleBase;
-    for (const Role& r : t.roles)
-        roleBase.push_back(setting(text(r.setting)) + text(r.path));
+    for (const Role& r : t.roles) {
+        const QString name = text(r.setting);
+        auto it = values.constFind(name);
+        if (it == values.cend())
+            it = values.insert(name, setting(name));
+        roleBase.push_back(*it + text(r.path));
+    }
     for (const Namespace& n : t.namespaces)
         uris_.push_back(n.role < 0 ? text(n.name) : roleBase.at(std::size_t(n.role)) + text(n.name));
 

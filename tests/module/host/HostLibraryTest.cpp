@@ -5,12 +5,16 @@
 
 #include "erp/objects/HostInterface.h"
 #include "platform/db/Database.h"
+#include "platform/soap/InvokableRegistry.h"
+#include "platform/soap/RemotableRegistry.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Languages.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <vector>
 
 using namespace quira;
@@ -153,6 +157,45 @@ TEST(HostLibrary, LoadedAgainInTheSameProcessItWorksAfterDBSync)
         EXPECT_EQ(db::Database::find(QStringLiteral("Data_Base")), nullptr);
         dlclose(library);
     }
+}
+
+// Loading registers the contract units first: when the first of the singletons comes into being,
+// the fourteen port types are already there, in the namespaces the settings give.
+TEST(HostLibrary, RegistersTheContractsBeforeItsSingletons)
+{
+    setenv("QUIRA_WS_ROUTE_MONITORING", "https://rota.test", 1);
+    soap::InvokableRegistry& registry = soap::InvokableRegistry::instance();
+    ASSERT_EQ(registry.portTypeCount(), 0);
+
+    // An application-wide filter sees the first event of the first form the library creates.
+    struct FirstForm : QObject {
+        soap::InvokableRegistry& registry;
+        int portTypesThen = -1;
+        explicit FirstForm(soap::InvokableRegistry& r) : registry(r) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (portTypesThen < 0 && watched->isWidgetType())
+                portTypesThen = registry.portTypeCount();
+            return QObject::eventFilter(watched, event);
+        }
+    } firstForm(registry);
+    qApp->installEventFilter(&firstForm);
+    void* library = dlopen(QUIRA_MODULE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    qApp->removeEventFilter(&firstForm);
+    ASSERT_NE(library, nullptr) << dlerror();
+
+    EXPECT_NE(ui::Application().FindComponent(QStringLiteral("F_PesquisaGlobal")), nullptr);
+    EXPECT_EQ(firstForm.portTypesThen, 14) << "registered before the singletons";
+    EXPECT_EQ(registry.portTypeCount(), 14);
+    for (const char* portType : {"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet", "SiviraFullWebServiceHttpPost"})
+        EXPECT_EQ(registry.portType(QString::fromLatin1(portType))->ns,
+                  QStringLiteral("https://rota.test/sivirafull/Service.asmx")) << portType;
+
+    auto libExit = reinterpret_cast<erp::LibExitExport>(dlsym(library, "LibExit"));
+    ASSERT_TRUE(libExit);
+    libExit();
+    dlclose(library);
+    unsetenv("QUIRA_WS_ROUTE_MONITORING");
 }
 
 } // namespace
