@@ -20,15 +20,18 @@ namespace quira::db {
 
 class EDatabaseError : public quira::Exception {
 public:
-    EDatabaseError(QString message, QString statement = {}, int code = 0)
-        : Exception(std::move(message)), statement_(std::move(statement)), code_(code) {}
+    EDatabaseError(QString message, QString statement = {}, int code = 0, QString sqlState = {})
+        : Exception(std::move(message)), statement_(std::move(statement)), code_(code), sqlState_(std::move(sqlState)) {}
     QString className() const override { return QStringLiteral("EDatabaseError"); }
     const QString& statement() const { return statement_; }
     int code() const { return code_; }
+    // The server's SQLSTATE ("40P01"), empty for engines that have none.
+    const QString& sqlState() const { return sqlState_; }
 
 private:
     QString statement_;
     int code_;
+    QString sqlState_;
 };
 
 struct ColumnInfo {

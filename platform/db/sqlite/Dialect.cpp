@@ -70,6 +70,8 @@ public:
 
     Rewritten run()
     {
+        if (pg())
+            ddlTypes();
         rejectOldOuterJoins();
         analyseSelectList();
         emptyTextsAreNull();
@@ -82,10 +84,83 @@ public:
         implicitConversions();
         nullOrdering();
         aliasSelectList();
+        if (pg())
+            trims();
         return output();
     }
 
 private:
+    bool pg() const { return catalog_.target == DialectTarget::Postgres; }
+
+    // --- the server's back end ------------------------------------------------------------
+
+    // One DDL source: the declared Oracle types become the server's own.
+    void ddlTypes()
+    {
+        const QStringList w = leadingWords(sql_, 4);
+        const bool table = w.size() >= 2 && (w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER"))
+            && (w[1] == QLatin1String("TABLE") || (w.size() >= 4 && w[1] == QLatin1String("GLOBAL") && w[3] == QLatin1String("TABLE")));
+        if (!table)
+            return;
+        for (int i = 0; i < size(); ++i) {
+            if (t_[i].kind != TokenKind::Identifier || (i > 0 && isOp(t_[i - 1], ".")))
+                continue;
+            const int p = prev(i);
+            // A type follows a column's name (or MODIFY/ADD's column).
+            if (p < 0 || !(isName(t_[p]) && !isClauseWord(t_[p])))
+                continue;
+            const QString ty = t_[i].text.toUpper();
+            const int open = next(i);
+            const bool sized = open >= 0 && isOp(t_[open], "(");
+            if (ty == QLatin1String("VARCHAR2") || ty == QLatin1String("NVARCHAR2") || ty == QLatin1String("VARCHAR")
+                || ty == QLatin1String("CHAR") || ty == QLatin1String("NCHAR")) {
+                if (sized) {
+                    // VARCHAR2(40 BYTE) / (40 CHAR): the server counts characters.
+                    const int close = matchForward(open);
+                    for (int k = open + 1; k < close; ++k)
+                        if (isWord(t_[k], "BYTE") || isWord(t_[k], "CHAR"))
+                            t_[k] = space();
+                }
+                t_[i] = word(ty.startsWith(u'N') || ty == QLatin1String("CHAR") ? (ty.endsWith(QLatin1String("CHAR")) ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR")) : QStringLiteral("VARCHAR"));
+            } else if (ty == QLatin1String("NUMBER") || ty == QLatin1String("DECIMAL") || ty == QLatin1String("NUMERIC")) {
+                t_[i] = word(QStringLiteral("NUMERIC"));
+            } else if (ty == QLatin1String("INTEGER") || ty == QLatin1String("INT") || ty == QLatin1String("SMALLINT")) {
+                t_[i] = word(QStringLiteral("BIGINT"));
+            } else if (ty == QLatin1String("REAL") || ty == QLatin1String("FLOAT") || ty == QLatin1String("DOUBLE")) {
+                if (ty == QLatin1String("FLOAT") && sized)
+                    splice(open, matchForward(open), {});
+                t_[i] = word(QStringLiteral("DOUBLE PRECISION"));
+            } else if (ty == QLatin1String("DATE")) {
+                t_[i] = word(QStringLiteral("TIMESTAMP(0)"));
+            } else if (ty == QLatin1String("BLOB") || ty == QLatin1String("RAW") || ty == QLatin1String("LONG")) {
+                if (sized)
+                    splice(open, matchForward(open), {});
+                t_[i] = word(ty == QLatin1String("LONG") ? QStringLiteral("TEXT") : QStringLiteral("BYTEA"));
+            } else if (ty == QLatin1String("CLOB") || ty == QLatin1String("NCLOB")) {
+                t_[i] = word(QStringLiteral("TEXT"));
+            }
+        }
+    }
+
+    // The server's TRIM keeps an empty text; Oracle's gives NULL.
+    void trims()
+    {
+        for (int i = 0; i < size(); ++i) {
+            if (!isWord(t_[i], "TRIM") || (i > 0 && isOp(t_[i - 1], ".")))
+                continue;
+            const int open = next(i);
+            if (open < 0 || !isOp(t_[open], "("))
+                continue;
+            const int close = matchForward(open);
+            bool plain = true;
+            for (int k = open + 1; k < close; ++k)
+                if (isWord(t_[k], "FROM") || isWord(t_[k], "BOTH") || isWord(t_[k], "LEADING") || isWord(t_[k], "TRAILING"))
+                    plain = false;
+            if (plain)
+                t_[i] = word(QStringLiteral("QUIRA_TRIM"));
+        }
+    }
+
     [[noreturn]] void fail(const QString& what) const { throw EDatabaseError(what, sql_); }
 
     int size() const { return int(t_.size()); }
@@ -361,7 +436,17 @@ private:
                 std::vector<Toks> matchArgs{expr, slice(args[k].first, args[k].second)};
                 if (k > 1)
                     matchArgs.push_back(firstSearch);
-                const Toks search = call(QStringLiteral("QUIRA_DECODE_MATCH"), matchArgs);
+                Toks search = call(QStringLiteral("QUIRA_DECODE_MATCH"), matchArgs);
+                if (pg()) {
+                    // The server compares in the expression's type and matches NULL with NULL itself.
+                    search = {op(QStringLiteral("(")), op(QStringLiteral("("))};
+                    search.insert(search.end(), matchArgs[0].begin(), matchArgs[0].end());
+                    for (const char* w : {")", " IS NOT DISTINCT FROM ", "("})
+                        search.push_back(QLatin1String(w).startsWith(u' ') ? word(QString::fromLatin1(w)) : op(QString::fromLatin1(w)));
+                    search.insert(search.end(), matchArgs[1].begin(), matchArgs[1].end());
+                    search.push_back(op(QStringLiteral(")")));
+                    search.push_back(op(QStringLiteral(")")));
+                }
                 with.push_back(space());
                 with.push_back(word(QStringLiteral("WHEN")));
                 with.push_back(space());
@@ -429,6 +514,13 @@ private:
         if (n >= 2 && n <= 3 && (parts.last() == QLatin1String("NEXTVAL") || parts.last() == QLatin1String("CURRVAL"))) {
             const QString seq = n == 3 ? flatName(parts[0], parts[1]) : parts[0];
             const QString fn = parts.last() == QLatin1String("NEXTVAL") ? QStringLiteral("QUIRA_NEXTVAL") : QStringLiteral("QUIRA_CURRVAL");
+            if (pg()) {
+                if (!link.isEmpty())
+                    fail(QStringLiteral("Sequences cannot be drawn through a database link (%1@%2)").arg(parts.join(u'.'), link));
+                const QString dotted = n == 3 ? parts[0] + u'.' + parts[1] : parts[0];
+                return replace(call(parts.last() == QLatin1String("NEXTVAL") ? QStringLiteral("NEXTVAL") : QStringLiteral("CURRVAL"),
+                                    {{{TokenKind::String, QLatin1Char('\'') + dotted + QLatin1Char('\'')}}}));
+            }
             return replace(call(fn, {linkArg({{TokenKind::String, QLatin1Char('\'') + seq + QLatin1Char('\'')}})}));
         }
 
@@ -437,7 +529,9 @@ private:
             for (int len = std::min(n, 3); len >= 2; --len) {
                 const QString qualified = parts.mid(0, len).join(u'.');
                 if (len == n && link.isEmpty() && isRoutine(qualified)) {
-                    Toks with{word(routineFunctionName(qualified))};
+                    // The server keeps a schema per package: QUIRA.PKG_QUIRA.GET_EMPRESA is QUIRA__PKG_QUIRA.GET_EMPRESA.
+                    Toks with{word(pg() ? (len == 3 ? parts[0] + QStringLiteral("__") + parts[1] + u'.' + parts[2] : qualified)
+                                        : routineFunctionName(qualified))};
                     const int after = next(end);
                     if (after < 0 || !isOp(t_[after], "(")) {
                         with.push_back(op(QStringLiteral("(")));
@@ -452,6 +546,20 @@ private:
             Toks with;
             if (parts[1] == QLatin1String("DUAL")) {
                 with.push_back(word(QStringLiteral("DUAL")));
+            } else if (pg()) {
+                if (!link.isEmpty())
+                    fail(QStringLiteral("Database links are not supported on this engine (%1@%2)").arg(parts.join(u'.'), link));
+                // Session-private tables are the session's own temporary tables.
+                const QString flat = flatName(parts[0], parts[1]);
+                if (catalog_.isSessionTable && catalog_.isSessionTable(flat)) {
+                    with.push_back(word(QStringLiteral("pg_temp")));
+                    with.push_back(op(QStringLiteral(".")));
+                    with.push_back(word(flat));
+                } else {
+                    with.push_back(t_[start]);
+                    with.push_back(op(QStringLiteral(".")));
+                    with.push_back(t_[start + 2]);
+                }
             } else {
                 if (!link.isEmpty()) {
                     with.push_back(word(link));
@@ -470,8 +578,11 @@ private:
             const QString w = parts[0];
             const int after = next(chainEnd);
             const bool called = after >= 0 && isOp(t_[after], "(");
-            if (!link.isEmpty())
+            if (!link.isEmpty()) {
+                if (pg())
+                    fail(QStringLiteral("Database links are not supported on this engine (%1@%2)").arg(w, link));
                 return replace({word(link), op(QStringLiteral(".")), t_[start]});
+            }
             if (called)
                 return chainEnd;
             if (w == QLatin1String("USER"))
@@ -486,12 +597,20 @@ private:
                 const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
                 if (!d.isValid())
                     fail(QStringLiteral("Invalid date literal DATE '%1'").arg(text));
+                if (pg()) {
+                    const Toks with = {word(QStringLiteral("CAST")), op(QStringLiteral("(")), t_[after], space(), word(QStringLiteral("AS")),
+                                       space(), word(QStringLiteral("TIMESTAMP(0)")), op(QStringLiteral(")"))};
+                    splice(start, after, with);
+                    return start + int(with.size()) - 1;
+                }
                 splice(start, after, {{TokenKind::Number, QString::number(qint64(toDayCount(d)))}});
                 return start;
             }
             return chainEnd;
         }
         if (!link.isEmpty()) {
+            if (pg())
+                fail(QStringLiteral("Database links are not supported on this engine (%1@%2)").arg(parts.join(u'.'), link));
             Toks with{word(link), op(QStringLiteral("."))};
             for (int k = start; k <= chainEnd; ++k)
                 with.push_back(t_[k]);
@@ -690,7 +809,19 @@ private:
             const int rEnd = primaryEndForward(unary ? next(r) : r);
             const Toks left = slice(lStart, prev(i));
             const Toks right = slice(r, rEnd);
-            const Toks with = call(QStringLiteral("QUIRA_DIV"), {left, right});
+            Toks with = call(QStringLiteral("QUIRA_DIV"), {left, right});
+            if (pg()) {
+                // In numeric, the server's division of whole numbers keeps the fraction.
+                with = {op(QStringLiteral("(")), word(QStringLiteral("CAST")), op(QStringLiteral("("))};
+                with.insert(with.end(), left.begin(), left.end());
+                with.insert(with.end(), {space(), word(QStringLiteral("AS")), space(), word(QStringLiteral("NUMERIC")), op(QStringLiteral(")")),
+                                         space(), op(QStringLiteral("/")), space(), op(QStringLiteral("("))});
+                with.insert(with.end(), right.begin(), right.end());
+                with.insert(with.end(), {op(QStringLiteral(")")), op(QStringLiteral(")"))});
+                splice(lStart, rEnd, with);
+                i = lStart + 3 + int(left.size()) + 6;   // the '/' written, so the right side's own divisions follow
+                continue;
+            }
             splice(lStart, rEnd, with);
             i = lStart;
         }
@@ -726,7 +857,11 @@ private:
                 else
                     break;
             }
-            const Toks with = call(QStringLiteral("QUIRA_CONCAT"), {slice(lStart, prev(i)), slice(r, rEnd)});
+            Toks with = call(QStringLiteral("QUIRA_CONCAT"), {slice(lStart, prev(i)), slice(r, rEnd)});
+            if (pg())
+                // Each side as Oracle writes it as text (numbers with the session's decimal sign).
+                with = call(QStringLiteral("QUIRA_CONCAT"), {call(QStringLiteral("QUIRA_TEXT"), {slice(lStart, prev(i))}),
+                                                             call(QStringLiteral("QUIRA_TEXT"), {slice(r, rEnd)})});
             splice(lStart, rEnd, with);
             i = lStart;
         }
@@ -993,6 +1128,9 @@ private:
     // Wraps [from, to] in fn(..., extra) and returns how many tokens were added.
     int wrap(int from, int to, const char* fn, const Toks& extra = {})
     {
+        // The server types a bound value by what it meets.
+        if (pg() && !extra.empty())
+            return 0;
         std::vector<Toks> args{slice(from, to)};
         if (!extra.empty())
             args.push_back(extra);
@@ -1444,7 +1582,7 @@ private:
                     r.params << name;
                     idx = int(r.params.size()) - 1;
                 }
-                r.sql += QLatin1Char('?') + QString::number(idx + 1);
+                r.sql += QLatin1Char(pg() ? '$' : '?') + QString::number(idx + 1);
                 break;
             }
             case TokenKind::LiteralColon:
@@ -1452,7 +1590,12 @@ private:
                 break;
             case TokenKind::QuotedIdent:
                 r.quotedNames << t.text.mid(1, t.text.size() - 2);
-                r.sql += t.text;
+                // Oracle keeps unquoted names in capitals, the server in small letters: a quoted
+                // name in capitals is the server's name in small letters.
+                if (pg() && t.text == t.text.toUpper())
+                    r.sql += t.text.toLower();
+                else
+                    r.sql += t.text;
                 break;
             default:
                 r.sql += t.text;

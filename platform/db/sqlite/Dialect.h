@@ -26,12 +26,19 @@ enum class ColumnKind {
     Other       // blobs, columns of several kinds under one name, expressions of views
 };
 
+// The product the adapter writes for: the embedded engine, or the shared server (PostgreSQL), whose
+// back end keeps the product's schemas as schemas and leaves to the server what it speaks natively.
+enum class DialectTarget { Sqlite, Postgres };
+
 // What the adapter needs to know about the server routines and tables it may meet.
 struct DialectCatalog {
     std::function<bool(const QString& qualifiedName)> isRoutine;     // "QUIRA.PKG_QUIRA.GET_EMPRESA"
     // The kind of `column` in `table` (a flat name); with an empty table, the kind the schema's
     // tables and views give every column of that name.
     std::function<ColumnKind(const QString& table, const QString& column)> columnKind;
+    DialectTarget target = DialectTarget::Sqlite;
+    // Postgres: the session-private tables (flat names), read from the session's own temporary table.
+    std::function<bool(const QString& flatName)> isSessionTable;
 };
 
 // Upper-case schema names the product uses.

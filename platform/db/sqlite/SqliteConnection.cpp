@@ -277,7 +277,7 @@ DialectCatalog SqliteConnection::dialectCatalog()
                                   return columnKindsByName_.value(name, ColumnKind::NotFound);
                               const auto t = columnKinds_.constFind(table.toUpper());
                               return t == columnKinds_.cend() ? ColumnKind::NotFound : t->value(name, ColumnKind::NotFound);
-                          }};
+                          }, DialectTarget::Sqlite, {}};
 }
 
 const Rewritten& SqliteConnection::rewrite(const QString& sql)
@@ -632,7 +632,7 @@ void SqliteConnection::createSessionTable(const QString& oracleDdl)
     }
     while (rest.trimmed().endsWith(u';'))
         rest = rest.trimmed().chopped(1);
-    const Rewritten r = rewriteSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + rest.trimmed(), DialectCatalog{&isServerRoutine});
+    const Rewritten r = rewriteSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + rest.trimmed(), DialectCatalog{&isServerRoutine, {}, DialectTarget::Sqlite, {}});
     executeRaw(r.sql);
     std::vector<Token> nameToks = significant(rest);
     size_t i = 0;
@@ -890,52 +890,7 @@ void SqliteConnection::executeScript(const QString& script)
         explicit ScriptScope(int& d) : depth(d) { ++depth; }
         ~ScriptScope() { --depth; }
     } scope(scriptDepth_);
-    // Statements end at ';'; blocks, program units and triggers end at a line holding only '/'.
-    const std::vector<Token> tokens = tokenize(script);
-    QString current;
-    bool blockMode = false;
-    QStringList firstWords;
-    auto flush = [&] {
-        const QString stmt = current.trimmed();
-        current.clear();
-        blockMode = false;
-        firstWords.clear();
-        if (!stmt.isEmpty())
-            execute(stmt);
-    };
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.kind == TokenKind::Identifier && firstWords.size() < 5) {
-            firstWords << t.text.toUpper();
-            const QString& f = firstWords.first();
-            if (firstWords.size() == 1)
-                blockMode = f == QLatin1String("BEGIN") || f == QLatin1String("DECLARE");
-            if (firstWords.size() == 2 && f == QLatin1String("BEGIN"))
-                blockMode = !QStringList{"TRANSACTION", "DEFERRED", "IMMEDIATE", "EXCLUSIVE"}.contains(firstWords[1]);
-            if (f == QLatin1String("CREATE")) {
-                const QString k = firstWords.last();
-                if (k == QLatin1String("TRIGGER") || k == QLatin1String("FUNCTION") || k == QLatin1String("PROCEDURE")
-                    || k == QLatin1String("PACKAGE"))
-                    blockMode = true;
-            }
-        }
-        if (!blockMode && t.kind == TokenKind::Operator && t.text == QLatin1String(";")) {
-            flush();
-            continue;
-        }
-        if (blockMode && t.kind == TokenKind::Operator && t.text == QLatin1String("/")) {
-            const bool lineStart = i == 0 || (tokens[i - 1].kind == TokenKind::Whitespace && tokens[i - 1].text.contains(u'\n'));
-            const bool lineEnd = i + 1 == tokens.size() || (tokens[i + 1].kind == TokenKind::Whitespace && tokens[i + 1].text.contains(u'\n'));
-            if (lineStart && lineEnd) {
-                flush();
-                continue;
-            }
-        }
-        if (firstWords.isEmpty() && (t.kind == TokenKind::Whitespace || t.kind == TokenKind::LineComment || t.kind == TokenKind::BlockComment))
-            continue;
-        current += t.text;
-    }
-    flush();
+    forEachScriptStatement(script, [this](const QString& stmt) { execute(stmt); });
 }
 
 void SqliteConnection::attach(const QString& link, const QString& path)

@@ -10,6 +10,7 @@
 // every schema-qualified reference, in any letter case, onto that name.
 
 #include "platform/db/Engine.h"
+#include "platform/db/Session.h"
 #include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/OracleFormat.h"
 
@@ -36,9 +37,9 @@ class SqliteConnection;
 class SqlStatement;
 
 // What a server routine sees of the session that calls it.
-using BindList = std::vector<std::pair<QString, Value>>;
+using quira::db::BindList;
 
-class SqliteConnection : public Connection {
+class SqliteConnection : public Session {
 public:
     SqliteConnection(const QString& path, const OpenOptions& options);
     ~SqliteConnection() override;
@@ -56,11 +57,11 @@ public:
     void setTrace(std::function<void(const QString&)> trace) override;
 
     // Runs one statement (or block) with the given binds; returns the rows it touched.
-    std::int64_t execute(const QString& sql, const BindList& binds = {});
+    std::int64_t execute(const QString& sql, const BindList& binds = {}) override;
     // The first column of the first row, null when there is none.
-    Value queryValue(const QString& sql, const BindList& binds = {});
+    Value queryValue(const QString& sql, const BindList& binds = {}) override;
     // Runs a script: statements end with ";" (blocks with "END;" followed by a line holding "/").
-    void executeScript(const QString& script);
+    void executeScript(const QString& script) override;
 
     // A second database reached as table@LINK.
     void attach(const QString& link, const QString& path);
@@ -71,7 +72,7 @@ public:
     const QStringList& enabledRoles() const { return roles_; }
 
     // The session as the server packages see it.
-    const QString& user() const { return user_; }
+    const QString& user() const override { return user_; }
     std::int64_t userId() const { return userId_; }
     QVariant packageState(const QString& key) const { return packageState_.value(key.toUpper()); }
     void setPackageState(const QString& key, const QVariant& value) { packageState_.insert(key.toUpper(), value); }

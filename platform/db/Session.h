@@ -1,0 +1,32 @@
+#pragma once
+// A database session as the server-side pieces see it (blocks, server routines, fixtures, the
+// schema loader): every engine's connection is one, so nothing above the engines branches on the
+// product.
+
+#include "platform/db/Engine.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace quira::db {
+
+using BindList = std::vector<std::pair<QString, Value>>;
+
+class Session : public Connection {
+public:
+    // Runs one statement (or block) with the given binds; returns the rows it touched.
+    virtual std::int64_t execute(const QString& sql, const BindList& binds = {}) = 0;
+    // The first column of the first row, null when there is none.
+    virtual Value queryValue(const QString& sql, const BindList& binds = {}) = 0;
+    // Runs a script: statements end with ";" (blocks with "END;" followed by a line holding "/").
+    virtual void executeScript(const QString& script) = 0;
+    // The database user the session runs as (USER), in capitals.
+    virtual const QString& user() const = 0;
+};
+
+// The statements of a script, in order: each ends at ";", except blocks and program units, which
+// end at a line holding only "/".
+void forEachScriptStatement(const QString& script, const std::function<void(const QString&)>& run);
+
+} // namespace quira::db

@@ -1,0 +1,123 @@
+#pragma once
+// The shared-server engine: PostgreSQL over libpq behind the engine interface, speaking the
+// module's Oracle SQL through the dialect's server back end.
+//
+// The product's schemas are the server's schemas; QUIRA.PKG_X.F is the function F of the schema
+// QUIRA__PKG_X; sequences are the server's own; tables declared GLOBAL TEMPORARY are each
+// session's temporary tables, made when the session connects. The functions that give Oracle's
+// results (platform/db/postgres/OracleLibrary.sql) are loaded into each new database by
+// installOracleLibrary.
+
+#include "platform/db/Session.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace quira::db::postgres {
+
+struct PgOptions {
+    QString host;       // a socket folder or a host name
+    QString port;
+    QString database;
+    QString user;       // the server's role; USER gives it in capitals ("QUIRA" when empty)
+    // Whether to read the installation setting DATABASE PASSWORD (never a parameter).
+    bool usePasswordSetting = true;
+};
+
+class PgConnection : public Session {
+public:
+    explicit PgConnection(const PgOptions& options);
+    // A session the host opened: the engine works on it, never closes it.
+    explicit PgConnection(pg_conn* attached, const QString& user = {});
+    ~PgConnection() override;
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Connection
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    bool inTransaction() const override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    QDateTime serverNow() const override;
+    void setServerClock(std::function<QDateTime()> clock) override;
+    void setTrace(std::function<void(const QString&)> trace) override;
+
+    // Session
+    std::int64_t execute(const QString& sql, const BindList& binds = {}) override;
+    Value queryValue(const QString& sql, const BindList& binds = {}) override;
+    void executeScript(const QString& script) override;
+    const QString& user() const override { return user_; }
+
+    pg_conn* handle() const { return conn_; }
+    // Gives the session back to the host that opened it (attached sessions only).
+    pg_conn* detach();
+
+    // Internal: used by the statements.
+    struct Prepared {
+        QByteArray name;           // server-side prepared statement
+        QStringList params;        // upper-case names; $i + 1 binds params[i]
+        QStringList quotedNames;
+        std::vector<ColumnInfo> columns;
+        std::vector<unsigned> types;   // column type oids
+        std::vector<int> modifiers;
+    };
+    const Prepared& prepared(const QString& oracleSql);
+    // Runs the server's own SQL, untouched by the dialect; throws on failure.
+    void executeRaw(const QString& sql);
+    [[noreturn]] void fail(const QString& statement, ::pg_result* result = nullptr) const;
+    void beforeStatement();
+    void trace(const QString& sql) const
+    {
+        if (trace_)
+            trace_(sql);
+    }
+
+private:
+    void initialize();
+    std::unique_ptr<Statement> prepareCommand(const QString& sql);
+    void loadSessionTables();
+    void createSessionTable(const QString& oracleDdl);
+    QString tableName(unsigned oid);
+    void pushClock();
+
+    pg_conn* conn_ = nullptr;
+    bool owned_ = true;
+    QString user_;
+    std::function<QDateTime()> clock_;
+    QString clockSent_;
+    std::function<void(const QString&)> trace_;
+    QHash<QString, std::shared_ptr<Prepared>> prepared_;
+    quint64 preparedSchema_ = 0;
+    int statementCounter_ = 0;
+    QSet<QString> sessionTables_;
+    QHash<unsigned, QString> tableNames_;
+    int scriptDepth_ = 0;
+};
+
+std::unique_ptr<PgConnection> openPostgres(const PgOptions& options);
+
+// Loads the server side of the dialect (schemas, DUAL, functions, operators, orafce) into the
+// database the session is connected to; safe to run again.
+void installOracleLibrary(PgConnection& connection);
+const QString& oracleLibrarySql();
+
+// The search path every session runs with: the dialect's functions before the server's own.
+inline const char* sessionSearchPath() { return "quira_ora, oracle, pg_catalog, public"; }
+
+// Registers the driver "POSTGRES". Parameters: "HOST" (socket folder or host), "PORT",
+// "DATABASE NAME" (or "DATABASE"), "USER NAME"; the password only from the installation setting
+// DATABASE PASSWORD: a PASSWORD parameter is refused. onOpen runs on every connection opened.
+void registerPostgresDriver(std::function<void(PgConnection&)> onOpen = {});
+
+// The options of a libpq URI ("postgresql:///quira?host=/run/folder"); a URI that carries a
+// password is refused, for the password belongs in the installation setting.
+PgOptions optionsFromUri(const QString& uri);
+bool isPostgresUri(const QString& text);
+
+} // namespace quira::db::postgres

@@ -1,0 +1,165 @@
+#include "tests/support/TestDatabase.h"
+
+#include "platform/db/postgres/PgEngine.h"
+#include "platform/db/sqlite/SqliteEngine.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace quira::test {
+
+DbEngine testDbEngine()
+{
+    const QByteArray e = qgetenv("QUIRA_DB_ENGINE").trimmed().toLower();
+    if (e.isEmpty() || e == "sqlite")
+        return DbEngine::Sqlite;
+    if (e == "postgres" || e == "postgresql")
+        return DbEngine::Postgres;
+    throw std::runtime_error("QUIRA_DB_ENGINE names no engine this project has (sqlite, postgres): " + e.toStdString());
+}
+
+QString testDbEngineName() { return testDbEngine() == DbEngine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+namespace {
+
+class SqliteTestDatabase : public TestDatabase {
+public:
+    SqliteTestDatabase() : dir_(), path_(dir_.filePath(QStringLiteral("test.db")))
+    {
+        session_ = db::sqlite::openSqlite(path_);
+    }
+    db::Session& session() override { return *session_; }
+    std::unique_ptr<db::Session> openSession() override { return db::sqlite::openSqlite(path_); }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<db::sqlite::SqliteConnection> session_;
+};
+
+QString serverHost()
+{
+    const QString host = qEnvironmentVariable("QUIRA_PG_HOST");
+    if (host.isEmpty())
+        throw std::runtime_error("QUIRA_DB_ENGINE=postgres needs QUIRA_PG_HOST, the socket folder of scripts/pg-server");
+    return host;
+}
+
+// Statements on the server's maintenance database, outside the dialect.
+class Maintenance {
+public:
+    Maintenance()
+    {
+        const QByteArray conninfo = "host='" + serverHost().toUtf8() + "' dbname=postgres user=quira";
+        conn_ = PQconnectdb(conninfo.constData());
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw std::runtime_error("cannot reach the test server: " + std::string(PQerrorMessage(conn_)));
+    }
+    ~Maintenance() { PQfinish(conn_); }
+    QString run(const QByteArray& sql)
+    {
+        PGresult* r = PQexec(conn_, sql.constData());
+        const ExecStatusType s = PQresultStatus(r);
+        QString value;
+        if (s == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        const std::string error = PQresultErrorMessage(r);
+        PQclear(r);
+        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+            throw std::runtime_error("test server: " + error + " (" + sql.toStdString() + ")");
+        return value;
+    }
+
+private:
+    PGconn* conn_ = nullptr;
+};
+
+// Named after what it holds, so that a server kept running across builds never serves a stale one.
+QByteArray templateName()
+{
+    static const QByteArray name = "quira_template_" + QByteArray::number(qHash(db::postgres::oracleLibrarySql()), 16);
+    return name;
+}
+
+// The template every test database is cloned from, built by the first test that needs it.
+void ensureTemplate(Maintenance& m)
+{
+    m.run("SELECT pg_advisory_lock(31031)");
+    try {
+        if (m.run(QByteArray("SELECT count(*) FROM pg_database WHERE datname = '") + templateName() + "'") == QLatin1String("0")) {
+            m.run("DROP DATABASE IF EXISTS quira_template_build");
+            m.run("CREATE DATABASE quira_template_build TEMPLATE template0");
+            {
+                db::postgres::PgOptions o;
+                o.host = serverHost();
+                o.database = QStringLiteral("quira_template_build");
+                o.usePasswordSetting = false;
+                auto c = db::postgres::openPostgres(o);
+                db::postgres::installOracleLibrary(*c);
+            }
+            m.run(QByteArray("ALTER DATABASE quira_template_build RENAME TO ") + templateName());
+            m.run(QByteArray("ALTER DATABASE ") + templateName() + " WITH IS_TEMPLATE true");
+        }
+    } catch (...) {
+        m.run("SELECT pg_advisory_unlock(31031)");
+        throw;
+    }
+    m.run("SELECT pg_advisory_unlock(31031)");
+}
+
+class PostgresTestDatabase : public TestDatabase {
+public:
+    PostgresTestDatabase()
+    {
+        static std::atomic<int> counter{0};
+        name_ = QStringLiteral("quira_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        {
+            Maintenance m;
+            ensureTemplate(m);
+            m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName());
+        }
+        session_ = openSessionAs({});
+    }
+    ~PostgresTestDatabase() override
+    {
+        session_.reset();
+        try {
+            Maintenance m;
+            m.run("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)");
+        } catch (...) {
+            // The server is thrown away after the run anyway.
+        }
+    }
+    db::Session& session() override { return *session_; }
+    std::unique_ptr<db::Session> openSession() override { return openSessionAs({}); }
+
+private:
+    std::unique_ptr<db::postgres::PgConnection> openSessionAs(const QString& user)
+    {
+        db::postgres::PgOptions o;
+        o.host = serverHost();
+        o.database = name_;
+        o.user = user;
+        o.usePasswordSetting = false;
+        return db::postgres::openPostgres(o);
+    }
+
+    QString name_;
+    std::unique_ptr<db::postgres::PgConnection> session_;
+};
+
+} // namespace
+
+std::unique_ptr<TestDatabase> createTestDatabase()
+{
+    if (testDbEngine() == DbEngine::Postgres)
+        return std::make_unique<PostgresTestDatabase>();
+    return std::make_unique<SqliteTestDatabase>();
+}
+
+} // namespace quira::test

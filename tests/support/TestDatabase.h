@@ -1,0 +1,28 @@
+#pragma once
+// The database engine the tests run on: QUIRA_DB_ENGINE=sqlite (the default) or postgres (the
+// private server of scripts/pg-server, its socket folder in QUIRA_PG_HOST). Every database
+// fixture gets its session here, so that the same tests prove both engines.
+
+#include "platform/db/Session.h"
+
+#include <memory>
+
+namespace quira::test {
+
+enum class DbEngine { Sqlite, Postgres };
+DbEngine testDbEngine();
+QString testDbEngineName();
+
+// A fresh, private database on the chosen engine with the engine's Oracle dialect in place
+// (on the server: a clone of a template built once per run; dropped with the object).
+class TestDatabase {
+public:
+    virtual ~TestDatabase() = default;
+    virtual db::Session& session() = 0;
+    // A second session on the same database (a second workstation).
+    virtual std::unique_ptr<db::Session> openSession() = 0;
+};
+
+std::unique_ptr<TestDatabase> createTestDatabase();
+
+} // namespace quira::test
