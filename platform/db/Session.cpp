@@ -4,6 +4,26 @@
 
 namespace quira::db {
 
+std::int64_t Session::execute(const QString& sql, const BindList& binds)
+{
+    auto st = prepare(sql);
+    for (const auto& [name, value] : binds)
+        st->bind(name, value);
+    while (st->step()) {
+    }
+    return st->rowsAffected();
+}
+
+Value Session::queryValue(const QString& sql, const BindList& binds)
+{
+    auto st = prepare(sql);
+    for (const auto& [name, value] : binds)
+        st->bind(name, value);
+    if (st->step() && st->columnCount() > 0)
+        return st->column(0);
+    return Value::null();
+}
+
 void forEachScriptStatement(const QString& script, const std::function<void(const QString&)>& run)
 {
     const std::vector<Token> tokens = tokenize(script);

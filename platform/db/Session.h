@@ -16,9 +16,9 @@ using BindList = std::vector<std::pair<QString, Value>>;
 class Session : public Connection {
 public:
     // Runs one statement (or block) with the given binds; returns the rows it touched.
-    virtual std::int64_t execute(const QString& sql, const BindList& binds = {}) = 0;
+    virtual std::int64_t execute(const QString& sql, const BindList& binds = {});
     // The first column of the first row, null when there is none.
-    virtual Value queryValue(const QString& sql, const BindList& binds = {}) = 0;
+    virtual Value queryValue(const QString& sql, const BindList& binds = {});
     // Runs a script: statements end with ";" (blocks with "END;" followed by a line holding "/").
     virtual void executeScript(const QString& script) = 0;
     // The database user the session runs as (USER), in capitals.

@@ -710,26 +710,6 @@ void PgConnection::setServerClock(std::function<QDateTime()> clock) { clock_ = s
 
 void PgConnection::setTrace(std::function<void(const QString&)> trace) { trace_ = std::move(trace); }
 
-std::int64_t PgConnection::execute(const QString& sql, const BindList& binds)
-{
-    auto st = prepare(sql);
-    for (const auto& [name, value] : binds)
-        st->bind(name, value);
-    while (st->step()) {
-    }
-    return st->rowsAffected();
-}
-
-Value PgConnection::queryValue(const QString& sql, const BindList& binds)
-{
-    auto st = prepare(sql);
-    for (const auto& [name, value] : binds)
-        st->bind(name, value);
-    if (st->step() && st->columnCount() > 0)
-        return st->column(0);
-    return Value::null();
-}
-
 void PgConnection::executeScript(const QString& script)
 {
     ++scriptDepth_;

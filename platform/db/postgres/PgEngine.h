@@ -49,8 +49,8 @@ public:
     void setTrace(std::function<void(const QString&)> trace) override;
 
     // Session
-    std::int64_t execute(const QString& sql, const BindList& binds = {}) override;
-    Value queryValue(const QString& sql, const BindList& binds = {}) override;
+    using Session::execute;
+    using Session::queryValue;
     void executeScript(const QString& script) override;
     const QString& user() const override { return user_; }
 

@@ -863,26 +863,6 @@ void SqliteConnection::traceStatement(const QString& sql, const BindList& binds)
     trace_(line);
 }
 
-std::int64_t SqliteConnection::execute(const QString& sql, const BindList& binds)
-{
-    auto st = prepare(sql);
-    for (const auto& [name, value] : binds)
-        st->bind(name, value);
-    while (st->step()) {
-    }
-    return st->rowsAffected();
-}
-
-Value SqliteConnection::queryValue(const QString& sql, const BindList& binds)
-{
-    auto st = prepare(sql);
-    for (const auto& [name, value] : binds)
-        st->bind(name, value);
-    if (st->step() && st->columnCount() > 0)
-        return st->column(0);
-    return Value::null();
-}
-
 void SqliteConnection::executeScript(const QString& script)
 {
     struct ScriptScope {

@@ -56,10 +56,8 @@ public:
     void setServerClock(std::function<QDateTime()> clock) override;
     void setTrace(std::function<void(const QString&)> trace) override;
 
-    // Runs one statement (or block) with the given binds; returns the rows it touched.
-    std::int64_t execute(const QString& sql, const BindList& binds = {}) override;
-    // The first column of the first row, null when there is none.
-    Value queryValue(const QString& sql, const BindList& binds = {}) override;
+    using Session::execute;
+    using Session::queryValue;
     // Runs a script: statements end with ";" (blocks with "END;" followed by a line holding "/").
     void executeScript(const QString& script) override;
 
