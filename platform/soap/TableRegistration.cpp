@@ -227,4 +227,46 @@ void TableRegistration::registerUnit(int unit, InvokableRegistry& invokable, Rem
     }
 }
 
+QStringList registrationOrderFaults(const Tables& t)
+{
+    QStringList faults;
+    std::vector<bool> classDone(t.classes.size(), false), portTypeDone(t.portTypes.size(), false);
+    for (const Unit& u : t.units) {
+        for (int a = 0; a < u.actionCount; ++a) {
+            const Action& action = t.actions[std::size_t(u.firstAction + a)];
+            const QString where = text(u.name) + QStringLiteral(", registration %1: ").arg(a + 1);
+            switch (action.step) {
+            case Step::PortType:
+                portTypeDone[std::size_t(action.index)] = true;
+                break;
+            case Step::MethodInfo:
+                if (!portTypeDone[std::size_t(t.methodInfos[std::size_t(action.index)].portType)])
+                    faults << where + QStringLiteral("a method info before its port type");
+                break;
+            case Step::ParamInfo:
+                if (!portTypeDone[std::size_t(t.paramInfos[std::size_t(action.index)].portType)])
+                    faults << where + QStringLiteral("a parameter info before its port type");
+                break;
+            case Step::Class: {
+                const ClassDecl& c = t.classes[std::size_t(action.index)];
+                if (c.typeClass >= 0 && !classDone[std::size_t(c.typeClass)])
+                    faults << where + QStringLiteral("element class %1 before its type class").arg(text(c.className));
+                classDone[std::size_t(action.index)] = true;
+                break;
+            }
+            case Step::ExternalName: {
+                const ExternalName& e = t.externalNames[std::size_t(action.index)];
+                if (!classDone[std::size_t(e.classDecl)])
+                    faults << where + QStringLiteral("external name of %1.%2 before its class")
+                                          .arg(text(t.classes[std::size_t(e.classDecl)].className), text(e.member));
+                break;
+            }
+            case Step::Type:
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
 } // namespace quira::soap

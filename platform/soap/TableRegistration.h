@@ -10,11 +10,16 @@
 #include "platform/soap/RemotableRegistry.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace quira::soap {
+
+// Faults in the order of the tables' registrations (a type class after its element class, an
+// external member name or an info before what it names), one text each; empty when sound.
+QStringList registrationOrderFaults(const tables::Tables& tables);
 
 class TableRegistration {
 public:

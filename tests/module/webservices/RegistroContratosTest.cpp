@@ -35,6 +35,11 @@ TEST(RegistroContratos, TheUnitsInTheLibrarysOrder)
                                   QStringLiteral("U_AverbacaoSeguroATM")}));
 }
 
+TEST(RegistroContratos, InfosAfterTheirPortTypesClassesInTheirOrder)
+{
+    EXPECT_EQ(registrationOrderFaults(ContratosWebServices), QStringList());
+}
+
 TEST(RegistroContratos, TheFourteenPortTypes)
 {
     QHash<QString, int> asked;

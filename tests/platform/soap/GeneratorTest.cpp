@@ -89,6 +89,8 @@ TEST(ContractGenerator, FaultsFailNamingFileAndLine)
         {"an unknown unit", "array | ArrayOfPedido | Pedido | WSCTe\n", "contratos.txt:8: unknown unit WSCTe"},
         {"operations out of position", "operation | 0 | A | - | none | -\noperation | 2 | B | - | none | -\n",
          "contratos.txt:9: ICargas: position 1 is missing"},
+        {"a namespace in none of the unit's batches", "namespace | Dominio.Outro\ncontract | Carga | Carga2 / Carga | -\n",
+         "contratos.txt:9: Carga is declared for unit WSCargas, whose batches leave out namespace Dominio.Outro"},
         {"a duplicate port type", "porttype | ICargas | - | \"urn:y\" | \"utf-8\" | \"\" | none\n",
          "contratos.txt:8: duplicate port type ICargas (first at contratos.txt:1)"},
     };

@@ -6,6 +6,7 @@
 #include "platform/soap/InfoText.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 
 using namespace quira::soap;
@@ -72,6 +73,24 @@ TEST(RemotableRegistry, ExternalMemberNamesOfATypeClassHoldForItsElementClass)
         }
     }
     EXPECT_EQ(f.remotable.externalNameCount(), 5) << "every external name came after its class";
+}
+
+TEST(RemotableRegistry, TypeClassesComeBeforeElementClassesAndExternalNamesAfterTheirClass)
+{
+    EXPECT_EQ(registrationOrderFaults(ContratosFicticios), QStringList());
+
+    // The same tables with a unit's registrations turned around show every fault.
+    std::vector<tables::Action> reversed(ContratosFicticios.actions.begin(), ContratosFicticios.actions.end());
+    std::vector<tables::Unit> units(ContratosFicticios.units.begin(), ContratosFicticios.units.end());
+    const tables::Unit& cargas = units[1];
+    ASSERT_STREQ(cargas.name, "WSCargas");
+    std::reverse(reversed.begin() + cargas.firstAction, reversed.begin() + cargas.firstAction + cargas.actionCount);
+    tables::Tables turned = ContratosFicticios;
+    turned.actions = reversed;
+    const QStringList faults = registrationOrderFaults(turned);
+    EXPECT_EQ(faults.size(), 3 + 2 + 1 + 7) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.contains(QStringLiteral("WSCargas, registration 9: element class Motorista3 before its type class")))
+        << faults.join(u'\n').toStdString();
 }
 
 TEST(RemotableRegistry, SecondRegistrationsChangeNothingAndNamesForUnregisteredClassesAreDropped)
