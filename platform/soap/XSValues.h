@@ -25,6 +25,7 @@ private:
 
 class XSDateTime {
 public:
+    // The platform's zero moment, 1899-12-30T00:00:00, as a fresh value holds it.
     XSDateTime() = default;
     // A local wall-clock moment without an offset.
     explicit XSDateTime(const QDateTime& wallClock);
@@ -38,7 +39,7 @@ public:
     QString text() const;
 
 private:
-    QDateTime wallClock_;
+    QDateTime wallClock_{QDate(1899, 12, 30), QTime(0, 0)};
     std::optional<int> offset_;
 };
 

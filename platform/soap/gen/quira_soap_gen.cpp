@@ -772,14 +772,12 @@ struct Resolver {
         if (scalar != scalarNames().cend() && !enumeration)
             return Ref{RefKind::Scalar, *scalar, 0};
         int ns = currentNs;
-        bool explicitNs = false;
         const qsizetype open = text.indexOf(u'(');
         if (open > 0 && text.endsWith(u')')) {
             const auto n = m.namespaceOf(text.mid(open + 1, text.size() - open - 2), w);
             if (!n)
                 return std::nullopt;
             ns = *n;
-            explicitNs = true;
             text = text.left(open).trimmed();
         }
         QString itemOf;
@@ -800,7 +798,6 @@ struct Resolver {
             fail(w, QStringLiteral("type %1 is in several namespaces: give its namespace").arg(text));
             return std::nullopt;
         }
-        Q_UNUSED(explicitNs);
         const auto e = found.first();
         if (enumeration && (e.first != RefKind::Type || m.types[std::size_t(e.second)].kind != TypeKind::Enumeration)) {
             fail(w, QStringLiteral("%1 is not an enumeration").arg(text));

@@ -110,6 +110,7 @@ TEST(Contract, ArraysNestedContractsDecimalsAndDatesAsWritten)
     EXPECT_TRUE(xml.contains(ArraysNs)) << xml.toStdString();
 
     EXPECT_EQ(XSDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30, 0, 250))).text(), QStringLiteral("2024-05-01T08:30:00.250"));
+    EXPECT_EQ(XSDateTime().text(), QStringLiteral("1899-12-30T00:00:00"));
     EXPECT_EQ(XSDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)), 0).text(), QStringLiteral("2024-05-01T08:30:00Z"));
     EXPECT_EQ(*XSDateTime(QDateTime(QDate(2024, 5, 1), QTime(8, 30)), -10800).offsetSeconds(), -10800);
     for (const char* text : {"1.50", "-0.0", "+12", ".5", "7."})
