@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace quira::erp {
@@ -133,6 +135,34 @@ TEST(BoletoDemoTitle, DemoDescriptionsGiveTitlesWithBarcodes)
         EXPECT_TRUE(codigo->Codigo.startsWith(QLatin1String(c.banco)));
         EXPECT_EQ(codigo->Codigo.size(), 44);
         EXPECT_EQ(codigo->LinhaDigitavel().size(), 54);
+    }
+}
+
+} // namespace
+} // namespace quira::erp
+
+namespace quira::erp {
+namespace {
+
+// A description cut and changed at random places is read or refused naming its line, never more.
+TEST(BoletoDemoTitle, DamagedDescriptionsAreReadOrRefusedByLine)
+{
+    QFile arquivo(test::sourceDir() + QStringLiteral("/database/demo/boleto/341.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString original = QString::fromUtf8(arquivo.readAll());
+    std::srand(28);
+    for (int i = 0; i < 300; ++i) {
+        QString texto = original.left(std::rand() % (original.size() + 1));
+        for (int j = 0; j < 3 && !texto.isEmpty(); ++j)
+            texto[std::rand() % texto.size()] = QChar(u"=\n#x9/,.\xe3 "[std::rand() % 10]);
+        TCobTitulo t;
+        t.NossoNumero = QStringLiteral("99");
+        try {
+            readDemoTitleText(texto, QStringLiteral("d.txt"), t);
+        } catch (const Exception& erro) {
+            EXPECT_TRUE(erro.message().startsWith(QStringLiteral("d.txt, line "))) << erro.message().toStdString();
+            EXPECT_EQ(t.NossoNumero, QStringLiteral("99"));
+        }
     }
 }
 

@@ -255,7 +255,18 @@ TEST_F(Boleto, AnOurNumberThatIsEmptyOrZeroStopsBeforeAnythingIsWritten)
         }
         EXPECT_EQ(p.L(QStringLiteral("txtCodigoBanco3"))->caption(), QStringLiteral("000-0"));
         EXPECT_EQ(p.title(), QString());
+    }    // A bank without a class keeps the texts as they are and stops at the report title.
+    TCobTitulo t;
+    titulo(t, "341");
+    t.Cedente.ContaBancaria.Banco.SetCodigo(QStringLiteral("998"));
+    TBoleto p;
+    try {
+        PreencheBoleto(t, p);
+        ADD_FAILURE() << "accepted bank 998";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O banco 998 não está disponível"));
     }
+    EXPECT_EQ(p.title(), QString());
 }
 
 TEST_F(Boleto, VariantPagesOf021And104And399WithoutRegistration)
