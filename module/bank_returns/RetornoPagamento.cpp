@@ -327,6 +327,14 @@ void CedenteJ(const QString& linha, RegistroRetorno& r)
     r.campoTotal = FormaCampoTotal::Nome;
 }
 
+QString CampoValor(const QString& linha, int inicio, int tamanho, RegistroRetorno& r)
+{
+    const QString texto = Campo(linha, inicio, tamanho);
+    if (!texto.isEmpty() && linha.size() < inicio + tamanho - 1 && !r.valorCortado)
+        r.valorCortado = QStringLiteral("'%1' is not a valid integer value (the line ends inside %2/%3)").arg(texto).arg(inicio).arg(tamanho);
+    return texto;
+}
+
 std::optional<ItemEncontrado> LeitorRetorno::localiza(RegistroRetorno& registro, TF_Processar_Retorno&)
 {
     const std::optional<QVariantList> linha = LocalizaNumero(consulta(registro), registro.item);
@@ -391,6 +399,8 @@ void ProcessaRetorno(LeitorRetorno& leitor, TF_Processar_Retorno** variavel)
                     if (registro.campoTotal != FormaCampoTotal::Nenhum)
                         retorno.FieldByName(QStringLiteral("CAMPO_TOTAL"))->SetAsString(CampoTotal(retorno, registro));
                     PoeTexto(retorno, "NUMERO_PAGAMENTO", registro.item);
+                    if (registro.valorCortado)
+                        throw EConvertError(*registro.valorCortado);
                     retorno.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(Valor(registro.valorDocumento, registro.centavosDocumento));
                     retorno.FieldByName(QStringLiteral("VALOR_PAGAMENTO"))->SetAsFloat(Valor(registro.valorPagamento, registro.centavosPagamento));
                     PoeTexto(retorno, "TIPO", registro.tipo);

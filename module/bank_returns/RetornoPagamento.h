@@ -113,7 +113,15 @@ struct RegistroRetorno {
     QString processar;
     // A text of the file shown as NUMERO_TITULO in place of the matched item's payable title key.
     std::optional<QString> numeroTitulo;
+    // Set by CampoValor: an amount the line's end cut short, which fails the record once matched.
+    std::optional<QString> valorCortado;
 };
+
+// An amount's text at its place, as Campo reads it. When the line ends inside the field after some
+// of its digits (a file cut short), those digits would read as a fraction of the amount: the
+// record then fails with the conversion error once it is matched. Blanks cut by the line's end
+// stay a blank field.
+QString CampoValor(const QString& linha, int inicio, int tamanho, RegistroRetorno& registro);
 
 // The remittance item a record matched: its payable title key (NUMERO_TITULO) and its
 // payment-instruction key (ID_TITULO_PAGAR_MODALIDADE).

@@ -71,10 +71,10 @@ LeitorRetorno::Reconhecimento LeitorBradescoPagfor::reconhece(const QString& lin
     r.formatoData = FormatoData::AAAAMMDD;
     r.dataVencimento = Campo(linha, 166, 8);
     r.dataPagamento = Campo(linha, 266, 8);
-    r.valorDocumento = Campo(linha, 195, 8);
-    r.centavosDocumento = Campo(linha, 203, 2);
-    r.valorPagamento = Campo(linha, 205, 13);
-    r.centavosPagamento = Campo(linha, 218, 2);
+    r.valorDocumento = CampoValor(linha, 195, 8, r);
+    r.centavosDocumento = CampoValor(linha, 203, 2, r);
+    r.valorPagamento = CampoValor(linha, 205, 13, r);
+    r.centavosPagamento = CampoValor(linha, 218, 2, r);
     r.tipoDocumento = Campo(linha, 250, 2);
     for (int i = 0; i < 5; ++i)
         r.ocorrencias[size_t(i)] = Campo(linha, 279 + 2 * i, 2);

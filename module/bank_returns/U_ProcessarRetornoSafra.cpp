@@ -24,9 +24,9 @@ bool CodigoComDetalhe(const QString& codigo)
 
 // A blank amount field (or a kind without amount) is 0; anything else is read as the amount it
 // holds, and fails when it is not one.
-QString Valor(const QString& linha, int inicio, int tamanho)
+QString Valor(const QString& linha, int inicio, int tamanho, RegistroRetorno& r)
 {
-    const QString texto = Campo(linha, inicio, tamanho);
+    const QString texto = CampoValor(linha, inicio, tamanho, r);
     return texto.isEmpty() ? QStringLiteral("0") : texto;
 }
 
@@ -86,18 +86,18 @@ LeitorRetorno::Reconhecimento LeitorSafra::reconhece(const QString& linha, Regis
         r.banco = Campo(linha, 127, 3);
         r.agencia = Campo(linha, 346, 7);
         r.conta = Campo(linha, 353, 10);
-        r.valorDocumento = r.valorPagamento = Valor(linha, 153, 13);
+        r.valorDocumento = r.valorPagamento = Valor(linha, 153, 13, r);
     } else if (tipo == QLatin1String("L")) {
         r.campoTotal = FormaCampoTotal::Modelo;
         r.banco = Campo(linha, 247, 3);
         r.agencia = Campo(linha, 250, 7);
         r.conta = Campo(linha, 260, 10);
-        r.valorDocumento = Valor(linha, 153, 13);
-        r.valorPagamento = Valor(linha, 218, 13);
+        r.valorDocumento = Valor(linha, 153, 13, r);
+        r.valorPagamento = Valor(linha, 218, 13, r);
         r.dataPagamento = Campo(linha, 385, 6);
     } else if (tipo == QLatin1String("K")) {
         r.campoTotal = FormaCampoTotal::Nome;
-        r.valorDocumento = r.valorPagamento = Valor(linha, 358, 13);
+        r.valorDocumento = r.valorPagamento = Valor(linha, 358, 13, r);
         r.dataPagamento = Campo(linha, 371, 6);
     }
 

@@ -45,8 +45,8 @@ LeitorRetorno::Reconhecimento LeitorUnibanco::reconhece(const QString& linha, Re
         r.digitoConta = Campo(linha, 205, 1);
         r.campoTotal = FormaCampoTotal::Modelo;
         r.modeloCampoTotal = QStringLiteral("{BANCO}/{AGENCIA}/{CONTA_CORRENTE}-{DIGITO_CONTA_CORRENTE}/{FORNECEDOR}");
-        r.valorDocumento = Campo(linha, 405, 13);
-        r.valorPagamento = Campo(linha, 488, 13);
+        r.valorDocumento = CampoValor(linha, 405, 13, r);
+        r.valorPagamento = CampoValor(linha, 488, 13, r);
         r.processar = Processar(processar == QLatin1String("17") || processar == QLatin1String("22"));
         r.dataVencimento = Campo(linha, 399, 6);
         r.dataPagamento = Campo(linha, 378, 6);
@@ -54,7 +54,7 @@ LeitorRetorno::Reconhecimento LeitorUnibanco::reconhece(const QString& linha, Re
     }
 
     const QString subtipo = Campo(linha, 65, 1);
-    r.valorDocumento = r.valorPagamento = Campo(linha, 66, 13);
+    r.valorDocumento = r.valorPagamento = CampoValor(linha, 66, 13, r);
     r.processar = Processar(processar == QLatin1String("52"));
     if (subtipo.size() == 1 && QStringLiteral("0123478").contains(subtipo)) {
         r.item = Campo(linha, 79, 15);

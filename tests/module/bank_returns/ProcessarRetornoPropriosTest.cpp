@@ -421,6 +421,40 @@ TEST_F(RetornoProprio, UnibancoRecordsAndDecisions)
 
 // ---- All three ----
 
+// A file cut short inside an amount: the digits left are no amount (a paid record would show a
+// fraction of what was paid), so the job ends on that line. Unibanco reads its last line, whose
+// paid amount is the last field; a blank amount cut by the line's end stays what a blank is.
+TEST_F(RetornoProprio, AnAmountCutShortByTheLinesEndEndsTheJobNamingItsLine)
+{
+    struct Caso {
+        const char* nome;
+        Leitor leitor;
+        QByteArray conteudo;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {"Unibanco paid amount", &bank_returns::ProcessarRetornoUnibanco, CabecalhoUnibanco + "\r\n" + unibanco1().left(495),
+         "EConvertError: Erro na linha 2 do arquivo retorno: '00000003' is not a valid integer value (the line ends inside 488/13)"},
+        {"Safra kind C", &bank_returns::ProcessarRetornoSafra,
+         arquivo(cabecalhoSafra(), {safra({{108, "C"}}).left(160)}, TrailerSafra),
+         "EConvertError: Erro na linha 2 do arquivo retorno: '00000003' is not a valid integer value (the line ends inside 153/13)"},
+        {"PAGFOR cents", &bank_returns::ProcessarRetornoBradesco,
+         arquivo(cabecalhoPagfor('2'), {pagfor("BW").left(218)}, TrailerPagfor),
+         "EConvertError: Erro na linha 2 do arquivo retorno: '0' is not a valid integer value (the line ends inside 218/2)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(erro(c.conteudo, c.leitor).toStdString(), c.erro);
+        EXPECT_TRUE(linhas().isEmpty());
+    }
+    // Blanks cut by the line's end are a blank amount: Safra's kind C shows 0,00.
+    processa(grava(arquivo(cabecalhoSafra(), {safra({{108, "C"}, {153, "             "}}).left(160)}, TrailerSafra)),
+             &bank_returns::ProcessarRetornoSafra);
+    EXPECT_EQ(coluna("VALOR_PAGAMENTO"), QStringLiteral("0"));
+}
+
+
+
 // A database error in a lookup ends each reader's job naming its line, never counts as no match:
 // the rows before stay, and the partial confirmation cannot be processed. The boleto's lookups
 // (its tracking code, then the host's query of the item) and the transfer lookup fail the same way.
