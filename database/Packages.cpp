@@ -16,6 +16,7 @@ void registerPackages()
         packages::registerPkgTituloPagar();
         packages::registerPkgFinanceiro();
         packages::registerPkgContaContabil();
+        packages::registerPkgTituloPagarValores();
     });
 }
 

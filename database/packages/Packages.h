@@ -12,6 +12,7 @@ void registerPkgTituloReceber();          // QUIRA_FIN.PKG_TITULO_RECEBER
 void registerPkgTituloPagar();            // QUIRA_FIN.PKG_TITULO_PAGAR
 void registerPkgFinanceiro();             // QUIRA_FIN.PKG_FINANCEIRO
 void registerPkgContaContabil();          // QUIRA_FIS.PKG_CONTA_CONTABIL
+void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDICE, DESCRICAO_TITULO, SITUACAO_FORNECEDOR, distribution tables
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
 [[noreturn]] void raiseApplicationError(int code, const QString& message);

@@ -1,4 +1,5 @@
--- QUIRA_GER: commitments (budget items) with their groups, and cost objects.
+-- QUIRA_GER: commitments (budget items) with their groups, cost objects, and distribution tables
+-- whose items split a payable's value into cost shares.
 
 -- TIPO: 'R' Receitas, 'D' Despesas, 'I' Não Operacionais.
 CREATE TABLE QUIRA_GER.GRUPO_EMPENHO (
@@ -21,4 +22,16 @@ CREATE TABLE QUIRA_GER.OBJETO_CUSTO (
   CODIGO_OBJETO_CUSTO  INTEGER NOT NULL PRIMARY KEY,
   DESCRICAO            VARCHAR2(100) NOT NULL,
   ATIVO                INTEGER DEFAULT 1 NOT NULL
+);
+
+CREATE TABLE QUIRA_GER.TABELA_RATEIO (
+  ID_TABELA_RATEIO  INTEGER NOT NULL PRIMARY KEY,
+  DESCRICAO         VARCHAR2(60) NOT NULL
+);
+CREATE TABLE QUIRA_GER.TABELA_RATEIO_ITEM (
+  ID_TABELA_RATEIO_ITEM  INTEGER NOT NULL PRIMARY KEY,
+  ID_TABELA_RATEIO       INTEGER NOT NULL REFERENCES QUIRA_GER.TABELA_RATEIO (ID_TABELA_RATEIO),
+  CODIGO_EMPENHO         INTEGER,
+  CODIGO_OBJETO_CUSTO    INTEGER,
+  PERCENTUAL             NUMBER NOT NULL
 );
