@@ -5,6 +5,7 @@
 // the library.
 
 #include <QString>
+#include <QTextStream>
 #include <array>
 
 namespace quira {
@@ -44,6 +45,15 @@ using PaymentFileExport = void (*)(TF_Enviar_Pagamento_Banco** remessa, TF_Envia
 using PaymentReturnExport = void (*)(TF_Processar_Retorno** retorno);
 using SlipPrintExport = void (*)(db::Dataset** titulos, textprint::RDprint** impressora);
 using DuplicatePrintExport = void (*)(TF_Nota_Faturada** nota);
+
+// The module's door to its own screens and jobs, beside the export table: a screen by its class
+// name, a job by its batch name with its arguments and the host's output (exit code answered).
+inline constexpr const char* ModuleScreenDoorName = "quira_abre_tela";
+inline constexpr const char* ModuleJobDoorName = "quira_executa_tarefa";
+inline constexpr const char* ModuleJobListName = "quira_lista_tarefas";
+using ModuleScreenDoor = bool (*)(const char* screen, bool modal);
+using ModuleJobDoor = int (*)(const char* job, int argc, const char* const* argv, QTextStream* out);
+using ModuleJobList = const char* (*)();
 
 struct ExportEntry {
     const char* name;

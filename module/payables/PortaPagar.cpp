@@ -1,0 +1,20 @@
+// The payable list and its listing through the module's door (module/host/Porta.h).
+
+#include "module/host/K30516_TR70249.h"
+#include "module/host/Porta.h"
+#include "module/payables/U_Titulo_Pagar.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+void abreTituloPagar(bool modal)
+{
+    auto* lista = quira::ui::TForm::Create<quira::TF_Titulo_Pagar>(&quira::ui::Application());
+    quira::F_Titulo_Pagar = lista;
+    quira::host::MostraFormulario(lista, modal);
+}
+
+const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_Pagar"), abreTituloPagar);
+const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-pagar"), quira::ListagemTitulosPagar);
+
+} // namespace

@@ -1,0 +1,981 @@
+#include "module/payables/U_Titulo_Pagar_Detalhe.h"
+
+#include "module/forms/FormLook.h"
+#include "module/foundation/C_PesquisaGlobal.h"
+#include "module/foundation/ControlState.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "module/payables/U_Titulo_Pagar.h"
+#include "platform/base/Errors.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/grid/DBGrid.h"
+
+namespace quira {
+
+TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
+
+namespace {
+
+const QString PrgTag = QStringLiteral("/*PRG #4044*/");
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+db::Query* consulta(QObject* owner, const char* nome, const QString& sql)
+{
+    auto* q = new db::Query(owner);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SetDatabaseName(DataBaseName);
+    q->SQL().SetText(sql);
+    return q;
+}
+
+QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {})
+{
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(sql);
+    for (const auto& p : parametros)
+        q.ParamByName(p.first).SetValue(p.second);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
+
+void reabre(db::Query* q, const QString& parametro, const QVariant& chave)
+{
+    q->Close();
+    q->ParamByName(parametro).SetValue(chave);
+    q->Open();
+}
+
+} // namespace
+
+TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QObject* owner, const QString& name)
+    : TF_DetailGrid2(owner, name, forms::FormClass(QStringLiteral("TF_Titulo_Pagar_Detalhe"), QStringLiteral("TF_DetailGrid2")))
+{
+    SetCaption(s("Título Pagar Detalhe"));
+    resize(860, 620);
+    buildControls();
+}
+
+TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
+{
+    if (F_Titulo_Pagar_Detalhe == this)
+        F_Titulo_Pagar_Detalhe = nullptr;
+}
+
+TF_Titulo_Pagar* TF_Titulo_Pagar_Detalhe::Lista() const
+{
+    if (auto* l = dynamic_cast<TF_Titulo_Pagar*>(parent()))
+        return l;
+    return F_Titulo_Pagar;
+}
+
+int TF_Titulo_Pagar_Detalhe::IndiceOrigem(const QString& origem) const { return int(origens_.indexOf(origem)); }
+
+void TF_Titulo_Pagar_Detalhe::buildControls()
+{
+    // The tool bar of the base plus the divider and the instalments button; their left edges
+    // are fixed so that origin T can close the gap of "&Novo".
+    ToolButton1 = new ui::TToolButton(ToolBar1, QStringLiteral("ToolButton1"));
+    ToolButton1->SetStyle(ui::tbsSeparator);
+    b_parcela = forms::AddToolBarButton(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"),
+                                        QStringLiteral("Gera as parcelas do Título"));
+
+    TF_Titulo_Pagar* lista = dynamic_cast<TF_Titulo_Pagar*>(parent());
+    db::DataSource* ds = lista ? lista->DS_TituloPagar : nullptr;
+    auto edit = [&](QWidget* pai, const char* nome, const char* campo, int x, int y, int w) {
+        auto* e = new ui::TDBEdit(pai, QString::fromLatin1(nome));
+        e->SetBounds(x, y, w, 22);
+        e->SetDataSource(ds);
+        e->SetDataField(QString::fromLatin1(campo));
+        return e;
+    };
+    auto texto = [&](QWidget* pai, const char* nome, const char* campo, int x, int y, int w) {
+        auto* t = new ui::TDBText(pai, QString::fromLatin1(nome));
+        t->SetBounds(x, y, w, 18);
+        t->SetDataSource(ds);
+        t->SetDataField(QString::fromLatin1(campo));
+        return t;
+    };
+    auto botao = [&](QWidget* pai, const char* nome, int x, int y) {
+        auto* b = new ui::TSpeedButton(pai, QString::fromLatin1(nome));
+        b->SetCaption(QStringLiteral("..."));
+        b->SetBounds(x, y, 22, 22);
+        return b;
+    };
+    auto data = [&](QWidget* pai, const char* nome, const char* campo, int x, int y) {
+        auto* d = new ui::TDBDateEdit(pai, QString::fromLatin1(nome));
+        d->SetBounds(x, y, 100, 22);
+        d->SetDataSource(ds);
+        d->SetDataField(QString::fromLatin1(campo));
+        return d;
+    };
+    auto rotulo = [](QWidget* pai, const char* nome, const QString& caption, int x, int y) {
+        auto* l = new ui::TLabel(pai, QString::fromLatin1(nome));
+        l->SetCaption(caption);
+        l->SetBounds(x, y, 120, 14);
+        return l;
+    };
+
+    Panel1 = new ui::TPanel(this, QStringLiteral("Panel1"));
+    Panel1->SetAlign(ui::alTop);
+    Panel1->SetHeight(150);
+    DBText1 = texto(Panel1, "DBText1", "SEQUENCIAL_TITULO_PAGAR", 8, 8, 80);
+    DBEdit20 = edit(Panel1, "DBEdit20", "CODIGO_EMPRESA", 100, 8, 50);
+    b_Empresa = botao(Panel1, "b_Empresa", 152, 8);
+    DBText2 = texto(Panel1, "DBText2", "RAZAO_SOCIAL_EMPRESA", 178, 10, 220);
+    DBEdit13 = edit(Panel1, "DBEdit13", "CODIGO_EMPRESA_LOCAL", 410, 8, 50);
+    B_Local = botao(Panel1, "B_Local", 462, 8);
+    DBText16 = texto(Panel1, "DBText16", "RAZAO_SOCIAL_LOCAL", 488, 10, 220);
+    DBEdit15 = edit(Panel1, "DBEdit15", "CODIGO_ESPECIE", 8, 38, 50);
+    B_Especie = botao(Panel1, "B_Especie", 60, 38);
+    DBText3 = texto(Panel1, "DBText3", "DESCRICAO_ESPECIE_TITULO", 86, 40, 150);
+    DBEdit1 = edit(Panel1, "DBEdit1", "NUMERO_TITULO", 246, 38, 150);
+    DBEdit2 = edit(Panel1, "DBEdit2", "CODIGO_FORNECEDOR", 8, 68, 60);
+    b_Fornecedor = botao(Panel1, "b_Fornecedor", 70, 68);
+    DBText4 = texto(Panel1, "DBText4", "RAZAO_SOCIAL_FORNECEDOR", 96, 70, 260);
+    DBText25 = texto(Panel1, "DBText25", "CGC_FORNECEDOR", 360, 70, 140);
+    DBEdit18 = edit(Panel1, "DBEdit18", "ID_CONTRATO", 8, 98, 60);
+    B_Contrato = botao(Panel1, "B_Contrato", 70, 98);
+    Label40 = rotulo(Panel1, "Label40", QStringLiteral("Contrato"), 8, 124);
+    Label40->SetVisible(false);
+    dbdtDocumento = edit(Panel1, "dbdtDocumento", "DOCUMENTO", 110, 98, 90);
+    b_Matricula = botao(Panel1, "b_Matricula", 202, 98);
+    lblDocumento = rotulo(Panel1, "lblDocumento", QStringLiteral("Documento"), 110, 124);
+    lblDocumento->SetVisible(false);
+    RG_Origem = new ui::TDBRadioGroup(Panel1, QStringLiteral("RG_Origem"), QStringLiteral("Origem"));
+    RG_Origem->SetBounds(520, 36, 320, 110);
+    RG_Origem->SetColumns(2);
+    RG_Origem->SetDataSource(ds);
+    RG_Origem->SetDataField(QStringLiteral("ORIGEM"));
+    Label32 = rotulo(Panel1, "Label32", s("Emissão"), 246, 100);
+    Label46 = rotulo(Panel1, "Label46", s("Cotação Dia"), 300, 124);
+    DBText32 = texto(Panel1, "DBText32", "COTACAO_DIA", 380, 124, 130);
+
+    PageControl1 = new ui::TPageControl(this, QStringLiteral("PageControl1"));
+    PageControl1->SetAlign(ui::alClient);
+    TabSheet1 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Documento"));
+    TabSheet2 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet2"), s("Distribuição Financeira"));
+    tbFavorecido = new ui::TTabSheet(PageControl1, QStringLiteral("tbFavorecido"), QStringLiteral("Favorecido"));
+    TabSheet4 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("Modalidade Pagamento"));
+    TabSheet3 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet3"), s("Histórico Pagamento"));
+    TabSheet5 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet5"), s("Ocorrências"));
+    tabAnexos = new ui::TTabSheet(PageControl1, QStringLiteral("tabAnexos"), QStringLiteral("Anexos"));
+    TabSheet6 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet6"), QStringLiteral("Nota Entrada"));
+    TabSheet7 = new ui::TTabSheet(PageControl1, QStringLiteral("TabSheet7"), s("Histórico Cancelamento PagFor"));
+    tbs_Conversao = new ui::TTabSheet(PageControl1, QStringLiteral("tbs_Conversao"), s("Conversão"));
+    tabTitulosAdiantamento = new ui::TTabSheet(PageControl1, QStringLiteral("tabTitulosAdiantamento"), s("Títulos de Adiantamento"));
+    tbHistoricoCancelamentoBaixa = new ui::TTabSheet(PageControl1, QStringLiteral("tbHistoricoCancelamentoBaixa"), s("Hist. Cancelamento Baixa"));
+    tbsHistoricoAprovacao = new ui::TTabSheet(PageControl1, QStringLiteral("tbsHistoricoAprovacao"), s("Histórico Aprovação"));
+    PageControl1->OnChange = [this](QObject* o) { PageControl1Change(o); };
+
+    QWidget* doc = TabSheet1;
+    Label6 = rotulo(doc, "Label6", s("Emissão"), 8, 4);
+    DBDateEdit1 = data(doc, "DBDateEdit1", "DATA_EMISSAO", 8, 20);
+    DBDateEdit1->SetEnabled(false);
+    DBDateEdit2 = data(doc, "DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 116, 20);
+    DBDateEdit3 = data(doc, "DBDateEdit3", "DATA_VENCIMENTO", 224, 20);
+    DBEdit7 = edit(doc, "DBEdit7", "VALOR", 332, 20, 100);
+    DBEdit4 = edit(doc, "DBEdit4", "CODIGO_INDICE", 440, 20, 40);
+    b_indice = botao(doc, "b_indice", 482, 20);
+    DBText5 = texto(doc, "DBText5", "DESCRICAO_INDICE", 508, 22, 150);
+    DBEdit8 = edit(doc, "DBEdit8", "MULTA", 8, 60, 80);
+    dbMultaPerc = edit(doc, "dbMultaPerc", "JUROS_MULTA", 92, 60, 50);
+    DBEdit9 = edit(doc, "DBEdit9", "MORA_DIARIA", 150, 60, 80);
+    dbMoraPerc = edit(doc, "dbMoraPerc", "JUROS_MORA", 234, 60, 50);
+    DBEdit12 = edit(doc, "DBEdit12", "VALOR_JUROS", 292, 60, 80);
+    AdrockDBCalcEdit4 = new ui::TDBCalcEdit(doc, QStringLiteral("AdrockDBCalcEdit4"));
+    AdrockDBCalcEdit4->SetBounds(8, 100, 90, 22);
+    AdrockDBCalcEdit4->SetDataSource(ds);
+    AdrockDBCalcEdit4->SetDataField(QStringLiteral("DESCONTO"));
+    DBComboBox1 = new ui::TDBComboBox(doc, QStringLiteral("DBComboBox1"));
+    DBComboBox1->SetBounds(102, 100, 44, 22);
+    DBComboBox1->SetItems({QStringLiteral("%"), QStringLiteral("$")});
+    DBComboBox1->SetDataSource(ds);
+    DBComboBox1->SetDataField(QStringLiteral("DESC_TIPO_DESCONTO"));
+    DBDateEdit4 = data(doc, "DBDateEdit4", "DATA_DESCONTO", 150, 100);
+    DBEdit16 = edit(doc, "DBEdit16", "DESCONTO_DIARIO", 258, 100, 80);
+    DBEdit14 = edit(doc, "DBEdit14", "DESPESAS", 346, 100, 80);
+    DBEdit11 = edit(doc, "DBEdit11", "NUMERO_TITULO_BANCO", 8, 140, 150);
+    DBEdit10 = edit(doc, "DBEdit10", "CODIGO_BANCO", 166, 140, 50);
+    b_Banco = botao(doc, "b_Banco", 218, 140);
+    DBText6 = texto(doc, "DBText6", "NOME_BANCO", 244, 142, 160);
+    dbEdtTaxaBoleto = edit(doc, "dbEdtTaxaBoleto", "TAXA_BOLETO", 410, 140, 80);
+    pgcObservacao = new ui::TPageControl(doc, QStringLiteral("pgcObservacao"));
+    pgcObservacao->SetBounds(8, 176, 600, 110);
+    tbsObservacao = new ui::TTabSheet(pgcObservacao, QStringLiteral("tbsObservacao"), s("Observação"));
+    tbsObservacaoPagEletronico = new ui::TTabSheet(pgcObservacao, QStringLiteral("tbsObservacaoPagEletronico"), s("Observação Pagamento Eletrônico"));
+    edmObservacao = new ui::TDBMemo(tbsObservacao, QStringLiteral("edmObservacao"));
+    edmObservacao->SetAlign(ui::alClient);
+    edmObservacao->SetMaxLength(1024);
+    edmObservacao->SetDataSource(ds);
+    edmObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
+    edmObservacaoPagEletronico = new ui::TDBMemo(tbsObservacaoPagEletronico, QStringLiteral("edmObservacaoPagEletronico"));
+    edmObservacaoPagEletronico->SetAlign(ui::alClient);
+    edmObservacaoPagEletronico->SetMaxLength(40);
+    edmObservacaoPagEletronico->SetDataSource(ds);
+    edmObservacaoPagEletronico->SetDataField(QStringLiteral("OBSERVACAO_PAGFOR"));
+    pnlFechamentoCambio = new ui::TPanel(doc, QStringLiteral("pnlFechamentoCambio"));
+    pnlFechamentoCambio->SetBounds(620, 176, 200, 60);
+    cxDBDateEdit1 = data(pnlFechamentoCambio, "cxDBDateEdit1", "DATA_FECHAMENTO_CAMBIO", 4, 4);
+    DBEdit3 = edit(pnlFechamentoCambio, "DBEdit3", "VALOR_FECHAMENTO_CAMBIO", 4, 32, 100);
+
+    // "Distribuição Financeira": the title's cost shares and the distribution-table picker.
+    Q_Custo_Titulo_Pagar = consulta(this, "Q_Custo_Titulo_Pagar",
+                                    QStringLiteral("SELECT %1 C.* FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
+                                                   "ORDER BY C.ID_CUSTO_TITULO_PAGAR").arg(PrgTag));
+    Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    DS_Custo_Titulo_Pagar = new db::DataSource(this);
+    DS_Custo_Titulo_Pagar->SetDataSet(Q_Custo_Titulo_Pagar);
+    Q_Total_Custo = consulta(this, "Q_Total_Custo",
+                             QStringLiteral("SELECT %1 NVL(SUM(VALOR), 0) TOTAL FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE").arg(PrgTag));
+    Q_Total_Custo->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    Panel12 = new ui::TPanel(TabSheet2, QStringLiteral("Panel12"));
+    Panel12->SetAlign(ui::alTop);
+    Panel12->SetHeight(34);
+    Edit2 = new ui::TEdit(Panel12, QStringLiteral("Edit2"));
+    Edit2->SetBounds(8, 6, 60, 22);
+    Edit2->OnExit = [this](QObject* o) { Edit2Exit(o); };
+    Edit2->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
+        if (key == Qt::Key_F3)
+            SpeedButton4Click(SpeedButton4);
+    };
+    SpeedButton4 = botao(Panel12, "SpeedButton4", 70, 6);
+    SpeedButton4->OnClick = [this](QObject* o) { SpeedButton4Click(o); };
+    Label44 = rotulo(Panel12, "Label44", QString(), 96, 10);
+    Label44->SetBounds(96, 10, 300, 14);
+    SpeedButton5 = new ui::TSpeedButton(Panel12, QStringLiteral("SpeedButton5"));
+    SpeedButton5->SetCaption(QStringLiteral("Aplicar"));
+    SpeedButton5->SetBounds(400, 4, 70, 26);
+    SpeedButton5->OnClick = [this](QObject* o) { SpeedButton5Click(o); };
+    b_adiciona = forms::AddToolBarButton(nullptr, QStringLiteral("b_adiciona"), QStringLiteral("A&diciona"), {});
+    b_adiciona->setParent(TabSheet2);
+    b_modifica = forms::AddToolBarButton(nullptr, QStringLiteral("b_modifica"), QStringLiteral("&Modifica"), {});
+    b_modifica->setParent(TabSheet2);
+    b_exclui = forms::AddToolBarButton(nullptr, QStringLiteral("b_exclui"), QStringLiteral("&Exclui"), {});
+    b_exclui->setParent(TabSheet2);
+    DBGrid2 = new ui::grid::TDBGrid(TabSheet2, QStringLiteral("DBGrid2"));
+    DBGrid2->SetAlign(ui::alClient);
+    DBGrid2->SetDataSource(DS_Custo_Titulo_Pagar);
+    DBGrid2->SetReadOnly(true);
+    for (const auto& [campo, titulo] : {std::pair{"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, std::pair{"PERCENTUAL", "%"},
+                                        std::pair{"CODIGO_EMPENHO", "Empenho"}, std::pair{"VALOR", "Valor"}}) {
+        ui::grid::TColumn* c = DBGrid2->Columns().Add();
+        c->SetFieldName(QString::fromLatin1(campo));
+        c->Title().SetCaption(QString::fromUtf8(titulo));
+    }
+
+    // "Modalidade Pagamento": the payment instructions of the title.
+    Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade",
+                                   QStringLiteral("SELECT %1 M.* FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
+                                                  "ORDER BY M.ID_TITULO_PAGAR_MODALIDADE").arg(PrgTag));
+    Q_Titulo_Modalidade->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    DS_Titulo_Modalidade = new db::DataSource(this);
+    DS_Titulo_Modalidade->SetDataSet(Q_Titulo_Modalidade);
+    Q_Total_Modalidade = consulta(this, "Q_Total_Modalidade",
+                                  QStringLiteral("SELECT %1 NVL(SUM(VALOR), 0) TOTAL FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE").arg(PrgTag));
+    Q_Total_Modalidade->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    SpeedButton1 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton1"), QStringLiteral("Ad&iciona"), {});
+    SpeedButton1->setParent(TabSheet4);
+    SpeedButton1->OnClick = [this](QObject* o) { SpeedButton1Click(o); };
+    SpeedButton2 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton2"), QStringLiteral("&Modifica"), {});
+    SpeedButton2->setParent(TabSheet4);
+    SpeedButton2->OnClick = [this](QObject* o) { SpeedButton2Click(o); };
+    SpeedButton3 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton3"), QStringLiteral("Excl&ui"), {});
+    SpeedButton3->setParent(TabSheet4);
+    SpeedButton3->OnClick = [this](QObject* o) { SpeedButton3Click(o); };
+    DBGrid3 = new ui::grid::TDBGrid(TabSheet4, QStringLiteral("DBGrid3"));
+    DBGrid3->SetAlign(ui::alClient);
+    DBGrid3->SetDataSource(DS_Titulo_Modalidade);
+    DBGrid3->SetReadOnly(true);
+    DBGrid3->OnDblClick = [this](QObject*) {
+        if (SpeedButton2->Enabled())
+            SpeedButton2Click(SpeedButton2);
+    };
+
+    b_add_ocorrencia = forms::AddToolBarButton(nullptr, QStringLiteral("b_add_ocorrencia"), QStringLiteral("Adiciona"), {});
+    b_add_ocorrencia->setParent(TabSheet5);
+    b_del_ocorrencia = forms::AddToolBarButton(nullptr, QStringLiteral("b_del_ocorrencia"), QStringLiteral("Exclui"), {});
+    b_del_ocorrencia->setParent(TabSheet5);
+    cxGridAnexos = new ui::grid::TDBGrid(tabAnexos, QStringLiteral("cxGridAnexos"));
+    cxGridAnexos->SetAlign(ui::alClient);
+
+    // Histories.
+    Q_Baixa = consulta(this, "Q_Baixa",
+                       QStringLiteral("SELECT %1 P.* FROM QUIRA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial "
+                                      "AND TRUNC(P.DATA_PAGAMENTO) <= :HOJE ORDER BY P.DATA_PAGAMENTO").arg(PrgTag));
+    Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetDataType(db::FieldType::Float);
+    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetDataType(db::FieldType::DateTime);
+    Q_Total = consulta(this, "Q_Total", QStringLiteral("SELECT %1 0 TOTAL FROM DUAL WHERE :Chave IS NOT NULL").arg(PrgTag));
+    Q_Total->ParamByName(QStringLiteral("Chave")).SetDataType(db::FieldType::Float);
+    Q_HistoricoCancelamentoPagFor = consulta(
+        this, "Q_HistoricoCancelamentoPagFor",
+        QStringLiteral("SELECT %1 H.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, M.MODALIDADE_PAGAMENTO,"
+                       " DECODE(H.RETORNO, 'E', 'Enviado', 'O', 'OK', 'R', 'Rejeitado', 'F', 'Finalizado') RETORNO, H.DATA_BAIXA,"
+                       " H.USUARIO_CANCELAMENTO, H.DATA_CANCELAMENTO FROM QUIRA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H"
+                       " LEFT JOIN QUIRA_FIN.PAGAMENTO_ELETRONICO P ON P.SEQUENCIAL_PAGAMENTO = H.SEQUENCIAL_PAGAMENTO"
+                       " LEFT JOIN QUIRA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE"
+                       " WHERE H.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY H.DATA_CANCELAMENTO DESC")
+            .arg(PrgTag));
+    Q_HistoricoCancelamentoPagFor->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    DS_HistoricoCancelamentoPagFor = new db::DataSource(this);
+    DS_HistoricoCancelamentoPagFor->SetDataSet(Q_HistoricoCancelamentoPagFor);
+    DBGrid6 = new ui::grid::TDBGrid(TabSheet7, QStringLiteral("DBGrid6"));
+    DBGrid6->SetAlign(ui::alClient);
+    DBGrid6->SetDataSource(DS_HistoricoCancelamentoPagFor);
+    Q_HistoricoCancelamento = consulta(
+        this, "Q_HistoricoCancelamento",
+        QStringLiteral("SELECT %1 data_criacao, data, usuario, valor FROM quira_fin.historico_cancelamento_liquida "
+                       "WHERE tipo = 'P' AND id_documento = :CHAVE ORDER BY data_criacao DESC").arg(PrgTag));
+    Q_HistoricoCancelamento->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    DS_HistoricoCancelamento = new db::DataSource(this);
+    DS_HistoricoCancelamento->SetDataSet(Q_HistoricoCancelamento);
+    Q_HistoricoAprovacao = consulta(
+        this, "Q_HistoricoAprovacao",
+        s("SELECT %1 1 ID, 'C' TIPO_APROVACAO, 'Criação' TIPO, T.USUARIO_CRIACAO USUARIO, T.DATA_CRIACAO DATA FROM QUIRA_FIN.TITULO_PAGAR T "
+          "WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE UNION ALL SELECT A.ID_TITULO_PAGAR_APROVACAO + 1, A.TIPO, DECODE(A.TIPO, 'V', 'Visto', "
+          "'A', 'Aprovação', 'R', 'Redirecionada', 'N', 'Não Aprovado', 'Pendente'), A.USUARIO, A.DATA FROM quira_fin.titulo_pagar_aprovacao A "
+          "WHERE A.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY 1, 5")
+            .arg(PrgTag));
+    Q_HistoricoAprovacao->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    DS_HistoricoAprovacao = new db::DataSource(this);
+    DS_HistoricoAprovacao->SetDataSet(Q_HistoricoAprovacao);
+    Q_Parametros = consulta(this, "Q_Parametros",
+                            QStringLiteral("SELECT %1 NVL(MAX(qtde_aprovacao_financeira), 1) QTDE FROM quira_fin.parametros "
+                                           "WHERE codigo_empresa = :EMPRESA OR NVL(:EMPRESA, 0) = 0").arg(PrgTag));
+    Q_Parametros->ParamByName(QStringLiteral("EMPRESA")).SetDataType(db::FieldType::Float);
+    Q_Conversao = consulta(this, "Q_Conversao",
+                           QStringLiteral("SELECT %1 I.* FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR I WHERE I.SEQUENCIAL_TITULO_DESTINO = :CHAVE").arg(PrgTag));
+    Q_Conversao->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+}
+
+void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* sender)
+{
+    TF_DetailGrid2::FormCreate(sender);
+    // The satellite screens come with the work that builds them.
+    origens_ = {QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("P")};
+    QStringList itens{QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"), QStringLiteral("Adiantamento"),
+                      QStringLiteral("Outras Despesas"), s("Previsões")};
+    if (num(LeConfiguracao(SqlColumn(QStringLiteral("UTILIZA_ACADEMICO")))) == 1) {
+        origens_ << QStringLiteral("C");
+        itens << s("Acadêmico");
+    }
+    origens_ << QStringLiteral("O") << QStringLiteral("L");
+    itens << s("Conversão") << QStringLiteral("Folha Pagamento");
+    RG_Origem->SetItems(itens);
+    RG_Origem->SetValues(origens_);
+    RG_Origem->SetItemEnabled(IndiceOrigem(QStringLiteral("A")), false);
+}
+
+void TF_Titulo_Pagar_Detalhe::habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado)
+{
+    if (edit)
+        edit->SetEnabled(habilitado);
+    if (botao)
+        botao->SetEnabled(habilitado);
+}
+
+void TF_Titulo_Pagar_Detalhe::reabreDetalhes()
+{
+    const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    reabre(Q_Custo_Titulo_Pagar, QStringLiteral("CHAVE"), chave);
+    reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), chave);
+    reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), chave);
+    reabre(Q_HistoricoCancelamentoPagFor, QStringLiteral("CHAVE"), chave);
+    TabSheet7->SetTabVisible(!Q_HistoricoCancelamentoPagFor->IsEmpty());
+    reabre(Q_Parametros, QStringLiteral("EMPRESA"), MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
+    reabre(Q_HistoricoAprovacao, QStringLiteral("CHAVE"), chave);
+    tbsHistoricoAprovacao->SetTabVisible(num(Q_Parametros->Fields(0)->Value()) > 1);
+}
+
+void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
+{
+    TF_Titulo_Pagar* lista = Lista();
+    db::Query* t = lista ? lista->Q_TituloPagar : MainTable;
+    MainTable = t;
+    const bool insercao = t->State() == db::dsInsert;
+    const bool edicao = t->State() == db::dsEdit;
+    auto campo = [t](const char* nome) { return t->FieldByName(QString::fromLatin1(nome)); };
+
+    // 1-4
+    pgcObservacao->SetActivePage(tbsObservacao);
+    reabre(Q_Total, QStringLiteral("Chave"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    if (LeConfiguracao(SqlColumn(QStringLiteral("CALCULO_FATURAMENTO"))).toString() == QLatin1String("METODO_C"))
+        Label6->SetCaption(QStringLiteral("Movimento"));
+    // 5
+    if (RG_Origem->Enabled())
+        FirstTabField = RG_Origem;
+    else if (DBEdit13->Enabled())
+        FirstTabField = DBEdit13;
+    else if (DBEdit20->Enabled())
+        FirstTabField = DBEdit20;
+    else
+        FirstTabField = DBEdit15;
+    TF_DetailGrid2::FormShow(sender);
+    // 6-9
+    plano_contas_unificado = int(num(LeConfiguracao(SqlColumn(QStringLiteral("PLANO_CONTAS_UNIFICADO")))));
+    PageControl1->SetActivePage(TabSheet1);
+    Q_Baixa->Close();
+    Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetValue(campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(QDateTime(DataServidor().date(), QTime(0, 0)));
+    Q_Baixa->Open();
+    reabreDetalhes();
+    // 10
+    if ((insercao || edicao) && campo("ORIGEM")->AsString().isEmpty())
+        campo("ORIGEM")->SetAsString(QStringLiteral("M"));
+    // 11
+    if (num(umValor(QStringLiteral("SELECT %1 PEDIDO_CHEQUE FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T").arg(PrgTag),
+                       {{QStringLiteral("T"), campo("SEQUENCIAL_TITULO_PAGAR")->Value()}}))
+        == 1)
+        ui::MessageDlg(s("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), ui::mtInformation, ui::mbOKOnly,
+                       s(".:: Informação ::."));
+    // 12
+    const bool replicacao = num(LeConfiguracao(SqlColumn(QStringLiteral("UTILIZA_REPLICACAO_DADOS")))) == 1;
+    auto empresaPorReplicacao = [&] {
+        DBEdit20->SetEnabled(!replicacao);
+        DBEdit20->SetReadOnly(replicacao);
+        b_Empresa->SetEnabled(!replicacao);
+    };
+    const QString org = campo("ORIGEM")->AsString();
+    const bool abaNota = org == QLatin1String("M") || org == QLatin1String("T") || org == QLatin1String("A");
+    if (insercao) {
+        RG_Origem->SetEnabled(true);
+        habilitaCampo(DBEdit20, b_Empresa, true);
+        habilitaCampo(DBEdit15, B_Especie, true);
+        DBEdit1->SetEnabled(true);
+        DBDateEdit2->SetEnabled(true);
+        DBDateEdit3->SetEnabled(true);
+        habilitaCampo(DBEdit4, b_indice, true);
+        DBEdit7->SetEnabled(true);
+        habilitaCampo(DBEdit2, b_Fornecedor, true);
+        TabSheet6->SetTabVisible(abaNota);
+        Label32->SetVisible(abaNota);
+    } else if (num(LeConfiguracao(SqlColumn(QStringLiteral("APROVACAO_PAGAMENTO")))) == 1) {
+        const QString situacao = campo("SITUACAO_APROVACAO")->AsString();
+        if (situacao != QLatin1String("A") && situacao != QLatin1String("V")) {
+            RG_Origem->SetEnabled(true);
+            habilitaCampo(DBEdit15, B_Especie, true);
+            DBEdit1->SetEnabled(true);
+            DBDateEdit2->SetEnabled(true);
+            DBDateEdit3->SetEnabled(true);
+            habilitaCampo(DBEdit4, b_indice, true);
+            DBEdit7->SetEnabled(true);
+            habilitaCampo(DBEdit2, b_Fornecedor, true);
+            AdrockDBCalcEdit4->SetEnabled(true);
+            DBDateEdit4->SetEnabled(true);
+            DBComboBox1->SetEnabled(true);
+            DBComboBox1->SetColor(ui::clWindow);
+            TabSheet6->SetTabVisible(abaNota);
+            Label32->SetVisible(abaNota);
+            empresaPorReplicacao();
+        } else {
+            if (org != QLatin1String("P")) {
+                habilitaCampo(DBEdit13, B_Local, false);
+                RG_Origem->SetEnabled(false);
+                habilitaCampo(DBEdit15, B_Especie, false);
+                DBEdit1->SetEnabled(true);
+                DBDateEdit1->SetEnabled(false);
+                DBDateEdit2->SetEnabled(false);
+                DBDateEdit3->SetEnabled(false);
+                habilitaCampo(DBEdit4, b_indice, false);
+                DBEdit7->SetEnabled(false);
+                habilitaCampo(DBEdit2, b_Fornecedor, false);
+                TabSheet6->SetTabVisible(true);
+                edmObservacao->SetReadOnly(false);
+                edmObservacaoPagEletronico->SetReadOnly(false);
+                AdrockDBCalcEdit4->SetEnabled(false);
+                DBDateEdit4->SetEnabled(false);
+                DBComboBox1->SetEnabled(false);
+                DBComboBox1->SetColor(ui::clMenu);
+            } else {
+                RG_Origem->SetEnabled(true);
+                habilitaCampo(DBEdit15, B_Especie, true);
+                DBEdit1->SetEnabled(true);
+                DBDateEdit2->SetEnabled(true);
+                DBDateEdit3->SetEnabled(true);
+                habilitaCampo(DBEdit4, b_indice, true);
+                DBEdit7->SetEnabled(true);
+                TabSheet6->SetTabVisible(false);
+            }
+            empresaPorReplicacao();
+            db::Query f;
+            f.SetDatabaseName(DataBaseName);
+            f.SQL().SetText(QStringLiteral("SELECT %1 ALTERAR_DISTRIBUICAO FROM QUIRA_RH.FUNCIONARIO WHERE USERNAME = USER").arg(PrgTag));
+            f.Open();
+            if (!f.IsEmpty()) {
+                altera_distribuicao = num(f.Fields(0)->Value()) != 0;
+                b_adiciona->SetEnabled(altera_distribuicao);
+                b_modifica->SetEnabled(altera_distribuicao);
+                b_exclui->SetEnabled(altera_distribuicao);
+            }
+        }
+    }
+    // 13, 14
+    if (!campo("DATA_INTEGRACAO")->IsNull() && num(campo("NUMERO_RECNO_DATAFLEX")->Value()) != 0)
+        RG_Origem->SetEnabled(true);
+    gerou_parcela = 0;
+    // 15
+    AtivaDesativaControle();
+    // 16: the former billing method's local-company rules come with the document fields.
+    // 17
+    if (lista && lista->utiliza_devolucao == 1) {
+        campo("CODIGO_EMPRESA")->SetAsFloat(lista->v_EmpresaDevolucao);
+        campo("CODIGO_FORNECEDOR")->SetAsFloat(lista->v_ClienteDevolucao);
+        campo("RAZAO_SOCIAL_FORNECEDOR")
+            ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_MAT.Fornecedor")), "Razao_Social", SqlColumn(QStringLiteral("Codigo_Fornecedor")),
+                                  SqlCondition(), lista->v_ClienteDevolucao));
+        campo("VALOR")->SetAsFloat(lista->v_ValorDevolucao);
+        campo("DATA_EMISSAO")->SetAsDateTime(DataServidor());
+        B_Novo->SetEnabled(false);
+        Novo1->SetEnabled(false);
+        if (DBEdit1->CanFocus())
+            SetActiveControl(DBEdit1);
+    }
+    // 18, 19
+    if (DBEdit4->Enabled()) {
+        const bool pago = !Q_Baixa->IsEmpty();
+        DBEdit4->SetEnabled(!pago);
+        DBEdit4->SetColor(pago ? ui::clBtnFace : ui::clWindow);
+    }
+    if (insercao) {
+        DBEdit20->SetEnabled(true);
+        DBEdit20->SetReadOnly(false);
+        b_Empresa->SetEnabled(true);
+    }
+    // 20
+    SugereEmpresaLocal();
+    // 21
+    Panel12->SetVisible(plano_contas_unificado == 1);
+    if (DBGrid2->Columns().Count() > 2)
+        DBGrid2->Columns()[2]->Title().SetCaption(plano_contas_unificado == 1 ? s("Conta Contábil") : QStringLiteral("Empenho"));
+    // 22
+    if (org != QLatin1String("O"))
+        RG_Origem->SetItemEnabled(IndiceOrigem(QStringLiteral("O")), false);
+    else
+        RG_Origem->SetEnabled(false);
+    if (insercao || edicao)
+        RG_Origem->SetItemEnabled(IndiceOrigem(QStringLiteral("L")), false);
+    // 23
+    if (org == QLatin1String("L")) {
+        for (ui::TControl* c : std::initializer_list<ui::TControl*>{
+                 DBEdit20, b_Empresa, DBEdit13, B_Local, DBEdit15, B_Especie, DBEdit1, DBEdit2, b_Fornecedor, DBEdit18, B_Contrato,
+                 dbdtDocumento, b_Matricula, RG_Origem, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit4, b_indice, DBEdit8,
+                 dbMultaPerc, DBEdit9, dbMoraPerc, DBEdit12, DBEdit14, DBEdit11, DBEdit16, DBEdit10, b_Banco, dbEdtTaxaBoleto,
+                 AdrockDBCalcEdit4, DBComboBox1, DBDateEdit4, edmObservacao})
+            c->SetEnabled(false);
+        edmObservacaoPagEletronico->SetEnabled(true);
+        edmObservacaoPagEletronico->SetReadOnly(false);
+    }
+    // 24-27
+    AjustaFechamentoCambio();
+    RG_Origem->SetItemEnabled(IndiceOrigem(QStringLiteral("A")), false);
+    if (org == QLatin1String("A")) {
+        RG_Origem->SetEnabled(false);
+        habilitaCampo(DBEdit2, b_Fornecedor, false);
+        b_parcela->SetEnabled(false);
+    }
+    desabilita_origem_avulso();
+    // 28
+    if (edicao && lista && lista->isVisible()) {
+        for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBEdit20, b_Empresa, DBEdit15, B_Especie, DBEdit1, DBEdit2, b_Fornecedor,
+                                                                    DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit11,
+                                                                    AdrockDBCalcEdit4, DBDateEdit4, RG_Origem})
+            c->SetEnabled(false);
+    }
+    // 29
+    if (!campo("SEQUENCIAL_TRIBUTACAO_ENTRADA")->IsNull()) {
+        HabilitaControles(Panel1, false);
+        HabilitaControles(PageControl1, false);
+        b_modifica->SetEnabled(true);
+        SpeedButton2->SetEnabled(true);
+        SpeedButton3->SetEnabled(true);
+        b_adiciona->SetEnabled(false);
+        b_parcela->SetEnabled(false);
+        b_exclui->SetEnabled(false);
+        edmObservacao->SetReadOnly(false);
+        edmObservacaoPagEletronico->SetReadOnly(false);
+        TabSheet5->SetEnabled(true);
+        b_add_ocorrencia->SetEnabled(true);
+        b_del_ocorrencia->SetEnabled(true);
+    }
+    // 30, 31
+    habilita_origem_previsao();
+    reabre(Q_Conversao, QStringLiteral("CHAVE"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    tbs_Conversao->SetTabVisible(!Q_Conversao->IsEmpty());
+    tabTitulosAdiantamento->SetTabVisible(false);
+    // 32
+    if (org == QLatin1String("T")) {
+        B_Novo->SetVisible(false);
+        B_Novo->SetEnabled(false);
+        B_Grava->SetLeft(0);
+        B_Sair->SetLeft(76);
+        ToolButton1->SetLeft(152);
+        b_parcela->SetLeft(160);
+        Novo1->SetVisible(false);
+        Novo1->SetEnabled(false);
+        Novo1->SetShortCut(ui::TShortCut());
+    }
+    // 33
+    if (org == QLatin1String("M")) {
+        habilitaCampo(DBEdit20, b_Empresa, false);
+        habilitaCampo(DBEdit2, b_Fornecedor, false);
+    }
+    // 34
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBEdit20, DBEdit15, DBEdit1, DBDateEdit1, DBDateEdit2, DBDateEdit3,
+                                                                DBEdit7, DBEdit2, DBEdit4})
+        c->SetColor(c->Enabled() ? ui::clWindow : ui::clBtnFace);
+    // 35, 36
+    AjustaDataEmissao();
+    reabre(Q_HistoricoCancelamento, QStringLiteral("CHAVE"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
+{
+    const bool replicacao = num(LeConfiguracao(SqlColumn(QStringLiteral("UTILIZA_REPLICACAO_DADOS")))) == 1;
+    DBEdit20->SetEnabled(!replicacao);
+    DBEdit20->SetReadOnly(replicacao);
+    b_Empresa->SetEnabled(!replicacao);
+    const QList<ui::TControl*> encargos{DBEdit4, b_indice, DBEdit8, dbMultaPerc, DBEdit9, dbMoraPerc, DBEdit12, DBEdit16, DBEdit10,
+                                        b_Banco, DBEdit11, DBEdit14, dbEdtTaxaBoleto};
+    if (AtivaOuDesativa) {
+        habilitaCampo(DBEdit13, B_Local, true);
+        RG_Origem->SetReadOnly(false);
+        B_Novo->SetVisible(true);
+        Novo1->SetEnabled(true);
+        for (ui::TControl* c : {static_cast<ui::TControl*>(b_parcela), static_cast<ui::TControl*>(b_adiciona),
+                                static_cast<ui::TControl*>(b_modifica), static_cast<ui::TControl*>(b_exclui)})
+            c->SetEnabled(true);
+        Adiciona1->SetEnabled(true);
+        Modifica1->SetEnabled(true);
+        Exclui1->SetEnabled(true);
+        for (ui::TControl* c : encargos)
+            c->SetEnabled(true);
+        DBEdit1->SetEnabled(true);
+        b_Matricula->SetEnabled(true);
+        b_add_ocorrencia->SetEnabled(true);
+        b_del_ocorrencia->SetEnabled(true);
+        edmObservacao->SetReadOnly(false);
+        edmObservacaoPagEletronico->SetReadOnly(false);
+        cxGridAnexos->SetEnabled(true);
+    } else {
+        habilitaCampo(DBEdit13, B_Local, false);
+        RG_Origem->SetReadOnly(true);
+        b_parcela->SetEnabled(true);
+        if (!altera_distribuicao) {
+            b_adiciona->SetEnabled(false);
+            b_modifica->SetEnabled(false);
+            b_exclui->SetEnabled(false);
+        }
+        Novo1->SetEnabled(false);
+        Adiciona1->SetEnabled(false);
+        Modifica1->SetEnabled(false);
+        Exclui1->SetEnabled(false);
+        B_Novo->SetEnabled(false);
+        for (ui::TControl* c : encargos)
+            c->SetEnabled(false);
+        habilitaCampo(DBEdit15, B_Especie, false);
+        habilitaCampo(DBEdit2, b_Fornecedor, false);
+        DBDateEdit1->SetEnabled(false);
+        DBDateEdit2->SetEnabled(false);
+        DBDateEdit3->SetEnabled(false);
+        DBEdit7->SetEnabled(false);
+        AdrockDBCalcEdit4->SetEnabled(false);
+        DBComboBox1->SetEnabled(false);
+        DBComboBox1->SetColor(ui::clMenu);
+        DBDateEdit4->SetEnabled(false);
+        edmObservacao->SetReadOnly(true);
+        edmObservacaoPagEletronico->SetReadOnly(true);
+        DBEdit1->SetEnabled(false);
+        b_Matricula->SetEnabled(false);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::Gravar(db::Query* query)
+{
+    try {
+        query->Post();
+        query->ApplyUpdates();
+        query->CommitUpdates();
+        if (TF_Titulo_Pagar* lista = Lista())
+            lista->TituloGravado(query->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat());
+        query->Edit();
+    } catch (...) {
+        if (query->State() != db::dsEdit && query->State() != db::dsInsert)
+            query->Edit();
+        throw;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject* sender)
+{
+    if (MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString().trimmed().isEmpty()) {
+        ui::MessageDlg(QStringLiteral("Numero do Titulo Precisa Ser Preenchido !"), ui::mtError, ui::mbOKOnly);
+        throw EAbort();
+    }
+    if (MainTable->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->AsString().trimmed().isEmpty()) {
+        ui::MessageDlg(s("Espécie de Título não permitida para o usuário! Por favor, verifique!"), ui::mtError, ui::mbOKOnly);
+        throw EAbort();
+    }
+    if (MainTable->State() == db::dsBrowse)
+        MainTable->Edit();
+    TF_Titulo_Pagar* lista = Lista();
+    if (lista && lista->utiliza_devolucao == 1) {
+        Gravar(MainTable);
+        Close();
+        return;
+    }
+    const double chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat();
+    TF_DetailGrid2::B_GravaClick(sender);
+    if (lista)
+        lista->TituloGravado(chave);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_NovoClick(QObject* sender)
+{
+    GeraCustoTituloPagar();
+    Verifica_Rateio();
+    if (MainTable->State() == db::dsBrowse)
+        MainTable->Edit();
+    TF_DetailGrid2::B_NovoClick(sender);
+    b_parcela->SetEnabled(true);
+    if (B_Novo->Enabled() && RG_Origem->CanFocus())
+        SetActiveControl(RG_Origem);
+    DBEdit20->SetEnabled(true);
+    DBEdit20->SetReadOnly(false);
+    DBEdit20->SetColor(ui::clWindow);
+    b_Empresa->SetEnabled(true);
+    AdrockDBCalcEdit4->SetEnabled(true);
+    DBDateEdit4->SetEnabled(true);
+    edmObservacao->SetEnabled(true);
+    edmObservacaoPagEletronico->SetEnabled(true);
+}
+
+void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
+{
+    const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
+    if (PageControl1->ActivePage() == TabSheet4)
+        reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), chave);
+    if (PageControl1->ActivePage() == TabSheet2)
+        GeraCustoTituloPagar();
+    desabilita_origem_avulso();
+    // The payment history and the favoured party's labels come with their tabs' work.
+}
+
+// The modality screen comes with the payment instructions; the buttons save the title first as
+// that screen will need it stored.
+void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(QObject*)
+{
+    if (!SpeedButton1->Enabled() || (MainTable->State() != db::dsInsert && MainTable->State() != db::dsEdit))
+        return;
+    TF_Titulo_Pagar* lista = Lista();
+    if (lista && lista->utiliza_devolucao == 1) {
+        Gravar(MainTable);
+    } else {
+        Grava();
+        MainTable->Edit();
+    }
+    MainTable->Edit();
+    reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+    reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton2Click(QObject*)
+{
+    TF_Titulo_Pagar* lista = Lista();
+    if (MainTable->State() == db::dsInsert) {
+        if (lista && lista->utiliza_devolucao == 1)
+            Gravar(MainTable);
+        else {
+            Grava();
+            MainTable->Edit();
+        }
+    }
+    reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+    reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton3Click(QObject*)
+{
+    if (!SpeedButton3->Enabled())
+        return;
+    reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+    reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton4Click(QObject*)
+{
+    if (Edit2->CanFocus())
+        SetActiveControl(Edit2);
+    if (!F_PesquisaGlobal5)
+        return;
+    const QVariant id = F_PesquisaGlobal5->Open(
+        s("SELECT %1 ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM QUIRA_GER.TABELA_RATEIO").arg(PrgTag), 1, 2, 1, pgWordSearch, QString());
+    if (id.isNull())
+        return;
+    Edit2->SetText(id.toString());
+    Edit2Exit(Edit2);
+}
+
+void TF_Titulo_Pagar_Detalhe::Edit2Exit(QObject*)
+{
+    const QString texto = Edit2->Text().trimmed();
+    Label44->SetCaption(texto.isEmpty() ? QString()
+                                        : BuscaValor(SqlTable(QStringLiteral("QUIRA_GER.TABELA_RATEIO")), "DESCRICAO",
+                                                     SqlColumn(QStringLiteral("ID_TABELA_RATEIO")), SqlCondition(), texto)
+                                              .toString());
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton5Click(QObject*)
+{
+    db::Field* valor = MainTable->FieldByName(QStringLiteral("VALOR"));
+    const bool mudouValor = MainTable->State() == db::dsEdit && valor->OldValue().toDouble() != valor->AsFloat();
+    const bool salvar = MainTable->State() == db::dsInsert || mudouValor
+                        || (MainTable->State() == db::dsEdit && MainTable->FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull());
+    if (salvar) {
+        TF_Titulo_Pagar* lista = Lista();
+        if (lista && lista->utiliza_devolucao == 1)
+            Gravar(MainTable);
+        else {
+            Grava();
+            MainTable->Edit();
+        }
+    }
+    const QString texto = Edit2->Text().trimmed();
+    if (texto.isEmpty())
+        return;
+    if (ui::MessageDlg(s("Deseja incluir a Distribuição Financeira com base na Tabela ")
+                           + Label44->Caption() + QLatin1Char('?'),
+                       ui::mtConfirmation, ui::mbYesNo, s(".:: Confirmação ::."))
+        != ui::mrYes)
+        return;
+    bool ok = false;
+    const double id = texto.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral("BEGIN quira_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar(:p_id_tabela_rateio, "
+                                   ":p_sequencial_titulo_pagar); COMMIT; END;"));
+    q.ParamByName(QStringLiteral("p_id_tabela_rateio")).SetAsFloat(id);
+    q.ParamByName(QStringLiteral("p_sequencial_titulo_pagar")).SetAsFloat(MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat());
+    q.ExecSQL();
+    reabre(Q_Custo_Titulo_Pagar, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+}
+
+bool TF_Titulo_Pagar_Detalhe::pendente() const
+{
+    return MainTable && MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+}
+
+// The least term between emission and due date: the company's, or the smallest of the
+// commitments of the title's cost shares; true when the title keeps it or need not.
+bool TF_Titulo_Pagar_Detalhe::prazoMinimoRespeitado()
+{
+    auto campo = [this](const char* n) { return MainTable->FieldByName(QString::fromLatin1(n)); };
+    db::Query p;
+    p.SetDatabaseName(DataBaseName);
+    p.SQL().SetText(QStringLiteral("SELECT %1 NVL(DIAS_MINIMO_VENCIMENTO, 0) FROM QUIRA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E").arg(PrgTag));
+    p.ParamByName(QStringLiteral("E")).SetValue(campo("CODIGO_EMPRESA_LOCAL")->Value());
+    p.Open();
+    double minimo = p.IsEmpty() ? 0 : num(p.Fields(0)->Value());
+    const qint64 dias = campo("DATA_EMISSAO")->AsDate().daysTo(campo("DATA_VENCIMENTO")->AsDate());
+    const QVariant empenho = umValor(
+        QStringLiteral("SELECT %1 NVL(MIN(PE.DIAS_MINIMO_VENCIMENTO), -1) FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C JOIN QUIRA_FIN.PARAMETROS P "
+                       "ON P.CODIGO_EMPRESA = (SELECT T.CODIGO_EMPRESA FROM QUIRA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :T) "
+                       "JOIN quira_fin.parametros_empenho PE ON PE.ID_PARAMETRO = P.ID_PARAMETRO AND PE.CODIGO_EMPENHO = C.CODIGO_EMPENHO "
+                       "WHERE C.SEQUENCIAL_TITULO_PAGAR = :T")
+            .arg(PrgTag),
+        {{QStringLiteral("T"), campo("SEQUENCIAL_TITULO_PAGAR")->Value()}});
+    if (num(empenho) >= 0 && !empenho.isNull())
+        minimo = num(empenho);
+    reabre(Q_Conversao, QStringLiteral("CHAVE"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    if (minimo > 0 && dias < qint64(minimo) && Q_Conversao->IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("O prazo de vencimento deve ser maior que %1 dias!").arg(qint64(minimo)), ui::mtInformation, ui::mbOKOnly,
+                       s(".:: Informação ::."));
+        PageControl1->SetActivePage(TabSheet1);
+        if (DBDateEdit2->CanFocus())
+            SetActiveControl(DBDateEdit2);
+        return false;
+    }
+    return true;
+}
+
+void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action)
+{
+    TF_Titulo_Pagar* lista = Lista();
+    const bool devolucao = lista && lista->utiliza_devolucao == 1;
+    // 1. Pending changes. In return-of-goods mode the minimum due period is checked before
+    // anything is written: a refused period keeps the screen open with nothing stored.
+    if (devolucao) {
+        if (pendente()) {
+            if (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+                if (AtivaOuDesativa && !prazoMinimoRespeitado()) {
+                    Action = ui::caNone;
+                    return;
+                }
+                Gravar(MainTable);
+                MainTable->Cancel();
+            }
+        }
+    } else if (!NO_Update && pendente()) {
+        switch (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mtConfirmation, ui::mbYesNoCancel)) {
+        case ui::mrYes: {
+            const double chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat();
+            Grava();
+            if (lista)
+                lista->TituloGravado(chave);
+            break;
+        }
+        case ui::mrNo:
+            Cancela();
+            break;
+        default:
+            Action = ui::caNone;
+            return;
+        }
+    }
+    // 2.
+    if (AtivaOuDesativa) {
+        Verifica_Rateio();
+        if (gerou_parcela == 1 && lista) {
+            lista->Q_TituloPagar->Close();
+            lista->Q_TituloPagar->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+            lista->SelecionaEmpresa(0);
+            lista->CheckBox1->SetChecked(true);
+            lista->CheckBox2->SetChecked(false);
+            lista->CheckBox3->SetChecked(false);
+            lista->ComboBox1->SetItemIndex(0);
+            lista->ComboBox2->SetItemIndex(0);
+            lista->Word_Search->SetText(numero);
+            lista->B_PesquisaClick(lista->B_Pesquisa);
+        }
+        if (!devolucao && pendente() && !prazoMinimoRespeitado()) {
+            Action = ui::caNone;
+            return;
+        }
+    }
+    // 3-5
+    restauraCampos();
+    forms::CancelPendingEdit(MainTable);
+}
+
+void TF_Titulo_Pagar_Detalhe::restauraCampos()
+{
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{
+             DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8,
+             DBEdit9, DBEdit14, DBEdit11, DBEdit16, DBEdit10, dbEdtTaxaBoleto, dbdtDocumento, B_Local, b_Empresa, B_Especie,
+             b_Fornecedor, B_Contrato, b_Matricula, b_indice, b_Banco, DBDateEdit2, DBDateEdit3, DBDateEdit4, edmObservacao,
+             edmObservacaoPagEletronico, DBComboBox1, AdrockDBCalcEdit4, RG_Origem})
+        c->SetEnabled(true);
+}
+
+// Steps of later work.
+void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
+void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
+void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
+void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
+void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio() {}
+void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao() {}
+void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal() {}
+
+} // namespace quira

@@ -1,0 +1,206 @@
+#pragma once
+// The payable-title record screen (TF_Titulo_Pagar_Detalhe, single instance
+// F_Titulo_Pagar_Detalhe): one row of the list's Q_TituloPagar, inserted, changed or shown. It
+// owns no title query: its MainTable is the list's query and its data controls are bound to the
+// list's DS_TituloPagar, so the title's rules are the list's query events. It is created and
+// released by the list (TF_Titulo_Pagar).
+//
+// The satellites of later work (cost shares, instalments, occurrences, attachments, the payment
+// modality screen) and the field behaviour of the document, value and origin tabs hook in at the
+// empty steps named below.
+
+#include "module/forms/C_DetailGrid2.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace quira::ui::grid {
+class TDBGrid;
+} // namespace quira::ui::grid
+
+namespace quira {
+
+class TF_Titulo_Pagar;
+
+class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
+public:
+    explicit TF_Titulo_Pagar_Detalhe(QObject* owner, const QString& name = QStringLiteral("F_Titulo_Pagar_Detalhe"));
+    ~TF_Titulo_Pagar_Detalhe() override;
+
+    // --- public fields ---
+    bool AtivaOuDesativa = true;
+    bool altera_distribuicao = false;
+    int plano_contas_unificado = 0;
+    int gerou_parcela = 0;
+    QString numero;
+
+    // --- header ---
+    ui::TPanel* Panel1 = nullptr;
+    ui::TDBText* DBText1 = nullptr;          // key
+    ui::TDBEdit* DBEdit20 = nullptr;         // company
+    ui::TSpeedButton* b_Empresa = nullptr;
+    ui::TDBText* DBText2 = nullptr;
+    ui::TDBEdit* DBEdit13 = nullptr;         // collecting company
+    ui::TSpeedButton* B_Local = nullptr;
+    ui::TDBText* DBText16 = nullptr;
+    ui::TDBEdit* DBEdit15 = nullptr;         // species
+    ui::TSpeedButton* B_Especie = nullptr;
+    ui::TDBText* DBText3 = nullptr;
+    ui::TDBEdit* DBEdit1 = nullptr;          // number
+    ui::TDBEdit* DBEdit2 = nullptr;          // supplier
+    ui::TSpeedButton* b_Fornecedor = nullptr;
+    ui::TDBText* DBText4 = nullptr;
+    ui::TDBText* DBText25 = nullptr;
+    ui::TDBEdit* DBEdit18 = nullptr;         // contract
+    ui::TSpeedButton* B_Contrato = nullptr;
+    ui::TLabel* Label40 = nullptr;
+    ui::TDBEdit* dbdtDocumento = nullptr;    // document
+    ui::TSpeedButton* b_Matricula = nullptr;
+    ui::TLabel* lblDocumento = nullptr;
+    ui::TDBRadioGroup* RG_Origem = nullptr;
+    ui::TLabel* Label32 = nullptr;
+    ui::TLabel* Label46 = nullptr;
+    ui::TDBText* DBText32 = nullptr;
+
+    // --- tabs ---
+    ui::TPageControl* PageControl1 = nullptr;
+    ui::TTabSheet* TabSheet1 = nullptr;      // "Documento"
+    ui::TTabSheet* TabSheet2 = nullptr;      // "Distribuição Financeira"
+    ui::TTabSheet* tbFavorecido = nullptr;
+    ui::TTabSheet* TabSheet4 = nullptr;      // "Modalidade Pagamento"
+    ui::TTabSheet* TabSheet3 = nullptr;      // "Histórico Pagamento"
+    ui::TTabSheet* TabSheet5 = nullptr;      // "Ocorrências"
+    ui::TTabSheet* tabAnexos = nullptr;
+    ui::TTabSheet* TabSheet6 = nullptr;      // "Nota Entrada"
+    ui::TTabSheet* TabSheet7 = nullptr;      // "Histórico Cancelamento PagFor"
+    ui::TTabSheet* tbs_Conversao = nullptr;
+    ui::TTabSheet* tabTitulosAdiantamento = nullptr;
+    ui::TTabSheet* tbHistoricoCancelamentoBaixa = nullptr;
+    ui::TTabSheet* tbsHistoricoAprovacao = nullptr;
+
+    // "Documento"
+    ui::TLabel* Label6 = nullptr;
+    ui::TDBDateEdit* DBDateEdit1 = nullptr;  // emission
+    ui::TDBDateEdit* DBDateEdit2 = nullptr;  // agreed due date
+    ui::TDBDateEdit* DBDateEdit3 = nullptr;  // due date
+    ui::TDBEdit* DBEdit7 = nullptr;          // value
+    ui::TDBEdit* DBEdit4 = nullptr;          // currency
+    ui::TSpeedButton* b_indice = nullptr;
+    ui::TDBText* DBText5 = nullptr;
+    ui::TDBEdit* DBEdit8 = nullptr;          // fine
+    ui::TDBEdit* dbMultaPerc = nullptr;
+    ui::TDBEdit* DBEdit9 = nullptr;          // daily interest
+    ui::TDBEdit* dbMoraPerc = nullptr;
+    ui::TDBEdit* DBEdit12 = nullptr;         // fixed interest
+    ui::TDBCalcEdit* AdrockDBCalcEdit4 = nullptr;   // discount
+    ui::TDBComboBox* DBComboBox1 = nullptr;  // "%" or "$"
+    ui::TDBDateEdit* DBDateEdit4 = nullptr;  // discount limit
+    ui::TDBEdit* DBEdit16 = nullptr;         // daily discount
+    ui::TDBEdit* DBEdit14 = nullptr;         // expenses
+    ui::TDBEdit* DBEdit11 = nullptr;         // bank number
+    ui::TDBEdit* DBEdit10 = nullptr;         // bearer bank
+    ui::TSpeedButton* b_Banco = nullptr;
+    ui::TDBText* DBText6 = nullptr;
+    ui::TDBEdit* dbEdtTaxaBoleto = nullptr;
+    ui::TPageControl* pgcObservacao = nullptr;
+    ui::TTabSheet* tbsObservacao = nullptr;
+    ui::TTabSheet* tbsObservacaoPagEletronico = nullptr;
+    ui::TDBMemo* edmObservacao = nullptr;
+    ui::TDBMemo* edmObservacaoPagEletronico = nullptr;
+    ui::TPanel* pnlFechamentoCambio = nullptr;
+    ui::TDBDateEdit* cxDBDateEdit1 = nullptr;
+    ui::TDBEdit* DBEdit3 = nullptr;
+
+    // "Distribuição Financeira"
+    db::Query* Q_Custo_Titulo_Pagar = nullptr;
+    db::DataSource* DS_Custo_Titulo_Pagar = nullptr;
+    db::Query* Q_Total_Custo = nullptr;
+    ui::grid::TDBGrid* DBGrid2 = nullptr;
+    ui::TSpeedButton* b_adiciona = nullptr;
+    ui::TSpeedButton* b_modifica = nullptr;
+    ui::TSpeedButton* b_exclui = nullptr;
+    ui::TPanel* Panel12 = nullptr;
+    ui::TEdit* Edit2 = nullptr;
+    ui::TSpeedButton* SpeedButton4 = nullptr;
+    ui::TSpeedButton* SpeedButton5 = nullptr;
+    ui::TLabel* Label44 = nullptr;
+
+    // "Modalidade Pagamento"
+    db::Query* Q_Titulo_Modalidade = nullptr;
+    db::DataSource* DS_Titulo_Modalidade = nullptr;
+    db::Query* Q_Total_Modalidade = nullptr;
+    ui::grid::TDBGrid* DBGrid3 = nullptr;
+    ui::TSpeedButton* SpeedButton1 = nullptr;
+    ui::TSpeedButton* SpeedButton2 = nullptr;
+    ui::TSpeedButton* SpeedButton3 = nullptr;
+
+    // "Ocorrências", "Anexos"
+    ui::TSpeedButton* b_add_ocorrencia = nullptr;
+    ui::TSpeedButton* b_del_ocorrencia = nullptr;
+    ui::grid::TDBGrid* cxGridAnexos = nullptr;
+
+    // histories
+    db::Query* Q_Baixa = nullptr;
+    db::Query* Q_Total = nullptr;
+    db::Query* Q_HistoricoCancelamentoPagFor = nullptr;
+    db::DataSource* DS_HistoricoCancelamentoPagFor = nullptr;
+    ui::grid::TDBGrid* DBGrid6 = nullptr;
+    db::Query* Q_HistoricoCancelamento = nullptr;
+    db::DataSource* DS_HistoricoCancelamento = nullptr;
+    db::Query* Q_HistoricoAprovacao = nullptr;
+    db::DataSource* DS_HistoricoAprovacao = nullptr;
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_Conversao = nullptr;
+
+    // tool bar
+    ui::TToolButton* ToolButton1 = nullptr;
+    ui::TSpeedButton* b_parcela = nullptr;
+
+    // --- handlers ---
+    void FormCreate(QObject* sender) override;
+    void FormShow(QObject* sender) override;
+    void FormClose(QObject* sender, ui::TCloseAction& Action) override;
+    void B_GravaClick(QObject* sender) override;
+    void B_NovoClick(QObject* sender) override;
+    void AtivaDesativaControle();
+    // Posts `query`, applies and commits its cache and puts it back into edit, outside any
+    // transaction (the return-of-goods save).
+    void Gravar(db::Query* query);
+    void PageControl1Change(QObject* sender);
+    void SpeedButton1Click(QObject* sender);
+    void SpeedButton2Click(QObject* sender);
+    void SpeedButton3Click(QObject* sender);
+    void SpeedButton4Click(QObject* sender);
+    void SpeedButton5Click(QObject* sender);
+    void Edit2Exit(QObject* sender);
+
+    // --- steps of later work (empty until their screens exist) ---
+    void GeraCustoTituloPagar();
+    void Verifica_Rateio();
+    void desabilita_origem_avulso();
+    void habilita_origem_previsao();
+    void AjustaFechamentoCambio();
+    void AjustaDataEmissao();
+    void SugereEmpresaLocal();
+
+    // The list whose query the screen edits.
+    TF_Titulo_Pagar* Lista() const;
+
+    // The origin items of RG_Origem by value ("M", "T", ...); -1 when not listed.
+    int IndiceOrigem(const QString& origem) const;
+
+private:
+    void buildControls();
+    void habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado);
+    bool pendente() const;
+    bool prazoMinimoRespeitado();
+    void restauraCampos();
+    void reabreDetalhes();
+    QStringList origens_;
+};
+
+extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;
+
+} // namespace quira
