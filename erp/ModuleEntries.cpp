@@ -49,6 +49,47 @@ void openProcessReturn(HostSession& session, const ModuleEntry&, QWidget* parent
     }
 }
 
+// A screen of the module's own, through its door: shown modally and freed afterwards.
+void openModuleScreen(HostSession& session, const char* screen, QWidget* parent)
+{
+    auto door = session.entryAs<ModuleScreenDoor>(ModuleScreenDoorName);
+    if (!door)
+        return;
+    try {
+        door(screen, true);
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
+}
+
+// A job of the module's own, through its door, with the command's arguments and output.
+int runModuleJob(HostSession& session, const char* job, const QStringList& arguments, QTextStream& out)
+{
+    auto door = session.entryAs<ModuleJobDoor>(ModuleJobDoorName);
+    if (!door) {
+        out << "the module library has no door to its jobs" << Qt::endl;
+        return 2;
+    }
+    QList<QByteArray> texts;
+    for (const QString& a : arguments)
+        texts << a.toUtf8();
+    std::vector<const char*> argv;
+    for (const QByteArray& t : texts)
+        argv.push_back(t.constData());
+    const int rc = door(job, int(argv.size()), argv.data(), &out);
+    out.flush();
+    return rc < 0 ? 2 : rc;
+}
+
+void openTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openModuleScreen(session, "TF_Titulo_Pagar", parent);
+}
+int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "titulos-pagar", arguments, out);
+}
+
 constexpr const char* Receber = "Financeiro/Contas a Receber";
 constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
@@ -65,6 +106,9 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Receber, "Imprimir duplicatas (Gruvandale)", "ex_impressao_duplicata_gruvandale", nullptr, nullptr, nullptr, nullptr},
         {Receber, "Imprimir duplicatas (Pelquinza)", "ex_impressao_duplicata_pelquinza", nullptr, nullptr, nullptr, nullptr},
         {Pagar, "Impressão de cheques", "ex_impressao_cheque_ferlamo", openScreenExport, nullptr, nullptr, nullptr},
+        {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
+         "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "
+         "Abertos, Liquidados, Vencidos and PagFor (default: Abertos) to the PDF (exit 0, or 2 with the cause)"},
         {Cobranca, "Imprimir boletos - Banco do Brasil", "ex_imprime_boletos_nota_saida_banco_do_brasil", nullptr, nullptr, nullptr,
          nullptr},
         {Cobranca, "Imprimir boletos - Bradesco", "ex_imprime_boletos_nota_saida_bradesco", nullptr, nullptr, nullptr, nullptr},

@@ -876,6 +876,10 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::Dataset& ds)
         campo(nome)->SetDisplayFormat(campo("VALOR")->DisplayFormat());
 
     campo("DATA_EMISSAO")->SetAsDateTime(QDateTime(Clock::today(), QTime(0, 0)));
+    // The state the database gives a new title, so that the edit after a direct save starts
+    // from what is stored.
+    campo("SITUACAO_APROVACAO")->SetAsString(QStringLiteral("N"));
+    campo("SITUACAO")->SetAsString(TextoSituacaoAprovacao(QStringLiteral("N")));
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforePost(db::Dataset& ds)
@@ -1155,7 +1159,6 @@ void TF_Titulo_Pagar::B_NovoClick(QObject* sender)
     detalhe_->b_parcela->SetEnabled(true);
     chaveGravada_ = 0;
     detalhe_->NovoRegistro(Q_TituloPagar);
-    depoisDoDetalhe();
 }
 
 void TF_Titulo_Pagar::B_AlteraClick(QObject* sender)
@@ -1173,7 +1176,6 @@ void TF_Titulo_Pagar::B_AlteraClick(QObject* sender)
         detalhe_->AtivaOuDesativa = false;
         detalhe_->ShowModal();
     }
-    depoisDoDetalhe();
     detalhe_->Q_Total->Close();
     detalhe_->Q_Total->ParamByName(QStringLiteral("Chave")).SetValue(Q_TituloPagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
     detalhe_->Q_Total->Open();
@@ -1192,7 +1194,7 @@ void TF_Titulo_Pagar::B_ExcluiClick(QObject* sender)
 // After the record screen closes: the key of the title it stored, and in return-of-goods mode
 // the list re-opened on that title alone, so that the opener's current row is the stored title
 // (or none when the insert was abandoned).
-void TF_Titulo_Pagar::depoisDoDetalhe()
+void TF_Titulo_Pagar::ReabreNoTituloGravado()
 {
     if (utiliza_devolucao == 0)
         return;
@@ -1253,8 +1255,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar::MontaListagem()
     double x = 90;
     for (const auto& c : caixas) {
         cabecalho->addLabel(QStringLiteral("ppCheck%1").arg(QString::fromLatin1(c.nome)),
-                            (c.caixa->Checked() ? QStringLiteral("[X] ") : QStringLiteral("[  ] ")) + QString::fromLatin1(c.nome), x, 24, 90, 14);
-        x += 95;
+                            (c.caixa->Checked() ? QStringLiteral("[X] ") : QStringLiteral("[  ] ")) + QString::fromLatin1(c.nome), x, 24, 100, 14);
+        x += 105;
     }
     cabecalho->addLabel(QStringLiteral("ppLabelEmpresa"), QStringLiteral("Empresa: ") + Combo_Empresa->Text(), 90, 40, 450, 14);
 

@@ -129,6 +129,9 @@ public:
     double ChaveTituloGravado() const { return chaveGravada_; }
     // The record screen tells the list the key of the title it stored.
     void TituloGravado(double chave) { chaveGravada_ = chave; }
+    // Return-of-goods mode, after the record screen closed: the list holds the stored title
+    // alone, or no row when none was stored.
+    void ReabreNoTituloGravado();
 
     // The listing of the four state boxes over the list's rows (what B_Print previews).
     std::unique_ptr<report::Report> MontaListagem();
@@ -138,7 +141,6 @@ private:
     void buildQuery();
     void preencheOperadores();
     void abreRegistroEditado(bool edicao);
-    void depoisDoDetalhe();
     void parametrosDeEstado();
     void aplicaPesquisa();
 

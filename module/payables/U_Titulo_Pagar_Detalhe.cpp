@@ -76,8 +76,8 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
 {
     // The tool bar of the base plus the divider and the instalments button; their left edges
     // are fixed so that origin T can close the gap of "&Novo".
-    ToolButton1 = new ui::TToolButton(ToolBar1, QStringLiteral("ToolButton1"));
-    ToolButton1->SetStyle(ui::tbsSeparator);
+    ToolBar1->SetButtonWidth(76);
+    ToolButton1 = forms::AddToolBarDivider(ToolBar1, QStringLiteral("ToolButton1"));
     b_parcela = forms::AddToolBarButton(ToolBar1, QStringLiteral("b_parcela"), QStringLiteral("G&erar Parcelas"),
                                         QStringLiteral("Gera as parcelas do Título"));
 
@@ -101,6 +101,12 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
         auto* b = new ui::TSpeedButton(pai, QString::fromLatin1(nome));
         b->SetCaption(QStringLiteral("..."));
         b->SetBounds(x, y, 22, 22);
+        return b;
+    };
+    auto botaoAba = [](QWidget* pai, const char* nome, const QString& caption, int x) {
+        auto* b = new ui::TSpeedButton(pai, QString::fromLatin1(nome));
+        b->SetCaption(caption);
+        b->SetBounds(x, 2, 86, 24);
         return b;
     };
     auto data = [&](QWidget* pai, const char* nome, const char* campo, int x, int y) {
@@ -248,12 +254,9 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     SpeedButton5->SetCaption(QStringLiteral("Aplicar"));
     SpeedButton5->SetBounds(400, 4, 70, 26);
     SpeedButton5->OnClick = [this](QObject* o) { SpeedButton5Click(o); };
-    b_adiciona = forms::AddToolBarButton(nullptr, QStringLiteral("b_adiciona"), QStringLiteral("A&diciona"), {});
-    b_adiciona->setParent(TabSheet2);
-    b_modifica = forms::AddToolBarButton(nullptr, QStringLiteral("b_modifica"), QStringLiteral("&Modifica"), {});
-    b_modifica->setParent(TabSheet2);
-    b_exclui = forms::AddToolBarButton(nullptr, QStringLiteral("b_exclui"), QStringLiteral("&Exclui"), {});
-    b_exclui->setParent(TabSheet2);
+    b_adiciona = botaoAba(TabSheet2, "b_adiciona", QStringLiteral("A&diciona"), 90);
+    b_modifica = botaoAba(TabSheet2, "b_modifica", QStringLiteral("&Modifica"), 180);
+    b_exclui = botaoAba(TabSheet2, "b_exclui", QStringLiteral("&Exclui"), 270);
     DBGrid2 = new ui::grid::TDBGrid(TabSheet2, QStringLiteral("DBGrid2"));
     DBGrid2->SetAlign(ui::alClient);
     DBGrid2->SetDataSource(DS_Custo_Titulo_Pagar);
@@ -275,14 +278,11 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     Q_Total_Modalidade = consulta(this, "Q_Total_Modalidade",
                                   QStringLiteral("SELECT %1 NVL(SUM(VALOR), 0) TOTAL FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE").arg(PrgTag));
     Q_Total_Modalidade->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
-    SpeedButton1 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton1"), QStringLiteral("Ad&iciona"), {});
-    SpeedButton1->setParent(TabSheet4);
+    SpeedButton1 = botaoAba(TabSheet4, "SpeedButton1", QStringLiteral("Ad&iciona"), 0);
     SpeedButton1->OnClick = [this](QObject* o) { SpeedButton1Click(o); };
-    SpeedButton2 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton2"), QStringLiteral("&Modifica"), {});
-    SpeedButton2->setParent(TabSheet4);
+    SpeedButton2 = botaoAba(TabSheet4, "SpeedButton2", QStringLiteral("&Modifica"), 90);
     SpeedButton2->OnClick = [this](QObject* o) { SpeedButton2Click(o); };
-    SpeedButton3 = forms::AddToolBarButton(nullptr, QStringLiteral("SpeedButton3"), QStringLiteral("Excl&ui"), {});
-    SpeedButton3->setParent(TabSheet4);
+    SpeedButton3 = botaoAba(TabSheet4, "SpeedButton3", QStringLiteral("Excl&ui"), 180);
     SpeedButton3->OnClick = [this](QObject* o) { SpeedButton3Click(o); };
     DBGrid3 = new ui::grid::TDBGrid(TabSheet4, QStringLiteral("DBGrid3"));
     DBGrid3->SetAlign(ui::alClient);
@@ -293,10 +293,8 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
             SpeedButton2Click(SpeedButton2);
     };
 
-    b_add_ocorrencia = forms::AddToolBarButton(nullptr, QStringLiteral("b_add_ocorrencia"), QStringLiteral("Adiciona"), {});
-    b_add_ocorrencia->setParent(TabSheet5);
-    b_del_ocorrencia = forms::AddToolBarButton(nullptr, QStringLiteral("b_del_ocorrencia"), QStringLiteral("Exclui"), {});
-    b_del_ocorrencia->setParent(TabSheet5);
+    b_add_ocorrencia = botaoAba(TabSheet5, "b_add_ocorrencia", QStringLiteral("Adiciona"), 270);
+    b_del_ocorrencia = botaoAba(TabSheet5, "b_del_ocorrencia", QStringLiteral("Exclui"), 0);
     cxGridAnexos = new ui::grid::TDBGrid(tabAnexos, QStringLiteral("cxGridAnexos"));
     cxGridAnexos->SetAlign(ui::alClient);
 
@@ -957,6 +955,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action)
     // 3-5
     restauraCampos();
     forms::CancelPendingEdit(MainTable);
+    if (devolucao)
+        lista->ReabreNoTituloGravado();
 }
 
 void TF_Titulo_Pagar_Detalhe::restauraCampos()

@@ -1,0 +1,525 @@
+// The payable-title list and record screens on a small fixture of six titles (A to F) with the
+// server and workstation dates pinned at 17/12/2026: the state table, the search, the rules of
+// the title row, the record screen's modes and close, and the opener's path.
+
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+#include "database/Database.h"
+#include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/grid/DBGrid.h"
+#include "platform/ui/grid/GridRow.h"
+#include "platform/db/sqlite/ServerRoutines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace quira::test {
+namespace {
+
+using db::sqlite::SqliteConnection;
+
+const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 0));
+
+const char* Fixture = R"SQL(
+INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Quira Alimentos', 1);
+INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (2, 'Quira Filial', 1);
+INSERT INTO QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) VALUES ('QUIRA', 1);
+INSERT INTO QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) VALUES ('QUIRA', 2);
+INSERT INTO QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) VALUES ('CAIXA', 1);
+INSERT INTO QUIRA.CONFIG_QUIRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, APROVACAO_PAGAMENTO, RECIBO_TITULO_PAGAR) VALUES (1, 2, 1, 1);
+INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR) VALUES (1, 'Maria', 'QUIRA', 1);
+INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR) VALUES (2, 'Carlos', 'CAIXA', 0);
+INSERT INTO QUIRA_FIN.PARAMETROS (CODIGO_EMPRESA, ALTERA_TITULO_PAGAR, DIAS_VENCIMENTO_FUTURO_PAGAR) VALUES (1, 0, 30);
+INSERT INTO QUIRA_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N) VALUES ('p$dias_emissao_titulo_avulso', 5);
+INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (1, 'DUP', 'Duplicata');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (2, 'TIT', 'Título');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO_USUARIO, ID_ESPECIE_TITULO, USUARIO) VALUES (1, 2, 'QUIRA');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO_USUARIO, ID_ESPECIE_TITULO, USUARIO) VALUES (2, 1, 'QUIRA');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO_USUARIO, ID_ESPECIE_TITULO, USUARIO) VALUES (3, 2, 'CAIXA');
+INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (101, 'Aços Paulista Ltda');
+INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (102, 'Cordeiro S.A.');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú');
+INSERT INTO QUIRA_FIN.AGENCIA (CODIGO_BANCO, CODIGO_AGENCIA) VALUES (341, 1234);
+INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, CODIGO_BANCO, CODIGO_AGENCIA, NUMERO_CONTA) VALUES (1, 1, 341, 1234, '123');
+INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO) VALUES (1, 1, 1, TO_DATE('22/12/2026', 'DD/MM/YYYY'));
+)SQL";
+
+struct Titulo {
+    int chave;
+    const char* numero;
+    const char* vencimento;
+    double valor;
+    const char* baixa;
+    const char* usuario;
+};
+// A (open, overdue), B (due today), C, D (settled), E (settled), F (in a batch not returned).
+const Titulo Titulos[] = {
+    {1, "AB-1", "16/12/2026", 100.00, nullptr, "QUIRA"},   {2, "ab-2", "17/12/2026", 250.00, nullptr, "QUIRA"},
+    {3, "XAB", "20/12/2026", 99.99, nullptr, "CAIXA"},     {4, "D-4", "15/12/2026", 1000.00, "10/12/2026", "QUIRA"},
+    {5, "E-5", "18/12/2026", 80.00, "10/12/2026", "QUIRA"}, {6, "F-6", "22/12/2026", 1500.00, nullptr, "QUIRA"},
+};
+
+class PagarTest : public ui::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        database::registerPackages();
+        Clock::setFixed(Agora);
+        path_ = makeTempDir() + QStringLiteral("/pagar.db");
+        conexao_ = database::openDatabase(path_);
+        conexao_->executeScript(QString::fromUtf8(Fixture));
+        for (const Titulo& t : Titulos) {
+            conexao_->execute(
+                QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, "
+                               "NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, "
+                               "VALOR, ORIGEM, USUARIO_CRIACAO, DATA_BAIXA, VALOR_PAGO) VALUES (:k, 1, 1, 101, :n, 2, 1, TO_DATE('01/12/2026', "
+                               "'DD/MM/YYYY'), TO_DATE(:v, 'DD/MM/YYYY'), TO_DATE(:v, 'DD/MM/YYYY'), :valor, 'D', :u, TO_DATE(:b, 'DD/MM/YYYY'), "
+                               "CASE WHEN :b IS NULL THEN NULL ELSE :valor END)"),
+                {{QStringLiteral("k"), db::Value::integer(t.chave)},
+                 {QStringLiteral("n"), db::Value::text(QString::fromLatin1(t.numero))},
+                 {QStringLiteral("v"), db::Value::text(QString::fromLatin1(t.vencimento))},
+                 {QStringLiteral("valor"), db::Value::real(t.valor)},
+                 {QStringLiteral("u"), db::Value::text(QString::fromLatin1(t.usuario))},
+                 {QStringLiteral("b"), t.baixa ? db::Value::text(QString::fromLatin1(t.baixa)) : db::Value::null()}});
+        }
+        conexao_->execute(QStringLiteral("INSERT INTO QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                                         "SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 1, 6, 1500)"));
+        conecta(QStringLiteral("QUIRA"));
+        ui::Application().OnException = [this](QObject*, const std::exception& e) {
+            const auto* known = dynamic_cast<const Exception*>(&e);
+            erros << (known ? known->message() : QString::fromUtf8(e.what()));
+        };
+    }
+    void TearDown() override
+    {
+        ui::Application().OnException = nullptr;
+        if (lista)
+            lista->Free();
+        lista = nullptr;
+        base_.reset();
+        sessao_.reset();
+        conexao_.reset();
+        Clock::reset();
+        UiTest::TearDown();
+    }
+
+    void conecta(const QString& usuario)
+    {
+        base_.reset();
+        db::sqlite::OpenOptions o;
+        o.user = usuario;
+        sessao_ = database::openDatabase(path_, o);
+        sessao_->setServerClock([] { return Agora; });
+        base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        base_->Attach(sessao_.get());
+    }
+
+    TF_Titulo_Pagar* mostra()
+    {
+        lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+        lista->Show();
+        return lista;
+    }
+
+    // The fixture's titles are named by their keys: 1 is A ... 6 is F.
+    static QString letra(db::Query* q)
+    {
+        return QString(QChar(u'A' + q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsInteger() - 1));
+    }
+    QStringList numeros()
+    {
+        QStringList n;
+        db::Query* q = lista->Q_TituloPagar;
+        if (!q->Active())
+            return {QStringLiteral("<fechada>")};
+        for (q->First(); !q->Eof(); q->Next())
+            n << letra(q);
+        n.sort();
+        return n;
+    }
+    void estados(bool a, bool l, bool v)
+    {
+        lista->CheckBox4->SetChecked(false);
+        lista->CheckBox1->SetChecked(a);
+        lista->CheckBox2->SetChecked(l);
+        lista->CheckBox3->SetChecked(v);
+        lista->B_PesquisaClick(nullptr);
+    }
+    QVariant valor(const QString& sql) { return sessao_->queryValue(sql).isNull() ? QVariant() : QVariant(db::sqlite::textArgument(sessao_->queryValue(sql))); }
+
+    ui::TScopedDialogs dialogos;
+    TF_Titulo_Pagar* lista = nullptr;
+    QStringList erros;
+    QString path_;
+    std::unique_ptr<SqliteConnection> conexao_;
+    std::unique_ptr<SqliteConnection> sessao_;
+    std::unique_ptr<db::Database> base_;
+};
+
+TEST_F(PagarTest, StateTableLists)
+{
+    mostra();
+    EXPECT_EQ(numeros(), (QStringList{"B", "C", "F"}));   // defaults: Abertos only
+    EXPECT_EQ(lista->Combo_Empresa->Text(), QStringLiteral("<Todas>"));
+    const struct {
+        bool a, l, v;
+        QStringList esperados;
+    } casos[] = {
+        {true, false, false, {"B", "C", "F"}},          {true, true, false, {"B", "C", "D", "E", "F"}},
+        {true, false, true, {"A", "B", "C", "F"}},      {false, true, false, {"D", "E"}},
+        {false, true, true, {"A", "D"}},                {false, false, true, {"A"}},
+        {true, true, true, {"A", "B", "C", "D", "E", "F"}}, {false, false, false, {"A", "B", "C", "D", "E", "F"}},
+    };
+    for (const auto& c : casos) {
+        estados(c.a, c.l, c.v);
+        EXPECT_EQ(numeros(), c.esperados) << c.a << c.l << c.v;
+    }
+    // "PagFor" ticks Abertos and Vencidos and lists the title in a batch not yet returned;
+    // ticking Liquidados clears it.
+    lista->CheckBox1->SetChecked(false);
+    lista->CheckBox4->SetChecked(true);
+    lista->CheckBox4Click(nullptr);
+    EXPECT_TRUE(lista->CheckBox1->Checked());
+    EXPECT_TRUE(lista->CheckBox3->Checked());
+    lista->B_PesquisaClick(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"F"}));
+    lista->CheckBox2->SetChecked(true);
+    lista->CheckBox2Click(nullptr);
+    EXPECT_FALSE(lista->CheckBox4->Checked());
+}
+
+TEST_F(PagarTest, RowColoursFollowTheWorkstationDate)
+{
+    mostra();
+    estados(true, true, true);
+    QMap<QString, ui::TColor> cores;
+    db::Query* q = lista->Q_TituloPagar;
+    int linha = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++linha) {
+        ui::grid::GridCellDraw cell{ui::grid::GridRow(q, linha, q->CurrentIndex()), lista->DBGrid1->Columns()[0], false, false,
+                                    ui::clWindow, ui::clWindowText, QFont(), QPixmap(), QPoint()};
+        lista->DBGrid1DrawColumnCell(cell);
+        cores[letra(q)] = cell.TextColor;
+    }
+    EXPECT_EQ(cores["A"], ui::clRed);
+    for (const char* azul : {"B", "C", "F"})
+        EXPECT_EQ(cores[azul], ui::clBlue) << azul;
+    for (const char* normal : {"D", "E"})
+        EXPECT_EQ(cores[normal], ui::clWindowText) << normal;
+}
+
+TEST_F(PagarTest, CaixaSeesOnlyItsOwnTitles)
+{
+    conecta(QStringLiteral("CAIXA"));
+    mostra();
+    estados(true, true, true);
+    EXPECT_EQ(numeros(), (QStringList{"C"}));
+}
+
+TEST_F(PagarTest, SearchByValueNumberAndConversionError)
+{
+    mostra();
+    lista->CheckBox1->SetChecked(true);
+    lista->CheckBox2->SetChecked(true);
+    lista->CheckBox3->SetChecked(true);
+    lista->ComboBox1->SetItemIndex(9);
+    lista->ComboBox1Change(nullptr);
+    lista->ComboBox2->SetItemIndex(lista->ComboBox2->Items().indexOf(QStringLiteral("<=")));
+    lista->Word_Search->SetText(QStringLiteral("100"));
+    lista->B_PesquisaClick(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"A", "C", "E"}));
+    lista->SelecionaEmpresa(1);
+    lista->Combo_EmpresaCloseUp(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"A", "C", "E"}));
+    EXPECT_TRUE(lista->Q_TituloPagar->SQL().Text().contains(QStringLiteral("T.VALOR <= :VALOR")));
+
+    lista->SelecionaEmpresa(0);
+    lista->ComboBox1->SetItemIndex(0);
+    lista->ComboBox1Change(nullptr);
+    lista->ComboBox2->SetItemIndex(lista->ComboBox2->Items().indexOf(QStringLiteral("Iniciado")));
+    lista->Word_Search->SetText(QStringLiteral("ab"));
+    lista->B_PesquisaClick(nullptr);
+    ASSERT_EQ(lista->Q_TituloPagar->RecordCount(), 1);
+    EXPECT_EQ(lista->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("AB-1"));
+
+    lista->ComboBox1->SetItemIndex(9);
+    lista->ComboBox1Change(nullptr);
+    lista->Word_Search->SetText(QStringLiteral("cem"));
+    EXPECT_THROW(lista->B_PesquisaClick(nullptr), EConvertError);
+    EXPECT_FALSE(lista->Q_TituloPagar->Active());
+}
+
+TEST_F(PagarTest, RulesOfTheTitleRow)
+{
+    mostra();
+    db::Query* q = lista->Q_TituloPagar;
+    // QUIRA's new title: DUP (before TIT), today's emission, the connection's company.
+    q->Insert();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->AsString(), QStringLiteral("DUP"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDate(), QDate(2026, 12, 17));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger(), 1);
+    auto preenche = [q] {
+        q->FieldByName(QStringLiteral("NUMERO_TITULO"))->SetAsString(QStringLiteral("NOVO-1"));
+        q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->SetAsInteger(101);
+        q->FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"))->SetAsString(QStringLiteral("Aços Paulista Ltda"));
+        q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(QDate(2026, 12, 30));
+        q->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(10);
+    };
+    preenche();
+    const struct {
+        const char* caso;
+        std::function<void()> ajuste;
+        QString mensagem;   // empty: accepted
+    } casos[] = {
+        {"discount without date", [q] { q->FieldByName(QStringLiteral("DESCONTO"))->SetAsFloat(10); },
+         QString::fromUtf8("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. Por favor, verifique!")},
+        {"emission 11/12", [q] {
+             q->FieldByName(QStringLiteral("DESCONTO"))->SetAsFloat(0);
+             q->FieldByName(QStringLiteral("DATA_EMISSAO"))->SetAsDate(QDate(2026, 12, 11));
+         },
+         QString::fromUtf8("Data de Emissão não permitida!\n Informe uma data entre 12/12/2026 e 17/12/2026")},
+    };
+    for (const auto& c : casos) {
+        c.ajuste();
+        (*dialogos).ExpectMessage(c.mensagem);
+        EXPECT_THROW(q->Post(), EAbort) << c.caso;
+        EXPECT_EQ(q->State(), db::dsInsert) << c.caso;
+    }
+    q->FieldByName(QStringLiteral("DATA_EMISSAO"))->SetAsDate(QDate(2026, 12, 12));
+    q->FieldByName(QStringLiteral("NUMERO_TITULO_BANCO"))->Clear();
+    q->FieldByName(QStringLiteral("MULTA"))->Clear();
+    q->FieldByName(QStringLiteral("MORA_DIARIA"))->Clear();
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    const double chave = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat();
+    const QString onde = QStringLiteral(" FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = %1").arg(chave);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO") + onde).toString(), QStringLiteral("."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MULTA + MORA_DIARIA") + onde).toString(), QStringLiteral("0"));
+
+    // With share rows, the term from emission to due date is at most 30 days.
+    sessao_->execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, %1, 10)").arg(chave));
+    lista->F_Detalhe()->Q_Custo_Titulo_Pagar->Close();
+    lista->F_Detalhe()->Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(chave);
+    lista->F_Detalhe()->Q_Custo_Titulo_Pagar->Open();
+    q->Edit();
+    q->FieldByName(QStringLiteral("DATA_EMISSAO"))->SetAsDate(QDate(2026, 12, 1));
+    q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(QDate(2026, 12, 31));
+    q->Post();
+    q->Edit();
+    q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(QDate(2027, 1, 1));
+    (*dialogos).ExpectMessage(QStringLiteral("Data vencimento maior que 30 dias!"));
+    EXPECT_THROW(q->Post(), EAbort);
+    q->Cancel();
+    q->CancelUpdates();
+
+    // Qualifying occurrences of 100 and 50 make the rebate 150.
+    sessao_->executeScript(QStringLiteral(
+        "INSERT INTO QUIRA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, TIPO_MODIFICACAO, "
+        "ATUALIZA_TITULO) VALUES (1, 'Abatimento', 'N', 'A', 'A', 1);\n"
+        "INSERT INTO QUIRA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR, ID_OCORRENCIA_PAGAR, COMPLEMENTO) VALUES (1, 3, 1, '100');\n"
+        "INSERT INTO QUIRA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR, ID_OCORRENCIA_PAGAR, COMPLEMENTO) VALUES (2, 3, 1, '50');\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A', CODIGO_FAVORECIDO = 102 WHERE SEQUENCIAL_TITULO_PAGAR = 1;\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'V', CODIGO_FAVORECIDO = 102 WHERE SEQUENCIAL_TITULO_PAGAR = 2;\n"));
+    lista->F_Detalhe()->Q_Custo_Titulo_Pagar->Close();
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3));
+    q->Edit();
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(valor(QStringLiteral("SELECT ABATIMENTO FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), QStringLiteral("150"));
+
+    // Removing the favoured party of an approved title is refused; of a visaed one allowed.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    q->Edit();
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO"))->Clear();
+    (*dialogos).ExpectMessageContaining(QStringLiteral("O Favorecido não pode ser alterado com o Título Aprovado"));
+    EXPECT_THROW(q->Post(), EAbort);
+    q->Cancel();
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    q->Edit();
+    q->FieldByName(QStringLiteral("CODIGO_FAVORECIDO"))->Clear();
+    EXPECT_NO_THROW(q->Post());
+    q->CancelUpdates();
+
+    // Deletes: origin M refused; origin D with a rejection while APROVACAO_PAGAMENTO is 1.
+    sessao_->executeScript(QStringLiteral(
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'M' WHERE SEQUENCIAL_TITULO_PAGAR = 5;\n"
+        "INSERT INTO QUIRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO) VALUES (1, 6, 'R');\n"));
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 5));
+    (*dialogos).ExpectMessageContaining(QStringLiteral("Só é permitido excluir Títulos de Origem Notas de Entrada"));
+    EXPECT_THROW(q->Delete(), EAbort);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 6));
+    (*dialogos).ExpectMessage(QString::fromUtf8("Atenção! Não é permitido excluir um título reprovado!"));
+    EXPECT_THROW(q->Delete(), EAbort);
+}
+
+TEST_F(PagarTest, RecordScreenModesAndClose)
+{
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    estados(true, true, true);
+    db::Query* q = lista->Q_TituloPagar;
+    // An approved title of a company that does not let approved titles change opens for
+    // viewing, and closing it writes nothing.
+    sessao_->executeScript(QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO) "
+                                          "VALUES (1, 3, 'A');\nUPDATE QUIRA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = 3;\n"));
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3));
+    bool vistos = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        vistos = true;
+        EXPECT_EQ(q->State(), db::dsBrowse);
+        EXPECT_FALSE(d->DBEdit7->Enabled());
+        EXPECT_FALSE(d->B_Novo->Enabled());
+        EXPECT_TRUE(d->b_parcela->Enabled());
+        EXPECT_TRUE(d->DBEdit13->Enabled() == false);
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(vistos);
+    EXPECT_FALSE(d->AtivaOuDesativa);
+    EXPECT_FALSE(q->UpdatesPending());
+
+    // Change of an open title: edit; the close question: Cancel stays, No drops, Yes saves.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    int rodada = 0;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        EXPECT_EQ(q->State(), db::dsEdit);
+        EXPECT_FALSE(d->DBEdit7->Enabled());   // the list is showing: the value is kept
+        q->FieldByName(QStringLiteral("OBSERVACAO"))->SetAsString(QStringLiteral("alterada"));
+        (*dialogos).ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrCancel);
+        form.Close();
+        EXPECT_TRUE(form.isVisible() || form.ModalResult() == 0) << "Cancel keeps the screen open";
+        (*dialogos).ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), rodada == 0 ? ui::mrNo : ui::mrYes);
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT OBSERVACAO FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 2")).isNull());
+    rodada = 1;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(valor(QStringLiteral("SELECT OBSERVACAO FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 2")).toString(), QStringLiteral("alterada"));
+
+    // Origin T: no "&Novo", the tool bar closes the gap.
+    sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'T' WHERE SEQUENCIAL_TITULO_PAGAR = 2"));
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        EXPECT_FALSE(d->B_Novo->Visible());
+        EXPECT_EQ(d->B_Grava->Left(), 0);
+        EXPECT_EQ(d->B_Sair->Left(), 76);
+        EXPECT_EQ(d->ToolButton1->Left(), 152);
+        EXPECT_EQ(d->b_parcela->Left(), 160);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+}
+
+// The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
+// set the return's fields, insert and show the record screen, read the key afterwards.
+TEST_F(PagarTest, OpenerPathKeepsTheStoredTitleOrNone)
+{
+    auto abre = [this] {
+        if (lista)
+            lista->Free();
+        lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+        F_Titulo_Pagar = lista;
+        lista->AbreParaInclusao();
+        lista->utiliza_devolucao = 1;
+        lista->v_EmpresaDevolucao = 1;
+        lista->v_ClienteDevolucao = 101;
+        lista->v_ValorDevolucao = 55.5;
+        lista->F_Detalhe()->AtivaOuDesativa = true;
+        lista->F_Detalhe()->b_parcela->SetEnabled(false);
+        lista->Q_TituloPagar->Insert();
+    };
+    // Saved: the current row is the stored title.
+    abre();
+    ui::Application().SetModalDriver([&](ui::TForm&) {
+        lista->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO"))->SetAsString(QStringLiteral("DEV-1"));
+        lista->Q_TituloPagar->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(QDate(2026, 12, 28));
+        lista->F_Detalhe()->B_GravaClick(nullptr);
+    });
+    lista->F_Detalhe()->ShowModal();
+    const double chave = lista->ChaveTituloGravado();
+    EXPECT_GT(chave, 0);
+    // The list keeps its key after the record screen closes: the opener reads the stored title.
+    EXPECT_EQ(lista->Q_TituloPagar->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat(), chave);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = 'DEV-1'")).toString(), QStringLiteral("55.5"));
+
+    // Abandoned: nothing stored, no row, key 0.
+    abre();
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        (*dialogos).ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        form.Close();
+    });
+    lista->F_Detalhe()->ShowModal();
+    EXPECT_EQ(lista->ChaveTituloGravado(), 0);
+    EXPECT_TRUE(lista->Q_TituloPagar->IsEmpty());
+
+    // Below the minimum due period: refused before anything is written.
+    sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 10 WHERE CODIGO_EMPRESA = 1"));
+    abre();
+    const QVariant antes = valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR"));
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        lista->Q_TituloPagar->FieldByName(QStringLiteral("NUMERO_TITULO"))->SetAsString(QStringLiteral("DEV-2"));
+        lista->Q_TituloPagar->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDate(QDate(2026, 12, 20));
+        (*dialogos).ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrYes);
+        (*dialogos).ExpectMessage(QStringLiteral("O prazo de vencimento deve ser maior que 10 dias!"));
+        form.Close();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR")), antes);
+        (*dialogos).ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        form.Close();
+    });
+    lista->F_Detalhe()->ShowModal();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR")), antes);
+}
+
+TEST_F(PagarTest, LongRemarkOfAnotherProcessSurvivesASave)
+{
+    const QString longa = QString(300, u'x');
+    sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET OBSERVACAO = :o WHERE SEQUENCIAL_TITULO_PAGAR = 3"),
+                     {{QStringLiteral("o"), db::Value::text(longa)}});
+    mostra();
+    db::Query* q = lista->Q_TituloPagar;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3));
+    q->Edit();
+    q->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(120);
+    q->Post();
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(valor(QStringLiteral("SELECT OBSERVACAO FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), longa);
+}
+
+TEST_F(PagarTest, ListingJobWritesThePdf)
+{
+    const QString pdf = makeTempDir() + QStringLiteral("/titulos.pdf");
+    QString saida;
+    QTextStream out(&saida);
+    EXPECT_EQ(ListagemTitulosPagar({pdf, QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("N")}, out), 0) << saida.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Listagem de Títulos a Pagar")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("AB-1")));
+    QString erro;
+    QTextStream outErro(&erro);
+    EXPECT_EQ(ListagemTitulosPagar({pdf, QStringLiteral("talvez")}, outErro), 2);
+}
+
+} // namespace
+} // namespace quira::test
