@@ -85,7 +85,8 @@ QString sqlTituloPagar()
                                              "AND A2.TIPO = '%2'))");
     const QString pagamentos = QStringLiteral("FROM QUIRA_FIN.PAGAMENTO_TITULO PT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO MB ON "
                                               "MB.ID_MOVIMENTO_BANCARIO = PT.ID_MOVIMENTO_BANCARIO LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CT ON "
-                                              "CT.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE LEFT JOIN QUIRA_FIN.ESPECIE_MOVIMENTO EM ON "
+                                              "CT.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE LEFT JOIN QUIRA_FIN.AGENCIA AG ON "
+                                              "AG.SEQUENCIAL_AGENCIA = CT.SEQUENCIAL_AGENCIA LEFT JOIN QUIRA_FIN.ESPECIE_MOVIMENTO EM ON "
                                               "EM.CODIGO_ESPECIE_MOVIMENTO = MB.CODIGO_ESPECIE_MOVIMENTO WHERE PT.SEQUENCIAL_TITULO_PAGAR = "
                                               "T.SEQUENCIAL_TITULO_PAGAR");
     auto umOuDiversos = [&](const QString& expr, const char* diversos, const QString& nome) {
@@ -155,8 +156,8 @@ QString sqlTituloPagar()
         QStringLiteral("                  WHERE M.SEQUENCIAL_TITULO_PAGAR = %1) > 1 THEN 'DIVERSAS'").arg(chave),
         QStringLiteral("            ELSE (SELECT MAX(M.DESCRICAO_MODALIDADE) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M"),
         QStringLiteral("                  WHERE M.SEQUENCIAL_TITULO_PAGAR = %1) END DESCRICAO_MODALIDADE_PAGAMENTO,").arg(chave),
-        umOuDiversos(QStringLiteral("TO_CHAR(CT.CODIGO_BANCO)"), "DIVERSOS", QStringLiteral("CODIGO_BANCO_PAGAMENTO")),
-        umOuDiversos(QStringLiteral("TO_CHAR(CT.CODIGO_AGENCIA)"), "DIVERSAS", QStringLiteral("CODIGO_AGENCIA_PAGAMENTO")),
+        umOuDiversos(QStringLiteral("TO_CHAR(AG.CODIGO_BANCO)"), "DIVERSOS", QStringLiteral("CODIGO_BANCO_PAGAMENTO")),
+        umOuDiversos(QStringLiteral("TO_CHAR(AG.CODIGO_AGENCIA)"), "DIVERSAS", QStringLiteral("CODIGO_AGENCIA_PAGAMENTO")),
         umOuDiversos(QStringLiteral("CT.NUMERO_CONTA"), "DIVERSAS", QStringLiteral("NUMERO_CONTA_PAGAMENTO")),
         umOuDiversos(QStringLiteral("'(' || EM.DESCRICAO || ') ' || MB.DOCUMENTO"), "DIVERSOS", QStringLiteral("DOCUMENTO_PAGAMENTO")),
         QStringLiteral("       (SELECT COUNT(*) FROM QUIRA_FIN.CONTRATO_CAMBIO X WHERE X.SEQUENCIAL_TITULO_PAGAR = %1) CONTRATO_CAMBIO,").arg(chave),
@@ -589,6 +590,19 @@ void TF_Titulo_Pagar::SelecionaEmpresa(int codigo)
     Combo_Empresa->SetItemIndex(i);
 }
 
+void TF_Titulo_Pagar::preencheEmpresas()
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    empresas_.clear();
+    QStringList itens;
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
+        empresas_ << Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger();
+        itens << Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
+    }
+    Combo_Empresa->SetItems(itens);
+}
+
 void TF_Titulo_Pagar::preencheOperadores()
 {
     const int campo = std::max(0, ComboBox1->ItemIndex());
@@ -619,15 +633,7 @@ void TF_Titulo_Pagar::FormCreate(QObject* sender)
 void TF_Titulo_Pagar::FormShow(QObject* sender)
 {
     F_Titulo_Pagar = this;
-    Q_Empresa->Close();
-    Q_Empresa->Open();
-    empresas_.clear();
-    QStringList itens;
-    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
-        empresas_ << Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger();
-        itens << Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
-    }
-    Combo_Empresa->SetItems(itens);
+    preencheEmpresas();
     SelecionaEmpresa(0);
     ComboBox1->SetItemIndex(0);
     preencheOperadores();
@@ -1205,15 +1211,7 @@ void TF_Titulo_Pagar::ReabreNoTituloGravado()
 
 void TF_Titulo_Pagar::AbreParaInclusao()
 {
-    Q_Empresa->Close();
-    Q_Empresa->Open();
-    empresas_.clear();
-    QStringList itens;
-    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
-        empresas_ << Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger();
-        itens << Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
-    }
-    Combo_Empresa->SetItems(itens);
+    preencheEmpresas();
     Q_TituloPagar->Close();
     Q_Empresa->First();
     Q_TituloPagar->ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(Q_Empresa->IsEmpty() ? 0 : Q_Empresa->Fields(0)->AsFloat());

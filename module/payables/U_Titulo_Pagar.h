@@ -140,6 +140,7 @@ private:
     void buildControls();
     void buildQuery();
     void preencheOperadores();
+    void preencheEmpresas();
     void abreRegistroEditado(bool edicao);
     void parametrosDeEstado();
     void aplicaPesquisa();

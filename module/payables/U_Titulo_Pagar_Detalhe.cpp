@@ -437,27 +437,15 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
     const QString org = campo("ORIGEM")->AsString();
     const bool abaNota = org == QLatin1String("M") || org == QLatin1String("T") || org == QLatin1String("A");
     if (insercao) {
-        RG_Origem->SetEnabled(true);
         habilitaCampo(DBEdit20, b_Empresa, true);
-        habilitaCampo(DBEdit15, B_Especie, true);
-        DBEdit1->SetEnabled(true);
-        DBDateEdit2->SetEnabled(true);
-        DBDateEdit3->SetEnabled(true);
-        habilitaCampo(DBEdit4, b_indice, true);
-        DBEdit7->SetEnabled(true);
+        habilitaDocumento();
         habilitaCampo(DBEdit2, b_Fornecedor, true);
         TabSheet6->SetTabVisible(abaNota);
         Label32->SetVisible(abaNota);
     } else if (num(LeConfiguracao(SqlColumn(QStringLiteral("APROVACAO_PAGAMENTO")))) == 1) {
         const QString situacao = campo("SITUACAO_APROVACAO")->AsString();
         if (situacao != QLatin1String("A") && situacao != QLatin1String("V")) {
-            RG_Origem->SetEnabled(true);
-            habilitaCampo(DBEdit15, B_Especie, true);
-            DBEdit1->SetEnabled(true);
-            DBDateEdit2->SetEnabled(true);
-            DBDateEdit3->SetEnabled(true);
-            habilitaCampo(DBEdit4, b_indice, true);
-            DBEdit7->SetEnabled(true);
+            habilitaDocumento();
             habilitaCampo(DBEdit2, b_Fornecedor, true);
             AdrockDBCalcEdit4->SetEnabled(true);
             DBDateEdit4->SetEnabled(true);
@@ -858,6 +846,18 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click(QObject*)
     q.ParamByName(QStringLiteral("p_sequencial_titulo_pagar")).SetAsFloat(MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat());
     q.ExecSQL();
     reabre(Q_Custo_Titulo_Pagar, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
+}
+
+// The origin, species, number, due dates, currency and value open for typing.
+void TF_Titulo_Pagar_Detalhe::habilitaDocumento()
+{
+    RG_Origem->SetEnabled(true);
+    habilitaCampo(DBEdit15, B_Especie, true);
+    DBEdit1->SetEnabled(true);
+    DBDateEdit2->SetEnabled(true);
+    DBDateEdit3->SetEnabled(true);
+    habilitaCampo(DBEdit4, b_indice, true);
+    DBEdit7->SetEnabled(true);
 }
 
 bool TF_Titulo_Pagar_Detalhe::pendente() const

@@ -195,6 +195,7 @@ private:
     void buildControls();
     void habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado);
     bool pendente() const;
+    void habilitaDocumento();
     bool prazoMinimoRespeitado();
     void restauraCampos();
     void reabreDetalhes();
