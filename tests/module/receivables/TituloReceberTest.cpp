@@ -234,8 +234,9 @@ TEST_F(TituloReceberTest, NewTitleTakesItsDefaults)
         EXPECT_EQ(f("DESCRICAO_SITUACAO_APROVACAO")->AsString(), QStringLiteral("Pendente"));
         EXPECT_EQ(f("CODIGO_INDICE")->AsInteger(), 1);
         EXPECT_EQ(f("DATA_EMISSAO")->AsDateTime(), dia(10, 3));
-        EXPECT_EQ(f("CODIGO_ESPECIE")->AsString(), QStringLiteral("RC"));
-        EXPECT_EQ(f("DESCRICAO_ESPECIE_TITULO")->AsString(), QStringLiteral("RECIBO"));
+        // The species of the greatest code: TIT, the payables' own, since they share the register.
+        EXPECT_EQ(f("CODIGO_ESPECIE")->AsString(), QStringLiteral("TIT"));
+        EXPECT_EQ(f("DESCRICAO_ESPECIE_TITULO")->AsString(), QString::fromUtf8("Título"));
         EXPECT_EQ(f("VALOR_FECHAMENTO_CAMBIO")->AsFloat(), 0.0);
         EXPECT_FALSE(f("VALOR_FECHAMENTO_CAMBIO")->IsNull());
         EXPECT_EQ(f("CIFRA_MOEDA_NACIONAL")->AsString(), QStringLiteral("R$"));
@@ -265,7 +266,7 @@ TEST_F(TituloReceberTest, StoredTitleTakesTheDatabaseDefaultsAndTheStatementsRul
         EXPECT_FALSE(f(nulo)->IsNull()) << nulo;
         EXPECT_EQ(f(nulo)->AsFloat(), 0.0) << nulo;
     }
-    EXPECT_EQ(f("SEQUENCIAL_ESPECIE_TITULO")->AsInteger(), 4);
+    EXPECT_EQ(f("SEQUENCIAL_ESPECIE_TITULO")->AsInteger(), 12);
     EXPECT_EQ(inserts(), 1);
 }
 
