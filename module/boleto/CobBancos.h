@@ -26,17 +26,32 @@ QUIRA_COB_CLASSE(001) };
 QUIRA_COB_CLASSE(004) };
 QUIRA_COB_CLASSE(021) };
 QUIRA_COB_CLASSE(033) };
-QUIRA_COB_CLASSE(104) };   // its files belong to the collection-files work; refused until then
 QUIRA_COB_CLASSE(212) };
-QUIRA_COB_CLASSE(341) };   // idem
 QUIRA_COB_CLASSE(356) };
 QUIRA_COB_CLASSE(399) };
 QUIRA_COB_CLASSE(409) };
 QUIRA_COB_CLASSE(422) };
 QUIRA_COB_CLASSE(453) };
 QUIRA_COB_CLASSE(479) };
-QUIRA_COB_CLASSE(653) };   // idem
 QUIRA_COB_CLASSE(745) };
+
+// Banks with collection files: CNAB 400 of 341 and 653 (CobArquivo400.cpp), CNAB 240 and 400 of 104
+// (CobArquivo104.cpp).
+#define QUIRA_COB_COM_ARQUIVOS                                                     \
+public:                                                                            \
+    bool GerarRemessa(TCobranca& cobranca, QStringList& remessa) const override;    \
+    bool LerRetorno(TCobranca& cobranca, const QStringList& retorno) const override;
+QUIRA_COB_CLASSE(341) QUIRA_COB_COM_ARQUIVOS };
+QUIRA_COB_CLASSE(653) QUIRA_COB_COM_ARQUIVOS };
+QUIRA_COB_CLASSE(104) QUIRA_COB_COM_ARQUIVOS
+private:
+    // The remittance chosen by the collection's layout, the return by the first line's length.
+    bool GerarRemessaCNAB240(TCobranca& cobranca, QStringList& remessa) const;
+    bool GerarRemessaCNAB400(TCobranca& cobranca, QStringList& remessa) const;
+    bool LerRetornoCNAB240(TCobranca& cobranca, const QStringList& retorno) const;
+    bool LerRetornoCNAB400(TCobranca& cobranca, const QStringList& retorno) const;
+};
+#undef QUIRA_COB_COM_ARQUIVOS
 
 // The same rules as 212 under another name.
 class TCobBanco246 : public TCobBanco212 {

@@ -277,6 +277,16 @@ public:
     TCobTituloList& Titulos() { return titulos_; }
     const TCobTituloList& Titulos() const { return titulos_; }
 
+    // Writes the remittance file NomeArquivo through the bank class of the first title (Windows-1252,
+    // CR LF); true when the bank wrote it. A bank that writes nothing answers false and leaves no file.
+    bool GerarRemessa();
+    // Reads the return file NomeArquivo into Titulos through the bank class the file names; false for
+    // a file of two lines or fewer and when the bank read nothing.
+    bool LerRetorno();
+    // The plain-text report of the collection and its titles, one entry per line.
+    QStringList GerarRelatorio() const;
+    QStringList Relatorio() const { return GerarRelatorio(); }
+
 private:
     TCobTituloList titulos_;
 };

@@ -156,9 +156,10 @@ TEST_F(CobBancos, CollectionFilesAreRefusedOrLeftEmpty)
         QStringLiteral("Processamento de arquivo remessa não está disponível para o banco %1 - %2");
     TCobranca cobranca;
     QStringList linhas;
-    for (const char* codigoBanco : {"001", "004", "021", "033", "094", "104", "212", "224", "237", "246", "275",
-                                    "329", "341", "347", "356", "399", "409", "422", "453", "457", "479", "604",
-                                    "643", "653", "707", "745", "748", "756"}) {
+    // 104, 341 and 653 write and read their files (CobArquivosTest.cpp).
+    for (const char* codigoBanco : {"001", "004", "021", "033", "094", "212", "224", "237", "246", "275", "329",
+                                    "347", "356", "399", "409", "422", "453", "457", "479", "604", "643", "707",
+                                    "745", "748", "756"}) {
         const QString codigo = QLatin1String(codigoBanco);
         const TCobBancoBase* banco = CobRegistro::Localizar(codigo);
         ASSERT_NE(banco, nullptr) << codigoBanco;
