@@ -226,7 +226,7 @@ QStringList demoFolders(const QString& databasePath)
 {
     const QDir folder = QFileInfo(databasePath).absoluteDir();
     return {folder.filePath(QStringLiteral("remessa")) + u'/', folder.filePath(QStringLiteral("retorno")) + u'/',
-            folder.filePath(QStringLiteral("boleto")) + u'/'};
+            folder.filePath(QStringLiteral("boleto")) + u'/', folder.filePath(QStringLiteral("cobranca")) + u'/'};
 }
 
 void createSchema(SqliteConnection& connection)
@@ -319,9 +319,10 @@ std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOp
             if (!QDir().mkpath(folder))
                 throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
         // The bank's answers to the demo batches wait in the return folder; the demo boleto titles
-        // in boleto/.
+        // in boleto/, the banks' answers to their collection remittances in cobranca/.
         const std::pair<QString, QString> files[] = {{QStringLiteral("retorno"), folders.at(1)},
-                                                     {QStringLiteral("boleto"), folders.at(2)}};
+                                                     {QStringLiteral("boleto"), folders.at(2)},
+                                                     {QStringLiteral("cobranca"), folders.at(3)}};
         for (const auto& [resource, folder] : files) {
             QDirIterator demoFiles(QStringLiteral(":/quira/database/demo/") + resource, QDir::Files);
             while (demoFiles.hasNext()) {

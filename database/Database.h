@@ -53,8 +53,9 @@ bool hasSchema(SqliteConnection& connection);
 // Whether the database holds the demo company loaded by loadDemoData.
 bool isDemoDatabase(SqliteConnection& connection);
 
-// The demo accounts' remittance and return folders of a demo database file, and the folder of
-// the demo boleto titles: "remessa", "retorno" and "boleto" beside it.
+// The demo accounts' remittance and return folders of a demo database file, the folder of the
+// demo boleto titles and the one of the demo's boleto collection returns: "remessa", "retorno",
+// "boleto" and "cobranca" beside it.
 QStringList demoFolders(const QString& databasePath);
 
 // Opens a database file. A new (or empty) file gets the schema, and the demo data when asked

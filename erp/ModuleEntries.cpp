@@ -2,6 +2,7 @@
 
 #include "erp/BatchCommands.h"
 #include "erp/BoletoDemo.h"
+#include "erp/CobrancaDemo.h"
 #include "erp/MainWindow.h"
 #include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
@@ -125,6 +126,11 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagamentos, "Processar retorno", "ex_processar_retorno_*", openProcessReturn, "retorno", runProcessReturn,
          "BANK|EXPORT FILE  reads a payment return file through the bank's return routine (or the return export "
          "named) and prints its rows (exit 0; 1 when the reader refused the file, 2 on a bad argument or an error)"},
+        // No screen of the product makes a boleto collection: the engine's files are a batch command only.
+        {Cobranca, "Arquivos de cobrança (remessa e retorno)", nullptr, nullptr, "cobranca", runCobranca,
+         "remessa CNAB240|CNAB400 SAIDA TITULO... | retorno ARQUIVO  writes the collection remittance of the demo "
+         "boleto titles (boleto/*.txt) to SAIDA, or reads a collection return (cobranca/*.RET), and prints the "
+         "collection's report (exit 0; 1 when the bank wrote or read nothing, 2 on a bad argument or an error)"},
         {Liquidacoes, "Cancelamento de liquidação de títulos", "Ex_F_Cancelamento_Liquidacao_Titulo", openScreenExport, nullptr,
          nullptr, nullptr},
         {Ajuda, "Sobre o módulo", nullptr, openAboutModule, "exports", runListExports,
