@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -625,6 +626,43 @@ TEST_F(CobrancaArquivos, ReturnFile)
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
     EXPECT_EQ(c.NumeroArquivo, 5);
     EXPECT_EQ(c.Titulos().Count(), 2);
+}
+
+// Cut and changed copies of both returns: each read ends normally or with an error; a field that is
+// not a number or a date names its line and positions.
+TEST_F(CobrancaArquivos, FuzzedReturnsEndCleanly)
+{
+    Colecao itau("341", 3);
+    Colecao caixa("104", 3);
+    caixa.cobranca.LayoutArquivo = laCNAB240;
+    const std::vector<RespostaTitulo> respostas{{QStringLiteral("06"), QDate(2026, 12, 18), 250, 180}};
+    const QStringList originais[] = {
+        quira::test::RetornoCNAB400Itau(remessaDe(classe("341"), itau.cobranca), 3, respostas),
+        quira::test::RetornoCNAB240Caixa(remessaDe(classe("104"), caixa.cobranca), respostas),
+    };
+    QRandomGenerator aleatorio(20261217);
+    TCobranca c;
+    c.NomeArquivo = caminho("fuzz.ret");
+    int erros = 0;
+    for (const QStringList& original : originais) {
+        const QByteArray bytes = (original.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        for (int i = 0; i < 500; ++i) {
+            QByteArray variante = bytes.left(aleatorio.bounded(int(bytes.size()) + 1));
+            const int trocas = aleatorio.bounded(1, 8);
+            for (int t = 0; t < trocas && !variante.isEmpty(); ++t)
+                variante[aleatorio.bounded(int(variante.size()))] = char(aleatorio.bounded(256));
+            grava("fuzz.ret", variante);
+            try {
+                c.LerRetorno();
+            } catch (const EConvertError& e) {
+                ++erros;
+                ASSERT_TRUE(e.message().contains(QStringLiteral(" (linha "))) << i << ": " << e.message().toStdString();
+            } catch (const Exception&) {
+                ++erros;
+            }
+        }
+    }
+    EXPECT_GT(erros, 0);
 }
 
 TEST(CobrancaRelatorio, EmptyCollectionAndOneTitle)
