@@ -166,10 +166,9 @@ void verificaBanco240(const TCobTitulo& t)
                             .arg(t.NossoNumero, codigo104, QStringLiteral("Caixa Econ. Federal")));
 }
 
-[[noreturn]] void falhaBancoRetorno()
+QString mensagemBancoRetorno()
 {
-    throw Exception(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2")
-                        .arg(codigo104, QStringLiteral("Caixa Econ. Federal")));
+    return QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(codigo104, QStringLiteral("Caixa Econ. Federal"));
 }
 
 void falhaRetornoVazio(const QStringList& retorno)
@@ -483,7 +482,7 @@ bool TCobBanco104::LerRetornoCNAB240(TCobranca& cobranca, const QStringList& ret
     if (h.bruto(143, 1) != u"2")
         throw Exception(cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB240"));
     if (h.bruto(1, 3) != codigo104)
-        falhaBancoRetorno();
+        throw Exception(mensagemBancoRetorno());
     if (h.bruto(8, 1) != u"0")
         throw Exception(QStringLiteral("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"));
 
@@ -559,34 +558,17 @@ bool TCobBanco104::LerRetornoCNAB400(TCobranca& cobranca, const QStringList& ret
     }
     cobranca.LayoutArquivo = laCNAB400;
 
-    const LinhaRetorno h(retorno[0], 1);
-    if (h.bruto(1, 19) != u"02RETORNO01COBRANCA")
-        throw Exception(cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
-    if (h.bruto(77, 3) != codigo104)
-        falhaBancoRetorno();
-    const QString nomeCedente = h.texto(47, 30);
-    const QDate data = h.data6(95);
-    cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
-    cobranca.NumeroArquivo = int(h.inteiro(390, 5));
-
-    for (qsizetype n = 1; n + 1 < retorno.size(); ++n) {
-        if (!retorno[n].startsWith(u'1'))
-            continue;
-        const LinhaRetorno l(retorno[n], int(n + 1));
-        TCobTitulo t;
-        LeCamposComuns400(l, t);
-        t.Cedente.ContaBancaria.NumeroConta = l.texto(22, 11);
-        t.Cedente.ContaBancaria.DigitoConta = l.texto(33, 1);
-        t.NossoNumero = l.texto(63, 10);
-        t.TipoOcorrencia = ocorrencia400(l.inteiro(80, 3));
-        t.MotivoRejeicaoComando = l.texto(80, 3);
-        t.Carteira = l.texto(107, 2);
-        t.DataCredito = l.data6(294);
-        t.Cedente.ContaBancaria.Banco.SetCodigo(codigo104);
-        t.Cedente.Nome = nomeCedente;
-        titulos.Add(t);
-    }
-    return true;
+    return LeRetornoCNAB400(cobranca, retorno, codigo104,
+                            cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"),
+                            mensagemBancoRetorno(), 390, [](const LinhaRetorno& l, TCobTitulo& t) {
+                                t.Cedente.ContaBancaria.NumeroConta = l.texto(22, 11);
+                                t.Cedente.ContaBancaria.DigitoConta = l.texto(33, 1);
+                                t.NossoNumero = l.texto(63, 10);
+                                t.TipoOcorrencia = ocorrencia400(l.inteiro(80, 3));
+                                t.MotivoRejeicaoComando = l.texto(80, 3);
+                                t.Carteira = l.texto(107, 2);
+                                t.DataCredito = l.data6(294);
+                            });
 }
 
 } // namespace quira::boleto

@@ -177,44 +177,21 @@ bool gerarRemessa(const TCobBancoBase& banco, TCobranca& cobranca, QStringList& 
 
 bool lerRetorno(const TCobBancoBase& banco, TCobranca& cobranca, const QStringList& retorno)
 {
-    TCobTituloList& titulos = cobranca.Titulos();
-    titulos.Clear();
-    if (retorno.isEmpty())
-        throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-
-    const LinhaRetorno header(retorno[0], 1);
-    if (header.bruto(1, 19) != u"02RETORNO01COBRANCA")
-        throw Exception(cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"));
-    const QString codigoBanco = header.bruto(77, 3);
-    if (codigoBanco != banco.Codigo())
-        throw Exception(QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(banco.Codigo(), banco.GetNomeBanco()));
-    const QString nomeCedente = header.texto(47, 30);
-    const QDate data = header.data6(95);
-    cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
-    cobranca.NumeroArquivo = int(header.inteiro(109, 5));
-
-    for (qsizetype n = 1; n + 1 < retorno.size(); ++n) {
-        if (!retorno[n].startsWith(u'1'))
-            continue;
-        const LinhaRetorno l(retorno[n], int(n + 1));
-        // Every title starts afresh: a field one line lacks must not carry the previous title's value.
-        TCobTitulo t;
-        LeCamposComuns400(l, t);
-        t.Cedente.ContaBancaria.NumeroConta = l.texto(24, 5);
-        t.Cedente.CodigoCedente = t.Cedente.ContaBancaria.NumeroConta;
-        t.Cedente.ContaBancaria.DigitoConta = l.texto(29, 1);
-        t.Cedente.DigitoCodigoCedente = t.Cedente.ContaBancaria.DigitoConta;
-        t.NossoNumero = l.texto(63, 8);
-        t.Carteira = l.texto(83, 3);
-        t.TipoOcorrencia = ocorrenciaLida(l.inteiro(109, 2));
-        t.EspecieDocumento = especieLida(l);
-        t.DataCredito = l.data6(296);
-        t.Sacado.TipoInscricao = tiOutro;
-        t.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
-        t.Cedente.Nome = nomeCedente;
-        titulos.Add(t);
-    }
-    return true;
+    return LeRetornoCNAB400(
+        cobranca, retorno, banco.Codigo(), cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"),
+        QStringLiteral("Este não é um retorno de cobrança do banco %1 - %2").arg(banco.Codigo(), banco.GetNomeBanco()), 109,
+        [](const LinhaRetorno& l, TCobTitulo& t) {
+            t.Cedente.ContaBancaria.NumeroConta = l.texto(24, 5);
+            t.Cedente.CodigoCedente = t.Cedente.ContaBancaria.NumeroConta;
+            t.Cedente.ContaBancaria.DigitoConta = l.texto(29, 1);
+            t.Cedente.DigitoCodigoCedente = t.Cedente.ContaBancaria.DigitoConta;
+            t.NossoNumero = l.texto(63, 8);
+            t.Carteira = l.texto(83, 3);
+            t.TipoOcorrencia = ocorrenciaLida(l.inteiro(109, 2));
+            t.EspecieDocumento = especieLida(l);
+            t.DataCredito = l.data6(296);
+            t.Sacado.TipoInscricao = tiOutro;
+        });
 }
 
 } // namespace

@@ -126,22 +126,6 @@ QString Trailer400(int quantidadeTitulos)
                      {395, 6, QString::number(quantidadeTitulos + 2).rightJustified(6, u'0')}});
 }
 
-void LeCamposComuns400(const LinhaRetorno& l, TCobTitulo& t)
-{
-    const QString tipo = l.bruto(2, 2);
-    t.Cedente.TipoInscricao = tipo == u"01" ? tiPessoaFisica : tipo == u"02" ? tiPessoaJuridica : tiOutro;
-    t.Cedente.NumeroCPFCGC = l.texto(4, 14);
-    t.Cedente.ContaBancaria.CodigoAgencia = l.texto(18, 4);
-    t.SeuNumero = l.texto(38, 25);
-    t.ValorDocumento = l.valor(153, 13);
-    t.ValorDespesaCobranca = l.valor(176, 13);
-    t.ValorIOF = l.valor(215, 13);
-    t.ValorAbatimento = l.valor(228, 13);
-    t.ValorDesconto = l.valor(241, 13);
-    t.ValorMoraJuros = l.valor(267, 13);
-    t.ValorOutrosCreditos = l.valor(280, 13);
-    t.Sacado.Nome = l.texto(325, 30);
-}
 
 int AnoDoisDigitos(int yy)
 {
@@ -220,6 +204,62 @@ QDate LinhaRetorno::data6(int inicio) const
 QDate LinhaRetorno::data8(int inicio) const
 {
     return data(inicio, 8);
+}
+
+namespace {
+
+// The fields every CNAB 400 return detail carries at the same positions.
+void LeCamposComuns400(const LinhaRetorno& l, TCobTitulo& t)
+{
+    const QString tipo = l.bruto(2, 2);
+    t.Cedente.TipoInscricao = tipo == u"01" ? tiPessoaFisica : tipo == u"02" ? tiPessoaJuridica : tiOutro;
+    t.Cedente.NumeroCPFCGC = l.texto(4, 14);
+    t.Cedente.ContaBancaria.CodigoAgencia = l.texto(18, 4);
+    t.SeuNumero = l.texto(38, 25);
+    t.ValorDocumento = l.valor(153, 13);
+    t.ValorDespesaCobranca = l.valor(176, 13);
+    t.ValorIOF = l.valor(215, 13);
+    t.ValorAbatimento = l.valor(228, 13);
+    t.ValorDesconto = l.valor(241, 13);
+    t.ValorMoraJuros = l.valor(267, 13);
+    t.ValorOutrosCreditos = l.valor(280, 13);
+    t.Sacado.Nome = l.texto(325, 30);
+}
+
+} // namespace
+
+bool LeRetornoCNAB400(TCobranca& cobranca, const QStringList& retorno, const QString& codigoBanco,
+                      const QString& naoCobranca, const QString& outroBanco, int inicioNumero,
+                      const std::function<void(const LinhaRetorno&, TCobTitulo&)>& detalhe)
+{
+    TCobTituloList& titulos = cobranca.Titulos();
+    titulos.Clear();
+    if (retorno.isEmpty())
+        throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+
+    const LinhaRetorno header(retorno[0], 1);
+    if (header.bruto(1, 19) != u"02RETORNO01COBRANCA")
+        throw Exception(naoCobranca);
+    if (header.bruto(77, 3) != codigoBanco)
+        throw Exception(outroBanco);
+    const QString nomeCedente = header.texto(47, 30);
+    const QDate data = header.data6(95);
+    cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
+    cobranca.NumeroArquivo = int(header.inteiro(inicioNumero, 5));
+
+    for (qsizetype n = 1; n + 1 < retorno.size(); ++n) {
+        if (!retorno[n].startsWith(u'1'))
+            continue;
+        // Every title starts afresh: a field one line lacks must not carry the previous title's value.
+        const LinhaRetorno linha(retorno[n], int(n + 1));
+        TCobTitulo t;
+        LeCamposComuns400(linha, t);
+        detalhe(linha, t);
+        t.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
+        t.Cedente.Nome = nomeCedente;
+        titulos.Add(t);
+    }
+    return true;
 }
 
 // ---- Files ----

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 namespace quira::boleto::arquivos {
@@ -79,9 +80,14 @@ private:
     int numero_;
 };
 
-// The fields every CNAB 400 return detail carries at the same positions: the beneficiary's
-// inscription, document and agency, your number, the amounts and the payer's name.
-void LeCamposComuns400(const LinhaRetorno& linha, TCobTitulo& titulo);
+// The CNAB 400 return frame: `Titulos` emptied; no line fails with the empty-return message; the
+// header must carry "02RETORNO01COBRANCA" at 1-19 (else `naoCobranca`) and `codigoBanco` at 77-79
+// (else `outroBanco`); the file date is read at 95-100 and the file number at `inicioNumero`, five
+// long. Every line between the first and the last with "1" in position 1 is read by `detalhe` into
+// a fresh title, which gets the header's bank code and beneficiary name and is added as a copy.
+bool LeRetornoCNAB400(TCobranca& cobranca, const QStringList& retorno, const QString& codigoBanco,
+                      const QString& naoCobranca, const QString& outroBanco, int inicioNumero,
+                      const std::function<void(const LinhaRetorno&, TCobTitulo&)>& detalhe);
 
 // The lines of a collection file as its readers see them: Windows-1252, lines ended by CR LF or LF.
 QStringList LinhasDoArquivo(const QByteArray& conteudo);

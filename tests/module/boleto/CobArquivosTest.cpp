@@ -5,6 +5,7 @@
 #include "module/boleto/CobRegistro.h"
 #include "module/boleto/Cobranca.h"
 #include "platform/base/Errors.h"
+#include "tests/module/boleto/MensagemDe.h"
 #include "tests/module/boleto/RetornoCobranca.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@ using quira::test::RespostaTitulo;
 
 namespace {
 
-QString mensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nenhuma falha>");
-}
+using quira::boleto::teste::mensagemDe;
 
 // 1-based position and length, as the banks' manuals give them.
 QString campo(const QString& linha, int inicio, int tamanho)

@@ -3,6 +3,7 @@
 #include "module/boleto/CobRegistro.h"
 #include "module/boleto/Cobranca.h"
 #include "platform/base/Errors.h"
+#include "tests/module/boleto/MensagemDe.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,6 @@ namespace {
 void tituloBancoDoBrasil(TCobTitulo& t)
 {
     montaTitulo(casosBancos[0], t);
-}
-
-QString mensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nenhuma falha>");
 }
 
 TEST(CobCodigoBarra, ComposesBankCurrencyDigitFactorValueAndFreeField)

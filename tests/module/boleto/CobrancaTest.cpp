@@ -1,6 +1,7 @@
 #include "module/boleto/CobRegistro.h"
 #include "module/boleto/Cobranca.h"
 #include "platform/base/Errors.h"
+#include "tests/module/boleto/MensagemDe.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ static_assert(edDuplicataMercantil == 9 && edRecibo == 27 && edWarrant == 30);
 static_assert(toRemessaOutrasOcorrencias == 13 && toRetornoRegistroConfirmado == 14);
 static_assert(toRetornoTituloEmSer == 30 && toRetornoOutrasOcorrencias == 70);
 
-QString mensagemDe(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<nenhuma falha>");
-}
+using teste::mensagemDe;
 
 TEST(CobModelo, NewTitleAndCollectionDefaults)
 {
