@@ -567,3 +567,53 @@ TEST(HostProgram, BoletoCommandWritesThePdfOfEachDemoTitle)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.contains(QStringLiteral("boleto needs a title description file"))) << run.out.toStdString();
 }
+
+// The boleto collection files tried from the host: the demo titles' remittance written, the demo's
+// collection returns read, each with the collection's report.
+TEST(HostProgram, CobrancaWritesRemittancesAndReadsTheDemoReturns)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString elsewhere = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/demo.db");
+    auto cobranca = [&](QStringList arguments) {
+        arguments.prepend(QStringLiteral("cobranca"));
+        arguments.prepend(QStringLiteral("--batch"));
+        arguments.prepend(database);
+        arguments.prepend(QStringLiteral("--database"));
+        return runHost(arguments, elsewhere);
+    };
+    for (const auto& [file, says] : {std::pair{"cobranca/itau_cnab400.RET", "Layout do arquivo: CNAB400"},
+                                     std::pair{"cobranca/caixa_cnab240.RET", "Layout do arquivo: CNAB240"}}) {
+        SCOPED_TRACE(file);
+        const HostRun run = cobranca({QStringLiteral("retorno"), QLatin1String(file)});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String(says))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Tipo ocorrência  : O título foi liquidado\n"))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("Valor do crédito : "))) << run.out.toStdString();
+    }
+
+    const QString titles = QStringLiteral("boleto/");
+    const HostRun written = cobranca({QStringLiteral("remessa"), QStringLiteral("CNAB240"), QStringLiteral("caixa.rem"), titles + QStringLiteral("104.txt")});
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString() << written.out.toStdString();
+    EXPECT_TRUE(written.out.contains(QStringLiteral("Tipo de movimento: Remessa\n"))) << written.out.toStdString();
+    QFile remessa(elsewhere + QStringLiteral("/caixa.rem"));
+    ASSERT_TRUE(remessa.open(QIODevice::ReadOnly));
+    EXPECT_EQ(remessa.readAll().count("\r\n"), 6);
+
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } casos[] = {
+        {{QStringLiteral("remessa"), QStringLiteral("CNAB400"), QStringLiteral("x.rem"), titles + QStringLiteral("021.txt")},
+         "Geração de arquivo remessa não está disponível para o banco 021"},
+        {{QStringLiteral("remessa"), QStringLiteral("CNAB500"), QStringLiteral("x.rem"), titles + QStringLiteral("104.txt")}, "cobranca needs"},
+        {{QStringLiteral("retorno"), QStringLiteral("cobranca/nao_existe.RET")}, "não foi localizado"},
+        {{QStringLiteral("retorno")}, "cobranca needs"},
+    };
+    for (const auto& c : casos) {
+        const HostRun run = cobranca(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.says))) << run.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral("/x.rem")));
+}
