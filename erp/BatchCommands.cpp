@@ -102,12 +102,7 @@ int runProcessReturn(HostSession& session, const QStringList& arguments, QTextSt
     }
     // A relative file is the current folder's; failing that, the database's folder's, where the
     // demo's bank files lie (retorno/itau_501.RET).
-    QString file = arguments.at(1);
-    if (QFileInfo(file).isRelative() && !QFileInfo::exists(file)) {
-        const QString besideDatabase = QFileInfo(session.databasePath()).absoluteDir().filePath(file);
-        if (QFileInfo::exists(besideDatabase))
-            file = besideDatabase;
-    }
+    const QString file = session.fileBesideDatabase(arguments.at(1));
     // Only the payment-return entries of the export table are ever resolved.
     return ProcessaRetornoSemTela(
         arguments.at(0), file,

@@ -6,23 +6,10 @@
 #include "platform/base/Errors.h"
 #include "platform/ui/Forms.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace quira::erp {
 
 namespace {
-
-// The description a relative name means: the current folder's, else the one beside the database.
-QString descriptionFile(const HostSession& session, const QString& name)
-{
-    if (QFileInfo(name).isRelative() && !QFileInfo::exists(name)) {
-        const QString besideDatabase = QFileInfo(session.databasePath()).absoluteDir().filePath(name);
-        if (QFileInfo::exists(besideDatabase))
-            return besideDatabase;
-    }
-    return name;
-}
 
 // Without a display the preview cannot open: it is reported instead of waiting for nobody.
 class PrintedPreview {
@@ -55,7 +42,7 @@ int runBoletoDemo(HostSession& session, const QStringList& arguments, QTextStrea
     }
     try {
         boleto::TCobTitulo title;
-        readDemoTitle(descriptionFile(session, arguments.at(0)), title);
+        readDemoTitle(session.fileBesideDatabase(arguments.at(0)), title);
         const PrintedPreview preview(out);
         QStringList instructions;
         const QString path = boleto::GerarPDF(title, arguments.value(1), QStringLiteral("A"), instructions);

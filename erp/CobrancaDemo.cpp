@@ -4,24 +4,12 @@
 #include "module/boleto/Cobranca.h"
 #include "platform/base/Errors.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace quira::erp {
 
 namespace {
 
 using boleto::TCobranca;
-
-QString besideDatabase(const HostSession& session, const QString& file)
-{
-    if (QFileInfo(file).isRelative() && !QFileInfo::exists(file)) {
-        const QString beside = QFileInfo(session.databasePath()).absoluteDir().filePath(file);
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
-    return file;
-}
 
 int usage(QTextStream& out)
 {
@@ -59,7 +47,7 @@ int runCobranca(HostSession& session, const QStringList& arguments, QTextStream&
             cobranca.NumeroArquivo = 1;
             for (const QString& file : arguments.mid(3)) {
                 boleto::TCobTitulo titulo;
-                readDemoTitle(besideDatabase(session, file), titulo);
+                readDemoTitle(session.fileBesideDatabase(file), titulo);
                 cobranca.Titulos().Add(titulo);
             }
             const bool written = cobranca.GerarRemessa();
@@ -72,7 +60,7 @@ int runCobranca(HostSession& session, const QStringList& arguments, QTextStream&
         if (action == u"retorno") {
             if (arguments.size() != 2)
                 return usage(out);
-            cobranca.NomeArquivo = besideDatabase(session, arguments.at(1));
+            cobranca.NomeArquivo = session.fileBesideDatabase(arguments.at(1));
             const bool read = cobranca.LerRetorno();
             if (!read)
                 out << "nothing read from " << cobranca.NomeArquivo << " (two lines or fewer, or a bank that reads no return)"

@@ -36,6 +36,16 @@ HostSession::HostSession(HostOptions options, QTextStream& out) : options_(std::
         : options_.libraryPath;
 }
 
+QString HostSession::fileBesideDatabase(const QString& name) const
+{
+    if (QFileInfo(name).isRelative() && !QFileInfo::exists(name)) {
+        const QString beside = QFileInfo(databasePath_).absoluteDir().filePath(name);
+        if (QFileInfo::exists(beside))
+            return beside;
+    }
+    return name;
+}
+
 HostSession::~HostSession()
 {
     try {

@@ -48,6 +48,9 @@ public:
 
     const HostOptions& options() const { return options_; }
     QString databasePath() const { return databasePath_; }
+    // The file a relative name means: the current folder's, else the one beside the database, where
+    // the demo puts its files (retorno/, boleto/, cobranca/).
+    QString fileBesideDatabase(const QString& name) const;
     QString libraryPath() const { return libraryPath_; }
     // The host's own connection (its queries run on the database named "ERP_Base").
     db::Database& database() const { return *database_; }

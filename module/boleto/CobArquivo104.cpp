@@ -289,11 +289,8 @@ bool TCobBanco104::LerRetorno(TCobranca& cobranca, const QStringList& retorno) c
 
 bool TCobBanco104::GerarRemessaCNAB240(TCobranca& cobranca, QStringList& remessa) const
 {
-    remessa.clear();
+    const TCobTitulo& primeiro = IniciaRemessa(cobranca, remessa);
     const TCobTituloList& titulos = cobranca.Titulos();
-    if (titulos.Count() == 0)
-        throw Exception(QStringLiteral("Não há títulos para gerar remessa"));
-    const TCobTitulo& primeiro = titulos[0];
     verificaBanco240(primeiro);
 
     const TCobCedente& cedente = primeiro.Cedente;
@@ -389,11 +386,8 @@ bool TCobBanco104::GerarRemessaCNAB240(TCobranca& cobranca, QStringList& remessa
 
 bool TCobBanco104::GerarRemessaCNAB400(TCobranca& cobranca, QStringList& remessa) const
 {
-    remessa.clear();
+    const TCobTitulo& primeiro = IniciaRemessa(cobranca, remessa);
     const TCobTituloList& titulos = cobranca.Titulos();
-    if (titulos.Count() == 0)
-        throw Exception(QStringLiteral("Não há títulos para gerar remessa"));
-    const TCobTitulo& primeiro = titulos[0];
     const TCobContaBancaria& conta = primeiro.Cedente.ContaBancaria;
     remessa << Registro("header", 400,
                         {{1, 11, QStringLiteral("01REMESSA01")},

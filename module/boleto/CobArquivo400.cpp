@@ -100,12 +100,8 @@ TTipoOcorrencia ocorrenciaLida(qint64 codigo)
 
 bool gerarRemessa(const TCobBancoBase& banco, TCobranca& cobranca, QStringList& remessa)
 {
-    remessa.clear();
+    const TCobTitulo& primeiro = IniciaRemessa(cobranca, remessa);
     const TCobTituloList& titulos = cobranca.Titulos();
-    if (titulos.Count() == 0)
-        throw Exception(QStringLiteral("Não há títulos para gerar remessa"));
-
-    const TCobTitulo& primeiro = titulos[0];
     const TCobContaBancaria& conta = primeiro.Cedente.ContaBancaria;
     remessa << Registro("header", 400,
                         {{1, 11, QStringLiteral("01REMESSA01")},

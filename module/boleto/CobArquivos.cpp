@@ -39,6 +39,14 @@ QString Registro(const char* nome, int largura, std::initializer_list<Campo> cam
     return linha;
 }
 
+const TCobTitulo& IniciaRemessa(const TCobranca& cobranca, QStringList& remessa)
+{
+    remessa.clear();
+    if (cobranca.Titulos().Count() == 0)
+        throw Exception(QStringLiteral("Não há títulos para gerar remessa"));
+    return cobranca.Titulos()[0];
+}
+
 QString Brancos(int n)
 {
     return QString(n, u' ');

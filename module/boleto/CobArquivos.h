@@ -30,6 +30,10 @@ struct Campo {
 // the positions and `contexto` (the title, when there is one); nothing is cut or padded here.
 QString Registro(const char* nome, int largura, std::initializer_list<Campo> campos, const QString& contexto = {});
 
+// The start of every remittance writer: `remessa` emptied and the first title, an empty
+// collection refused with "Não há títulos para gerar remessa".
+const TCobTitulo& IniciaRemessa(const TCobranca& cobranca, QStringList& remessa);
+
 QString Brancos(int n);
 QString Zeros(int n);
 // Whole cents (half away from zero), zero-filled to `largura`. A negative amount keeps its "-" and
