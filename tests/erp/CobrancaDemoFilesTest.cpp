@@ -1,6 +1,8 @@
-// The demo's boleto collection returns (database/demo/cobranca) are the bank's answers, made by the
-// tests' return makers, to the remittances of the demo titles (database/demo/boleto): real files
-// that the engine reads back. QUIRA_WRITE_DEMO_FILES=1 writes them anew after a change of layout.
+// The remittances of the demo titles (database/demo/boleto) in each layout, compared whole with the
+// expected files (tests/data/cobranca), and the demo's boleto collection returns
+// (database/demo/cobranca): the bank's answers to those remittances, made by the tests' return
+// makers, that the engine reads back. QUIRA_WRITE_DEMO_FILES=1 writes both anew after a change of
+// layout (then read the differences before keeping them).
 
 #include "erp/BoletoDemoTitle.h"
 #include "module/boleto/Cobranca.h"
@@ -42,6 +44,38 @@ QStringList remessaDemo(const char* titulo, boleto::TLayoutArquivo layout)
     return linhas;
 }
 
+// Compares `linhas` with the file, written first when asked.
+void confereArquivo(const QString& caminho, const QStringList& linhas)
+{
+    const QByteArray esperado = windows1252CrLf(linhas);
+    if (qEnvironmentVariableIntValue("QUIRA_WRITE_DEMO_FILES") == 1) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(esperado);
+    }
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    EXPECT_EQ(f.readAll(), esperado);
+}
+
+TEST(CobrancaDemoFiles, RemittancesOfTheDemoTitlesAsExpected)
+{
+    const struct {
+        const char* titulo;
+        boleto::TLayoutArquivo layout;
+        const char* esperado;
+    } casos[] = {
+        {"341.txt", boleto::laCNAB400, "itau_cnab400.REM"},
+        {"104.txt", boleto::laCNAB240, "caixa_cnab240.REM"},
+        {"104.txt", boleto::laCNAB400, "caixa_cnab400.REM"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        confereArquivo(quira::test::dataFile(QStringLiteral("cobranca/") + QString::fromLatin1(c.esperado)),
+                       remessaDemo(c.titulo, c.layout));
+    }
+}
+
 TEST(CobrancaDemoFiles, AreTheBanksAnswersToTheDemoTitlesAndReadBack)
 {
     const struct {
@@ -61,15 +95,7 @@ TEST(CobrancaDemoFiles, AreTheBanksAnswersToTheDemoTitlesAndReadBack)
     for (const auto& demo : demos) {
         SCOPED_TRACE(demo.arquivo);
         const QString caminho = quira::test::sourceDir() + QStringLiteral("/database/demo/cobranca/") + QString::fromLatin1(demo.arquivo);
-        const QByteArray esperado = windows1252CrLf(demo.retorno);
-        if (qEnvironmentVariableIntValue("QUIRA_WRITE_DEMO_FILES") == 1) {
-            QFile f(caminho);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(esperado);
-        }
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
-        EXPECT_EQ(f.readAll(), esperado);
+        confereArquivo(caminho, demo.retorno);
 
         TCobranca lida;
         lida.NomeArquivo = caminho;
