@@ -562,6 +562,12 @@ TEST_F(CobrancaArquivos, RemittanceFile)
     ASSERT_TRUE(c.cobranca.GerarRemessa());
     EXPECT_EQ(c.cobranca.TipoMovimento, tmRemessaTeste);
 
+    // A file that cannot be written fails naming it; an earlier file of that name stays whole.
+    c.cobranca.NomeArquivo = caminho("nao/existe/itau.rem");
+    const QString falha = mensagemDe([&] { c.cobranca.GerarRemessa(); });
+    EXPECT_TRUE(falha.startsWith(QStringLiteral("Não foi possível gravar o arquivo remessa ") + c.cobranca.NomeArquivo))
+        << falha.toStdString();
+
     Colecao bradesco("237", 1);
     bradesco.cobranca.NomeArquivo = caminho("bradesco.rem");
     EXPECT_FALSE(bradesco.cobranca.GerarRemessa());
