@@ -229,21 +229,35 @@ QStringList demoFolders(const QString& databasePath)
             folder.filePath(QStringLiteral("boleto")) + u'/', folder.filePath(QStringLiteral("cobranca")) + u'/'};
 }
 
-void createSchema(SqliteConnection& connection)
+void loadSchemaFiles(db::Session& session)
 {
-    registerPackages();
-    runInTransaction(connection, [&connection] {
+    loadServerPackages(session);
+    const bool own = !session.inTransaction();
+    if (own)
+        session.begin();
+    try {
         for (const QString& file : schemaFiles()) {
             try {
-                connection.executeScript(fileText(file));
+                session.executeScript(fileText(file));
             } catch (const db::EDatabaseError& e) {
-                throw db::EDatabaseError(QStringLiteral("%1: %2").arg(file.section(u'/', -1), e.message()), e.statement(), e.code());
+                throw db::EDatabaseError(QStringLiteral("%1: %2").arg(file.section(u'/', -1), e.message()), e.statement(), e.code(), e.sqlState());
             }
         }
-        connection.execute(QStringLiteral("insert into ") + VersionTable
-                               + QStringLiteral(" (VERSAO, ASSINATURA, DADOS_DEMONSTRACAO) values (:v, :a, 0)"),
-                           {{QStringLiteral("v"), db::Value::integer(kSchemaVersion)},
-                            {QStringLiteral("a"), db::Value::text(schemaSignature())}});
+        session.execute(QStringLiteral("insert into QUIRA.VERSAO_ESQUEMA (VERSAO, ASSINATURA, DADOS_DEMONSTRACAO) values (:v, :a, 0)"),
+                        {{QStringLiteral("v"), db::Value::integer(kSchemaVersion)}, {QStringLiteral("a"), db::Value::text(schemaSignature())}});
+        if (own)
+            session.commit();
+    } catch (...) {
+        if (own)
+            session.rollback();
+        throw;
+    }
+}
+
+void createSchema(SqliteConnection& connection)
+{
+    runInTransaction(connection, [&connection] {
+        loadSchemaFiles(connection);
         connection.executeRaw(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
 }

@@ -22,6 +22,11 @@ using db::sqlite::SqliteConnection;
 
 // Registers the server packages and functions with the engine. Safe to call more than once.
 void registerPackages();
+// Makes the server packages available to a session's database: the C++ stand-ins on the embedded
+// engine, the PL/pgSQL forms of database/packages/postgres on the server (loaded into the database).
+void loadServerPackages(db::Session& session);
+// The signature of the server-side package files (a database built from other ones is stale).
+QString serverPackagesSignature();
 
 // The schema files and the demo data files, each in load order (resource paths).
 QStringList schemaFiles();
@@ -30,6 +35,8 @@ QString fileText(const QString& resourcePath);
 
 // Loads every schema file into an empty database and records the schema's version.
 void createSchema(SqliteConnection& connection);
+// The same on any engine's session: the schema files, each engine translating the one DDL source.
+void loadSchemaFiles(db::Session& session);
 // Loads the demo company (into a database that has the schema) and marks the database as a demo.
 void loadDemoData(SqliteConnection& connection);
 // The names of the demo's variants (demo/variants/NAME.sql), which change the demo company for

@@ -1,5 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
+#include "database/Database.h"
 #include "platform/db/postgres/PgEngine.h"
 #include "platform/db/sqlite/SqliteEngine.h"
 
@@ -29,9 +30,11 @@ namespace {
 
 class SqliteTestDatabase : public TestDatabase {
 public:
-    SqliteTestDatabase() : dir_(), path_(dir_.filePath(QStringLiteral("test.db")))
+    explicit SqliteTestDatabase(TestContent content) : dir_(), path_(dir_.filePath(QStringLiteral("test.db")))
     {
         session_ = db::sqlite::openSqlite(path_);
+        if (content == TestContent::Schema)
+            database::createSchema(*session_);
     }
     db::Session& session() override { return *session_; }
     std::unique_ptr<db::Session> openSession() override { return db::sqlite::openSqlite(path_); }
@@ -80,18 +83,19 @@ private:
 };
 
 // Named after what it holds, so that a server kept running across builds never serves a stale one.
-QByteArray templateName()
+QByteArray templateName(TestContent content)
 {
-    static const QByteArray name = "quira_template_" + QByteArray::number(qHash(db::postgres::oracleLibrarySql()), 16);
-    return name;
+    static const QByteArray library = QByteArray::number(qHash(db::postgres::oracleLibrarySql()), 16);
+    static const QByteArray schema = (database::schemaSignature().left(8) + database::serverPackagesSignature().left(8)).toLatin1().toLower();
+    return content == TestContent::Empty ? "quira_template_" + library : "quira_template_" + library + "_" + schema;
 }
 
 // The template every test database is cloned from, built by the first test that needs it.
-void ensureTemplate(Maintenance& m)
+void ensureTemplate(Maintenance& m, TestContent content)
 {
     m.run("SELECT pg_advisory_lock(31031)");
     try {
-        if (m.run(QByteArray("SELECT count(*) FROM pg_database WHERE datname = '") + templateName() + "'") == QLatin1String("0")) {
+        if (m.run(QByteArray("SELECT count(*) FROM pg_database WHERE datname = '") + templateName(content) + "'") == QLatin1String("0")) {
             m.run("DROP DATABASE IF EXISTS quira_template_build");
             m.run("CREATE DATABASE quira_template_build TEMPLATE template0");
             {
@@ -101,9 +105,11 @@ void ensureTemplate(Maintenance& m)
                 o.usePasswordSetting = false;
                 auto c = db::postgres::openPostgres(o);
                 db::postgres::installOracleLibrary(*c);
+                if (content == TestContent::Schema)
+                    database::loadSchemaFiles(*c);
             }
-            m.run(QByteArray("ALTER DATABASE quira_template_build RENAME TO ") + templateName());
-            m.run(QByteArray("ALTER DATABASE ") + templateName() + " WITH IS_TEMPLATE true");
+            m.run(QByteArray("ALTER DATABASE quira_template_build RENAME TO ") + templateName(content));
+            m.run(QByteArray("ALTER DATABASE ") + templateName(content) + " WITH IS_TEMPLATE true");
         }
     } catch (...) {
         m.run("SELECT pg_advisory_unlock(31031)");
@@ -114,14 +120,14 @@ void ensureTemplate(Maintenance& m)
 
 class PostgresTestDatabase : public TestDatabase {
 public:
-    PostgresTestDatabase()
+    explicit PostgresTestDatabase(TestContent content)
     {
         static std::atomic<int> counter{0};
         name_ = QStringLiteral("quira_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         {
             Maintenance m;
-            ensureTemplate(m);
-            m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName());
+            ensureTemplate(m, content);
+            m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName(content));
         }
         session_ = openSessionAs({});
     }
@@ -155,11 +161,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<TestDatabase> createTestDatabase()
+std::unique_ptr<TestDatabase> createTestDatabase(TestContent content)
 {
     if (testDbEngine() == DbEngine::Postgres)
-        return std::make_unique<PostgresTestDatabase>();
-    return std::make_unique<SqliteTestDatabase>();
+        return std::make_unique<PostgresTestDatabase>(content);
+    return std::make_unique<SqliteTestDatabase>(content);
 }
 
 } // namespace quira::test

@@ -23,6 +23,8 @@ public:
     virtual std::unique_ptr<db::Session> openSession() = 0;
 };
 
-std::unique_ptr<TestDatabase> createTestDatabase();
+// What a new test database holds: nothing but the engine's dialect, or the product's schema.
+enum class TestContent { Empty, Schema };
+std::unique_ptr<TestDatabase> createTestDatabase(TestContent content = TestContent::Empty);
 
 } // namespace quira::test

@@ -2,6 +2,7 @@
 
 #include "platform/base/InstallationSettings.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/sqlite/Blocks.h"
 #include "platform/db/sqlite/Dialect.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace quira::db::postgres {
 
@@ -377,6 +379,16 @@ pg_conn* PgConnection::detach()
 
 void PgConnection::initialize()
 {
+    // Warnings of the dialect's packages: state to keep past a failing call's rollback.
+    PQsetNoticeReceiver(conn_, [](void* self, const PGresult* r) {
+        const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        if (!primary || qstrcmp(primary, "quira-keep-package-state") != 0)
+            return;
+        const char* name = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+        const char* value = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT);
+        if (name && value)
+            static_cast<PgConnection*>(self)->keptState_.append({QString::fromUtf8(name), QString::fromUtf8(value)});
+    }, this);
     char* u = PQescapeLiteral(conn_, user_.toUtf8().constData(), size_t(user_.toUtf8().size()));
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     char* z = PQescapeLiteral(conn_, zone.constData(), size_t(zone.size()));
@@ -415,6 +427,18 @@ void PgConnection::beforeStatement()
 {
     settleTransaction();
     pushClock();
+    if (!keptState_.isEmpty() && !inTransaction()) {
+        const auto kept = std::exchange(keptState_, {});
+        for (const auto& [name, value] : kept) {
+            const QByteArray n = name.toUtf8(), v = value.toUtf8();
+            char* en = PQescapeLiteral(conn_, n.constData(), size_t(n.size()));
+            char* ev = PQescapeLiteral(conn_, v.constData(), size_t(v.size()));
+            const QString set = QStringLiteral("SELECT set_config(%1, %2, false)").arg(QString::fromUtf8(en), QString::fromUtf8(ev));
+            PQfreemem(en);
+            PQfreemem(ev);
+            executeRaw(set);
+        }
+    }
 }
 
 void PgConnection::pushClock()
@@ -443,6 +467,26 @@ QString PgConnection::tableName(unsigned oid)
     return name;
 }
 
+DialectCatalog PgConnection::dialectCatalog()
+{
+    if (routinesSchema_ != schemaGeneration()) {
+        // A package is a schema of its own: quira_fin__pkg_x.f is QUIRA_FIN.PKG_X.F.
+        Result r(PQexec(conn_, "SELECT upper(replace(n.nspname, '__', '.')) || '.' || upper(p.proname) FROM pg_proc p "
+                               "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                               "WHERE n.nspname LIKE 'quira%' AND n.nspname NOT IN ('quira_ora', 'quira_meta')"));
+        routines_.clear();
+        if (r.ok())
+            for (int k = 0; k < PQntuples(r.r); ++k)
+                routines_.insert(QString::fromUtf8(PQgetvalue(r.r, k, 0)));
+        routinesSchema_ = schemaGeneration();
+    }
+    DialectCatalog catalog;
+    catalog.target = DialectTarget::Postgres;
+    catalog.isRoutine = [this](const QString& name) { return routines_.contains(name.toUpper()); };
+    catalog.isSessionTable = [this](const QString& flat) { return sessionTables_.contains(flat); };
+    return catalog;
+}
+
 const PgConnection::Prepared& PgConnection::prepared(const QString& oracleSql)
 {
     if (preparedSchema_ != schemaGeneration()) {
@@ -455,10 +499,7 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& oracleSql)
     auto it = prepared_.constFind(oracleSql);
     if (it != prepared_.cend())
         return **it;
-    DialectCatalog catalog;
-    catalog.target = DialectTarget::Postgres;
-    catalog.isSessionTable = [this](const QString& flat) { return sessionTables_.contains(flat); };
-    const Rewritten rw = sqlite::rewriteSql(oracleSql, catalog);
+    const Rewritten rw = sqlite::rewriteSql(oracleSql, dialectCatalog());
     auto p = std::make_shared<Prepared>();
     p->name = "q" + QByteArray::number(++statementCounter_);
     p->params = rw.params;
@@ -493,7 +534,7 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
 {
     const QStringList w = leadingWords(sql, 4);
     if (isAnonymousBlock(w))
-        throw EDatabaseError(QStringLiteral("Anonymous blocks are not supported on this engine yet"), sql);
+        return std::make_unique<sqlite::BlockStatement>(*this, sql);
     if (auto command = prepareCommand(sql))
         return command;
     if (isDdl(w)) {
@@ -502,10 +543,7 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
             beforeStatement();
             if (scriptDepth_ == 0 && inTransaction())
                 commit();
-            DialectCatalog catalog;
-            catalog.target = DialectTarget::Postgres;
-            catalog.isSessionTable = [this](const QString& flat) { return sessionTables_.contains(flat); };
-            const Rewritten rw = sqlite::rewriteSql(sql, catalog);
+            const Rewritten rw = sqlite::rewriteSql(sql, dialectCatalog());
             trace(sql);
             try {
                 executeRaw(rw.sql);
@@ -657,6 +695,30 @@ void PgConnection::createSessionTable(const QString& oracleDdl)
     sql.replace(0, int(QStringLiteral("CREATE TABLE").size()), QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS"));
     executeRaw(sql);
     sessionTables_.insert(flat);
+}
+
+QString PgConnection::callProcedure(const QString& routine, std::vector<Value>& args)
+{
+    dialectCatalog();
+    if (!routines_.contains(routine.toUpper()))
+        return QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(routine);
+    // The server's form of a procedure is a function returning nothing.
+    QString sql = QStringLiteral("SELECT ") + routine + u'(';
+    BindList binds;
+    for (size_t k = 0; k < args.size(); ++k) {
+        const QString name = QStringLiteral("QUIRA_ARG%1").arg(k + 1);
+        sql += (k ? QStringLiteral(", :") : QStringLiteral(":")) + name;
+        binds.emplace_back(name, args[k]);
+    }
+    sql += QStringLiteral(") FROM DUAL");
+    queryValue(sql, binds);
+    return {};
+}
+
+bool PgConnection::transactionWrote()
+{
+    Result r(PQexec(conn_, "SELECT pg_current_xact_id_if_assigned() IS NOT NULL"));
+    return r.ok() && PQntuples(r.r) == 1 && PQgetvalue(r.r, 0, 0)[0] == 't';
 }
 
 bool PgConnection::inTransaction() const

@@ -9,6 +9,7 @@
 // installOracleLibrary.
 
 #include "platform/db/Session.h"
+#include "platform/db/sqlite/Dialect.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,7 +70,9 @@ public:
     };
     const Prepared& prepared(const QString& oracleSql);
     // Runs the server's own SQL, untouched by the dialect; throws on failure.
-    void executeRaw(const QString& sql);
+    void executeRaw(const QString& sql) override;
+    QString callProcedure(const QString& routine, std::vector<Value>& args) override;
+    bool transactionWrote() override;
     [[noreturn]] void fail(const QString& statement, ::pg_result* result = nullptr) const;
     void beforeStatement();
     void trace(const QString& sql) const
@@ -85,6 +88,8 @@ private:
     void createSessionTable(const QString& oracleDdl);
     QString tableName(unsigned oid);
     void pushClock();
+    // What the dialect asks of this database: its server routines and session tables.
+    sqlite::DialectCatalog dialectCatalog();
 
     pg_conn* conn_ = nullptr;
     bool owned_ = true;
@@ -96,6 +101,10 @@ private:
     quint64 preparedSchema_ = 0;
     int statementCounter_ = 0;
     QSet<QString> sessionTables_;
+    // Package state a failing call asked to keep past its transaction's end (setting, value).
+    QList<QPair<QString, QString>> keptState_;
+    QSet<QString> routines_;          // "QUIRA.PKG_QUIRA.GET_EMPRESA", "QUIRA.SO_NUMERO"
+    quint64 routinesSchema_ = ~quint64(0);
     QHash<unsigned, QString> tableNames_;
     int scriptDepth_ = 0;
 };

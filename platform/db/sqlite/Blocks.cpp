@@ -339,7 +339,7 @@ namespace {
 // One run of a block.
 class Runner {
 public:
-    Runner(SqliteConnection& c, const QString& sql, QHash<QString, Value>& binds, QHash<QString, Value>& outputs,
+    Runner(Session& c, const QString& sql, QHash<QString, Value>& binds, QHash<QString, Value>& outputs,
            bool callerTransaction)
         : c_(c), sql_(sql), binds_(binds), outputs_(outputs), callerTransaction_(callerTransaction) {}
 
@@ -385,7 +385,8 @@ private:
             s.kind == Stmt::Commit ? c_.commit() : c_.rollback();
             // What the block writes next is a new transaction, as on the server: the caller's
             // when it had one (its commit or rollback ends it), else the block's own.
-            c_.executeRaw(callerTransaction_ ? QStringLiteral("BEGIN; SAVEPOINT QUIRA_BLOCK") : QStringLiteral("SAVEPOINT QUIRA_BLOCK"));
+            c_.begin();
+            c_.executeRaw(QStringLiteral("SAVEPOINT QUIRA_BLOCK"));
             reopened_ = true;
             break;
         case Stmt::AssignBind: {
@@ -428,18 +429,13 @@ private:
 
     void call(const Stmt& s)
     {
-        std::optional<ServerRoutine> r = findServerRoutine(s.routine);
-        if (!r)
-            fail(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(s.routine));
-        if (r->isFunction())
-            fail(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(s.routine));
         const int n = int(s.args.size());
-        if (n < r->minArgs || (r->maxArgs >= 0 && n > r->maxArgs))
-            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(s.routine));
         std::vector<Value> args;
         for (const Text& a : s.args)
             args.push_back(eval(a));
-        r->procedure(c_, args);
+        const QString refused = c_.callProcedure(s.routine, args);
+        if (!refused.isEmpty())
+            fail(refused);
         // OUT and IN OUT arguments go back into the binds and variables passed.
         for (int k = 0; k < n; ++k) {
             const QString text = sql_.mid(s.args[k].from, s.args[k].to - s.args[k].from).trimmed();
@@ -513,7 +509,7 @@ private:
         return v.type == ValueType::Integer && v.i == 1;
     }
 
-    SqliteConnection& c_;
+    Session& c_;
     const QString& sql_;
     QHash<QString, Value>& binds_;
     QHash<QString, Value>& outputs_;
@@ -524,6 +520,12 @@ private:
 };
 
 } // namespace
+
+// Each engine's words for a savepoint a COMMIT already ended.
+static bool noSuchSavepoint(const EDatabaseError& e)
+{
+    return e.message().contains(QLatin1String("no such savepoint")) || e.sqlState() == QLatin1String("3B001");
+}
 
 bool isAnonymousBlock(const QString& sql)
 {
@@ -549,10 +551,9 @@ bool isAnonymousBlock(const QString& sql)
     return !tx.contains(w[1]);
 }
 
-BlockStatement::BlockStatement(SqliteConnection& connection, const QString& sql)
+BlockStatement::BlockStatement(Session& connection, const QString& sql)
     : connection_(connection), sql_(sql), program_(std::make_unique<Program>())
 {
-    connection_.syncRegisteredFunctions();
     Parser parser(sql);
     program_->block = parser.parseTop();
     bindNames_ = parser.binds;
@@ -593,45 +594,55 @@ bool BlockStatement::step()
     }
     connection_.traceStatement(sql_, traced);
 
-    // The block is one call: an error it does not handle undoes what it did.
+    // The block is one call: an error it does not handle undoes what it did. Without a
+    // transaction of the caller's, the block runs in its own.
     const bool callerTransaction = connection_.inTransaction();
+    if (!callerTransaction)
+        connection_.begin();
     connection_.executeRaw(QStringLiteral("SAVEPOINT QUIRA_BLOCK"));
     Runner runner(connection_, sql_, binds, outputs_, callerTransaction);
-    // A transaction a COMMIT or ROLLBACK of the block opened again, in which nothing was written
-    // since, is no transaction at all.
-    const auto endUnused = [&] {
-        if (runner.reopened() && connection_.inTransaction() && sqlite3_txn_state(connection_.handle(), nullptr) != SQLITE_TXN_WRITE)
+    const auto release = [&] {
+        if (!connection_.inTransaction())
+            return;
+        try {
+            connection_.executeRaw(QStringLiteral("RELEASE SAVEPOINT QUIRA_BLOCK"));
+        } catch (const EDatabaseError& e) {
+            if (!noSuchSavepoint(e))
+                throw;
+            // a COMMIT inside the block already ended the savepoint
+        }
+    };
+    // The block's own transaction ends with it; a caller's transaction that a COMMIT or ROLLBACK
+    // of the block opened again, in which nothing was written since, is no transaction at all.
+    const auto finish = [&](bool failed) {
+        if (!connection_.inTransaction())
+            return;
+        if (!callerTransaction)
+            failed ? connection_.rollback() : connection_.commit();
+        else if (runner.reopened() && !connection_.transactionWrote())
             connection_.commit();
     };
     try {
         runner.run(program_->block);
     } catch (...) {
         outputs_.clear();
-        if (connection_.inTransaction()) {
-            try {
-                connection_.executeRaw(QStringLiteral("ROLLBACK TO QUIRA_BLOCK"));
-                connection_.executeRaw(QStringLiteral("RELEASE QUIRA_BLOCK"));
-            } catch (const EDatabaseError& e) {
-                if (!e.message().contains(QLatin1String("no such savepoint")))
-                    throw;
-                // a COMMIT inside the block already ended the savepoint
+        try {
+            if (connection_.inTransaction()) {
+                connection_.executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT QUIRA_BLOCK"));
+                release();
             }
+        } catch (const EDatabaseError& e) {
+            if (!noSuchSavepoint(e))
+                throw;
         }
         try {
-            endUnused();
+            finish(true);
         } catch (...) {
         }
         throw;
     }
-    if (connection_.inTransaction()) {
-        try {
-            connection_.executeRaw(QStringLiteral("RELEASE QUIRA_BLOCK"));
-        } catch (const EDatabaseError& e) {
-            if (!e.message().contains(QLatin1String("no such savepoint")))
-                throw;
-        }
-    }
-    endUnused();
+    release();
+    finish(false);
     rowsAffected_ = runner.lastRowCount();
     connection_.setLastRowCount(rowsAffected_);
     return false;

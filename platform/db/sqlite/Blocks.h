@@ -28,7 +28,7 @@ bool isAnonymousBlock(const QString& sql);
 
 class BlockStatement : public Statement {
 public:
-    BlockStatement(SqliteConnection& connection, const QString& sql);
+    BlockStatement(Session& connection, const QString& sql);
     ~BlockStatement() override;
 
     void bind(const QString& name, const Value& value) override;
@@ -45,7 +45,7 @@ public:
     struct Program;
 
 private:
-    SqliteConnection& connection_;
+    Session& connection_;
     QString sql_;
     std::unique_ptr<Program> program_;
     QStringList bindNames_;          // upper case, in order of appearance

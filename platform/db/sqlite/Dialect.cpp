@@ -94,10 +94,20 @@ private:
 
     // --- the server's back end ------------------------------------------------------------
 
-    // One DDL source: the declared Oracle types become the server's own.
+    // One DDL source: the declared Oracle types become the server's own; an index lives in its
+    // table's schema, so its name is written without one.
     void ddlTypes()
     {
         const QStringList w = leadingWords(sql_, 4);
+        if (w.size() >= 3 && w[0] == QLatin1String("CREATE") && (w[1] == QLatin1String("INDEX") || (w[1] == QLatin1String("UNIQUE") && w[2] == QLatin1String("INDEX")))) {
+            int at = next(-1);
+            while (at >= 0 && !isWord(t_[at], "INDEX"))
+                at = next(at);
+            const int name = next(at);
+            if (name >= 0 && name + 2 < size() && isOp(t_[name + 1], ".") && isName(t_[name + 2]))
+                splice(name, name + 1, {});
+            return;
+        }
         const bool table = w.size() >= 2 && (w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER"))
             && (w[1] == QLatin1String("TABLE") || (w.size() >= 4 && w[1] == QLatin1String("GLOBAL") && w[3] == QLatin1String("TABLE")));
         if (!table)

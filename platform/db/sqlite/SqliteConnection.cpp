@@ -394,8 +394,10 @@ void SqliteConnection::commitBeforeDdl()
 
 std::unique_ptr<Statement> SqliteConnection::prepareOne(const QString& sql)
 {
-    if (isAnonymousBlock(sql))
+    if (isAnonymousBlock(sql)) {
+        syncRegisteredFunctions();
         return std::make_unique<BlockStatement>(*this, sql);
+    }
     if (auto command = prepareCommand(sql))
         return command;
     try {
@@ -806,6 +808,25 @@ void SqliteConnection::setServerClock(std::function<QDateTime()> clock)
 void SqliteConnection::setTrace(std::function<void(const QString&)> trace)
 {
     trace_ = std::move(trace);
+}
+
+QString SqliteConnection::callProcedure(const QString& routine, std::vector<Value>& args)
+{
+    std::optional<ServerRoutine> r = findServerRoutine(routine);
+    if (!r)
+        return QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(routine);
+    if (r->isFunction())
+        return QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(routine);
+    const int n = int(args.size());
+    if (n < r->minArgs || (r->maxArgs >= 0 && n > r->maxArgs))
+        return QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(routine);
+    r->procedure(*this, args);
+    return {};
+}
+
+bool SqliteConnection::transactionWrote()
+{
+    return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
 }
 
 void SqliteConnection::traceStatement(const QString& sql, const BindList& binds) const

@@ -81,19 +81,21 @@ public:
     const QString& path() const { return path_; }
 
     // Internal: used by the statements, blocks and the function library.
-    void traceStatement(const QString& sql, const BindList& binds) const;
+    void traceStatement(const QString& sql, const BindList& binds) const override;
+    QString callProcedure(const QString& routine, std::vector<Value>& args) override;
+    bool transactionWrote() override;
     // What the adapter asks of this database: its server routines and the kinds of its columns.
     DialectCatalog dialectCatalog();
     // The adapter's rewrite of a statement text, done once per text while the schema and the
     // server routines stay as they are.
     const Rewritten& rewrite(const QString& sql);
-    void setLastRowCount(std::int64_t n) { lastRowCount_ = n; }
+    void setLastRowCount(std::int64_t n) override { lastRowCount_ = n; }
     // Sequences by flat name ("QUIRA_FIN__SQ_TITULO_PAGAR"), in the attached database `link` when given.
     std::int64_t nextSequenceValue(const QString& sequence, const QString& link = {});
     std::int64_t currentSequenceValue(const QString& sequence, const QString& link = {}) const;
     void syncRegisteredFunctions();
     // Runs SQLite's own SQL, untouched by the adapter and untraced.
-    void executeRaw(const QString& sql);
+    void executeRaw(const QString& sql) override;
     // DDL: commits the running transaction first, as Oracle does (not inside a script), and tells
     // the statement caches that the schema changed.
     void commitBeforeDdl();

@@ -1,0 +1,163 @@
+-- The server packages on PostgreSQL: what each caller relies on, as the embedded engine's C++
+-- stand-ins (database/packages/*.cpp) give it. A package is a schema of its own
+-- (QUIRA.PKG_QUIRA.GET_EMPRESA is quira__pkg_quira.get_empresa); package state is the session's
+-- custom settings (set_config(..., false)), so each session keeps its own. Loaded before the
+-- schema files, whose views call some of them; table references resolve when a function runs.
+
+CREATE SCHEMA IF NOT EXISTS quira__pkg_quira;
+CREATE SCHEMA IF NOT EXISTS quira__pkg_erro;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_financeiro;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_titulo_receber;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_titulo_pagar;
+CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_conta_contabil;
+CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_inconsistencia_contabil;
+
+-- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
+CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
+  SELECT coalesce(nullif(current_setting('quira.pkg_quira_empresa', true), '')::bigint, 1) $$;
+CREATE OR REPLACE FUNCTION quira__pkg_quira.set_empresa(numeric) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF $1 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Empresa não informada.'; END IF;
+  PERFORM set_config('quira.pkg_quira_empresa', round($1)::bigint::text, false);
+END $$;
+CREATE OR REPLACE FUNCTION quira__pkg_quira.user_right(text) RETURNS bigint LANGUAGE plpgsql STABLE
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE r bigint;
+BEGIN
+  EXECUTE format('SELECT %I FROM quira_rh.funcionario WHERE upper(btrim(username)) = $1', lower($1)) INTO r USING quira_user();
+  RETURN r;
+END $$;
+CREATE OR REPLACE FUNCTION quira__pkg_quira.get_no_insert() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT quira__pkg_quira.user_right('NO_INSERT') $$;
+CREATE OR REPLACE FUNCTION quira__pkg_quira.get_no_update() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT quira__pkg_quira.user_right('NO_UPDATE') $$;
+CREATE OR REPLACE FUNCTION quira__pkg_quira.get_no_delete() RETURNS bigint LANGUAGE sql STABLE AS $$ SELECT quira__pkg_quira.user_right('NO_DELETE') $$;
+
+-- QUIRA.SET_NLS_PARAMETERS: Brazilian settings (the session's defaults already).
+CREATE OR REPLACE FUNCTION quira.set_nls_parameters() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('quira.nls_date_format', 'DD/MM/YYYY', false);
+  PERFORM set_config('quira.nls_date_language', 'PORTUGUESE', false);
+END $$;
+
+-- QUIRA.PERMISSAO_EMPRESA: 1 when the user may see the company.
+CREATE OR REPLACE FUNCTION quira.permissao_empresa(numeric) RETURNS bigint LANGUAGE plpgsql STABLE
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN 0; END IF;
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM quira.usuario_empresa WHERE username = quira_user() AND codigo_empresa = round($1))
+              THEN 1 ELSE 0 END;
+END $$;
+
+-- QUIRA.SO_NUMERO: the digits of a text, NULL without any.
+CREATE OR REPLACE FUNCTION quira.so_numero(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT nullif(regexp_replace(coalesce($1, ''), '[^0-9]', '', 'g'), '') $$;
+CREATE OR REPLACE FUNCTION quira.so_numero(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT quira.so_numero(quira_ora.quira_text($1)) $$;
+
+-- QUIRA.PKG_ERRO.MENSAGEM_ERRO: the translation table first (longest matching excerpt wins),
+-- then the text an application error carries, then the raw text.
+CREATE OR REPLACE FUNCTION quira__pkg_erro.mensagem_erro(text) RETURNS text LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, public AS $$
+DECLARE
+  t record;
+  at int;
+  rest text;
+  m text[];
+BEGIN
+  IF $1 IS NULL OR $1 = '' THEN RETURN NULL; END IF;
+  FOR t IN SELECT trecho, mensagem FROM quira.traducao_erro ORDER BY length(trecho) DESC, id_traducao_erro LOOP
+    CONTINUE WHEN t.trecho IS NULL OR t.trecho = '';
+    at := strpos(lower($1), lower(t.trecho));
+    CONTINUE WHEN at = 0;
+    rest := btrim(split_part(substr($1, at + length(t.trecho)), E'\n', 1));
+    IF left(rest, 1) = ':' THEN rest := btrim(substr(rest, 2)); END IF;
+    RETURN replace(t.mensagem, '{0}', rest);
+  END LOOP;
+  m := regexp_match($1, 'ORA-20\d{3}:\s*([^\n]*?)\s*(?=ORA-\d{5}|\n|$)');
+  IF m IS NOT NULL AND m[1] <> '' THEN RETURN m[1]; END IF;
+  RETURN $1;
+END $$;
+
+-- QUIRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO: Saturday and Sunday move to Monday.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_financeiro.vencimento_prorrogado(numeric, timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE extract(isodow FROM $2) WHEN 6 THEN date_trunc('day', $2) + interval '2 days'
+                                      WHEN 7 THEN date_trunc('day', $2) + interval '1 day'
+                                      ELSE date_trunc('day', $2) END $$;
+
+-- QUIRA_FIS.PKG_CONTA_CONTABIL: whether an account has child accounts.
+CREATE OR REPLACE FUNCTION quira_fis__pkg_conta_contabil.possui_filhos(numeric) RETURNS bigint LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN 0; END IF;
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM quira_fis.conta_contabil WHERE codigo_conta_contabil_pai = $1) THEN 1 ELSE 0 END;
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(empresa, numero, parcela, separador, formato)
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.formatanumerotituloreceber(numeric, text, numeric, text, text) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  numero text := btrim(coalesce($2, ''));
+  sep text := coalesce($4, '');
+  fmt text := coalesce($5, '');
+  company_sep text := '/';
+  company_fmt text := '00';
+  n bigint;
+  s text := '';
+BEGIN
+  IF $3 IS NULL OR $3 <= 0 THEN RETURN nullif(numero, ''); END IF;
+  IF sep = '' OR fmt = '' THEN
+    SELECT coalesce(separador_parcela, ''), coalesce(formato_parcela, '') INTO company_sep, company_fmt
+      FROM quira_fin.parametros WHERE codigo_empresa = round($1);
+    IF NOT FOUND THEN company_sep := '/'; company_fmt := '00'; END IF;
+    IF sep = '' THEN sep := company_sep; END IF;
+    IF fmt = '' THEN fmt := company_fmt; END IF;
+  END IF;
+  n := round($3);
+  IF upper(fmt) = 'A' THEN
+    WHILE n > 0 LOOP
+      s := chr(ascii('A') + ((n - 1) % 26)::int) || s;
+      n := (n - 1) / 26;
+    END LOOP;
+  ELSE
+    s := lpad(n::text, greatest(length(fmt) - length(replace(fmt, '0', '')), length(n::text)), '0');
+  END IF;
+  RETURN numero || sep || s;
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(empresa, fornecedor, numero, usuario, vencimento)
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.liberacaovencimentopagar(numeric, numeric, text, text, timestamp) RETURNS bigint
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  IF $5 IS NULL THEN RETURN 0; END IF;
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM quira_fin.liberacao_vencimento_pagar
+                            WHERE codigo_empresa = round($1) AND codigo_fornecedor = round($2) AND numero_titulo = $3
+                              AND upper(btrim(usuario_liberado)) = upper(btrim($4))
+                              AND date_trunc('day', data_vencimento) = date_trunc('day', $5)) THEN 1 ELSE 0 END;
+END $$;
+
+-- QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL: a failed on-line posting leaves its inconsistency pending
+-- in the session; GRAVA_INCONSISTENCIA writes the pending ones to the session's list.
+CREATE OR REPLACE FUNCTION quira_fis__pkg_inconsistencia_contabil.zera_inconsistencia() RETURNS void LANGUAGE sql AS $$
+  SELECT set_config('quira.pkg_inconsistencia_pendente', '[]', false) $$;
+CREATE OR REPLACE FUNCTION quira_fis__pkg_inconsistencia_contabil.contabiliza_online(numeric, text, text, text, text) RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE pending jsonb := coalesce(nullif(current_setting('quira.pkg_inconsistencia_pendente', true), ''), '[]')::jsonb;
+BEGIN
+  pending := pending || jsonb_build_array(jsonb_build_object('empresa', $1, 'especie', $2, 'documento', $3, 'chave', $4,
+                                                             'descricao', $5, 'data', to_char(date_trunc('day', quira_sysdate()), 'YYYY-MM-DD')));
+  PERFORM set_config('quira.pkg_inconsistencia_pendente', pending::text, false);
+  -- The error undoes the setting with the transaction; package state outlives it on Oracle, so
+  -- the session is told to keep it (PgConnection applies it once the transaction has ended).
+  RAISE WARNING 'quira-keep-package-state' USING DETAIL = 'quira.pkg_inconsistencia_pendente', HINT = pending::text;
+  RAISE EXCEPTION 'ORA-20900: CTB_ONLINE - Inconsistência na contabilização on-line: %', $5;
+END $$;
+CREATE OR REPLACE FUNCTION quira_fis__pkg_inconsistencia_contabil.grava_inconsistencia() RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE item jsonb;
+BEGIN
+  FOR item IN SELECT jsonb_array_elements(coalesce(nullif(current_setting('quira.pkg_inconsistencia_pendente', true), ''), '[]')::jsonb) LOOP
+    INSERT INTO pg_temp.quira_fis__inconsistencia_contabilizacao
+      (codigo_empresa, data, chave, especie, documento, descricao_erro, usuario, data_registro)
+    VALUES ((item->>'empresa')::numeric, (item->>'data')::timestamp, item->>'chave', item->>'especie', item->>'documento',
+            item->>'descricao', quira_user(), quira_sysdate());
+  END LOOP;
+END $$;

@@ -1,0 +1,123 @@
+// What callers rely on from each server package member, on the engine QUIRA_DB_ENGINE names:
+// the embedded engine's C++ stand-ins and the server's PL/pgSQL forms answer alike.
+
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira;
+using namespace quira::db;
+
+namespace {
+
+class PackageContract : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db_ = test::createTestDatabase(test::TestContent::Schema);
+        s().setServerClock([] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); });
+    }
+    Session& s() { return db_->session(); }
+    QString text(const QString& sql, const BindList& binds = {})
+    {
+        const Value v = s().queryValue(sql, binds);
+        switch (v.type) {
+        case ValueType::Null: return QStringLiteral("<null>");
+        case ValueType::Integer: return QString::number(v.i);
+        case ValueType::Float: return QString::number(v.f, 'g', 17);
+        case ValueType::DateTime: return v.dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        default: return v.s;
+        }
+    }
+    std::unique_ptr<test::TestDatabase> db_;
+};
+
+TEST_F(PackageContract, CompanyOfTheSessionAndTheUsersRights)
+{
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_QUIRA.GET_EMPRESA from dual")), QStringLiteral("1"));
+    s().execute(QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(:e); END;"), {{QStringLiteral("e"), Value::integer(2)}});
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_QUIRA.GET_EMPRESA() from dual")), QStringLiteral("2"));
+    // Another session keeps its own company.
+    auto other = db_->openSession();
+    EXPECT_EQ(other->queryValue(QStringLiteral("select QUIRA.PKG_QUIRA.GET_EMPRESA from dual")).i, 1);
+    EXPECT_THROW(s().execute(QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(NULL); END;")), EDatabaseError);
+
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_QUIRA.GET_NO_INSERT from dual")), QStringLiteral("<null>"));
+    s().execute(QStringLiteral("insert into QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) "
+                               "values (1, 'Ana', ' quira ', 1, 0, 1)"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_QUIRA.GET_NO_INSERT || QUIRA.PKG_QUIRA.GET_NO_UPDATE || QUIRA.PKG_QUIRA.GET_NO_DELETE from dual")),
+              QStringLiteral("101"));
+}
+
+TEST_F(PackageContract, CompaniesTheUserMaySeeAndDigitsOfAText)
+{
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (3, 'Três')"));
+    s().execute(QStringLiteral("insert into QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) values ('QUIRA', 3)"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PERMISSAO_EMPRESA(3) || QUIRA.PERMISSAO_EMPRESA(4) || QUIRA.PERMISSAO_EMPRESA(NULL) from dual")),
+              QStringLiteral("100"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA.EMPRESAS_PERMITIDAS where CODIGO_EMPRESA = 3")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.SO_NUMERO('12.345-6/a') from dual")), QStringLiteral("123456"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.SO_NUMERO('abc') from dual")), QStringLiteral("<null>"));
+}
+
+TEST_F(PackageContract, ErrorTextsTheUserReads)
+{
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_ERRO.MENSAGEM_ERRO(:m) from dual"),
+                   {{QStringLiteral("m"), Value::text(QStringLiteral("ORA-20001: Título já liquidado.\nORA-06512: at line 1"))}}),
+              QStringLiteral("Título já liquidado."));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_ERRO.MENSAGEM_ERRO(:m) from dual"), {{QStringLiteral("m"), Value::text(QStringLiteral("ORA-01476: divisor is equal to zero"))}}),
+              QStringLiteral("Divisão por zero."));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.PKG_ERRO.MENSAGEM_ERRO(:m) from dual"), {{QStringLiteral("m"), Value::text(QStringLiteral("algo"))}}),
+              QStringLiteral("algo"));
+}
+
+TEST_F(PackageContract, TitleNumbersReleasesAndDueDates)
+{
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, '123', 2, '-', '000')", "123-002"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, '123', NULL, '-', '000')", "123"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, '123', 28, '/', 'A')", "123/AB"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(1, '123', 3, NULL, NULL)", "123/03"},
+        {"to_char(QUIRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, to_date('19/12/2026 15:00', 'DD/MM/YYYY HH24:MI')), 'DD/MM/YYYY HH24:MI')",
+         "21/12/2026 00:00"},
+        {"to_char(QUIRA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, to_date('18/12/2026', 'DD/MM/YYYY')), 'DD/MM/YYYY')", "18/12/2026"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 7, 'NF1', 'quira', to_date('20/12/2026 08:00', 'DD/MM/YYYY HH24:MI'))", "1"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 7, 'NF1', 'outro', to_date('20/12/2026', 'DD/MM/YYYY'))", "0"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(1, 7, 'NF1', 'quira', NULL)", "0"},
+    };
+    s().execute(QStringLiteral("insert into QUIRA_FIN.LIBERACAO_VENCIMENTO_PAGAR (ID_LIBERACAO_VENCIMENTO, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                               "NUMERO_TITULO, USUARIO_LIBERADO, DATA_VENCIMENTO) values (1, 1, 7, 'NF1', 'QUIRA', to_date('20/12/2026', 'DD/MM/YYYY'))"));
+    for (const Case& k : cases)
+        EXPECT_EQ(text(QStringLiteral("select %1 from dual").arg(QString::fromUtf8(k.call))).toStdString(), std::string(k.expected)) << k.call;
+}
+
+TEST_F(PackageContract, AccountingInconsistenciesStayInTheSession)
+{
+    s().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;"));
+    try {
+        s().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE(1, 'NF', '123', 'K1', 'Conta sem centro'); END;"));
+        FAIL() << "the posting must fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CTB_ONLINE - Inconsistência na contabilização on-line: Conta sem centro")))
+            << e.message().toStdString();
+    }
+    s().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+    EXPECT_EQ(text(QStringLiteral("select CHAVE || ' ' || USUARIO || ' ' || to_char(DATA, 'DD/MM/YYYY') from QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")),
+              QStringLiteral("K1 QUIRA 17/12/2026"));
+    auto other = db_->openSession();
+    EXPECT_EQ(other->queryValue(QStringLiteral("select count(*) from QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")).i, 0);
+}
+
+TEST_F(PackageContract, AccountsWithChildren)
+{
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (5, 'Cinco')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA) values (10, 5)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL_PAI) values (11, 5, 10)"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(10) || QUIRA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(11) from dual")),
+              QStringLiteral("10"));
+}
+
+} // namespace
