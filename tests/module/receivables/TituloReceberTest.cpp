@@ -656,6 +656,35 @@ TEST_F(TituloReceberTest, LinkRowsAfterSave)
     regras.setContexto(nullptr);
 }
 
+TEST_F(TituloReceberTest, NewTitleOfAnInvoiceContextIsStoredWithItsLinkRow)
+{
+    // The link row is written after the post, before the new title reaches the database.
+    struct Caso {
+        bool avulsa;
+        const char* esperado;
+    };
+    ContextoExternoTitulo contexto;
+    contexto.sequencialPedido = 55;
+    contexto.sequencialNotaSaida = 66;
+    regras.setContexto(&contexto);
+    for (const Caso& c : {Caso{false, "55/66"}, Caso{true, "/66"}}) {
+        SCOPED_TRACE(c.esperado);
+        contexto.pedidoNota = !c.avulsa;
+        contexto.notaAvulsa = c.avulsa;
+        lista.avulsa = c.avulsa;
+        novoTitulo();
+        const double chave = f("CHAVE")->AsFloat();
+        ASSERT_NO_THROW(grava());
+        EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_PEDIDO || '/' || SEQUENCIAL_NOTA_SAIDA FROM "
+                                       "QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                            .arg(chave))
+                      .toString(),
+                  QLatin1String(c.esperado));
+    }
+    EXPECT_EQ(titulos(), 14);
+    regras.setContexto(nullptr);
+}
+
 TEST_F(TituloReceberTest, DataReplicationClosesTheCompany)
 {
     novoTitulo();
