@@ -7,6 +7,7 @@
 
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -24,11 +25,12 @@ namespace M = quira::receivables::MensagensTituloReceber;
 
 namespace {
 
-const QDateTime Agora(QDate(2025, 3, 10), QTime(9, 0));
+// Dates as the fields read them: wall-clock readings, whatever the machine's time zone.
+const QDateTime Agora = makeDateTime(QDate(2025, 3, 10), QTime(9, 0));
 
 QDateTime dia(int d, int m, int y = 2025)
 {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
+    return makeDateTime(QDate(y, m, d));
 }
 
 // The record screen as the rules see it: every call is recorded, answers are set by the test.
@@ -250,7 +252,7 @@ TEST_F(TituloReceberTest, StoredTitleTakesTheDatabaseDefaultsAndTheStatementsRul
     novoTitulo();
     const double chave = f("CHAVE")->AsFloat();
     f("ORIGEM")->SetAsString(QStringLiteral("P"));
-    f("DATA_EMISSAO")->SetAsDateTime(QDateTime(QDate(2025, 3, 8), QTime(15, 42)));
+    f("DATA_EMISSAO")->SetAsDateTime(makeDateTime(QDate(2025, 3, 8), QTime(15, 42)));
     grava();
 
     abre(chave);
