@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace quira::soap {
 
@@ -39,9 +41,20 @@ void writeNil(QXmlStreamWriter& out, const QString& ns, const QString& name)
     out.writeEndElement();
 }
 
-// The document's elements, copied as they stand (the data set's schema is a global element).
-void writeDocument(QXmlStreamWriter& out, const XmlDocument& document)
+// The document's elements, copied as they stand (the data set's schema is a global element). A
+// document that is not well-formed is refused before any of it is copied: copied in part, it would
+// leave the message unclosed. The error names the member, never the document's content.
+void writeDocument(QXmlStreamWriter& out, const XmlDocument& document, const QString& member)
 {
+    {
+        QXmlStreamReader check(document.xml);
+        while (!check.atEnd())
+            check.readNext();
+        if (check.hasError())
+            throw std::invalid_argument(member.toStdString() + ": the XML document is not well-formed ("
+                                        + check.errorString().toStdString() + ", line "
+                                        + std::to_string(check.lineNumber()) + ")");
+    }
     QXmlStreamReader in(document.xml);
     while (!in.atEnd()) {
         in.readNext();
@@ -91,7 +104,8 @@ void writeArray(QXmlStreamWriter& out, const MemberDescriptor& m, const Slot& sl
         out.writeEndElement();
 }
 
-void writeScalar(QXmlStreamWriter& out, const MemberDescriptor& m, const Slot& slot, const QString& ns)
+void writeScalar(QXmlStreamWriter& out, const ContractClass& cls, const MemberDescriptor& m, const Slot& slot,
+                 const QString& ns)
 {
     const bool nillable = m.has(mfNillable);
     auto text = [&](const QString& t) { out.writeTextElement(ns, m.name, t); };
@@ -122,7 +136,7 @@ void writeScalar(QXmlStreamWriter& out, const MemberDescriptor& m, const Slot& s
                 text(QString::fromLatin1(v.toBase64()));
             else if constexpr (std::is_same_v<T, XmlDocumentPtr>) {
                 if (v)
-                    writeDocument(out, *v);
+                    writeDocument(out, *v, cls.className + u'.' + m.name);
                 else if (nillable)
                     writeNil(out, ns, m.name);
             }
@@ -142,7 +156,7 @@ void writeMembers(QXmlStreamWriter& out, const Contract& contract)
         const Slot& slot = contract.get(int(i));
         switch (m.kind) {
         case MemberKind::Scalar:
-            writeScalar(out, m, slot, ns);
+            writeScalar(out, cls, m, slot, ns);
             break;
         case MemberKind::Enumeration:
             out.writeTextElement(ns, m.name, m.type ? m.type->values.value(std::get<qint32>(slot)) : QString());

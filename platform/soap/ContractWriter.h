@@ -3,7 +3,8 @@
 // after the member in the contract's namespace (none when the member is unqualified); an optional
 // member only while its presence flag is set; an absent object of a nillable member as nil; an
 // array as an element named after the member whose items carry the item name (an unbounded
-// array's items stand directly in the contract); a contract member as a nested element. Nothing
+// array's items stand directly in the contract); a contract member as a nested element. A data
+// set's document that is not well-formed is std::invalid_argument naming the member. Nothing
 // written is ever logged: members carry passwords.
 
 #include "platform/soap/Contract.h"

@@ -18,13 +18,25 @@ XSDecimal::XSDecimal(const QString& text)
         throw std::invalid_argument("not an XML Schema decimal: \"" + text.toStdString() + '"');
 }
 
+namespace {
+
+// A moment without a date or time (a null date read from a row) would be written as "T".
+const QDateTime& checkedMoment(const QDateTime& wallClock)
+{
+    if (!wallClock.date().isValid() || !wallClock.time().isValid())
+        throw std::invalid_argument("not a date-time: the moment has no date or no time");
+    return wallClock;
+}
+
+} // namespace
+
 XSDateTime::XSDateTime(const QDateTime& wallClock)
-    : wallClock_(wallClock)
+    : wallClock_(checkedMoment(wallClock))
 {
 }
 
 XSDateTime::XSDateTime(const QDateTime& wallClock, int offsetSeconds)
-    : wallClock_(wallClock)
+    : wallClock_(checkedMoment(wallClock))
     , offset_(offsetSeconds)
 {
 }

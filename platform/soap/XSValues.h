@@ -27,7 +27,8 @@ class XSDateTime {
 public:
     // The platform's zero moment, 1899-12-30T00:00:00, as a fresh value holds it.
     XSDateTime() = default;
-    // A local wall-clock moment without an offset.
+    // A local wall-clock moment without an offset. A moment without a date or time is
+    // std::invalid_argument.
     explicit XSDateTime(const QDateTime& wallClock);
     // A wall-clock moment at the given offset from UTC, in seconds (-03:00 is -10800).
     XSDateTime(const QDateTime& wallClock, int offsetSeconds);

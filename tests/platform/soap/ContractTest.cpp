@@ -189,4 +189,27 @@ TEST(Contract, TheDataSetSchemaIsASharedDocumentReleasedWithItsLastContract)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST(Contract, WhatCannotBeWrittenIsRefused)
+{
+    // A data set's document cut short, or no XML at all, would leave the message unclosed or
+    // the member silently out; a date-time without a date would be written as "T".
+    FixtureUnits f;
+    const ContractClass* dataset = f.cls(QStringLiteral("/sivirafull/Service.asmx"), QStringLiteral("ReturnDataset"));
+    ASSERT_NE(dataset, nullptr);
+    for (const char* xml : {"<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"T\">",
+                            "not xml at all", ""}) {
+        SCOPED_TRACE(xml);
+        Contract c(*dataset);
+        c.set(QStringLiteral("schema"), std::make_shared<const XmlDocument>(XmlDocument{QByteArray(xml)}));
+        try {
+            writeContract(c);
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("ReturnDataset.schema"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(XSDateTime(QDateTime(), -10800), std::invalid_argument);
+    EXPECT_THROW(XSDateTime{QDateTime()}, std::invalid_argument);
+}
+
 } // namespace
