@@ -21,6 +21,7 @@ void registerPackages()
         packages::registerPkgFinanceiro();
         packages::registerPkgContaContabil();
         packages::registerPkgTituloPagarValores();
+        packages::registerPkgInstrucaoCobranca();
     });
 }
 
