@@ -17,6 +17,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/module/receivables/InstrucaoTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -25,44 +26,11 @@
 
 using namespace quira;
 using namespace quira::receivables;
+using quira::test::Agora;
+using quira::test::Sessao;
 namespace M = quira::receivables::MensagensInstrucao;
 
 namespace {
-
-const QDateTime Agora(QDate(2025, 3, 10), QTime(9, 0));
-
-// The demo database as the module sees it, under the given database user.
-class Sessao {
-public:
-    explicit Sessao(const QString& usuario = {}, const QString& arquivo = {})
-    {
-        db::sqlite::OpenOptions opcoes;
-        opcoes.user = usuario;
-        conexao_ = database::openDatabase(arquivo.isEmpty() ? QStringLiteral(":memory:") : arquivo, opcoes, true);
-        conexao_->setServerClock([] { return Agora; });
-        base_ = std::make_unique<db::Database>(DataBaseName);
-        base_->Attach(conexao_.get());
-    }
-    ~Sessao()
-    {
-        base_.reset();
-        conexao_.reset();
-    }
-    db::sqlite::SqliteConnection& sql() { return *conexao_; }
-    db::Database& base() { return *base_; }
-    void executa(const QString& s) { conexao_->execute(s); }
-    // A text column (statements here build their answer with ||).
-    QString texto(const QString& s)
-    {
-        const db::Value v = conexao_->queryValue(s);
-        return v.isNull() ? QStringLiteral("<null>") : v.s;
-    }
-    qint64 numero(const QString& s) { return conexao_->queryValue(s).i; }
-
-private:
-    std::unique_ptr<db::sqlite::SqliteConnection> conexao_;
-    std::unique_ptr<db::Database> base_;
-};
 
 class InstrucaoCobrancaTest : public ::testing::Test {
 protected:
