@@ -1,5 +1,7 @@
 #include "module/receivables/InstrucaoCobranca.h"
 
+#include "module/receivables/Consulta.h"
+
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
@@ -22,27 +24,6 @@ QString MensagensInstrucao::SemPermissao(const QString& usuario, const QString& 
 namespace {
 
 const QString MascaraData = QStringLiteral("99/99/0000");
-
-// A statement of its own on the shared connection.
-class Comando {
-public:
-    explicit Comando(const QStringList& sql)
-    {
-        q_.SetDatabaseName(DataBaseName);
-        q_.SQL().Assign(sql);
-    }
-    db::Param& operator[](const QString& nome) { return q_.ParamByName(nome); }
-    db::Query& abre()
-    {
-        q_.Open();
-        return q_;
-    }
-    void executa() { q_.ExecSQL(); }
-    db::Query& query() { return q_; }
-
-private:
-    db::Query q_;
-};
 
 QVariant valor(db::Query& q, const char* coluna)
 {
@@ -127,7 +108,7 @@ void VerificaPermissaoInstrucao(const QVariant& permissao, const QString& descri
 
 InstrucaoCobranca BuscaInstrucaoCobranca(const QString& codigo, ui::TControl* caixaCodigo)
 {
-    Comando c({
+    Consulta c({
         QStringLiteral("SELECT i.gera_remessa, i.descricao, i.tipo_complemento, i.complemento tem_complemento, "
                        "quira_fin.pkg_instrucao_cobranca.permissao_usuario(i.codigo_instrucao_cobranca) permissao_usuario"),
         QStringLiteral("  FROM QUIRA_FIN.Instrucao_Cobranca I "),
@@ -161,7 +142,7 @@ QString ComplementoValor(double v)
 double InsereInstrucaoTitulo(const NovaInstrucaoTitulo& linha)
 {
     const double chave = ProximoSequencial(QStringLiteral("quira_fin.sq_instrucao_titulo"));
-    Comando c({
+    Consulta c({
         QStringLiteral("INSERT INTO QUIRA_FIN.Instrucao_Titulo(sequencial_instrucao_receber, codigo_instrucao_cobranca, sequencial_titulo_receber, "),
         QStringLiteral("                                       data, usuario, complemento, observacao, seq_conta_corrente) "),
         QStringLiteral(" VALUES ( :sequencial_instrucao_receber, :codigo_instrucao, :sequencial_titulo_receber, "),
@@ -186,7 +167,7 @@ double InsereInstrucaoTitulo(const NovaInstrucaoTitulo& linha)
 
 void RelacionaInstrucaoDevolucao(double idDevolucaoPedido, double sequencialInstrucao)
 {
-    Comando c({
+    Consulta c({
         QStringLiteral(" begin "),
         QStringLiteral(" quira_ven.pkg_devolucao_pedido.relaciona_instrucao(:id_devolucao_pedido, :sequencial_instrucao_receber); "),
         QStringLiteral(" end; "),
@@ -200,7 +181,7 @@ int InstrucoesDaDevolucao::RemoveDoPedido(double sequencialPedido)
 {
     if (chaves_.isEmpty())
         return 0;
-    Comando c({
+    Consulta c({
         QStringLiteral("delete from quira_fin.instrucao_titulo "),
         QStringLiteral("where sequencial_titulo_receber IN (SELECT sequencial_titulo_receber "),
         QStringLiteral("FROM quira_fin.relacionamento_titulo_receber "),
@@ -238,14 +219,14 @@ int InstrucoesDaDevolucao::RemoveDoPedido(double sequencialPedido)
 
 void AtualizaMultaMoraEspecie(double sequencialTitulo, double idEspecieCobranca)
 {
-    Comando especie({QStringLiteral("SELECT tipo, codigo_banco, percentual_mora_diaria, multa FROM quira_fin.especie_cobranca "
+    Consulta especie({QStringLiteral("SELECT tipo, codigo_banco, percentual_mora_diaria, multa FROM quira_fin.especie_cobranca "
                                     "WHERE id_especie_cobranca = :id_especie_cobranca")});
     especie[QStringLiteral("id_especie_cobranca")].SetAsFloat(idEspecieCobranca);
     db::Query& e = especie.abre();
     if (e.IsEmpty())
         return;
 
-    Comando titulo({
+    Consulta titulo({
         QStringLiteral("SELECT T.*"),
         QStringLiteral("  FROM QUIRA_FIN.V_Titulo_Receber T"),
         QStringLiteral(" WHERE T.Data_Baixa is null"),
@@ -267,7 +248,7 @@ void AtualizaMultaMoraEspecie(double sequencialTitulo, double idEspecieCobranca)
                                                                                : valorTitulo * percentualMora / 100;
     const double multa = configuracaoMaiuscula("CALCULO_MULTA") == metodo ? valorTitulo * multaEspecie / 100 : multaEspecie;
 
-    Comando update({
+    Consulta update({
         QStringLiteral("update quira_fin.titulo_receber"),
         QStringLiteral("   set multa           =:multa,"),
         QStringLiteral("         mora_diaria =:mora_diaria"),

@@ -1,5 +1,7 @@
 #include "module/receivables/TituloReceber.h"
 
+#include "module/receivables/Consulta.h"
+
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
@@ -14,26 +16,6 @@ namespace quira::receivables {
 namespace M = MensagensTituloReceber;
 
 namespace {
-
-// A statement of the module on the shared connection, run and freed by its owner.
-class Consulta {
-public:
-    explicit Consulta(const QStringList& sql)
-    {
-        q_.SetDatabaseName(DataBaseName);
-        q_.SQL().Assign(sql);
-    }
-    db::Param& operator[](const QString& nome) { return q_.ParamByName(nome); }
-    db::Query& abre()
-    {
-        q_.Open();
-        return q_;
-    }
-    void executa() { q_.ExecSQL(); }
-
-private:
-    db::Query q_;
-};
 
 db::Field* campo(db::Dataset& q, const char* nome)
 {

@@ -53,7 +53,8 @@ private:
     bool enfileirado_ = false;
 };
 
-class InstrucaoTelas : public ui::test::DisplayTest {
+// Both clocks pinned, an error reaching the application's handler fails the test.
+class TelaReceber : public ui::test::DisplayTest {
 protected:
     void SetUp() override
     {
@@ -62,6 +63,25 @@ protected:
             return;
         Clock::setFixed(Agora);
         ui::Application().OnException = [](QObject*, const std::exception& e) { ADD_FAILURE() << e.what(); };
+    }
+    void TearDown() override
+    {
+        ui::Application().OnException = nullptr;
+        Clock::reset();
+        DisplayTest::TearDown();
+    }
+
+    Sessao sessao;
+    ui::TScopedDialogs dialogos;
+};
+
+class InstrucaoTelas : public TelaReceber {
+protected:
+    void SetUp() override
+    {
+        TelaReceber::SetUp();
+        if (IsSkipped())
+            return;
         ui::Application().CreateForm(F_PesquisaGlobal);
         receivables::ConfiguraQ_Instrucao(Q_Instrucao, Upd_Instrucao);
         // The instructions tab's defaults of a new row.
@@ -82,9 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::Application().OnException = nullptr;
-        Clock::reset();
-        DisplayTest::TearDown();
+        TelaReceber::TearDown();
         F_PesquisaGlobal = nullptr;
     }
     void abre(double chaveTitulo)
@@ -121,8 +139,6 @@ protected:
         return l;
     }
 
-    Sessao sessao;
-    ui::TScopedDialogs dialogos;
     db::Query Q_Instrucao;
     db::UpdateSql Upd_Instrucao;
     db::MemoryDataset tituloTela;   // the record screen's title row
@@ -306,15 +322,13 @@ TEST_F(InstrucaoTelas, TheObservationViewerShowsAScrollBarFrom501CharactersAndSa
 
 // ---------------------------------------------------------------------------------------------
 
-class AcompanhamentoTela : public ui::test::DisplayTest {
+class AcompanhamentoTela : public TelaReceber {
 protected:
     void SetUp() override
     {
-        DisplayTest::SetUp();
+        TelaReceber::SetUp();
         if (IsSkipped())
             return;
-        Clock::setFixed(Agora);
-        ui::Application().OnException = [](QObject*, const std::exception& e) { ADD_FAILURE() << e.what(); };
         Upd_Comentario.ModifySQL().Assign({
             QStringLiteral("UPDATE QUIRA_FIN.COMENTARIO_TITULO_RECEBER SET COMENTARIO = :COMENTARIO,"),
             QStringLiteral("       DATA_PROX_OCORRENCIA = :DATA_PROX_OCORRENCIA"),
@@ -328,12 +342,6 @@ protected:
         Q_Comentario.Open();
         F = ui::TForm::Create<TF_Acompanhamento_Titulo_Receber>(&ui::Application());
     }
-    void TearDown() override
-    {
-        ui::Application().OnException = nullptr;
-        Clock::reset();
-        DisplayTest::TearDown();
-    }
     struct Visto {
         bool marcado;
         bool habilitada;
@@ -345,8 +353,6 @@ protected:
         return {F->cbProxAcompanhamento->Checked(), F->DBEDATA_PROX_OCORRENCIA->Enabled(), F->DBEDATA_PROX_OCORRENCIA->Color()};
     }
 
-    Sessao sessao;
-    ui::TScopedDialogs dialogos;
     db::Query Q_Comentario;
     db::UpdateSql Upd_Comentario;
     TF_Acompanhamento_Titulo_Receber* F = nullptr;

@@ -1,0 +1,31 @@
+#pragma once
+// A statement of the module on the shared connection, run and freed by its owner.
+
+#include "module/foundation/DatabaseRoutines.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
+
+namespace quira::receivables {
+
+class Consulta {
+public:
+    explicit Consulta(const QStringList& sql)
+    {
+        q_.SetDatabaseName(DataBaseName);
+        q_.SQL().Assign(sql);
+    }
+    db::Param& operator[](const QString& nome) { return q_.ParamByName(nome); }
+    db::Query& abre()
+    {
+        q_.Open();
+        return q_;
+    }
+    void executa() { q_.ExecSQL(); }
+    db::Query& query() { return q_; }
+
+private:
+    db::Query q_;
+};
+
+} // namespace quira::receivables
