@@ -120,4 +120,33 @@ TEST_F(PackageContract, AccountsWithChildren)
               QStringLiteral("10"));
 }
 
+TEST_F(PackageContract, InstructionPermissionsAndTheirReturnOfGoods)
+{
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) values (9, 'Protestar')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) values (8, 'Nao Protestar')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) values (7, 'Abatimento')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO, PERMISSAO) values (9, 'QUIRA', 0)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO, PERMISSAO) values (8, 'QUIRA', 2)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO, PERMISSAO) values (7, 'CAIXA', 1)"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(9) || '|' || "
+                                  "QUIRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(8) from dual")),
+              QStringLiteral("0|2"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(7) from dual")), QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.INSTRUCAO_COBRANCA "
+                                  "where QUIRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) = 2")),
+              QStringLiteral("1"));
+
+    const QString relaciona = QStringLiteral(" begin quira_ven.pkg_devolucao_pedido.relaciona_instrucao(:id_devolucao_pedido, "
+                                             ":sequencial_instrucao_receber); end; ");
+    s().execute(relaciona, {{QStringLiteral("id_devolucao_pedido"), Value::integer(31)},
+                            {QStringLiteral("sequencial_instrucao_receber"), Value::integer(1000)}});
+    s().execute(relaciona, {{QStringLiteral("id_devolucao_pedido"), Value::integer(31)},
+                            {QStringLiteral("sequencial_instrucao_receber"), Value::integer(1001)}});
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO where ID_DEVOLUCAO_PEDIDO = 31")),
+              QStringLiteral("2"));
+    EXPECT_THROW(s().execute(relaciona, {{QStringLiteral("id_devolucao_pedido"), Value::null()},
+                                         {QStringLiteral("sequencial_instrucao_receber"), Value::integer(1002)}}),
+                 EDatabaseError);
+}
+
 } // namespace

@@ -11,6 +11,8 @@ CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_titulo_receber;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_titulo_pagar;
 CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_conta_contabil;
 CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_inconsistencia_contabil;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_instrucao_cobranca;
+CREATE SCHEMA IF NOT EXISTS quira_ven__pkg_devolucao_pedido;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -160,4 +162,22 @@ BEGIN
     VALUES ((item->>'empresa')::numeric, (item->>'data')::timestamp, item->>'chave', item->>'especie', item->>'documento',
             item->>'descricao', quira_user(), quira_sysdate());
   END LOOP;
+END $$;
+
+-- QUIRA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO: the session user's permission on an
+-- instruction code (QUIRA_FIN.INSTRUCAO_COBRANCA_USUARIO), NULL without a row.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_instrucao_cobranca.permissao_usuario(numeric) RETURNS bigint LANGUAGE plpgsql STABLE
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  RETURN (SELECT round(permissao)::bigint FROM quira_fin.instrucao_cobranca_usuario
+           WHERE codigo_instrucao_cobranca = round($1) AND upper(btrim(usuario)) = quira_user());
+END $$;
+
+-- QUIRA_VEN.PKG_DEVOLUCAO_PEDIDO.RELACIONA_INSTRUCAO: the instruction belongs to the return.
+CREATE OR REPLACE FUNCTION quira_ven__pkg_devolucao_pedido.relaciona_instrucao(numeric, numeric) RETURNS void LANGUAGE plpgsql
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Devolução ou instrução não informada.'; END IF;
+  INSERT INTO quira_ven.devolucao_pedido_instrucao (id_devolucao_pedido, sequencial_instrucao_receber) VALUES (round($1), round($2));
 END $$;
