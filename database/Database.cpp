@@ -262,13 +262,22 @@ void createSchema(SqliteConnection& connection)
     });
 }
 
-void loadDemoData(SqliteConnection& connection)
+void loadDemoData(db::Session& session)
 {
-    runInTransaction(connection, [&connection] {
+    const bool own = !session.inTransaction();
+    if (own)
+        session.begin();
+    try {
         for (const QString& file : demoFiles())
-            connection.executeScript(fileText(file));
-        connection.executeRaw(QStringLiteral("update ") + VersionTable + QStringLiteral(" set DADOS_DEMONSTRACAO = 1"));
-    });
+            session.executeScript(fileText(file));
+        session.execute(QStringLiteral("update QUIRA.VERSAO_ESQUEMA set DADOS_DEMONSTRACAO = 1"));
+        if (own)
+            session.commit();
+    } catch (...) {
+        if (own)
+            session.rollback();
+        throw;
+    }
 }
 
 QStringList demoVariants()

@@ -38,7 +38,7 @@ void createSchema(SqliteConnection& connection);
 // The same on any engine's session: the schema files, each engine translating the one DDL source.
 void loadSchemaFiles(db::Session& session);
 // Loads the demo company (into a database that has the schema) and marks the database as a demo.
-void loadDemoData(SqliteConnection& connection);
+void loadDemoData(db::Session& session);
 // The names of the demo's variants (demo/variants/NAME.sql), which change the demo company for
 // one purpose (another bank layout, for example) and are loaded only when asked for.
 QStringList demoVariants();

@@ -123,3 +123,22 @@ TEST(SchemaCatalog, TheServerHoldsWhatTheEmbeddedEngineHolds)
     EXPECT_EQ(lines(rows(pg, QStringLiteral("select name from quira_meta.session_table"))),
               lines(rows(*embedded, QStringLiteral("select NAME from QUIRA_SESSION_TABLE"))));
 }
+
+TEST(SchemaCatalog, TheDemoCompanyLoadsOnTheServerRowForRow)
+{
+    if (test::testDbEngine() != test::DbEngine::Postgres)
+        GTEST_SKIP() << "compares the server's rows with the embedded engine's: runs in the server pass";
+    auto embedded = database::createMemoryDatabase(true);
+    auto server = test::createTestDatabase(test::TestContent::Demo);
+    QStringList embeddedCounts, serverCounts;
+    for (const QString& table : rows(*embedded, QStringLiteral(
+             "select name from sqlite_master where type = 'table' and name like '%\\_\\_%' escape '\\' "
+             "and name not like 'QUIRA\\_SEQUENCE%' escape '\\'"))) {
+        const QString dotted = db::sqlite::dottedNames(table);
+        const QString count = QStringLiteral("select count(*) from ") + dotted;
+        embeddedCounts << dotted + u' ' + QString::number(embedded->queryValue(count).i);
+        serverCounts << dotted + u' ' + QString::number(server->session().queryValue(count).i);
+    }
+    EXPECT_EQ(lines(serverCounts), lines(embeddedCounts));
+    EXPECT_EQ(server->session().queryValue(QStringLiteral("select DADOS_DEMONSTRACAO from QUIRA.VERSAO_ESQUEMA")).i, 1);
+}

@@ -5,6 +5,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -33,8 +34,10 @@ public:
     explicit SqliteTestDatabase(TestContent content) : dir_(), path_(dir_.filePath(QStringLiteral("test.db")))
     {
         session_ = db::sqlite::openSqlite(path_);
-        if (content == TestContent::Schema)
+        if (content != TestContent::Empty)
             database::createSchema(*session_);
+        if (content == TestContent::Demo)
+            database::loadDemoData(*session_);
     }
     db::Session& session() override { return *session_; }
     std::unique_ptr<db::Session> openSession() override { return db::sqlite::openSqlite(path_); }
@@ -87,7 +90,18 @@ QByteArray templateName(TestContent content)
 {
     static const QByteArray library = QByteArray::number(qHash(db::postgres::oracleLibrarySql()), 16);
     static const QByteArray schema = (database::schemaSignature().left(8) + database::serverPackagesSignature().left(8)).toLatin1().toLower();
-    return content == TestContent::Empty ? "quira_template_" + library : "quira_template_" + library + "_" + schema;
+    static const QByteArray demo = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString& file : database::demoFiles())
+            hash.addData(database::fileText(file).toUtf8());
+        return hash.result().toHex().left(8);
+    }();
+    switch (content) {
+    case TestContent::Empty: return "quira_template_" + library;
+    case TestContent::Schema: return "quira_template_" + library + "_" + schema;
+    case TestContent::Demo: break;
+    }
+    return "quira_template_" + library + "_" + schema + "_" + demo;
 }
 
 // The template every test database is cloned from, built by the first test that needs it.
@@ -105,8 +119,10 @@ void ensureTemplate(Maintenance& m, TestContent content)
                 o.usePasswordSetting = false;
                 auto c = db::postgres::openPostgres(o);
                 db::postgres::installOracleLibrary(*c);
-                if (content == TestContent::Schema)
+                if (content != TestContent::Empty)
                     database::loadSchemaFiles(*c);
+                if (content == TestContent::Demo)
+                    database::loadDemoData(*c);
             }
             m.run(QByteArray("ALTER DATABASE quira_template_build RENAME TO ") + templateName(content));
             m.run(QByteArray("ALTER DATABASE ") + templateName(content) + " WITH IS_TEMPLATE true");

@@ -23,8 +23,9 @@ public:
     virtual std::unique_ptr<db::Session> openSession() = 0;
 };
 
-// What a new test database holds: nothing but the engine's dialect, or the product's schema.
-enum class TestContent { Empty, Schema };
+// What a new test database holds: nothing but the engine's dialect, the product's schema, or the
+// schema with the demo company.
+enum class TestContent { Empty, Schema, Demo };
 std::unique_ptr<TestDatabase> createTestDatabase(TestContent content = TestContent::Empty);
 
 } // namespace quira::test

@@ -200,15 +200,29 @@ QString dottedName(const std::vector<Token>& t, size_t& i)
 
 class PgStatement : public Statement {
 public:
-    PgStatement(PgConnection& c, const QString& sql) : c_(c), sql_(sql), p_(&c.prepared(sql)), binds_(size_t(p_->params.size())) {}
+    PgStatement(PgConnection& c, const QString& sql)
+        : c_(c), sql_(sql), p_(&c.prepared(sql)), binds_(size_t(p_->params.size())), kinds_(int(p_->params.size()), '-') {}
 
     void bind(const QString& name, const Value& value) override
     {
         const int k = int(p_->params.indexOf(name.toUpper()));
-        if (k >= 0)
+        if (k >= 0) {
             binds_[size_t(k)] = bindText(value);
+            switch (value.type) {
+            case ValueType::DateTime: kinds_[k] = value.dt.isValid() ? 'd' : '-'; break;
+            case ValueType::Integer: kinds_[k] = 'i'; break;
+            case ValueType::Float: kinds_[k] = 'f'; break;
+            case ValueType::Text: kinds_[k] = value.s.isEmpty() ? '-' : 't'; break;
+            case ValueType::Blob: kinds_[k] = 'b'; break;
+            case ValueType::Null: kinds_[k] = '-'; break;
+            }
+        }
     }
-    void clearBindings() override { std::fill(binds_.begin(), binds_.end(), std::nullopt); }
+    void clearBindings() override
+    {
+        std::fill(binds_.begin(), binds_.end(), std::nullopt);
+        kinds_.fill('-');
+    }
 
     bool step() override
     {
@@ -255,11 +269,21 @@ private:
         std::vector<const char*> values(binds_.size());
         for (size_t k = 0; k < binds_.size(); ++k)
             values[k] = binds_[k] ? binds_[k]->constData() : nullptr;
+        QByteArray name = p_->name;
+        if (p_->deferred) {
+            name = c_.typedStatement(*p_, kinds_);
+        } else if (kinds_.contains('d')) {
+            // Only dates are typed where the server could type the rest itself.
+            QByteArray dates = kinds_;
+            for (char& k : dates)
+                k = k == 'd' ? 'd' : '-';
+            name = c_.typedStatement(*p_, dates);
+        }
         // Oracle undoes a failed statement alone; the server would abort the whole transaction.
         const bool guarded = c_.inTransaction();
         if (guarded)
             c_.executeRaw(QStringLiteral("SAVEPOINT quira_statement"));
-        result_ = PQexecPrepared(c_.handle(), p_->name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        result_ = PQexecPrepared(c_.handle(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
         const ExecStatusType s = PQresultStatus(result_);
         if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
             PGresult* failed = result_;
@@ -279,6 +303,7 @@ private:
     QString sql_;
     const PgConnection::Prepared* p_;
     std::vector<std::optional<QByteArray>> binds_;
+    QByteArray kinds_;
     PGresult* result_ = nullptr;
     int row_ = -1;
     std::int64_t rows_ = 0;
@@ -504,21 +529,47 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& oracleSql)
     p->name = "q" + QByteArray::number(++statementCounter_);
     p->params = rw.params;
     p->quotedNames = rw.quotedNames;
+    p->serverSql = rw.sql;
+    p->oracleSql = oracleSql;
     {
+        // A statement the server refuses must not abort the transaction it was prepared in.
+        const bool guarded = inTransaction();
+        if (guarded)
+            executeRaw(QStringLiteral("SAVEPOINT quira_prepare"));
         Result r(PQprepare(conn_, p->name.constData(), rw.sql.toUtf8().constData(), int(rw.params.size()), nullptr));
-        if (!r.ok())
-            fail(oracleSql, r.r);
+        if (guarded)
+            executeRaw(r.ok() ? QStringLiteral("RELEASE SAVEPOINT quira_prepare")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT quira_prepare; RELEASE SAVEPOINT quira_prepare"));
+        if (!r.ok()) {
+            const char* state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
+            if (!state || (qstrcmp(state, "42725") != 0 && qstrcmp(state, "42P18") != 0) || rw.params.isEmpty())
+                fail(oracleSql, r.r);
+            p->deferred = true;
+            return **prepared_.insert(oracleSql, p);
+        }
     }
-    Result d(PQdescribePrepared(conn_, p->name.constData()));
+    describe(*p, p->name);
+    return **prepared_.insert(oracleSql, p);
+}
+
+void PgConnection::describe(Prepared& prepared, const QByteArray& statement)
+{
+    Prepared* p = &prepared;
+    const QString& oracleSql = p->oracleSql;
+    const QStringList& quotedNames = p->quotedNames;
+    Result d(PQdescribePrepared(conn_, statement.constData()));
     if (!d.ok())
         fail(oracleSql, d.r);
+    p->columns.clear();
+    p->types.clear();
+    p->modifiers.clear();
     const int n = PQnfields(d.r);
     for (int k = 0; k < n; ++k) {
         const unsigned type = PQftype(d.r, k);
         const int modifier = PQfmod(d.r, k);
         const unsigned table = PQftable(d.r, k);
         ColumnInfo info;
-        info.name = resultName(QString::fromUtf8(PQfname(d.r, k)), rw.quotedNames);
+        info.name = resultName(QString::fromUtf8(PQfname(d.r, k)), quotedNames);
         if (table != 0) {
             info.declType = declType(type, modifier);
             info.table = tableName(table);
@@ -527,7 +578,52 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& oracleSql)
         p->types.push_back(type);
         p->modifiers.push_back(modifier);
     }
-    return **prepared_.insert(oracleSql, p);
+}
+
+QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kinds)
+{
+    auto& variants = const_cast<Prepared&>(p).typed;
+    auto it = variants.constFind(kinds);
+    if (it != variants.cend())
+        return *it;
+    // NULL binds stay untyped; where the server cannot type them so, they are tried as a text, a
+    // number and a date, the first the statement accepts.
+    QList<QByteArray> attempts{kinds};
+    if (p.deferred && kinds.contains('-'))
+        for (const char k : {'t', 'f', 'd'})
+            attempts << QByteArray(kinds).replace('-', k);
+    for (int a = 0; a < attempts.size(); ++a) {
+        const QByteArray& tried = attempts[a];
+        std::vector<unsigned> types(size_t(tried.size()), 0);
+        for (int k = 0; k < tried.size(); ++k) {
+            switch (tried[k]) {
+            case 'd': types[size_t(k)] = TimestampOid; break;
+            case 'i': types[size_t(k)] = Int8Oid; break;
+            case 'f': types[size_t(k)] = NumericOid; break;
+            case 't': types[size_t(k)] = TextOid; break;
+            case 'b': types[size_t(k)] = ByteaOid; break;
+            default: break;
+            }
+        }
+        const QByteArray name = p.name + "_" + tried;
+        const bool guarded = inTransaction();
+        if (guarded)
+            executeRaw(QStringLiteral("SAVEPOINT quira_prepare"));
+        Result r(PQprepare(conn_, name.constData(), p.serverSql.toUtf8().constData(), int(types.size()), types.data()));
+        if (guarded)
+            executeRaw(r.ok() ? QStringLiteral("RELEASE SAVEPOINT quira_prepare")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT quira_prepare; RELEASE SAVEPOINT quira_prepare"));
+        if (!r.ok()) {
+            if (a + 1 < attempts.size())
+                continue;
+            fail(p.oracleSql, r.r);
+        }
+        variants.insert(kinds, name);
+        if (p.deferred && p.columns.empty())
+            describe(const_cast<Prepared&>(p), name);
+        return name;
+    }
+    throw EDatabaseError(QStringLiteral("The statement could not be prepared"), p.oracleSql);
 }
 
 std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)

@@ -67,8 +67,18 @@ public:
         std::vector<ColumnInfo> columns;
         std::vector<unsigned> types;   // column type oids
         std::vector<int> modifiers;
+        QString serverSql;
+        QString oracleSql;
+        // The server could not type every bind untyped (TRUNC(:d)): prepared at the first run,
+        // with the kinds of the values bound.
+        bool deferred = false;
+        QHash<QByteArray, QByteArray> typed;   // kinds -> statement name
     };
     const Prepared& prepared(const QString& oracleSql);
+    // The server-side statement for binds of these kinds ('d': a date, bound as a timestamp, so
+    // that TRUNC(:d) and the like know it; '-': a text of no declared type).
+    QByteArray typedStatement(const Prepared& p, const QByteArray& kinds);
+    void describe(Prepared& prepared, const QByteArray& statement);
     // Runs the server's own SQL, untouched by the dialect; throws on failure.
     void executeRaw(const QString& sql) override;
     QString callProcedure(const QString& routine, std::vector<Value>& args) override;

@@ -84,8 +84,10 @@ public:
         implicitConversions();
         nullOrdering();
         aliasSelectList();
-        if (pg())
+        if (pg()) {
             trims();
+            derivedTableAliases();
+        }
         return output();
     }
 
@@ -149,6 +151,25 @@ private:
             } else if (ty == QLatin1String("CLOB") || ty == QLatin1String("NCLOB")) {
                 t_[i] = word(QStringLiteral("TEXT"));
             }
+        }
+    }
+
+    // The server wants a name for every derived table; Oracle does not.
+    void derivedTableAliases()
+    {
+        int n = 0;
+        for (int i = 0; i < size(); ++i) {
+            if (!isOp(t_[i], "("))
+                continue;
+            const int p = prev(i);
+            const int f = next(i);
+            if (p < 0 || f < 0 || !(isWord(t_[p], "FROM") || isWord(t_[p], "JOIN")) || !(isWord(t_[f], "SELECT") || isWord(t_[f], "WITH")))
+                continue;
+            const int close = matchForward(i);
+            const int a = next(close);
+            if (a >= 0 && (isWord(t_[a], "AS") || (isName(t_[a]) && !isClauseWord(t_[a]) && !isWord(t_[a], "LIMIT"))))
+                continue;
+            insertAt(close + 1, {space(), word(QStringLiteral("QUIRA_DERIVED_%1").arg(++n))});
         }
     }
 

@@ -161,7 +161,7 @@ TEST_F(DatabaseRoutines, SessionValuesComeFromTheServer)
     EXPECT_EQ(EmpresaAtual(), QVariant(12));
     EXPECT_FALSE(UsuarioBanco().isEmpty());
     EXPECT_EQ(UsuarioBanco(), db.sql().user());
-    EXPECT_EQ(CodigoUsuarioBanco(), int(db.sql().userId()));
+    EXPECT_EQ(CodigoUsuarioBanco(), int(db.sql().queryValue(QStringLiteral("select uid from dual")).i));
     const QDateTime noon(QDate(2024, 3, 15), QTime(12, 30, 45));
     db.setServerNow(noon);
     EXPECT_EQ(DataServidor().date(), noon.date());

@@ -10,20 +10,21 @@ std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection(bool demo)
 }
 
 ModuleTestDatabase::ModuleTestDatabase(bool demo)
-    : connection_(openSchemaConnection(demo)), dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+    : database_(createTestDatabase(demo ? TestContent::Demo : TestContent::Schema)),
+      dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
 {
-    dataBase_->Attach(connection_.get());
+    dataBase_->Attach(&database_->session());
 }
 
 ModuleTestDatabase::~ModuleTestDatabase()
 {
     dataBase_.reset();
-    connection_.reset();
+    database_.reset();
 }
 
 void ModuleTestDatabase::setServerNow(const QDateTime& now)
 {
-    connection_->setServerClock([now] { return now; });
+    database_->session().setServerClock([now] { return now; });
 }
 
 } // namespace quira::test

@@ -1,16 +1,19 @@
 #pragma once
-// A fresh embedded database with the product's schema for one test, and the connection
-// "Data_Base" on it, as the module finds its connection once the host handed its session over.
+// A fresh database with the product's schema for one test, on the engine QUIRA_DB_ENGINE names,
+// and the connection "Data_Base" on it, as the module finds its connection once the host handed
+// its session over.
 
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/SqliteEngine.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
 #include <memory>
 
 namespace quira::test {
 
-// A new in-memory database with every schema file loaded (and the demo company when asked).
+// A new in-memory embedded database with every schema file loaded (and the demo company when
+// asked), for the tests of the host's hand-over of an embedded session.
 std::unique_ptr<db::sqlite::SqliteConnection> openSchemaConnection(bool demo = false);
 
 class ModuleTestDatabase {
@@ -18,13 +21,13 @@ public:
     explicit ModuleTestDatabase(bool demo = false);
     ~ModuleTestDatabase();
 
-    db::sqlite::SqliteConnection& sql() { return *connection_; }
+    db::Session& sql() { return database_->session(); }
     db::Database& dataBase() { return *dataBase_; }
     // Pins the server clock (SYSDATE).
     void setServerNow(const QDateTime& now);
 
 private:
-    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<db::Database> dataBase_;
 };
 

@@ -117,7 +117,7 @@ TEST_F(EngineConformance, ExpressionsGiveWhatOracleGives)
         {"select quira_fin.titulo.valor from Quira_Fin.Titulo where QUIRA_FIN.TITULO.ID = 1", "10.5"},
         {"select nome from quira_fin.titulo where rownum = 1 and id > 1", "rua b"},
         {"select nome from quira_fin.titulo where (id = 3 or id = 2) and nome is not null and rownum = 1", "rua b"},
-        {"select count(*) from (select id from quira_fin.titulo where rownum <= 2) x", "2"},
+        {"select count(*) from (select id from quira_fin.titulo where rownum <= 2)", "2"},
         {"select count(*) from (select id from quira_fin.titulo where id > 0 and rownum < 2) x", "1"},
         {"select max(r) from (select rownum r, id from quira_fin.titulo) x", "3"},
         {"select to_char(vencimento, 'DD/MM/YYYY HH24:MI') from quira_fin.titulo where id = 3", "16/03/2024 12:00"},
