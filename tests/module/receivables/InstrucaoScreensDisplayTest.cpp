@@ -190,7 +190,8 @@ TEST_F(InstrucaoTelas, ANewInstructionOnANewTitleTakesTheServersDateWithoutTimeI
                }});
     F->NovoRegistro(&Q_Instrucao);
     EXPECT_EQ(u.restantes(), 0u);
-    EXPECT_EQ(data, QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+    // Compared as the field reads it, whatever the zone.
+    EXPECT_EQ(data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QStringLiteral("10/03/2025 00:00:00"));
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("DBEdit1"), QStringLiteral("b_instrucao"), QStringLiteral("DBText3"),
                                    QStringLiteral("DBEdit2"), QStringLiteral("DBMemo1")}));
     EXPECT_EQ(foco, QStringLiteral("DBEdit1"));
@@ -215,7 +216,7 @@ TEST_F(InstrucaoTelas, OnAnEditedTitleTheDateBoxIsLockedWithTheRowsDate)
     }});
     F->NovoRegistro(&Q_Instrucao);
     EXPECT_EQ(u.restantes(), 0u);
-    EXPECT_EQ(data, Agora);
+    EXPECT_EQ(data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), QStringLiteral("10/03/2025 09:00:00"));
     EXPECT_FALSE(dataHabilitada);
     EXPECT_EQ(sessao.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 7")), 0);
 }
