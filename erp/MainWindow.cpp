@@ -78,7 +78,8 @@ MainWindow::MainWindow(HostSession& session, QWidget* parent) : QMainWindow(pare
             connect(action, &QAction::triggered, this, [this, &entry] { entry.open(session_, entry, this); });
         } else {
             action->setEnabled(false);
-            action->setToolTip(NotAvailableTip);
+            const QString batchTip = batchOnlyTip(session, entry);
+            action->setToolTip(batchTip.isEmpty() ? NotAvailableTip : batchTip);
         }
     }
     // An area with nothing in it yet.

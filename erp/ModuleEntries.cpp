@@ -167,16 +167,36 @@ QStringList entryExports(const ModuleEntry& entry)
     return names;
 }
 
-bool entryAvailable(const HostSession& session, const ModuleEntry& entry)
+namespace {
+
+bool exportsPresent(const HostSession& session, const ModuleEntry& entry)
 {
-    if (!entry.open)
-        return false;
     if (!entry.exportName)
         return true;
     for (const QString& name : entryExports(entry))
         if (session.available(name.toLatin1().constData()))
             return true;
     return false;
+}
+
+} // namespace
+
+bool entryAvailable(const HostSession& session, const ModuleEntry& entry)
+{
+    return entry.open && exportsPresent(session, entry);
+}
+
+QString batchOnlyTip(const HostSession& session, const ModuleEntry& entry)
+{
+    if (entry.open || !entry.batch || !entry.run || !entry.batchHelp || !exportsPresent(session, entry))
+        return {};
+    // The help starts with the arguments, their forms apart by " | ", and the description after two blanks.
+    const QString help = QString::fromUtf8(entry.batchHelp);
+    const QString usage = help.left(help.indexOf(QStringLiteral("  ")));
+    QString tip = QStringLiteral("Sem tela: execute pela linha de comando");
+    for (const QString& form : usage.split(QStringLiteral(" | ")))
+        tip += QStringLiteral("\nquira_erp --batch ") + QString::fromLatin1(entry.batch) + u' ' + form.trimmed();
+    return tip;
 }
 
 } // namespace quira::erp

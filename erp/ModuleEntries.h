@@ -47,5 +47,8 @@ bool entryAvailable(const HostSession& session, const ModuleEntry& entry);
 
 // The tooltip of an entry this build lacks.
 inline const QString NotAvailableTip = QStringLiteral("Não disponível nesta versão");
+// The tooltip of an entry that has no screen but runs as a batch command (its exports present):
+// the command lines that run it, one per form of its arguments. Empty for any other entry.
+QString batchOnlyTip(const HostSession& session, const ModuleEntry& entry);
 
 } // namespace quira::erp

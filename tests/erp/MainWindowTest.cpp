@@ -108,10 +108,22 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
             for (const QString& name : erp::entryExports(e))
                 present = present || session.available(name.toLatin1().constData());
             EXPECT_EQ(action->isEnabled(), present && e.open != nullptr) << e.caption;
-            EXPECT_EQ(action->toolTip() == QStringLiteral("Não disponível nesta versão"), !action->isEnabled()) << e.caption;
+            // A job the host runs only from the command line says how to run it, not that it is missing.
+            const bool batchOnly = present && e.open == nullptr && e.batch != nullptr;
+            EXPECT_EQ(action->toolTip() == QStringLiteral("Não disponível nesta versão"), !action->isEnabled() && !batchOnly)
+                << e.caption;
+            if (batchOnly)
+                EXPECT_TRUE(action->toolTip().startsWith(QStringLiteral("Sem tela: execute pela linha de comando\nquira_erp --batch ")
+                                                         + QString::fromLatin1(e.batch) + u' '))
+                    << e.caption << ": " << action->toolTip().toStdString();
             enabled += action->isEnabled() ? 1 : 0;
         }
         EXPECT_GE(enabled, 2);
+        QAction* cobranca = window.entryAction(QStringLiteral("Financeiro/Cobrança"), QStringLiteral("Arquivos de cobrança (remessa e retorno)"));
+        ASSERT_TRUE(cobranca);
+        EXPECT_EQ(cobranca->toolTip(), QStringLiteral("Sem tela: execute pela linha de comando\n"
+                                                      "quira_erp --batch cobranca remessa CNAB240|CNAB400 SAIDA TITULO...\n"
+                                                      "quira_erp --batch cobranca retorno ARQUIVO"));
 
         QAction* enviar = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Enviar ao banco"));
         ASSERT_TRUE(enviar && enviar->isEnabled());
