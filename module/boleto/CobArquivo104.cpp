@@ -495,6 +495,7 @@ bool TCobBanco104::LerRetornoCNAB240(TCobranca& cobranca, const QStringList& ret
 
     if (retorno.size() < 2 || retorno[1].mid(8, 3) != u"T01")
         throw Exception(QStringLiteral("Este não é um lote de retorno de cobrança"));
+    VerificaTrailer(retorno, [](const QString& linha) { return linha.mid(7, 1) == u"9"; });
     const LinhaRetorno lote(retorno[1], 2);
     const QDate data = lote.data8(192);
     cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();

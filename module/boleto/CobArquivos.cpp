@@ -214,6 +214,15 @@ QDate LinhaRetorno::data8(int inicio) const
     return data(inicio, 8);
 }
 
+void VerificaTrailer(const QStringList& retorno, bool (*eTrailer)(const QString& linha))
+{
+    qsizetype ultima = retorno.size() - 1;
+    while (ultima > 0 && trimControls(retorno[ultima]).isEmpty())
+        --ultima;
+    if (!eTrailer(retorno[ultima]))
+        throw Exception(QStringLiteral("O retorno está incompleto: a última linha (%1) não é o registro trailer do arquivo").arg(ultima + 1));
+}
+
 namespace {
 
 // The fields every CNAB 400 return detail carries at the same positions.
@@ -250,6 +259,7 @@ bool LeRetornoCNAB400(TCobranca& cobranca, const QStringList& retorno, const QSt
         throw Exception(naoCobranca);
     if (header.bruto(77, 3) != codigoBanco)
         throw Exception(outroBanco);
+    VerificaTrailer(retorno, [](const QString& linha) { return linha.startsWith(u'9'); });
     const QString nomeCedente = header.texto(47, 30);
     const QDate data = header.data6(95);
     cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();

@@ -84,6 +84,12 @@ private:
     int numero_;
 };
 
+// A return must end with its file trailer (`eTrailer` tells it; blank lines and an end-of-file mark
+// after it do not count). One that ends on another line was cut short: read as it stands, its last
+// title's line would pass for the trailer and every title from the cut on would be lost without a
+// word, so it is refused before any title is read.
+void VerificaTrailer(const QStringList& retorno, bool (*eTrailer)(const QString& linha));
+
 // The CNAB 400 return frame: `Titulos` emptied; no line fails with the empty-return message; the
 // header must carry "02RETORNO01COBRANCA" at 1-19 (else `naoCobranca`) and `codigoBanco` at 77-79
 // (else `outroBanco`); the file date is read at 95-100 and the file number at `inicioNumero`, five

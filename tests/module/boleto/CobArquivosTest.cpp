@@ -627,6 +627,45 @@ TEST_F(CobrancaArquivos, ReturnFile)
     EXPECT_EQ(c.Titulos().Count(), 2);
 }
 
+// A return that ends before its trailer lost the titles after the cut: it is refused as a whole
+// instead of being read as if the last title's line were the trailer. Blank lines or an end-of-file
+// mark after the trailer are no cut.
+TEST_F(CobrancaArquivos, AReturnCutShortIsRefusedWhole)
+{
+    Colecao itau("341", 2);
+    Colecao caixa("104", 2);
+    caixa.cobranca.LayoutArquivo = laCNAB240;
+    const QByteArray cnab400 =
+        (quira::test::RetornoCNAB400Itau(remessaDe(classe("341"), itau.cobranca), 3).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            .toLatin1();
+    const QByteArray cnab240 =
+        (quira::test::RetornoCNAB240Caixa(remessaDe(classe("104"), caixa.cobranca)).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))
+            .toLatin1();
+    const struct {
+        const char* caso;
+        QByteArray conteudo;
+        const char* mensagem;   // null: read whole
+    } casos[] = {
+        {"400 inteiro, linha em branco e fim de arquivo depois", cnab400 + "\r\n\x1a", nullptr},
+        {"400 sem o trailer", cnab400.left(3 * 402), "O retorno está incompleto: a última linha (3) não é o registro trailer do arquivo"},
+        {"400 cortado no último detalhe", cnab400.left(3 * 402 - 150), "O retorno está incompleto: a última linha (3) não é o registro trailer do arquivo"},
+        {"240 inteiro, linha em branco depois", cnab240 + "\r\n", nullptr},
+        {"240 sem os trailers", cnab240.left(6 * 242), "O retorno está incompleto: a última linha (6) não é o registro trailer do arquivo"},
+        {"240 cortado no segmento U", cnab240.left(6 * 242 - 100), "O retorno está incompleto: a última linha (6) não é o registro trailer do arquivo"},
+    };
+    for (const auto& caso : casos) {
+        grava("cortado.ret", caso.conteudo);
+        TCobranca c;
+        c.NomeArquivo = caminho("cortado.ret");
+        bool lido = false;
+        EXPECT_EQ(mensagemDe([&] { lido = c.LerRetorno(); }),
+                  caso.mensagem ? QString::fromUtf8(caso.mensagem) : QStringLiteral("<nenhuma falha>"))
+            << caso.caso;
+        EXPECT_EQ(lido, caso.mensagem == nullptr) << caso.caso;
+        EXPECT_EQ(c.Titulos().Count(), caso.mensagem ? 0 : 2) << caso.caso;
+    }
+}
+
 // Cut and changed copies of both returns: each read ends normally or with an error; a field that is
 // not a number or a date names its line and positions.
 TEST_F(CobrancaArquivos, FuzzedReturnsEndCleanly)
