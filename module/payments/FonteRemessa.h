@@ -63,6 +63,8 @@ public:
     virtual std::vector<LoteRemessa> lotes() = 0;
     // The next file number of the payment date (REMESSA of Q_Remessa).
     virtual int proximoNumeroArquivo(const QDate& dataPagamento) = 0;
+    // Reads the account's parameters again (once the job holds the account's row).
+    virtual void releParametro() {}
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,15 @@ std::vector<LoteRemessa> FonteRemessaTela::lotes()
     return lotes;
 }
 
+void FonteRemessaTela::releParametro()
+{
+    db::Query& q = *tela_.Q_Parametro;
+    if (!q.Active())
+        return;
+    q.Close();
+    q.Open();
+}
+
 int FonteRemessaTela::proximoNumeroArquivo(const QDate& dataPagamento)
 {
     db::Query& q = *tela_.Q_Remessa;

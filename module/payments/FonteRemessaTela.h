@@ -52,6 +52,7 @@ public:
     const LinhaRemessa& item() override { return item_; }
     std::vector<LoteRemessa> lotes() override;
     int proximoNumeroArquivo(const QDate& dataPagamento) override;
+    void releParametro() override;
 
 private:
     void abre(const QStringList& filtro, const LoteRemessa* lote);

@@ -189,34 +189,53 @@ public:
         checaItens();
         relatorioInconsistencias();
 
+        // From here on one transaction: the account's parameter row is locked by an update that
+        // changes nothing, so that two workstations sending batches of one account take turns;
+        // the parameters and the day's next number are read under the lock, which is held
+        // through naming, writing, the checker and the post-steps, and one commit ends it. A
+        // failure rolls it back; the file is not left behind.
         const LinhaRemessa& pagamento = fonte_.pagamento();
-        const LinhaRemessa* parametro = fonte_.parametro();
-        const QString pasta = parametro ? parametro->texto(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")) : QString();
-        if (!PastaArquivoBancoExiste(pasta)) {
-            ui::MessageDlg(MsgDiretorio, ui::mtError, ui::mbOKOnly);
-            throw EAbort();
+        db::Database& base = baseDados();
+        const bool propria = !base.InTransaction();
+        if (propria)
+            base.StartTransaction();
+        QString caminho;
+        try {
+            travaConta(pagamento);
+            fonte_.releParametro();
+            const LinhaRemessa* parametro = fonte_.parametro();
+            const QString pasta = parametro ? parametro->texto(QStringLiteral("DIRETORIO_ARQUIVO_REMESSA")) : QString();
+            if (!PastaArquivoBancoExiste(pasta)) {
+                ui::MessageDlg(MsgDiretorio, ui::mtError, ui::mbOKOnly);
+                throw EAbort();
+            }
+            const QDate dataPagamento = pagamento.data(QStringLiteral("DATA_PAGAMENTO"));
+            const int numero = fonte_.proximoNumeroArquivo(dataPagamento);
+            const QDate hoje = Clock::today();
+            QString nomePuro = QStringLiteral("PG") + QStringLiteral("%1%2").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'))
+                               + CompletaZerosEsquerda(senha_, QString::number(numero), 2);
+            caminho = JuntaCaminho(pasta, nomePuro + leiaute_.extensao());
+            while (QFileInfo::exists(caminho))
+                escolheOutroNome(senha_, caminho, nomePuro);
+
+            // The file is written and checked under a hidden name that no transfer program picks up;
+            // it goes away with this object unless it is published.
+            const QFileInfo destino(caminho);
+            QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QStringLiteral(".XXXXXX"));
+            escreve(totais, temporario, caminho);
+
+            estado_.arquivoRemessa = temporario.fileName();
+            estado_.nomeArquivo = caminho;
+            ValidaArquivoRemessa(senha_, tela_);
+            if (estado_.erroRemessa != 0) {
+                desfaz(base, propria);
+                return;
+            }
+            publica(pagamento, temporario, caminho, nomePuro, propria);
+        } catch (...) {
+            desfaz(base, propria);
+            throw;
         }
-        const QDate dataPagamento = pagamento.data(QStringLiteral("DATA_PAGAMENTO"));
-        const int numero = fonte_.proximoNumeroArquivo(dataPagamento);
-        const QDate hoje = Clock::today();
-        QString nomePuro = QStringLiteral("PG") + QStringLiteral("%1%2").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'))
-                           + CompletaZerosEsquerda(senha_, QString::number(numero), 2);
-        QString caminho = JuntaCaminho(pasta, nomePuro + leiaute_.extensao());
-        while (QFileInfo::exists(caminho))
-            escolheOutroNome(senha_, caminho, nomePuro);
-
-        // The file is written and checked under a hidden name that no transfer program picks up;
-        // it goes away with this object unless it is published.
-        const QFileInfo destino(caminho);
-        QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() + QStringLiteral(".XXXXXX"));
-        escreve(totais, temporario, caminho);
-
-        estado_.arquivoRemessa = temporario.fileName();
-        estado_.nomeArquivo = caminho;
-        ValidaArquivoRemessa(senha_, tela_);
-        if (estado_.erroRemessa != 0)
-            return;
-        publica(pagamento, temporario, caminho, nomePuro);
         estado_.arquivoRemessa = caminho;
         estado_.nomeArquivo = caminho;
         ui::MessageDlg(leiaute_.mensagemGerado(caminho), ui::mtInformation, ui::mbOKOnly);
@@ -405,57 +424,60 @@ private:
     }
 
     // The file is published only together with its batch marked sent: the post-steps' updates
-    // run first, in one transaction; the checked file takes its name (never over a file that
-    // appeared meanwhile: the user picks another name, outside the transaction); the folder's
-    // entry reaches the disk; the transaction commits. A failed move rolls back; a failed commit
-    // also removes the published file. A batch another workstation marked sent meanwhile stops
-    // the job before anything is published.
-    void publica(const LinhaRemessa& pagamento, QTemporaryFile& temporario, QString& caminho, QString& nomePuro)
+    // run first, in the job's transaction; the checked file takes its name (never over a file
+    // that appeared meanwhile: the user picks another name first); the folder's entry reaches
+    // the disk; the transaction commits. A failed move or commit fails the job (the caller rolls
+    // back); a failed commit also removes the published file. A batch another workstation
+    // marked sent meanwhile stops the job before anything is published.
+    void publica(const LinhaRemessa& pagamento, QTemporaryFile& temporario, QString& caminho, QString& nomePuro, bool propria)
     {
         db::Database& base = baseDados();
-        const bool propria = !base.InTransaction();
-        for (;;) {
-            if (propria)
-                base.StartTransaction();
-            bool publicado = false;
-            try {
-                if (!marcaEnviado(pagamento, nomePuro)) {
-                    desfaz(base, propria);
-                    estado_.erroRemessa = 1;
-                    ui::MessageDlg(msgJaEnviado(pagamento.texto(QStringLiteral("SEQUENCIAL_PAGAMENTO"))), ui::mtWarning, ui::mbOKOnly);
-                    throw EPagamentoJaEnviado();
-                }
-                if (!moveSemSubstituir(temporario.fileName(), caminho)) {
-                    desfaz(base, propria);
-                    escolheOutroNome(senha_, caminho, nomePuro);
-                    continue;
-                }
-                publicado = true;
-                temporario.setAutoRemove(false);
-                sincronizaPasta(QFileInfo(caminho).absolutePath());
-                if (propria)
-                    base.Commit();
-                return;
-            } catch (const EAbort&) {
+        while (QFileInfo::exists(caminho))
+            escolheOutroNome(senha_, caminho, nomePuro);
+        bool publicado = false;
+        try {
+            if (!marcaEnviado(pagamento, nomePuro)) {
                 estado_.erroRemessa = 1;
-                throw;
-            } catch (const Exception& e) {
-                desfaz(base, propria);
-                if (publicado)
-                    QFile::remove(caminho);
-                estado_.erroRemessa = 1;
-                const QString mensagem = QStringLiteral("O arquivo %1 não foi gerado: %2").arg(caminho, e.message());
-                if (auto* erroBanco = dynamic_cast<const db::EDatabaseError*>(&e))
-                    throw db::EDatabaseError(mensagem, erroBanco->statement(), erroBanco->code());
-                throw EInOutError(mensagem);
-            } catch (...) {
-                desfaz(base, propria);
-                if (publicado)
-                    QFile::remove(caminho);
-                estado_.erroRemessa = 1;
-                throw;
+                ui::MessageDlg(msgJaEnviado(pagamento.texto(QStringLiteral("SEQUENCIAL_PAGAMENTO"))), ui::mtWarning, ui::mbOKOnly);
+                throw EPagamentoJaEnviado();
             }
+            if (!moveSemSubstituir(temporario.fileName(), caminho))
+                throw EInOutError(QStringLiteral("outro arquivo tomou o nome %1").arg(caminho));
+            publicado = true;
+            temporario.setAutoRemove(false);
+            sincronizaPasta(QFileInfo(caminho).absolutePath());
+            if (propria)
+                base.Commit();
+        } catch (const EAbort&) {
+            estado_.erroRemessa = 1;
+            throw;
+        } catch (const Exception& e) {
+            if (publicado)
+                QFile::remove(caminho);
+            estado_.erroRemessa = 1;
+            const QString mensagem = QStringLiteral("O arquivo %1 não foi gerado: %2").arg(caminho, e.message());
+            if (auto* erroBanco = dynamic_cast<const db::EDatabaseError*>(&e))
+                throw db::EDatabaseError(mensagem, erroBanco->statement(), erroBanco->code(), erroBanco->sqlState());
+            throw EInOutError(mensagem);
+        } catch (...) {
+            if (publicado)
+                QFile::remove(caminho);
+            estado_.erroRemessa = 1;
+            throw;
         }
+    }
+
+    // The account's parameter row, locked until the job's transaction ends: an update that
+    // changes nothing, the same SQL on every engine.
+    void travaConta(const LinhaRemessa& pagamento)
+    {
+        auto trava = consulta({
+            QStringLiteral("UPDATE %1 QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO").arg(leiaute_.programa()),
+            QStringLiteral("   SET SEQUENCIAL_CONTA_CORRENTE = SEQUENCIAL_CONTA_CORRENTE"),
+            QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
+        });
+        trava->ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(pagamento.numero(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")));
+        trava->ExecSQL();
     }
 
     // Undoes the post-steps of a failed publication (a failed commit leaves the transaction

@@ -143,7 +143,8 @@ public:
         {
             Maintenance m;
             ensureTemplate(m, content);
-            m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName(content));
+            // A file copy of the template's folder: faster than logging each block (fsync is off).
+            m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName(content) + " STRATEGY FILE_COPY");
         }
         session_ = openSessionAs({});
     }

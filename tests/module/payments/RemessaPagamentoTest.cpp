@@ -99,12 +99,14 @@ private:
 };
 
 // A layout during whose writing another workstation sends the same batch.
+// Another workstation sends the batch after this job read it, before this job takes the
+// account's row (its pre-checks run then).
 class LeiauteOutraEstacao : public LeiauteItau {
 public:
     explicit LeiauteOutraEstacao(test::RemessaTestDatabase& banco) : banco_(banco) {}
-    void escreve(FonteRemessa& fonte, SaidaRemessa& saida, TotaisRemessa& totais) override
+    void preparaChecagem(const LinhaRemessa* parametro) override
     {
-        LeiauteItau::escreve(fonte, saida, totais);
+        LeiauteItau::preparaChecagem(parametro);
         banco_.executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_ELETRONICO SET SITUACAO = 'E', NOME_ARQUIVO = 'PG070300' "
                                       "WHERE SEQUENCIAL_PAGAMENTO = 501"));
     }
