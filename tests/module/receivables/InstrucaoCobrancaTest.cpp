@@ -150,7 +150,7 @@ TEST_F(InstrucaoCobrancaTest, InsertStoresTheSessionUidTheDateAloneAndTheAccount
         db::sqlite::createDatabaseUser(*c, QStringLiteral("QUIRA"), QStringLiteral("senha de teste"));
     }
     Sessao quira(QStringLiteral("QUIRA"), arquivo);
-    ASSERT_GT(quira.sql().userId(), 0);
+    ASSERT_GT(quira.embutida().userId(), 0);
     quira.executa(QStringLiteral("INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, "
                                  "NUMERO_CONTA, NOME) VALUES (5, 1, 1, '5555', 'Conta cinco')"));
 
@@ -169,7 +169,7 @@ TEST_F(InstrucaoCobrancaTest, InsertStoresTheSessionUidTheDateAloneAndTheAccount
         "SELECT CODIGO_INSTRUCAO_COBRANCA || '|' || SEQUENCIAL_TITULO_RECEBER || '|' || TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') || '|' || "
         "USUARIO || '|' || COMPLEMENTO || '|' || OBSERVACAO || '|' || NVL(TO_CHAR(SEQ_CONTA_CORRENTE), 'null') || '|' || USUARIO_CRIACAO "
         "FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = %1");
-    const QString uid = QString::number(quira.sql().userId());
+    const QString uid = QString::number(quira.embutida().userId());
     EXPECT_EQ(quira.texto(linhas.arg(semConta)),
               QStringLiteral("1|4|10/03/2025 00:00:00|%1|150,50|Abatimento combinado|null|QUIRA").arg(uid));
     EXPECT_EQ(quira.texto(linhas.arg(comConta)),

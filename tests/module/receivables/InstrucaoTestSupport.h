@@ -6,6 +6,7 @@
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/SqliteEngine.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
 #include <memory>
@@ -14,38 +15,53 @@ namespace quira::test {
 
 inline const QDateTime Agora(QDate(2025, 3, 10), QTime(9, 0));
 
-// The demo database as the module sees it, under the given database user.
+// The demo database as the module sees it: on the engine the test run names, or, for a given
+// database user or database file, on the embedded engine (whose users the tests create).
 class Sessao {
 public:
     explicit Sessao(const QString& usuario = {}, const QString& arquivo = {})
     {
-        db::sqlite::OpenOptions opcoes;
-        opcoes.user = usuario;
-        conexao_ = database::openDatabase(arquivo.isEmpty() ? QStringLiteral(":memory:") : arquivo, opcoes, true);
-        conexao_->setServerClock([] { return Agora; });
+        if (usuario.isEmpty() && arquivo.isEmpty()) {
+            teste_ = createTestDatabase(TestContent::Demo);
+            sessao_ = &teste_->session();
+        } else {
+            db::sqlite::OpenOptions opcoes;
+            opcoes.user = usuario;
+            embutida_ = database::openDatabase(arquivo.isEmpty() ? QStringLiteral(":memory:") : arquivo, opcoes, true);
+            sessao_ = embutida_.get();
+        }
+        sessao_->setServerClock([] { return Agora; });
         base_ = std::make_unique<db::Database>(DataBaseName);
-        base_->Attach(conexao_.get());
+        base_->Attach(sessao_);
     }
     ~Sessao()
     {
         base_.reset();
-        conexao_.reset();
+        embutida_.reset();
+        teste_.reset();
     }
-    db::sqlite::SqliteConnection& sql() { return *conexao_; }
+    db::Session& sql() { return *sessao_; }
+    // The embedded session of a given user or file.
+    db::sqlite::SqliteConnection& embutida() { return *embutida_; }
     db::Database& base() { return *base_; }
-    void executa(const QString& s) { conexao_->execute(s); }
+    void executa(const QString& s) { sessao_->execute(s); }
     // A text column (statements here build their answer with ||).
     QString texto(const QString& s)
     {
-        const db::Value v = conexao_->queryValue(s);
+        const db::Value v = sessao_->queryValue(s);
         return v.isNull() ? QStringLiteral("<null>") : v.s;
     }
-    qint64 numero(const QString& s) { return conexao_->queryValue(s).i; }
+    qint64 numero(const QString& s)
+    {
+        const db::Value v = sessao_->queryValue(s);
+        return v.type == db::ValueType::Float ? qint64(v.f) : v.i;
+    }
 
 private:
-    std::unique_ptr<db::sqlite::SqliteConnection> conexao_;
+    std::unique_ptr<TestDatabase> teste_;
+    std::unique_ptr<db::sqlite::SqliteConnection> embutida_;
+    db::Session* sessao_ = nullptr;
     std::unique_ptr<db::Database> base_;
 };
-
 
 } // namespace quira::test
