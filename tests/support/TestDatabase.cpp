@@ -176,7 +176,49 @@ private:
     std::unique_ptr<db::postgres::PgConnection> session_;
 };
 
+// A server session that drops its database when it goes.
+class OwningPgSession : public db::postgres::PgConnection {
+public:
+    OwningPgSession(const db::postgres::PgOptions& o, QString name) : PgConnection(o), name_(std::move(name)) {}
+    ~OwningPgSession() override
+    {
+        close();
+        try {
+            Maintenance m;
+            m.run("DROP DATABASE IF EXISTS " + name_.toUtf8() + " WITH (FORCE)");
+        } catch (...) {
+        }
+    }
+
+private:
+    QString name_;
+};
+
 } // namespace
+
+std::unique_ptr<db::Session> openTestSession(TestContent content)
+{
+    if (testDbEngine() != DbEngine::Postgres) {
+        auto s = db::sqlite::openSqlite(QStringLiteral(":memory:"));
+        if (content != TestContent::Empty)
+            database::createSchema(*s);
+        if (content == TestContent::Demo)
+            database::loadDemoData(*s);
+        return s;
+    }
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("quira_s%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    {
+        Maintenance m;
+        ensureTemplate(m, content);
+        m.run("CREATE DATABASE " + name.toUtf8() + " TEMPLATE " + templateName(content) + " STRATEGY FILE_COPY");
+    }
+    db::postgres::PgOptions o;
+    o.host = serverHost();
+    o.database = name;
+    o.usePasswordSetting = false;
+    return std::make_unique<OwningPgSession>(o, name);
+}
 
 std::unique_ptr<TestDatabase> createTestDatabase(TestContent content)
 {

@@ -28,4 +28,8 @@ public:
 enum class TestContent { Empty, Schema, Demo };
 std::unique_ptr<TestDatabase> createTestDatabase(TestContent content = TestContent::Empty);
 
+// A session on a fresh private database of its own, for fixtures whose Database owns its session:
+// on the server the database is dropped with the session.
+std::unique_ptr<db::Session> openTestSession(TestContent content = TestContent::Empty);
+
 } // namespace quira::test

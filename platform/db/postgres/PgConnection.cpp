@@ -391,6 +391,13 @@ PgConnection::~PgConnection()
         PQfinish(conn_);
 }
 
+void PgConnection::close()
+{
+    if (conn_ && owned_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+}
+
 pg_conn* PgConnection::detach()
 {
     pg_conn* c = conn_;

@@ -59,6 +59,9 @@ public:
     // Gives the session back to the host that opened it (attached sessions only).
     pg_conn* detach();
 
+    // Closes the session now (a database dropped right after needs it gone).
+    void close();
+
     // Internal: used by the statements.
     struct Prepared {
         QByteArray name;           // server-side prepared statement

@@ -1,13 +1,13 @@
 #include "support/TestDb.h"
 
-#include "platform/db/sqlite/SqliteEngine.h"
+#include "tests/support/TestDatabase.h"
 
 namespace quira::db::test {
 
 std::unique_ptr<Database> memoryDatabase(const QString& name)
 {
     auto db = std::make_unique<Database>(name);
-    db->OpenWith(sqlite::openSqlite(QStringLiteral(":memory:")), false);
+    db->OpenWith(quira::test::openTestSession(), false);
     return db;
 }
 
