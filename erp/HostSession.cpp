@@ -1,5 +1,7 @@
 #include "erp/HostSession.h"
 
+#include "platform/db/postgres/PgEngine.h"
+
 #include "database/Database.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -163,6 +165,12 @@ void HostSession::resetDemoDatabase()
 
 void HostSession::openDatabase()
 {
+    if (db::postgres::isPostgresUri(databasePath_)) {
+        // A password in the URI is refused before anything else sees it.
+        (void)db::postgres::optionsFromUri(databasePath_);
+        throw Exception(QStringLiteral("The host program opens an embedded database file only; a server (PostgreSQL URI) "
+                                       "is not supported by the host yet"));
+    }
     if (options_.reset)
         resetDemoDatabase();
     const QFileInfo info(databasePath_);

@@ -368,6 +368,26 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
 }
 
 
+// A server URI that carries a password is refused, naming the installation setting; the password
+// is neither shown nor logged.
+TEST(HostSession, ADatabaseUriWithAPasswordIsRefused)
+{
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = QStringLiteral("postgresql://quira:segredo123@/quira?host=/tmp/nenhum");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    try {
+        session.start();
+        FAIL() << "the URI must be refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("the database password belongs in the installation setting DATABASE PASSWORD"));
+    }
+    out.flush();
+    EXPECT_FALSE(log.contains(QStringLiteral("segredo123")));
+}
+
 // "Boleto de demonstração" shows the demo title of bank 341 in the preview.
 TEST(HostMainWindow, BoletoDeDemonstracaoPreviewsTheDemoTitleOf341)
 {
