@@ -1,5 +1,7 @@
 #include "platform/base/Clock.h"
 
+#include "platform/base/DateTime.h"
+
 #include <mutex>
 
 namespace quira {
@@ -24,7 +26,10 @@ QDateTime Clock::now()
         std::lock_guard lock(clockMutex());
         source = clockSource();
     }
-    return source ? source() : QDateTime::currentDateTime();
+    // Every date-time of the module is a wall-clock reading without a zone (as the database stores
+    // it); a local one would compare hours apart from the database's values wherever the workstation
+    // is not on UTC.
+    return asWallClock(source ? source() : QDateTime::currentDateTime());
 }
 
 void Clock::setFixed(const QDateTime& moment)

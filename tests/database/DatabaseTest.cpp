@@ -1,6 +1,7 @@
 // The stand-in server: the statements the module issues run on the product's schema and the
 // demo company and return what the server returns.
 
+#include "platform/base/DateTime.h"
 #include "database/Database.h"
 #include "tests/support/TestEnv.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<SqliteConnection> demo()
 {
     auto c = createMemoryDatabase(true);
     // Monday, 15 July 2024, 09:00
-    c->setServerClock([] { return QDateTime(QDate(2024, 7, 15), QTime(9, 0)); });
+    c->setServerClock([] { return quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)); });
     return c;
 }
 
@@ -148,7 +149,7 @@ TEST(StandInServer, SessionCompanyRightsAndNlsOfTheAfterConnectStep)
 
     Row d = firstRow(*c, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     EXPECT_EQ(d.st->columnInfo(0).name, QStringLiteral("Data"));
-    EXPECT_EQ(d["Data"].dt, QDateTime(QDate(2024, 7, 15), QTime(9, 0)));
+    EXPECT_EQ(d["Data"].dt, quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)));
     EXPECT_EQ(firstRow(*c, QStringLiteral("select uid \"CODIGO_USER\" from dual"))["CODIGO_USER"].type, ValueType::Integer);
 }
 
@@ -167,7 +168,7 @@ TEST(StandInServer, SequencesKeyLists)
     Row n = firstRow(*c, QStringLiteral("select n.usuario_criacao, n.data_criacao, a.id_notificacao_anexo from quira.notificacao n "
                                         "join quira.notificacao_anexo a on a.id_notificacao = n.id_notificacao"));
     EXPECT_EQ(n["USUARIO_CRIACAO"].s, QStringLiteral("QUIRA"));
-    EXPECT_EQ(n["DATA_CRIACAO"].dt, QDateTime(QDate(2024, 7, 15), QTime(9, 0)));
+    EXPECT_EQ(n["DATA_CRIACAO"].dt, quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)));
     EXPECT_EQ(n["ID_NOTIFICACAO_ANEXO"].i, 1);
 
     c->execute(QStringLiteral("DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), Value::integer(10)}});
@@ -210,7 +211,7 @@ TEST(StandInServer, ServerFunctionsOfTitles)
                                            ":numero_titulo, :usuario_liberado, :data_vencimento) liberacao from quira.dual");
     const BindList binds = {{QStringLiteral("codigo_empresa"), Value::real(1)}, {QStringLiteral("codigo_fornecedor"), Value::real(101)},
                             {QStringLiteral("numero_titulo"), Value::text(QStringLiteral("NF 9"))}, {QStringLiteral("usuario_liberado"), Value::text(QStringLiteral("QUIRA"))},
-                            {QStringLiteral("data_vencimento"), Value::dateTime(QDateTime(QDate(2024, 7, 18), QTime(10, 0)))}};
+                            {QStringLiteral("data_vencimento"), Value::dateTime(quira::makeDateTime(QDate(2024, 7, 18), QTime(10, 0)))}};
     EXPECT_EQ(firstRow(*c, release, binds)["LIBERACAO"].i, 0);
     c->execute(QStringLiteral("insert into quira_fin.liberacao_vencimento_pagar (id_liberacao_vencimento, codigo_empresa, codigo_fornecedor, "
                               "numero_titulo, usuario_liberado, data_vencimento) values (quira_fin.sq_liberacao_vencimento.nextval, 1, 101, "
@@ -399,7 +400,7 @@ TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
         "          JOIN QUIRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
         "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) V\n");
     const BindList binds = {{QStringLiteral("SEQUENCIAL_PAGAMENTO"), Value::real(1)},
-                            {QStringLiteral("DATA_PAGAMENTO"), Value::dateTime(QDateTime(QDate(2024, 7, 15), QTime(0, 0)))}};
+                            {QStringLiteral("DATA_PAGAMENTO"), Value::dateTime(quira::makeDateTime(QDate(2024, 7, 15), QTime(0, 0)))}};
     auto all = c->prepare(items);
     for (const auto& [n, v] : binds)
         all->bind(n, v);

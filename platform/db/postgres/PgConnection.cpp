@@ -1,5 +1,6 @@
 #include "platform/db/postgres/PgEngine.h"
 
+#include "platform/base/DateTime.h"
 #include "platform/base/InstallationSettings.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/Blocks.h"
@@ -79,7 +80,7 @@ QDateTime parseTimestamp(const char* text, int length)
         if (s.size() > 20 && s[19] == u'.')
             t = t.addMSecs(int(std::lround(QStringView(s).mid(19, 4).toDouble() * 1000.0)));
     }
-    return QDateTime(d, t);
+    return makeDateTime(d, t);
 }
 
 Value readValue(const PGresult* r, int row, int col, unsigned type, int modifier)

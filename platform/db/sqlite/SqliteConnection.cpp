@@ -1,5 +1,6 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 
+#include "platform/base/DateTime.h"
 #include "platform/base/InstallationSettings.h"
 
 #include "platform/db/SqlLexer.h"
@@ -794,7 +795,7 @@ void SqliteConnection::beforeWrite()
 
 QDateTime SqliteConnection::serverNow() const
 {
-    QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
+    QDateTime now = asWallClock(clock_ ? clock_() : QDateTime::currentDateTime());
     // An Oracle DATE has no fraction of a second.
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;

@@ -152,28 +152,31 @@ TEST(RoundingTest, CurrencyRoundsToPlaces)
 
 TEST(ClockTest, CanBePinnedAndReleased)
 {
-    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 59));
+    const QDateTime moment = makeDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
     Clock::setFixed(moment);
     EXPECT_EQ(Clock::now(), moment);
     EXPECT_EQ(Clock::today(), QDate(2024, 2, 29));
+    // A moment given in the workstation's zone reads as the same wall clock, never shifted by it.
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    EXPECT_EQ(Clock::now(), makeDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
     int calls = 0;
     Clock::setSource([&] { ++calls; return moment.addSecs(calls); });
     EXPECT_EQ(Clock::now(), moment.addSecs(1));
     Clock::reset();
-    EXPECT_LE(std::llabs(Clock::now().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_LE(std::llabs(Clock::now().secsTo(asWallClock(QDateTime::currentDateTime()))), 5);
 }
 
 TEST(DateTimeValue, DaysSince30December1899WithTheTimeAsFraction)
 {
     struct Case { double value; QDateTime moment; };
     const Case cases[] = {
-        {45356.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
-        {45356.5, QDateTime(QDate(2024, 3, 5), QTime(12, 0))},
-        {35710.0, QDateTime(QDate(1997, 10, 7), QTime(0, 0))},   // base of the boleto due-date factor
-        {1.0, QDateTime(QDate(1899, 12, 31), QTime(0, 0))},
-        {2.75, QDateTime(QDate(1900, 1, 1), QTime(18, 0))},
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
-        {45356.0 + (12 * 3600 + 34 * 60 + 56.789) / 86400.0, QDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789))},
+        {45356.0, makeDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {45356.5, makeDateTime(QDate(2024, 3, 5), QTime(12, 0))},
+        {35710.0, makeDateTime(QDate(1997, 10, 7), QTime(0, 0))},   // base of the boleto due-date factor
+        {1.0, makeDateTime(QDate(1899, 12, 31), QTime(0, 0))},
+        {2.75, makeDateTime(QDate(1900, 1, 1), QTime(18, 0))},
+        {-1.25, makeDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+        {45356.0 + (12 * 3600 + 34 * 60 + 56.789) / 86400.0, makeDateTime(QDate(2024, 3, 5), QTime(12, 34, 56, 789))},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(valueToDateTime(c.value), c.moment) << c.value;
@@ -191,7 +194,7 @@ TEST(DateTimeValue, DaysSince30December1899WithTheTimeAsFraction)
     EXPECT_EQ(valueToTime(-1.75), QTime(18, 0));
     EXPECT_DOUBLE_EQ(timeToValue(QTime(18, 0)), 0.75);
     // A fraction a hair below the next day rounds into it.
-    EXPECT_EQ(valueToDateTime(45356.9999999999), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    EXPECT_EQ(valueToDateTime(45356.9999999999), makeDateTime(QDate(2024, 3, 6), QTime(0, 0)));
     EXPECT_THROW(valueToDateTime(1e9), EConvertError);
     EXPECT_THROW(valueToDateTime(std::nan("")), EConvertError);
 }

@@ -25,7 +25,7 @@ protected:
             ASSERT_NE(std::setlocale(LC_ALL, wanted), nullptr) << "locale not installed: " << wanted;
             QLocale::setDefault(QLocale(QString::fromLatin1(wanted)));
         }
-        Clock::setFixed(QDateTime(QDate(2025, 6, 15), QTime(10, 0)));
+        Clock::setFixed(makeDateTime(QDate(2025, 6, 15), QTime(10, 0)));
     }
     void TearDown() override
     {
@@ -149,7 +149,7 @@ TEST_F(BrazilianText, DateFormatting)
     EXPECT_EQ(dateToStr(QDate()), QString());
     EXPECT_EQ(timeToStr(QTime(23, 5, 0)), QStringLiteral("23:05:00"));
     EXPECT_EQ(dateTimeToStr(moment), QStringLiteral("05/03/2024 07:08:09"));
-    EXPECT_EQ(dateTimeToStr(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(dateTimeToStr(makeDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2024"));
 }
 
 TEST_F(BrazilianText, TwoDigitYearWindowFollowsTheClock)
@@ -159,7 +159,7 @@ TEST_F(BrazilianText, TwoDigitYearWindowFollowsTheClock)
     EXPECT_EQ(expandTwoDigitYear(74), 2074);
     EXPECT_EQ(expandTwoDigitYear(0), 2000);
     EXPECT_EQ(expandTwoDigitYear(2024), 2024);
-    Clock::setFixed(QDateTime(QDate(2070, 1, 1), QTime(0, 0)));
+    Clock::setFixed(makeDateTime(QDate(2070, 1, 1), QTime(0, 0)));
     EXPECT_EQ(expandTwoDigitYear(20), 2020);
     EXPECT_EQ(expandTwoDigitYear(19), 2119);
 }
@@ -183,9 +183,9 @@ TEST_F(BrazilianText, DateReading)
     EXPECT_EQ(strToTime(QStringLiteral("23")), QTime(23, 0));
     EXPECT_THROW(strToTime(QStringLiteral("24:00")), EConvertError);
     EXPECT_THROW(strToTime(QStringLiteral("10:60")), EConvertError);
-    EXPECT_EQ(strToDateTime(QStringLiteral("05/03/2024 07:08:09")), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
-    EXPECT_EQ(strToDateTime(QStringLiteral("05/03/2024")), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(strToDateTime(QStringLiteral("10:30")), QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
+    EXPECT_EQ(strToDateTime(QStringLiteral("05/03/2024 07:08:09")), makeDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    EXPECT_EQ(strToDateTime(QStringLiteral("05/03/2024")), makeDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(strToDateTime(QStringLiteral("10:30")), makeDateTime(QDate(1899, 12, 30), QTime(10, 30)));
     EXPECT_EQ(conversionError([] { strToDateTime(QStringLiteral("05/03/2024 7h")); }),
               QStringLiteral("'05/03/2024 7h' is not a valid date and time"));
 }
@@ -196,9 +196,9 @@ TEST_F(BrazilianText, ReadingWithAFormat)
     EXPECT_EQ(parseDate(QStringLiteral("240305"), QStringLiteral("yymmdd")), QDate(2024, 3, 5));
     EXPECT_EQ(parseDate(QStringLiteral("800305"), QStringLiteral("YYMMDD")), QDate(1980, 3, 5));
     EXPECT_EQ(parseDateTime(QStringLiteral("20240305 0708"), QStringLiteral("yyyymmdd hhnn")),
-              QDateTime(QDate(2024, 3, 5), QTime(7, 8)));
+              makeDateTime(QDate(2024, 3, 5), QTime(7, 8)));
     EXPECT_EQ(parseDateTime(QStringLiteral("5/3/2024 7:08:09.045"), QStringLiteral("d/m/yyyy h:mm:ss.zzz")),
-              QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)));
+              makeDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)));
     EXPECT_EQ(parseDate(QStringLiteral("Dia 05 de 03"), QStringLiteral("\"dia\" dd \"de\" mm")), QDate(2025, 3, 5));
     EXPECT_EQ(parseTime(QStringLiteral("07:08:09"), QStringLiteral("hh:nn:ss")), QTime(7, 8, 9));
 

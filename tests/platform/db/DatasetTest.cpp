@@ -1,3 +1,4 @@
+#include "platform/base/DateTime.h"
 #include "support/TestDb.h"
 
 #include "platform/base/Errors.h"
@@ -89,7 +90,7 @@ TEST_F(DatasetTest, FieldsByNameTypesAndErrors)
         EXPECT_EQ(e.message(), "Q_Pessoa: Field 'SOBRENOME' not found");
     }
     EXPECT_EQ(q.FindField("SOBRENOME"), nullptr);
-    EXPECT_EQ(q.FieldByName("NASC")->AsDateTime(), QDateTime(QDate(2023, 3, 15), QTime(12, 0)));
+    EXPECT_EQ(q.FieldByName("NASC")->AsDateTime(), quira::makeDateTime(QDate(2023, 3, 15), QTime(12, 0)));
     EXPECT_EQ(q.FieldByName("VALOR")->AsString(), "10,5");
 
     Field* valor = q.FieldByName("VALOR");

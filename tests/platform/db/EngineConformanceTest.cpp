@@ -1,6 +1,7 @@
 // The module's Oracle SQL gives the same results on every engine: the table below runs on the
 // engine QUIRA_DB_ENGINE names (scripts/test runs it on the embedded engine, then on the server).
 
+#include "platform/base/DateTime.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
             "INSERT INTO QUIRA_FIN.TITULO (ID, NOME, VALOR, VENCIMENTO) VALUES (2, 'rua b', NULL, TO_DATE('15/03/2024', 'DD/MM/YYYY'));"
             "INSERT INTO QUIRA_FIN.TITULO (ID, NOME, VALOR, VENCIMENTO) VALUES (3, NULL, 2, TO_DATE('16/03/2024 12:00', 'DD/MM/YYYY HH24:MI'));"));
         // Sunday, 20 December 2026, 10:30:15
-        s().setServerClock([] { return QDateTime(QDate(2026, 12, 20), QTime(10, 30, 15)); });
+        s().setServerClock([] { return quira::makeDateTime(QDate(2026, 12, 20), QTime(10, 30, 15)); });
     }
     Session& s() { return db_->session(); }
 
@@ -194,7 +195,7 @@ TEST_F(EngineConformance, TwoSessionsKeepTheirOwnSessionRowsClockAndSequenceValu
 
     // A clock pinned in one session leaves the other on its own.
     EXPECT_EQ(result(QStringLiteral("select to_char(sysdate, 'YYYY') from dual")), QStringLiteral("2026"));
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime before = quira::asWallClock(QDateTime::currentDateTime()).addSecs(-5);
     const Value theirs = other->queryValue(QStringLiteral("select sysdate from dual"));
     ASSERT_EQ(theirs.type, ValueType::DateTime);
     EXPECT_GE(theirs.dt, before.addSecs(-1));

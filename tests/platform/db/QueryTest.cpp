@@ -1,3 +1,4 @@
+#include "platform/base/DateTime.h"
 #include "support/TestDb.h"
 
 #include "platform/base/Errors.h"
@@ -92,7 +93,7 @@ TEST(QueryParams, TypedBindsRoundTrip)
 {
     auto db = memoryDatabase();
     run(*db, {"create table t (s varchar2(20), i number(10), f number(15,2), c number(15,4), d date, b blob, m clob, e varchar2(5))"});
-    const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const QDateTime when = quira::makeDateTime(QDate(2024, 2, 29), QTime(13, 45, 10));
     const QByteArray bytes("\x00\x01\xff\r\n", 5);
 
     Query ins;

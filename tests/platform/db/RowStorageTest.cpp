@@ -2,6 +2,7 @@
 // treats apart (nulls, empty texts the engine reads as null, long texts and blobs, dates before
 // 1900 and before the day count's epoch), walked, edited, posted, cancelled and applied.
 
+#include "platform/base/DateTime.h"
 #include "support/TestDb.h"
 
 #include "platform/db/Query.h"
@@ -34,8 +35,8 @@ struct Case {
 
 std::vector<Case> cases()
 {
-    const QDateTime before1900(QDate(1850, 3, 4), QTime(13, 14, 15));
-    const QDateTime beforeEpoch(QDate(1899, 12, 29), QTime(6, 0));
+    const QDateTime before1900 = quira::makeDateTime(QDate(1850, 3, 4), QTime(13, 14, 15));
+    const QDateTime beforeEpoch = quira::makeDateTime(QDate(1899, 12, 29), QTime(6, 0));
     return {
         {"null text", "TXT", QVariant(), QVariant(), QVariant(QStringLiteral("novo"))},
         {"empty text reads null", "TXT", QVariant(QString()), QVariant(), QVariant(QStringLiteral("x"))},

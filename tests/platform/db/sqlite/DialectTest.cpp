@@ -1,5 +1,6 @@
 // The Oracle dialect of the embedded engine: rewriting, functions, dates and numbers.
 
+#include "platform/base/DateTime.h"
 #include "platform/db/sqlite/DayCount.h"
 #include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/OracleFormat.h"
@@ -22,7 +23,7 @@ std::unique_ptr<SqliteConnection> db()
         "INSERT INTO QUIRA_FIN.TITULO VALUES (2, 'rua b', NULL, 45000);"
         "INSERT INTO QUIRA_FIN.TITULO VALUES (3, NULL, 2, 45001.5);"));
     // Sunday, 7 January 2024, 10:30:15
-    c->setServerClock([] { return QDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)); });
+    c->setServerClock([] { return quira::makeDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)); });
     return c;
 }
 
@@ -388,13 +389,13 @@ TEST(SqliteDialect, ResultHeadingsAndDateColumns)
     EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("SYSDATE"));
     EXPECT_EQ(st->columnInfo(0).declType, QStringLiteral("DATE"));
     EXPECT_EQ(st->column(0).type, ValueType::DateTime);
-    EXPECT_EQ(st->column(0).dt, QDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)));
+    EXPECT_EQ(st->column(0).dt, quira::makeDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)));
     EXPECT_EQ(st->columnInfo(1).name, QStringLiteral("USER"));
     EXPECT_EQ(st->columnInfo(2).name, QStringLiteral("NVL(VALOR,0)"));
     EXPECT_EQ(st->columnInfo(3).name, QStringLiteral("CODIGO"));
     EXPECT_EQ(st->columnInfo(4).name, QStringLiteral("NOME"));
     EXPECT_EQ(st->columnInfo(5).declType, QStringLiteral("DATE"));
-    EXPECT_EQ(st->column(5).dt, QDateTime(QDate(2024, 1, 8), QTime(0, 0)));
+    EXPECT_EQ(st->column(5).dt, quira::makeDateTime(QDate(2024, 1, 8), QTime(0, 0)));
     EXPECT_EQ(st->columnInfo(6).name, QStringLiteral("DIA"));
     EXPECT_TRUE(st->columnInfo(6).declType.isEmpty());
     EXPECT_EQ(st->columnInfo(7).name, QStringLiteral("ROWNUM"));

@@ -1,3 +1,4 @@
+#include "platform/base/DateTime.h"
 #include "platform/db/sqlite/SqliteEngine.h"
 #include "tests/support/TestEnv.h"
 
@@ -51,7 +52,7 @@ TEST(SqliteEngine, EmptyTextIsNullAndDatesRoundTripToTheSecond)
     EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from T where NOME is null")).i, 1);
     const Value d = c->queryValue(QStringLiteral("select DATA from T"));
     ASSERT_EQ(d.type, ValueType::DateTime);
-    EXPECT_EQ(d.dt, QDateTime(QDate(2024, 3, 15), QTime(13, 45, 31)));
+    EXPECT_EQ(d.dt, quira::makeDateTime(QDate(2024, 3, 15), QTime(13, 45, 31)));
     auto q = c->prepare(QStringLiteral("select DATA from T"));
     EXPECT_EQ(q->columnInfo(0).declType, QStringLiteral("DATE"));
 }
@@ -136,8 +137,8 @@ TEST(SqliteEngine, ServerClockIsPerConnectionAndWholeSeconds)
 {
     auto a = memoryDb();
     auto b = memoryDb();
-    a->setServerClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 999)); });
-    EXPECT_EQ(a->serverNow(), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    a->setServerClock([] { return quira::makeDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 999)); });
+    EXPECT_EQ(a->serverNow(), quira::makeDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
     EXPECT_NE(b->serverNow().date(), QDate(2024, 1, 2));
 }
 

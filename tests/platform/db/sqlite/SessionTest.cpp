@@ -1,5 +1,6 @@
 // Anonymous blocks, session-private tables, roles, database users and links of the embedded engine.
 
+#include "platform/base/DateTime.h"
 #include "platform/db/sqlite/ServerRoutines.h"
 #include "platform/db/sqlite/SqliteEngine.h"
 #include "tests/support/TestEnv.h"
@@ -193,7 +194,7 @@ TEST(SqliteSession, SessionTablesArePrivateAndSurviveCommits)
     // A date key handed over as text lands as a date.
     a->execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, DATA) VALUES (:CHAVE, :DADOS)"),
                {{QStringLiteral("CHAVE"), Value::integer(11)}, {QStringLiteral("DADOS"), Value::text(QStringLiteral("15/03/2024"))}});
-    EXPECT_EQ(a->queryValue(QStringLiteral("select data from quira.clausula_in where chave = 11")).dt, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(a->queryValue(QStringLiteral("select data from quira.clausula_in where chave = 11")).dt, quira::makeDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     EXPECT_THROW(a->execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, DATA) VALUES (12, 'amanhã')")), EDatabaseError);
 }
 
