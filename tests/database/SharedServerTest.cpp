@@ -2,6 +2,7 @@
 // explicit synchronisation. Each keeps its own session-private rows, package state and clock;
 // sequences, counters and row locks are shared as the server shares them.
 
+#include "platform/base/DateTime.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +96,11 @@ TEST_F(SharedServer, SequencesCompaniesAndClocks)
 
     a->setServerClock([] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); });
     EXPECT_EQ(a->queryValue(QStringLiteral("select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual")).s, QStringLiteral("17/12/2026 10:00:00"));
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime before = quira::asWallClock(QDateTime::currentDateTime()).addSecs(-2);
     const Value theirs = b->queryValue(QStringLiteral("select sysdate from dual"));
     ASSERT_EQ(theirs.type, ValueType::DateTime);
     EXPECT_GE(theirs.dt, before);
-    EXPECT_LE(theirs.dt, QDateTime::currentDateTime().addSecs(2));
+    EXPECT_LE(theirs.dt, quira::asWallClock(QDateTime::currentDateTime()).addSecs(2));
 }
 
 TEST_F(SharedServer, CountersAndRowLocksAreShared)
