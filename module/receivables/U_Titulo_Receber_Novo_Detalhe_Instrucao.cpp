@@ -208,7 +208,9 @@ TF_Titulo_Receber_Novo_Observacao_Instrucao::TF_Titulo_Receber_Novo_Observacao_I
 void TF_Titulo_Receber_Novo_Observacao_Instrucao::FormShow(QObject* sender)
 {
     (void)sender;
-    DBMemo1->SetScrollBars(DBMemo1->Text().size() < 501 ? ui::ssNone : ui::ssVertical);
+    // Counted on the observation as stored, whatever line breaks the memo shows it with.
+    const QString observacao = DBMemo1->Field() ? DBMemo1->Field()->AsString() : DBMemo1->Text();
+    DBMemo1->SetScrollBars(observacao.size() < 501 ? ui::ssNone : ui::ssVertical);
 }
 
 } // namespace quira

@@ -301,7 +301,8 @@ TEST_F(InstrucaoTelas, TheObservationViewerShowsAScrollBarFrom501CharactersAndSa
     QList<Qt::ScrollBarPolicy> barras;
     for (int tamanho : {500, 501}) {
         Q_Instrucao.Edit();
-        campo("OBSERVACAO")->SetAsString(QString(tamanho, u'x'));
+        // Line breaks count as the characters they are stored as.
+        campo("OBSERVACAO")->SetAsString(QString(tamanho - 2, u'x') + QStringLiteral("\n\n"));
         auto* viewer = new TF_Titulo_Receber_Novo_Observacao_Instrucao(&ui::Application(), &fonte);
         viewer->DBMemo1->SetReadOnly(true);
         Usuario u({[&](ui::TForm& frente) {
