@@ -417,7 +417,9 @@ void DesenhoBoleto::ficha(TBoleto::Parte parte)
                HAlign::Right);
         rotulo(b, QStringLiteral("txtLinhaDigitavel4"), linhaModelo, 224, 16, 481, 19, 12, false, HAlign::Center);
     } else if (antigo) {
-        rotulo(b, QStringLiteral("lblCNR"), QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"), 225, 14, 285, 19, 12, false,
+        // At 12 pt the header is a few pixels wider than its 285 px: the box starts 3 px to the left
+        // (its right edge stays at 510), or "REGISTRADA" would break under the box and be lost.
+        rotulo(b, QStringLiteral("lblCNR"), QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"), 222, 14, 288, 19, 12, false,
                HAlign::Right);
         // It overlaps the CNR caption's box: only its own text is drawn.
         rotulo(b, QStringLiteral("lblReciboSacado"), QStringLiteral("Recibo do Sacado"), 406, 14, 296, 19, 12, false,
@@ -570,7 +572,8 @@ void DesenhoBoleto::ficha(TBoleto::Parte parte)
     cap(n("lblValorCobrado"), QStringLiteral("(=) Valor Cobrado"), 516, 229, 190);
     val(n("txtValorCobrado"), 510, 240, 179, 15, HAlign::Right);
     // Payer
-    cap(n("lblSacado"), antigo ? QStringLiteral("Sacado") : QStringLiteral("Pagador"), 1, 258, 30);
+    // The caption reaches the payer's name at 32, so that "Pagador" is not broken by its box.
+    cap(n("lblSacado"), antigo ? QStringLiteral("Sacado") : QStringLiteral("Pagador"), 1, 258, 31);
     val(n("txtSacadoNome"), 32, 256, 475, 15)->setCaption(antigo ? QStringLiteral("NOME DO SACADO") : QString());
     val(n("txtSacadoRuaNumeroComplemento"), 32, 270, 475, 15);
     val(n("txtSacadoCEPBairroCidadeEstado"), 32, 284, 475, 16);

@@ -323,6 +323,33 @@ TEST_F(Boleto, VariantPagesOf021And104And399WithoutRegistration)
     EXPECT_EQ(p->title(), QStringLiteral("Cobrança - 1001 - HSBC - Sacado: joão da silva"));
 }
 
+TEST_F(Boleto, EveryFixedCaptionPrintsWholeOnOneLine)
+{
+    // A caption broken by its box loses its second line: "Pagador" printed as "Pagado", the
+    // header of bank 399 without registration as "CNR - COBRANÇA NÃO".
+    struct Caso {
+        const char* banco;
+        const char* ajustes;
+    };
+    for (const Caso& c : {Caso{"341", ""}, Caso{"021", ""}, Caso{"104", ""}, Caso{"399", "REG=0;NN=1234567890123;JUL=3456"}}) {
+        SCOPED_TRACE(c.banco);
+        TCobTitulo t;
+        titulo(t, c.banco, c.ajustes);
+        t.ImprimeComprovanteEntrega = aSim;
+        t.ImprimeFichaRegistro = tSim;
+        pagina(t);
+        int legendas = 0;
+        for (const report::Page& page : documento_.pages)
+            for (const PageItem& i : page.items)
+                if (i.kind == PageItem::Kind::Text && (i.name.startsWith(u"lbl") || i.name.startsWith(u"QRLabel"))
+                    && !i.lines.isEmpty()) {
+                    ++legendas;
+                    EXPECT_EQ(i.lines.size(), 1) << i.name.toStdString() << ": " << i.text().toStdString();
+                }
+        EXPECT_GT(legendas, 100);
+    }
+}
+
 TEST_F(Boleto, PartsThatDoNotFitMoveTheCompensationSlipToASecondPage)
 {
     TCobTitulo t;
