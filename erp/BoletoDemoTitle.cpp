@@ -318,7 +318,11 @@ void readDemoTitle(const QString& caminho, TCobTitulo& titulo)
         throw Exception(QStringLiteral("Cannot read the title description %1: %2").arg(nome, arquivo.errorString()));
     if (arquivo.size() > Limite)
         throw Exception(QStringLiteral("The title description %1 is larger than 64 KiB").arg(nome));
+    // A pipe or a device tells no size beforehand: what it gives beyond the limit is refused too,
+    // never read cut short.
     const QByteArray bytes = arquivo.read(Limite + 1);
+    if (bytes.size() > Limite)
+        throw Exception(QStringLiteral("The title description %1 is larger than 64 KiB").arg(nome));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8.decode(bytes);
     if (utf8.hasError())

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,28 @@ TEST(BoletoDemoTitle, FilesThatCannotBeReadAreNamed)
     latin.close();
     EXPECT_THROW(readDemoTitle(latin.fileName(), t), Exception);
     EXPECT_TRUE(t.Sacado.Nome.isEmpty());
+
+    // A pipe has no size to check beforehand: one longer than 64 KiB is refused too, rather than
+    // read cut short (its last line, "NossoNumero=12345678", would come in as "NossoNumero=1234").
+    const QString pipe = pasta.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto sinal = std::signal(SIGPIPE, SIG_IGN);   // the reader stops before the writer is done
+    std::thread escritor([&pipe] {
+        QFile saida(pipe);
+        if (saida.open(QIODevice::WriteOnly)) {
+            saida.write(QByteArray("#") + QByteArray(65536 - 17, 'x') + QByteArray("\nNossoNumero=12345678\n"));
+            saida.close();
+        }
+    });
+    try {
+        readDemoTitle(pipe, t);
+        ADD_FAILURE() << "read " << t.NossoNumero.toStdString();
+    } catch (const Exception& erro) {
+        EXPECT_EQ(erro.message(), QStringLiteral("The title description %1 is larger than 64 KiB").arg(pipe));
+    }
+    escritor.join();
+    std::signal(SIGPIPE, sinal);
+    EXPECT_TRUE(t.NossoNumero.isEmpty());
 }
 
 // The demo's descriptions: each one a title of its bank and layout whose barcode the engine builds.
