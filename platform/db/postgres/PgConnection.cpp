@@ -136,7 +136,9 @@ std::optional<QByteArray> bindText(const Value& v)
     switch (v.type) {
     case ValueType::Null: return std::nullopt;
     case ValueType::Integer: return QByteArray::number(qlonglong(v.i));
-    case ValueType::Float: return QByteArray::number(v.f, 'g', 17);
+    // A float becomes a number of 15 significant digits, as Oracle converts a bound double: the
+    // 1234.56 the program meant, not its binary neighbour 1234.5599999999999.
+    case ValueType::Float: return QByteArray::number(v.f, 'g', 15);
     case ValueType::Text:
         if (v.s.isEmpty())
             return std::nullopt;
@@ -511,12 +513,49 @@ DialectCatalog PgConnection::dialectCatalog()
         if (r.ok())
             for (int k = 0; k < PQntuples(r.r); ++k)
                 routines_.insert(QString::fromUtf8(PQgetvalue(r.r, k, 0)));
+        // The kinds of the product's columns, for the conversions Oracle makes of a text facing them.
+        Result c(PQexec(conn_, "SELECT upper(c.table_schema) || '__' || upper(c.table_name), upper(c.column_name), c.data_type "
+                               "FROM information_schema.columns c WHERE c.table_schema LIKE 'quira%' "
+                               "AND c.table_schema NOT IN ('quira_ora', 'quira_meta') "
+                               "UNION ALL SELECT upper(c.table_name), upper(c.column_name), c.data_type "
+                               "FROM information_schema.columns c WHERE c.table_schema LIKE 'pg_temp%'"));
+        columnKinds_.clear();
+        columnKindsByName_.clear();
+        if (c.ok()) {
+            for (int k = 0; k < PQntuples(c.r); ++k) {
+                const QByteArray type(PQgetvalue(c.r, k, 2));
+                sqlite::ColumnKind kind = sqlite::ColumnKind::Other;
+                if (type == "character varying" || type == "character" || type == "text")
+                    kind = sqlite::ColumnKind::Text;
+                else if (type == "numeric" || type == "bigint" || type == "integer" || type == "smallint" || type == "double precision" || type == "real")
+                    kind = sqlite::ColumnKind::Number;
+                else if (type.startsWith("timestamp") || type == "date")
+                    kind = sqlite::ColumnKind::Date;
+                QString table = QString::fromUtf8(PQgetvalue(c.r, k, 0));
+                // A session table's own name is its flat name already.
+                const QString column = QString::fromUtf8(PQgetvalue(c.r, k, 1));
+                columnKinds_[table].insert(column, kind);
+                auto it = columnKindsByName_.find(column);
+                if (it == columnKindsByName_.end())
+                    columnKindsByName_.insert(column, kind);
+                else if (*it != kind)
+                    *it = sqlite::ColumnKind::Other;
+            }
+        }
         routinesSchema_ = schemaGeneration();
     }
     DialectCatalog catalog;
     catalog.target = DialectTarget::Postgres;
     catalog.isRoutine = [this](const QString& name) { return routines_.contains(name.toUpper()); };
     catalog.isSessionTable = [this](const QString& flat) { return sessionTables_.contains(flat); };
+    catalog.columnKind = [this](const QString& table, const QString& column) {
+        const QString name = column.toUpper();
+        if (table.isEmpty())
+            return columnKindsByName_.value(name, sqlite::ColumnKind::NotFound);
+        // The adapter names a table as written: SCHEMA.TABLE reaches it as its flat name.
+        const auto t = columnKinds_.constFind(sqlite::flatName(table));
+        return t == columnKinds_.cend() ? sqlite::ColumnKind::NotFound : t->value(name, sqlite::ColumnKind::NotFound);
+    };
     return catalog;
 }
 

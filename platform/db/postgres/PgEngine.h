@@ -116,7 +116,10 @@ private:
     QSet<QString> sessionTables_;
     // Package state a failing call asked to keep past its transaction's end (setting, value).
     QList<QPair<QString, QString>> keptState_;
-    QSet<QString> routines_;          // "QUIRA.PKG_QUIRA.GET_EMPRESA", "QUIRA.SO_NUMERO"
+    QSet<QString> routines_;
+    // Column kinds by flat table name and column, and by column name alone (Other when tables differ).
+    QHash<QString, QHash<QString, sqlite::ColumnKind>> columnKinds_;
+    QHash<QString, sqlite::ColumnKind> columnKindsByName_;          // "QUIRA.PKG_QUIRA.GET_EMPRESA", "QUIRA.SO_NUMERO"
     quint64 routinesSchema_ = ~quint64(0);
     QHash<unsigned, QString> tableNames_;
     int scriptDepth_ = 0;

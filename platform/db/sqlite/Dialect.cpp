@@ -1000,9 +1000,15 @@ private:
                            || (inFrom && isOp(t_[p], ","))))
                 continue;
             int n = next(i);
-            if (n >= 0 && (isOp(t_[n], ".") || isOp(t_[n], "(")))
+            QString table = t_[i].text.toUpper();
+            if (pg() && n >= 0 && isOp(t_[n], ".") && i + 2 < size() && isName(t_[i + 2]) && chainEndForward(i) == i + 2) {
+                // The server keeps SCHEMA.TABLE as written (a session table as pg_temp.FLAT).
+                table = isWord(t_[i], "PG_TEMP") ? partName(t_[i + 2]) : flatName(partName(t_[i]), partName(t_[i + 2]));
+                n = next(i + 2);
+            } else if (n >= 0 && (isOp(t_[n], ".") || isOp(t_[n], "("))) {
                 continue;
-            Source s{t_[i].text.toUpper(), {}, -1, int(branchStarts.size())};
+            }
+            Source s{table, {}, -1, int(branchStarts.size())};
             if (n >= 0 && isWord(t_[n], "AS"))
                 n = next(n);
             if (n >= 0 && isName(t_[n]) && !isClauseWord(t_[n]))
