@@ -5,6 +5,7 @@
 
 #include "platform/db/sqlite/DayCount.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quira::database::packages {
@@ -61,6 +62,19 @@ void registerPkgTituloReceber()
             }
             const qint64 instalment = std::llround(db::sqlite::numberArgument(a[2]));
             return Value::text(number + separator + formattedInstalment(instalment, format));
+        });
+    // (title): what is still to be received on the title: its amount less what was received,
+    // never below zero, in cents; null for a title that does not exist.
+    db::sqlite::registerServerFunction(
+        QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
+            if (a[0].isNull())
+                return Value::null();
+            const Value v = s.queryValue(QStringLiteral("SELECT VALOR - NVL(VALOR_RECEBIDO, 0) FROM QUIRA_FIN.TITULO_RECEBER "
+                                                        "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"),
+                                         {{QStringLiteral("titulo"), Value::integer(std::llround(db::sqlite::numberArgument(a[0])))}});
+            if (v.isNull())
+                return Value::null();
+            return Value::real(std::max(0.0, std::round(db::sqlite::numberArgument(v) * 100.0) / 100.0));
         });
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -85,9 +86,18 @@ RawPrinterSink RawPrinterSink::cupsQueue(const QString& queue)
     return RawPrinterSink(Kind::CupsQueue, queue);
 }
 
+RawPrinterSink RawPrinterSink::printFile(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        throw ERawPrinterError(QStringLiteral("O arquivo de impressão \"%1\" não é um caminho absoluto.").arg(path));
+    return RawPrinterSink(Kind::PrintFile, path);
+}
+
 RawPrinterSink RawPrinterSink::fromSetting(const QString& setting)
 {
     const QString s = setting.trimmed();
+    if (s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return printFile(s.mid(5));
     for (const QString& prefix : {QStringLiteral("lp:"), QStringLiteral("cups:")}) {
         if (s.startsWith(prefix, Qt::CaseInsensitive))
             return cupsQueue(s.mid(prefix.size()));
@@ -100,10 +110,20 @@ RawPrinterSink RawPrinterSink::fromSetting(const QString& setting)
 
 void RawPrinterSink::send(const QByteArray& bytes) const
 {
-    if (kind_ == Kind::DeviceFile)
-        sendToDevice(bytes);
-    else
-        sendToQueue(bytes);
+    switch (kind_) {
+    case Kind::DeviceFile: sendToDevice(bytes); break;
+    case Kind::CupsQueue: sendToQueue(bytes); break;
+    case Kind::PrintFile: sendToFile(bytes); break;
+    }
+}
+
+void RawPrinterSink::sendToFile(const QByteArray& bytes) const
+{
+    // Written beside and renamed over the file, so that it never holds part of a job.
+    QSaveFile file(target_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ERawPrinterError(
+            QStringLiteral("Não foi possível gravar o arquivo de impressão \"%1\": %2").arg(target_, file.errorString()));
 }
 
 void RawPrinterSink::sendToDevice(const QByteArray& bytes) const

@@ -5,7 +5,9 @@
 // and the path; nothing is created there, and a FIFO whose reader goes away in the middle of a job
 // fails the job (the program goes on). send() returns only once the destination has taken every
 // byte (lp has exited with success); any failure, lp's exit status included, is thrown before the
-// caller goes on to record anything as printed.
+// caller goes on to record anything as printed. A print file ("file:PATH") stands in for a
+// printer where there is none (the demo, a workstation that prints to a file): each job replaces
+// the file whole, in a folder that must exist.
 
 #include "platform/base/Errors.h"
 
@@ -22,12 +24,13 @@ public:
 
 class RawPrinterSink {
 public:
-    enum class Kind { DeviceFile, CupsQueue };
+    enum class Kind { DeviceFile, CupsQueue, PrintFile };
 
     static RawPrinterSink deviceFile(const QString& path);
     static RawPrinterSink cupsQueue(const QString& queue);
-    // An installation setting: "lp:QUEUE" (or "cups:QUEUE") for a CUPS queue, an absolute path
-    // for a device file. Throws ERawPrinterError for anything else.
+    static RawPrinterSink printFile(const QString& path);
+    // An installation setting: "lp:QUEUE" (or "cups:QUEUE") for a CUPS queue, "file:PATH" for a
+    // print file, an absolute path for a device file. Throws ERawPrinterError for anything else.
     static RawPrinterSink fromSetting(const QString& setting);
 
     Kind kind() const { return kind_; }
@@ -46,6 +49,7 @@ private:
     RawPrinterSink(Kind kind, QString target) : kind_(kind), target_(std::move(target)) {}
     void sendToDevice(const QByteArray& bytes) const;
     void sendToQueue(const QByteArray& bytes) const;
+    void sendToFile(const QByteArray& bytes) const;
 
     Kind kind_;
     QString target_;

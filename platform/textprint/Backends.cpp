@@ -1,5 +1,6 @@
 #include "platform/textprint/Backends.h"
 
+#include "platform/devices/FormsPrinter.h"
 #include "platform/textprint/EscP.h"
 #include "platform/textprint/TextPreview.h"
 
@@ -26,6 +27,25 @@ void EscPBackend::setPrinter(const QString& name)
     devices::RawPrinterSink queue = devices::RawPrinterSink::cupsQueue(name);
     queue.setLpProgram(sink_.lpProgram());
     sink_ = queue;
+}
+
+void FormsPrinterBackend::output(const TextDocument& document)
+{
+    // The pages are encoded first: a character the printer cannot print fails before the setting
+    // is even needed.
+    const QByteArray bytes = encodeEscP(document);
+    if (!chosenQueue_.isEmpty())
+        devices::RawPrinterSink::cupsQueue(chosenQueue_).send(bytes);
+    else
+        devices::formsPrinter().send(bytes);
+}
+
+void FormsPrinterBackend::setPrinter(const QString& name)
+{
+    if (name.isEmpty() || name == chosenQueue_)
+        return;
+    devices::RawPrinterSink::cupsQueue(name);   // refuses a name that is no queue
+    chosenQueue_ = name;
 }
 
 void PreviewBackend::output(const TextDocument& document)

@@ -25,6 +25,18 @@ private:
     devices::RawPrinterSink sink_;
 };
 
+// ESC/P to the forms printer of the installation (devices::formsPrinter), whose setting is read
+// again for every job; a queue picked in the print setup takes the jobs from then on.
+class FormsPrinterBackend : public TextPrintBackend {
+public:
+    void output(const TextDocument& document) override;
+    QString printer() const override { return chosenQueue_; }
+    void setPrinter(const QString& name) override;
+
+private:
+    QString chosenQueue_;
+};
+
 // Keeps every job it receives (tests read pages, lines and columns from it).
 class CaptureBackend : public TextPrintBackend {
 public:

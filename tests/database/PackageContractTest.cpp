@@ -94,6 +94,20 @@ TEST_F(PackageContract, TitleNumbersReleasesAndDueDates)
         EXPECT_EQ(text(QStringLiteral("select %1 from dual").arg(QString::fromUtf8(k.call))).toStdString(), std::string(k.expected)) << k.call;
 }
 
+TEST_F(PackageContract, OpenAmountOfAReceivableTitle)
+{
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, "
+                               "NUMERO_TITULO, VALOR_RECEBIDO) values (1, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 1500, 'T1', 0.5)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, "
+                               "NUMERO_TITULO, VALOR_RECEBIDO) values (2, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 10, 'T2', 12)"));
+    EXPECT_EQ(text(QStringLiteral("select case when QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(1) = 1499.5 then 'sim' else 'nao' end from dual")),
+              QStringLiteral("sim"));
+    EXPECT_EQ(text(QStringLiteral("select case when QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(2) = 0 then 'sim' else 'nao' end from dual")),
+              QStringLiteral("sim"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3) from dual")), QStringLiteral("<null>"));
+}
+
 TEST_F(PackageContract, AccountingInconsistenciesStayInTheSession)
 {
     s().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;"));

@@ -1,0 +1,10 @@
+// The slip-printing entry points of the module library, each forwarding to its edition.
+
+#include "module/bank_returns/U_Impressao_Boleto_Nota_Saida.h"
+#include "module/host/Exports.h"
+
+QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_banco_do_brasil, quira::bank_returns::ImprimeBoletosNotaSaidaBancoDoBrasil)
+QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_bradesco, quira::bank_returns::ImprimeBoletosNotaSaidaBradesco)
+QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_credinosp, quira::bank_returns::ImprimeBoletosNotaSaidaCredinosp)
+QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_real, quira::bank_returns::ImprimeBoletosNotaSaidaReal)
+QUIRA_SLIP_PRINT_EXPORT(ex_impressao_boleto_morquel, quira::bank_returns::ImpressaoBoletoMorquel)

@@ -1,0 +1,69 @@
+#include "module/bank_returns/ImpressaoFormulario.h"
+
+#include "platform/base/DateTime.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/devices/FormsPrinter.h"
+
+#include <QFile>
+
+namespace quira::bank_returns {
+
+QString TextoValor(double valor)
+{
+    return formatFloat(QStringLiteral("#,##0.00"), valor);
+}
+
+QString TextoMoeda(double valor)
+{
+    return formatCurrency(valor);
+}
+
+QString TextoInteiro(double valor)
+{
+    return formatFloat(QStringLiteral("#,##0"), valor);
+}
+
+QString TextoFormato(const QString& formato, double valor)
+{
+    return formatFloat(formato, valor);
+}
+
+QString TextoData(const QDateTime& data)
+{
+    return data.isValid() ? formatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
+}
+
+void ImpDireita(textprint::RDprint& impressora, int linha, int colunaFinal, const QString& texto,
+                std::initializer_list<textprint::Fonte> fontes)
+{
+    const int coluna = colunaFinal + 1 - int(texto.size());
+    if (fontes.size() == 0)
+        impressora.Imp(linha, coluna, texto);
+    else
+        impressora.ImpF(linha, coluna, texto, fontes);
+}
+
+QString MaiusculasAscii(const QString& texto)
+{
+    QString r = texto;
+    for (QChar& c : r) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return r;
+}
+
+void EnviaArquivoImpressora(const QString& caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw devices::ERawPrinterError(
+            QStringLiteral("Não foi possível ler o arquivo \"%1\" para a impressora: %2").arg(caminho, arquivo.errorString()));
+    const QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw devices::ERawPrinterError(
+            QStringLiteral("Não foi possível ler o arquivo \"%1\" para a impressora: %2").arg(caminho, arquivo.errorString()));
+    devices::formsPrinter().send(bytes);
+}
+
+} // namespace quira::bank_returns

@@ -1,0 +1,38 @@
+#pragma once
+// What the documents printed on pre-printed forms share: the text forms of values, placing a text
+// so that it ends at a column, the upper-casing that changes only a to z, and handing a finished
+// text file to the forms printer.
+
+#include "platform/textprint/RDprint.h"
+
+#include <QDateTime>
+#include <QString>
+#include <initializer_list>
+
+namespace quira::bank_returns {
+
+// 1234.56 -> "1.234,56"
+QString TextoValor(double valor);
+// 1.23 -> "R$ 1,23"
+QString TextoMoeda(double valor);
+// 1500 -> "1.500"
+QString TextoInteiro(double valor);
+// A picture as written: "###,##0.00", "000000" ...
+QString TextoFormato(const QString& formato, double valor);
+// "dd/mm/yyyy"; empty for an empty date.
+QString TextoData(const QDateTime& data);
+
+// Places the text so that its last character falls on `colunaFinal`: a text of length L starts at
+// colunaFinal + 1 - L. Without fonts the default pitch is used.
+void ImpDireita(textprint::RDprint& impressora, int linha, int colunaFinal, const QString& texto,
+                std::initializer_list<textprint::Fonte> fontes = {});
+
+// Only the letters a to z become capitals; accented letters stay as they are ("Março" -> "MARçO").
+QString MaiusculasAscii(const QString& texto);
+
+// Sends the file's bytes unchanged to the forms printer (the installation setting FORMS PRINTER)
+// and returns once the printer has taken them. Throws naming the file or the printer and the
+// cause: a file that cannot be read, a missing setting, a printer that refuses.
+void EnviaArquivoImpressora(const QString& caminho);
+
+} // namespace quira::bank_returns
