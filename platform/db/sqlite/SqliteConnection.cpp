@@ -764,12 +764,15 @@ void SqliteConnection::begin()
     if (inTransaction())
         throw EDatabaseError(QStringLiteral("A transaction is already active"));
     executeRaw(QStringLiteral("BEGIN"));
+    traceStatement(QStringLiteral("BEGIN"), {});
 }
 
 void SqliteConnection::commit()
 {
-    if (inTransaction())
-        executeRaw(QStringLiteral("COMMIT"));
+    if (!inTransaction())
+        return;
+    executeRaw(QStringLiteral("COMMIT"));
+    traceStatement(QStringLiteral("COMMIT"), {});
 }
 
 void SqliteConnection::rollback()
@@ -778,6 +781,7 @@ void SqliteConnection::rollback()
         return;
     beforeWrite();   // a rollback would also end the cursors part way through
     executeRaw(QStringLiteral("ROLLBACK"));
+    traceStatement(QStringLiteral("ROLLBACK"), {});
 }
 
 void SqliteConnection::cursorClosed(SqlStatement* cursor)

@@ -183,7 +183,11 @@ protected:
         return c.Fields(0)->Value();
     }
     int contagem(const QString& sql) { return valor(sql).toInt(); }
-    int titulos() { return contagem(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER")); }
+    // The demo's titles for the slips on pre-printed forms (collection species 91) are not counted.
+    int titulos()
+    {
+        return contagem(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE NVL(ID_ESPECIE_COBRANCA, 0) <> 91"));
+    }
     void executa(const QString& sql)
     {
         db::Query c;
