@@ -6,6 +6,7 @@
 #include "erp/MainWindow.h"
 #include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
+#include "erp/objects/U_Boleto_Nota_Saida.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
@@ -91,6 +92,48 @@ int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStr
     return runModuleJob(session, "titulos-pagar", arguments, out);
 }
 
+// Only the slip-printing entries of the export table are ever resolved for the slip screen.
+EntradaBiblioteca slipExports(HostSession& session)
+{
+    return [&session](const char* name) -> void* {
+        for (const ExportEntry& e : ExportTable)
+            if (e.kind == ExportKind::SlipPrint && qstrcmp(e.name, name) == 0)
+                return session.entry(name);
+        return nullptr;
+    };
+}
+
+// The host's slip screen, shown modally and freed afterwards.
+void openBoletoNotaSaida(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    TF_Boleto_Nota_Saida* tela = nullptr;
+    try {
+        tela = ui::TForm::Create<TF_Boleto_Nota_Saida>(&ui::Application(), session.database().DatabaseName());
+        tela->Entrada = slipExports(session);
+        tela->AtualizaEdicoes();
+        tela->ShowModal();
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
+    if (tela)
+        tela->Free();
+}
+
+int runBoletosNota(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    bool ok = arguments.size() >= 3;
+    const qint64 primeiro = ok ? arguments.at(1).toLongLong(&ok) : 0;
+    QList<qint64> titulos;
+    for (int i = 2; ok && i < arguments.size(); ++i)
+        titulos << arguments.at(i).toLongLong(&ok);
+    if (!ok || primeiro <= 0) {
+        out << "boletos-nota needs the edition, the first slip number and the titles' keys" << Qt::endl;
+        return 2;
+    }
+    return ImprimeBoletosNotaSemTela(arguments.at(0), primeiro, titulos, slipExports(session), out,
+                                     session.database().DatabaseName());
+}
+
 constexpr const char* Receber = "Financeiro/Contas a Receber";
 constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
@@ -110,12 +153,11 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
          "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "
          "Abertos, Liquidados, Vencidos and PagFor (default: Abertos) to the PDF (exit 0, or 2 with the cause)"},
-        {Cobranca, "Imprimir boletos - Banco do Brasil", "ex_imprime_boletos_nota_saida_banco_do_brasil", nullptr, nullptr, nullptr,
-         nullptr},
-        {Cobranca, "Imprimir boletos - Bradesco", "ex_imprime_boletos_nota_saida_bradesco", nullptr, nullptr, nullptr, nullptr},
-        {Cobranca, "Imprimir boletos - Credinosp", "ex_imprime_boletos_nota_saida_credinosp", nullptr, nullptr, nullptr, nullptr},
-        {Cobranca, "Imprimir boletos - Real", "ex_imprime_boletos_nota_saida_real", nullptr, nullptr, nullptr, nullptr},
-        {Cobranca, "Imprimir boletos (Morquel)", "ex_impressao_boleto_morquel", nullptr, nullptr, nullptr, nullptr},
+        {Cobranca, "Boletos em formulário", "ex_imprime_boletos_nota_saida_*", openBoletoNotaSaida, "boletos-nota",
+         runBoletosNota,
+         "EDICAO PRIMEIRO TITULO...  prints the slips of the titles (keys) on the forms of the edition (brasil, bradesco, "
+         "credinosp, real, morquel) from the first number to the printer of FORMS PRINTER, stores their numbers and prints "
+         "each page as text (exit 0; 2 on a bad argument, an edition this build lacks or an error, with its cause)"},
         {Cobranca, "Boleto de demonstração", nullptr, openBoletoDemo, "boleto", runBoletoDemo,
          "FILE [I|V]  writes the boleto PDF of a title description (NAME=value lines; the demo's are boleto/341.txt, "
          "021.txt, 104.txt and 399.txt beside the demo database) into the private temporary folder and prints its path; "

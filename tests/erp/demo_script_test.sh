@@ -63,6 +63,17 @@ grep -Eq "^information: Arquivo $folder/PG[0-9]{4}03\.REM gerado !$" <<<"$out" |
 [ "$(ls "$folder" | wc -l)" = 4 ] || fail "expected four files in $folder: $(ls "$folder")"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "files written into the working folder: $(ls -A "$tmp/elsewhere")"
 
+# The demo titles' Bradesco slips on forms: to the demo's print file, three pages, numbered.
+out="$("$ROOT/scripts/demo" --batch boletos-nota bradesco 1500 901 902 903 2>/dev/null)" || fail "boletos-nota exited $?: $out"
+[ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 3 ] || fail "boletos-nota pages: $out"
+grep -q '^1.502$' <<<"$out" || fail "boletos-nota third number: $out"
+grep -q "^3 slip(s) printed to file:$BUILD_DIR/demo/impressos/formularios.prn$" <<<"$out" || fail "boletos-nota destination: $out"
+[ "$(head -c 2 "$BUILD_DIR/demo/impressos/formularios.prn" | od -An -tx1 | tr -d ' ')" = 1b40 ] || fail "no ESC/P job in the print file"
+set +e
+out="$("$ROOT/scripts/demo" --batch boletos-nota itau 1500 901 2>/dev/null)"; status=$?
+set -e
+[ "$status" = 2 ] || fail "unknown edition exited $status: $out"
+
 # The demo boleto title beside the demo database, written as a PDF in the private temporary folder.
 out="$(TMPDIR="$tmp" "$ROOT/scripts/demo" --batch boleto boleto/341.txt 2>/dev/null)" || fail "boleto exited $?: $out"
 pdf="$(grep -E '^/.*/Tit12345678[0-9]+\.pdf$' <<<"$out")" || fail "no PDF path: $out"
