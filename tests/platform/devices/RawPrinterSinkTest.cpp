@@ -150,3 +150,23 @@ TEST(RawPrinterSink, RealLpRefusesAnUnknownQueue)
     sink.setTimeoutMs(30000);
     EXPECT_THROW(sink.send(kJob), ERawPrinterError);
 }
+
+TEST(RawPrinterSink, APrintFileTakesEachJobWholeInAFolderThatExists)
+{
+    const QString dir = quira::test::makeTempDir();
+    const QString path = dir + QStringLiteral("/formularios.prn");
+    RawPrinterSink sink = RawPrinterSink::fromSetting(QStringLiteral("file:") + path);
+    EXPECT_EQ(sink.kind(), RawPrinterSink::Kind::PrintFile);
+    sink.send(QByteArray("primeiro trabalho mais longo"));
+    sink.send(kJob);
+    EXPECT_EQ(readFile(path), kJob);
+    const QString missing = dir + QStringLiteral("/nao-existe/formularios.prn");
+    try {
+        RawPrinterSink::fromSetting(QStringLiteral("file:") + missing).send(kJob);
+        FAIL() << "expected an error";
+    } catch (const ERawPrinterError& e) {
+        EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/nao-existe")));
+    EXPECT_THROW(RawPrinterSink::fromSetting(QStringLiteral("file:formularios.prn")), ERawPrinterError);
+}
