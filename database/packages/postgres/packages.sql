@@ -126,9 +126,11 @@ BEGIN
 END $$;
 -- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(title): its amount less what was received, never below zero.
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_aberto(numeric) RETURNS numeric
-LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
-  SELECT greatest(0, round(valor - coalesce(valor_recebido, 0), 2))
-    FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1) $$;
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT greatest(0, round(valor - coalesce(valor_recebido, 0), 2))
+            FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1));
+END $$;
 
 -- QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(empresa, fornecedor, numero, usuario, vencimento)
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.liberacaovencimentopagar(numeric, numeric, text, text, timestamp) RETURNS bigint
