@@ -4,6 +4,7 @@
 #include "module/boleto/CobArquivos.h"
 #include "module/boleto/CobBancos.h"
 #include "module/boleto/CobCampos.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 
 namespace quira::boleto {
@@ -498,7 +499,7 @@ bool TCobBanco104::LerRetornoCNAB240(TCobranca& cobranca, const QStringList& ret
     VerificaTrailer(retorno, [](const QString& linha) { return linha.mid(7, 1) == u"9"; });
     const LinhaRetorno lote(retorno[1], 2);
     const QDate data = lote.data8(192);
-    cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
+    cobranca.DataArquivo = data.isValid() ? makeDateTime(data) : QDateTime();
     cobranca.NumeroArquivo = int(lote.inteiro(184, 8));
 
     const qsizetype fim = retorno.size() - 2;   // the batch trailer and the file trailer

@@ -1,5 +1,6 @@
 #include "module/boleto/CobArquivos.h"
 
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/base/Trim.h"
@@ -262,7 +263,7 @@ bool LeRetornoCNAB400(TCobranca& cobranca, const QStringList& retorno, const QSt
     VerificaTrailer(retorno, [](const QString& linha) { return linha.startsWith(u'9'); });
     const QString nomeCedente = header.texto(47, 30);
     const QDate data = header.data6(95);
-    cobranca.DataArquivo = data.isValid() ? QDateTime(data, QTime(0, 0)) : QDateTime();
+    cobranca.DataArquivo = data.isValid() ? makeDateTime(data) : QDateTime();
     cobranca.NumeroArquivo = int(header.inteiro(inicioNumero, 5));
 
     for (qsizetype n = 1; n + 1 < retorno.size(); ++n) {

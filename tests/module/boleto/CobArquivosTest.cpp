@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <functional>
 
 using namespace quira;
@@ -208,7 +209,8 @@ TEST(CobArquivo400, ReturnHeaderChecksDatesAndSkippedLines)
               QStringLiteral("Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter"));
 
     EXPECT_TRUE(classe("341").LerRetorno(c, retorno341("311270", {})));
-    EXPECT_EQ(c.DataArquivo, QDateTime(QDate(1970, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(c.DataArquivo.date(), QDate(1970, 12, 31));
+    EXPECT_EQ(c.DataArquivo.time(), QTime(0, 0));
     EXPECT_EQ(c.NumeroArquivo, 42);
     EXPECT_EQ(c.Titulos().Count(), 0);
     EXPECT_TRUE(classe("341").LerRetorno(c, retorno341("010169", {})));
@@ -493,6 +495,30 @@ TEST(CobArquivo104, ReturnRefusals)
     EXPECT_EQ(lida.LayoutArquivo, laOutro);
     EXPECT_EQ(mensagemDe([&] { classe("104").LerRetorno(lida, {}); }),
               QStringLiteral("O retorno está vazio. Não há dados para processar"));
+}
+
+// A return dated on a day whose midnight the workstation's zone skips (15/10/2017 in Sao Paulo)
+// keeps its date: the file date is a wall-clock reading, not a local moment that does not exist.
+TEST(CobArquivo104, AReturnDatedOnADaylightSavingGapDayKeepsItsDate)
+{
+    struct Zona {
+        QByteArray antes = qgetenv("TZ");
+        Zona() { qputenv("TZ", "America/Sao_Paulo"), tzset(); }
+        ~Zona() { (antes.isNull() ? qunsetenv("TZ") : qputenv("TZ", antes)), tzset(); }
+    } saoPaulo;
+    Colecao caixa("104", 1);
+    caixa.cobranca.LayoutArquivo = laCNAB240;
+    QStringList cnab240 = quira::test::RetornoCNAB240Caixa(remessaDe(classe("104"), caixa.cobranca));
+    cnab240[1].replace(191, 8, QStringLiteral("15102017"));
+    Colecao itau("341", 1);
+    QStringList cnab400 = quira::test::RetornoCNAB400Itau(remessaDe(classe("341"), itau.cobranca), 1);
+    cnab400[0].replace(94, 6, QStringLiteral("151017"));
+    for (const auto& [banco, retorno] : {std::pair{"104", cnab240}, std::pair{"341", cnab400}}) {
+        TCobranca lida;
+        ASSERT_TRUE(classe(banco).LerRetorno(lida, retorno)) << banco;
+        EXPECT_TRUE(lida.DataArquivo.isValid()) << banco;
+        EXPECT_EQ(lida.DataArquivo.date(), QDate(2017, 10, 15)) << banco;
+    }
 }
 
 TEST(CobArquivo104, CNAB400ReturnReadsTheOccurrenceAt80)
