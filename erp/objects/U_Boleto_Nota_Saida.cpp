@@ -290,7 +290,7 @@ int ImprimeBoletosNotaSemTela(const QString& edicao, qint64 primeiroNumero, cons
             for (const QString& l : paginas.pageLines(p))
                 out << l << Qt::endl;
         }
-        out << paginas.pageCount() << " slip(s) printed to "
+        out << boleto.RecordCount() << " slip(s) printed to "
             << installationSetting(devices::FormsPrinterSetting).value_or(QString()) << Qt::endl;
         return 0;
     } catch (const Exception& e) {
