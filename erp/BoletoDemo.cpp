@@ -11,13 +11,13 @@ namespace quira::erp {
 
 namespace {
 
-// Without a display the preview cannot open: it is reported instead of waiting for nobody.
+// A batch command opens no window: the preview is reported instead of waiting for nobody.
 class PrintedPreview {
 public:
     explicit PrintedPreview(QTextStream& out)
         : previous_(boleto::SetSaidaBoleto({[&out](boleto::TBoleto& page) {
                                                 out << "preview: " << page.prepare().pageCount()
-                                                    << " page(s), not shown (no display)" << Qt::endl;
+                                                    << " page(s), not shown (batch commands open no window)" << Qt::endl;
                                             },
                                             {},
                                             {}}))

@@ -288,7 +288,11 @@ void readDemoTitleText(const QString& texto, const QString& origem, TCobTitulo& 
         const QString limpa = linha.trimmed();
         if (limpa.isEmpty() || limpa.startsWith(u'#'))
             continue;
-        const auto falha = [&](const QString& causa) {
+        const auto falha = [&](QString causa) {
+            // A damaged file can hold one line of 64 KiB: the message quotes only its start.
+            constexpr qsizetype Trecho = 120;
+            if (causa.size() > Trecho)
+                causa = causa.left(Trecho) + QStringLiteral("...");
             return Exception(QStringLiteral("%1, line %2: %3").arg(origem).arg(i + 1).arg(causa));
         };
         const qsizetype igual = limpa.indexOf(u'=');

@@ -164,7 +164,13 @@ QString PastaDadosComuns()
 QString PastaTemporaria()
 {
     const uid_t uid = ::getuid();
-    const QString path = QDir::tempPath() + QStringLiteral("/quira-%1").arg(uid);
+    // Qt answers an empty path when TMPDIR names no folder; the private folder would then be made
+    // at the root of the file system.
+    const QString base = QDir::tempPath();
+    if (base.isEmpty())
+        throw Exception(QStringLiteral("A pasta temporária %1 (TMPDIR) não existe.")
+                            .arg(QString::fromLocal8Bit(qgetenv("TMPDIR"))));
+    const QString path = base + QStringLiteral("/quira-%1").arg(uid);
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         throw Exception(QStringLiteral("Não foi possível criar a pasta temporária %1: %2")

@@ -97,6 +97,15 @@ TEST(BoletoDemoTitle, BadLinesAreRefusedByLineAndLeaveTheTitleAsItWas)
         }
         EXPECT_EQ(t.NossoNumero, QStringLiteral("99"));
     }
+    // A line of 60 000 characters is named by its start, not repeated whole.
+    TCobTitulo t;
+    try {
+        readDemoTitleText(QString(60000, u'x'), QStringLiteral("t.txt"), t);
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& erro) {
+        EXPECT_TRUE(erro.message().startsWith(QStringLiteral("t.txt, line 1: expected NAME=value, found \"xxx")));
+        EXPECT_LT(erro.message().size(), 200);
+    }
 }
 
 TEST(BoletoDemoTitle, FilesThatCannotBeReadAreNamed)

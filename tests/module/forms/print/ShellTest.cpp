@@ -115,6 +115,18 @@ TEST_F(Shell, TheTemporaryFolderIsPrivateToTheUser)
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_EQ(PastaTemporaria(), folder);
+
+    // A TMPDIR naming no folder is the caller's error to see, not a private folder made at the root.
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/pasta-que-nao-existe");
+    try {
+        PastaTemporaria();
+        ADD_FAILURE() << "a missing TMPDIR folder was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("/pasta-que-nao-existe")), -1) << e.what();
+    }
+    qputenv("TMPDIR", saved);
+    EXPECT_EQ(PastaTemporaria(), folder);
 }
 
 TEST_F(Shell, UnePDFsMergesInListOrderIntoThePrivateFolder)
