@@ -90,7 +90,7 @@ QString sqlTituloPagar()
                                               "EM.CODIGO_ESPECIE_MOVIMENTO = MB.CODIGO_ESPECIE_MOVIMENTO WHERE PT.SEQUENCIAL_TITULO_PAGAR = "
                                               "T.SEQUENCIAL_TITULO_PAGAR");
     auto umOuDiversos = [&](const QString& expr, const char* diversos, const QString& nome) {
-        return QStringLiteral("       CASE WHEN (SELECT COUNT(DISTINCT %1) %2) > 1 THEN '%3' ELSE (SELECT MAX(%1) %2) END %4,")
+        return QStringLiteral("       TO_CHAR(CASE WHEN (SELECT COUNT(DISTINCT %1) %2) > 1 THEN '%3' ELSE (SELECT MAX(%1) %2) END) %4,")
             .arg(expr, pagamentos, QLatin1String(diversos), nome);
     };
     // The favoured party's data: from its account row, else from the supplier registered for the
@@ -117,74 +117,76 @@ QString sqlTituloPagar()
         QStringLiteral("       T.DIGITO_CONTA_FORNECEDOR, T.TIPO_CONTA, T.CAMPO_LIVRE, T.FATOR_VENCIMENTO, T.DIGITO_CODIGO_BARRA,"),
         QStringLiteral("       T.NOSSO_NUMERO, T.CARTEIRA, T.INSTRUCAO, T.TIPO_DOCUMENTO, T.FINALIDADE_DOC, T.RAZAO_SOCIAL_FAVORECIDO,"),
         QStringLiteral("       T.TIPO_PESSOA_FAVORECIDO, T.CNPJ_CPF_FAVORECIDO, T.ANO_NOSSO_NUMERO,"),
-        QStringLiteral("       SUBSTR(T.OBSERVACAO, 1, 255) OBSERVACAO, T.OBSERVACAO_PAGFOR, T.PEDIDO_CHEQUE,"),
+        QStringLiteral("       TO_CHAR(SUBSTR(T.OBSERVACAO, 1, 255)) OBSERVACAO, T.OBSERVACAO_PAGFOR, T.PEDIDO_CHEQUE,"),
         QStringLiteral("       T.DATA_BAIXA, T.VALOR_PAGO, T.CODIGO_TIPO_BAIXA, T.USUARIO_BAIXA, T.JUSTIFICATIVA, T.STATUS_PAGFOR,"),
         QStringLiteral("       T.DATA_BAIXA_PAGFOR, T.SITUACAO_APROVACAO, T.USUARIO_APROVACAO_PAGTO, T.DATA_APROVACAO_PAGTO,"),
         QStringLiteral("       T.USUARIO_REDIRECIONAMENTO, T.DATA_REDIRECIONAMENTO,"),
         QStringLiteral("       I.MASCARA, I.CIFRA, I.DESCRICAO DESCRICAO_INDICE, ES.CODIGO_ESPECIE, ES.DESCRICAO DESCRICAO_ESPECIE_TITULO,"),
         QStringLiteral("       B.NOME NOME_BANCO, FV.RAZAO_SOCIAL RAZAO_FAVORECIDO,"),
         QStringLiteral("       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, EL.RAZAO_SOCIAL RAZAO_SOCIAL_LOCAL,"),
-        QStringLiteral("       CASE WHEN %1 THEN T.VALOR ELSE T.VALOR * (%2) END VALOR_TITULO,").arg(nacional, cambio),
-        QStringLiteral("       %1 VALOR_CAMBIO,").arg(cambio),
-        QStringLiteral("       %1 COTACAO_HOJE,").arg(cotacao),
-        QStringLiteral("       TO_CHAR(:HOJE, 'DD/MM/YYYY') || ' - ' || TO_CHAR(%1, 'FM9990D000') COTACAO_DIA,").arg(cotacao),
-        QStringLiteral("       %1 VALOR_LIQUIDO,").arg(atualizado),
-        QStringLiteral("       CASE WHEN %1 THEN %2 ELSE (T.VALOR - %3) * %4 END VALOR_ATUALIZADO,").arg(nacional, atualizado, liquidado, cotacao),
-        QStringLiteral("       CASE WHEN %1 THEN %2 / %3 ELSE T.VALOR - %4 END VALOR_ATUALIZADO_DOLAR,").arg(nacional, atualizado, cotacao, liquidado),
+        QStringLiteral("       TO_NUMBER(CASE WHEN %1 THEN T.VALOR ELSE T.VALOR * (%2) END) VALOR_TITULO,").arg(nacional, cambio),
+        QStringLiteral("       TO_NUMBER(%1) VALOR_CAMBIO,").arg(cambio),
+        QStringLiteral("       TO_NUMBER(%1) COTACAO_HOJE,").arg(cotacao),
+        QStringLiteral("       TO_CHAR(TO_CHAR(:HOJE, 'DD/MM/YYYY') || ' - ' || TO_CHAR(%1, 'FM9990D000')) COTACAO_DIA,").arg(cotacao),
+        QStringLiteral("       TO_NUMBER(%1) VALOR_LIQUIDO,").arg(atualizado),
+        QStringLiteral("       TO_NUMBER(CASE WHEN %1 THEN %2 ELSE (T.VALOR - %3) * %4 END) VALOR_ATUALIZADO,").arg(nacional, atualizado, liquidado, cotacao),
+        QStringLiteral("       TO_NUMBER(CASE WHEN %1 THEN %2 / %3 ELSE T.VALOR - %4 END) VALOR_ATUALIZADO_DOLAR,").arg(nacional, atualizado, cotacao, liquidado),
         QStringLiteral("       %1 VALOR_LIQUIDO_DOLAR,").arg(liquidado),
-        QStringLiteral("       QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(%1, :HOJE) VALOR_ABERTO,").arg(chave),
+        QStringLiteral("       TO_NUMBER(QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(%1, :HOJE)) VALOR_ABERTO,").arg(chave),
         QStringLiteral("       T.VALOR VALOR_TOTAL,"),
-        QStringLiteral("       CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.CGC ELSE F.CGC END CGC_FORNECEDOR,"),
-        QStringLiteral("       CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.RAZAO_SOCIAL ELSE F.RAZAO_SOCIAL END RAZAO_SOCIAL_FORNECEDOR,"),
-        QStringLiteral("       CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.TIPO_PESSOA ELSE F.TIPO_PESSOA END TIPO_PESSOA_FORNECEDOR,"),
-        QStringLiteral("       CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.CODIGO_CLIENTE ELSE F.CODIGO_FORNECEDOR END CODIGO_CLIENTE_FORNECEDOR,"),
+        QStringLiteral("       TO_CHAR(CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.CGC ELSE F.CGC END) CGC_FORNECEDOR,"),
+        QStringLiteral("       TO_CHAR(CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.RAZAO_SOCIAL ELSE F.RAZAO_SOCIAL END) RAZAO_SOCIAL_FORNECEDOR,"),
+        QStringLiteral("       TO_CHAR(CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.TIPO_PESSOA ELSE F.TIPO_PESSOA END) TIPO_PESSOA_FORNECEDOR,"),
+        QStringLiteral("       TO_NUMBER(CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN C.CODIGO_CLIENTE ELSE F.CODIGO_FORNECEDOR END) CODIGO_CLIENTE_FORNECEDOR,"),
         QStringLiteral("       F.RAZAO_SOCIAL FAVORECIDO, F.NOME_FANTASIA NOME_FANTASIA_FORNECEDOR,"),
         QStringLiteral("       F.CODIGO_BANCO CODIGO_BANCO_F, F.CODIGO_AGENCIA CODIGO_AGENCIA_F, F.DIGITO_AGENCIA DIGITO_AGENCIA_F,"),
         QStringLiteral("       F.CONTA_CORRENTE_FORNECEDOR CONTA_CORRENTE_F, F.DIGITO_CONTA_CORRENTE DIGITO_CONTA_CORRENTE_F,"),
-        QStringLiteral("       %1 USUARIO_VISTO,").arg(aprovacao.arg(QStringLiteral("USUARIO"), QStringLiteral("V"))),
+        QStringLiteral("       TO_CHAR(%1) USUARIO_VISTO,").arg(aprovacao.arg(QStringLiteral("USUARIO"), QStringLiteral("V"))),
         QStringLiteral("       TO_CHAR(%1, 'DD/MM/YYYY HH24:MI:SS') DATA_VISTO,").arg(aprovacao.arg(QStringLiteral("DATA"), QStringLiteral("V"))),
-        QStringLiteral("       %1 USUARIO_APROVACAO,").arg(aprovacao.arg(QStringLiteral("USUARIO"), QStringLiteral("A"))),
+        QStringLiteral("       TO_CHAR(%1) USUARIO_APROVACAO,").arg(aprovacao.arg(QStringLiteral("USUARIO"), QStringLiteral("A"))),
         QStringLiteral("       TO_CHAR(%1, 'DD/MM/YYYY HH24:MI:SS') DATA_APROVACAO,").arg(aprovacao.arg(QStringLiteral("DATA"), QStringLiteral("A"))),
-        QStringLiteral("       (SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = %1 AND A.TIPO = 'A') EXISTE_APROVACAO,").arg(chave),
-        QStringLiteral("       (SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = %1 AND A.TIPO = 'V') EXISTE_VISTO,").arg(chave),
-        s("       DECODE(T.SITUACAO_APROVACAO, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado') SITUACAO,"),
-        QStringLiteral("       CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (SELECT 1 FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO IP"),
-        QStringLiteral("            WHERE IP.SEQUENCIAL_TITULO_PAGAR = %1 AND IP.RETORNO IS NULL) THEN 1 ELSE 0 END RETORNO,").arg(chave),
+        QStringLiteral("       TO_NUMBER((SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = %1 AND A.TIPO = 'A')) EXISTE_APROVACAO,").arg(chave),
+        QStringLiteral("       TO_NUMBER((SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = %1 AND A.TIPO = 'V')) EXISTE_VISTO,").arg(chave),
+        s("       TO_CHAR(DECODE(T.SITUACAO_APROVACAO, 'N', 'Pendente', 'V', 'Vistado', 'A', 'Aprovado', 'R', 'Não Aprovado')) SITUACAO,"),
+        QStringLiteral("       TO_NUMBER(CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (SELECT 1 FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO IP"),
+        QStringLiteral("            WHERE IP.SEQUENCIAL_TITULO_PAGAR = %1 AND IP.RETORNO IS NULL) THEN 1 ELSE 0 END) RETORNO,").arg(chave),
         QStringLiteral("       TO_CHAR(T.DATA_REDIRECIONAMENTO, 'DD/MM/YYYY HH24:MI:SS') DATA_HORA_REDIRECIONAMENTO,"),
-        QStringLiteral("       DECODE(T.TIPO_DESCONTO, 'P', '%', 'V', '$') DESC_TIPO_DESCONTO,"),
-        QStringLiteral("       CASE WHEN (SELECT COUNT(DISTINCT M.DESCRICAO_MODALIDADE) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M"),
+        QStringLiteral("       TO_CHAR(DECODE(T.TIPO_DESCONTO, 'P', '%', 'V', '$')) DESC_TIPO_DESCONTO,"),
+        QStringLiteral("       TO_CHAR(CASE WHEN (SELECT COUNT(DISTINCT M.DESCRICAO_MODALIDADE) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M"),
         QStringLiteral("                  WHERE M.SEQUENCIAL_TITULO_PAGAR = %1) > 1 THEN 'DIVERSAS'").arg(chave),
         QStringLiteral("            ELSE (SELECT MAX(M.DESCRICAO_MODALIDADE) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M"),
-        QStringLiteral("                  WHERE M.SEQUENCIAL_TITULO_PAGAR = %1) END DESCRICAO_MODALIDADE_PAGAMENTO,").arg(chave),
+        QStringLiteral("                  WHERE M.SEQUENCIAL_TITULO_PAGAR = %1) END) DESCRICAO_MODALIDADE_PAGAMENTO,").arg(chave),
         umOuDiversos(QStringLiteral("TO_CHAR(AG.CODIGO_BANCO)"), "DIVERSOS", QStringLiteral("CODIGO_BANCO_PAGAMENTO")),
         umOuDiversos(QStringLiteral("TO_CHAR(AG.CODIGO_AGENCIA)"), "DIVERSAS", QStringLiteral("CODIGO_AGENCIA_PAGAMENTO")),
         umOuDiversos(QStringLiteral("CT.NUMERO_CONTA"), "DIVERSAS", QStringLiteral("NUMERO_CONTA_PAGAMENTO")),
         umOuDiversos(QStringLiteral("'(' || EM.DESCRICAO || ') ' || MB.DOCUMENTO"), "DIVERSOS", QStringLiteral("DOCUMENTO_PAGAMENTO")),
-        QStringLiteral("       (SELECT COUNT(*) FROM QUIRA_FIN.CONTRATO_CAMBIO X WHERE X.SEQUENCIAL_TITULO_PAGAR = %1) CONTRATO_CAMBIO,").arg(chave),
-        QStringLiteral("       QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'ORDEM') NUMERO_ORDEM_VENDA,").arg(chave),
-        QStringLiteral("       QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'FRIGORIFICO') NUMERO_REFERENCIA_FRIGORIFICO,").arg(chave),
-        QStringLiteral("       QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'CLIENTE') NUMERO_REFERENCIA_CLIENTE,").arg(chave),
-        QStringLiteral("       %1 CGC_FAVORECIDO,").arg(favorecido(QStringLiteral("CCE.CNPJ_CPF"), QStringLiteral("CGC"))),
-        QStringLiteral("       %1 || '-' || BCE.NOME BANCO_FAV,").arg(favorecido(QStringLiteral("CCE.CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"))),
-        QStringLiteral("       %1 || '-' || %2 CODIGO_AGENCIA_FAV,")
+        QStringLiteral("       TO_NUMBER((SELECT COUNT(*) FROM QUIRA_FIN.CONTRATO_CAMBIO X WHERE X.SEQUENCIAL_TITULO_PAGAR = %1)) CONTRATO_CAMBIO,").arg(chave),
+        QStringLiteral("       TO_CHAR(QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'ORDEM')) NUMERO_ORDEM_VENDA,").arg(chave),
+        QStringLiteral("       TO_CHAR(QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'FRIGORIFICO')) NUMERO_REFERENCIA_FRIGORIFICO,").arg(chave),
+        QStringLiteral("       TO_CHAR(QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(%1, 'CLIENTE')) NUMERO_REFERENCIA_CLIENTE,").arg(chave),
+        QStringLiteral("       TO_CHAR(%1) CGC_FAVORECIDO,").arg(favorecido(QStringLiteral("CCE.CNPJ_CPF"), QStringLiteral("CGC"))),
+        QStringLiteral("       TO_CHAR(%1 || '-' || BCE.NOME) BANCO_FAV,").arg(favorecido(QStringLiteral("CCE.CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"))),
+        QStringLiteral("       TO_CHAR(%1 || '-' || %2) CODIGO_AGENCIA_FAV,")
             .arg(favorecido(QStringLiteral("CCE.CODIGO_AGENCIA"), QStringLiteral("CODIGO_AGENCIA")),
                  favorecido(QStringLiteral("CCE.DIGITO_AGENCIA"), QStringLiteral("DIGITO_AGENCIA"))),
-        QStringLiteral("       %1 || '-' || %2 CONTA_CORRENTE_FAV,")
+        QStringLiteral("       TO_CHAR(%1 || '-' || %2) CONTA_CORRENTE_FAV,")
             .arg(favorecido(QStringLiteral("CCE.CONTA_CORRENTE"), QStringLiteral("CONTA_CORRENTE_FORNECEDOR")),
                  favorecido(QStringLiteral("CCE.DIGITO_CONTA_CORRENTE"), QStringLiteral("DIGITO_CONTA_CORRENTE"))),
-        QStringLiteral("       %1 TIPO_PESSOA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.TIPO_PESSOA"), QStringLiteral("TIPO_PESSOA"))),
-        QStringLiteral("       %1 CODIGO_BANCO_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"))),
-        QStringLiteral("       %1 AGENCIA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CODIGO_AGENCIA"), QStringLiteral("CODIGO_AGENCIA"))),
-        QStringLiteral("       %1 DIGITO_AGENCIA_CCE,").arg(favorecido(QStringLiteral("CCE.DIGITO_AGENCIA"), QStringLiteral("DIGITO_AGENCIA"))),
-        QStringLiteral("       %1 CONTA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CONTA_CORRENTE"), QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))),
-        QStringLiteral("       %1 DIGITO_CONTA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.DIGITO_CONTA_CORRENTE"), QStringLiteral("DIGITO_CONTA_CORRENTE"))),
-        QStringLiteral("       :ABERTO P_ABERTO, :LIQUIDADO P_LIQUIDADO, :VENCIDO P_VENCIDO, :RETORNO_PAGFOR P_RETORNO_PAGFOR,"),
-        QStringLiteral("       :EMPRESA P_EMPRESA, :CHAVE P_CHAVE, :HOJE P_HOJE, :NUMERO_TITULO P_NUMERO_TITULO,"),
-        QStringLiteral("       :CODIGO_ESPECIE P_CODIGO_ESPECIE, :NUMERO_TITULO_BANCO P_NUMERO_TITULO_BANCO, :FAVORECIDO P_FAVORECIDO,"),
-        QStringLiteral("       :NOME_FANTASIA P_NOME_FANTASIA, :DATA_EMISSAO P_DATA_EMISSAO, :DATA_VENCIMENTO P_DATA_VENCIMENTO,"),
-        QStringLiteral("       :DATA_BAIXA P_DATA_BAIXA, :VALOR P_VALOR, :CODIGO_FORNECEDOR P_CODIGO_FORNECEDOR,"),
-        QStringLiteral("       :NUMERO_ORDEM_VENDA P_NUMERO_ORDEM_VENDA, :NUMERO_REFERENCIA_FRIGORIFICO P_NUMERO_REFERENCIA_FRIGORIFICO,"),
-        QStringLiteral("       :NUMERO_REFERENCIA_CLIENTE P_NUMERO_REFERENCIA_CLIENTE, :USUARIO USUARIO"),
+        QStringLiteral("       TO_CHAR(%1) TIPO_PESSOA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.TIPO_PESSOA"), QStringLiteral("TIPO_PESSOA"))),
+        QStringLiteral("       TO_NUMBER(%1) CODIGO_BANCO_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CODIGO_BANCO"), QStringLiteral("CODIGO_BANCO"))),
+        QStringLiteral("       TO_CHAR(%1) AGENCIA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CODIGO_AGENCIA"), QStringLiteral("CODIGO_AGENCIA"))),
+        QStringLiteral("       TO_CHAR(%1) DIGITO_AGENCIA_CCE,").arg(favorecido(QStringLiteral("CCE.DIGITO_AGENCIA"), QStringLiteral("DIGITO_AGENCIA"))),
+        QStringLiteral("       TO_CHAR(%1) CONTA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.CONTA_CORRENTE"), QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))),
+        QStringLiteral("       TO_CHAR(%1) DIGITO_CONTA_FAVORECIDO_CCE,").arg(favorecido(QStringLiteral("CCE.DIGITO_CONTA_CORRENTE"), QStringLiteral("DIGITO_CONTA_CORRENTE"))),
+        QStringLiteral("       TO_CHAR(:ABERTO) P_ABERTO, TO_CHAR(:LIQUIDADO) P_LIQUIDADO, TO_CHAR(:VENCIDO) P_VENCIDO,"),
+        QStringLiteral("       TO_NUMBER(:RETORNO_PAGFOR) P_RETORNO_PAGFOR, TO_NUMBER(:EMPRESA) P_EMPRESA, TO_NUMBER(:CHAVE) P_CHAVE,"),
+        QStringLiteral("       TO_CHAR(:HOJE, 'DD/MM/YYYY') P_HOJE, TO_CHAR(:NUMERO_TITULO) P_NUMERO_TITULO,"),
+        QStringLiteral("       TO_CHAR(:CODIGO_ESPECIE) P_CODIGO_ESPECIE, TO_CHAR(:NUMERO_TITULO_BANCO) P_NUMERO_TITULO_BANCO,"),
+        QStringLiteral("       TO_CHAR(:FAVORECIDO) P_FAVORECIDO, TO_CHAR(:NOME_FANTASIA) P_NOME_FANTASIA,"),
+        QStringLiteral("       TO_CHAR(:DATA_EMISSAO, 'DD/MM/YYYY') P_DATA_EMISSAO, TO_CHAR(:DATA_VENCIMENTO, 'DD/MM/YYYY') P_DATA_VENCIMENTO,"),
+        QStringLiteral("       TO_CHAR(:DATA_BAIXA, 'DD/MM/YYYY') P_DATA_BAIXA, TO_CHAR(:VALOR) P_VALOR, TO_CHAR(:CODIGO_FORNECEDOR) P_CODIGO_FORNECEDOR,"),
+        QStringLiteral("       TO_CHAR(:NUMERO_ORDEM_VENDA) P_NUMERO_ORDEM_VENDA, TO_CHAR(:NUMERO_REFERENCIA_FRIGORIFICO) P_NUMERO_REFERENCIA_FRIGORIFICO,"),
+        QStringLiteral("       TO_CHAR(:NUMERO_REFERENCIA_CLIENTE) P_NUMERO_REFERENCIA_CLIENTE, TO_CHAR(:USUARIO) USUARIO"),
         QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T"),
         QStringLiteral("  JOIN QUIRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
         QStringLiteral("  LEFT JOIN QUIRA_FIS.EMPRESA EL ON EL.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL"),
@@ -308,16 +310,7 @@ void preparaUpdateSql(db::UpdateSql& upd)
 [[noreturn]] void advertencia(const QString& texto) { recusa(texto, ui::mtWarning, ".:: Advertência ::."); }
 [[noreturn]] void informacao(const QString& texto) { recusa(texto, ui::mtInformation, ".:: Informação ::."); }
 
-QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {})
-{
-    db::Query q;
-    q.SetDatabaseName(DataBaseName);
-    q.SQL().SetText(sql);
-    for (const auto& p : parametros)
-        q.ParamByName(p.first).SetValue(p.second);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
-}
+QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {}) { return ValorConsulta(sql, parametros); }
 
 double numero(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 bool vazio(const db::Field* f) { return f->IsNull() || f->AsString().trimmed().isEmpty(); }
@@ -348,6 +341,17 @@ QVariant valorPesquisa(const QString& texto, db::FieldType tipo)
 }
 
 } // namespace
+
+QVariant ValorConsulta(const QString& sql, const QList<QPair<QString, QVariant>>& parametros)
+{
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(sql);
+    for (const auto& p : parametros)
+        q.ParamByName(p.first).SetValue(p.second);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+}
 
 QString TextoSituacaoAprovacao(const QString& situacao)
 {
@@ -535,6 +539,8 @@ void TF_Titulo_Pagar::buildControls()
     DBGrid1 = new ui::grid::TDBGrid(this, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(ui::alClient);
     DBGrid1->SetDataSource(DS_TituloPagar);
+    // The grid reads the titles as it shows them, not the whole list at once.
+    DBGrid1->gridModel()->setGridMode(true);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetOptions((ui::grid::DefaultDBGridOptions & ~ui::grid::dgEditing) | ui::grid::dgMultiSelect | ui::grid::dgRowLines);
     struct ColunaGrid {

@@ -159,6 +159,10 @@ extern TF_Titulo_Pagar* F_Titulo_Pagar;
 // when `ativa_log_auditoria` is 0; the text is emptied either way.
 void Registra_Log_Quira(QString& texto, const QString& acao, const QString& formulario);
 
+// The first column of the first row of a statement of the payable screens, with its values
+// bound; null when there is no row.
+QVariant ValorConsulta(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {});
+
 // The text of an approval state ("N" Pendente, "V" Vistado, "A" Aprovado, "R" Não Aprovado).
 QString TextoSituacaoAprovacao(const QString& situacao);
 

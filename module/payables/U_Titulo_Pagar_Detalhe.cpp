@@ -29,16 +29,7 @@ db::Query* consulta(QObject* owner, const char* nome, const QString& sql)
     return q;
 }
 
-QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {})
-{
-    db::Query q;
-    q.SetDatabaseName(DataBaseName);
-    q.SQL().SetText(sql);
-    for (const auto& p : parametros)
-        q.ParamByName(p.first).SetValue(p.second);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
-}
+QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {}) { return ValorConsulta(sql, parametros); }
 
 void reabre(db::Query* q, const QString& parametro, const QVariant& chave)
 {

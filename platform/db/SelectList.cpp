@@ -34,6 +34,22 @@ void outermost(const std::vector<Token>& tokens, Visit visit)
     }
 }
 
+// Whether the expression is one call of `function` as a whole ("TO_CHAR(...)", not
+// "TO_CHAR(...) || 'x'"): its type is the function's, whatever its rows hold.
+bool wholeCall(const std::vector<Token>& expr, const char* function)
+{
+    if (expr.size() < 3 || !expr[0].isWord(function) || !(expr[1].kind == TokenKind::Operator && expr[1].text == QLatin1String("(")))
+        return false;
+    int depth = 0;
+    for (size_t i = 1; i < expr.size(); ++i) {
+        if (expr[i].kind == TokenKind::Operator && expr[i].text == QLatin1String("("))
+            ++depth;
+        else if (isClose(expr[i]) && --depth == 0)
+            return i + 1 == expr.size();
+    }
+    return false;
+}
+
 SelectColumnHint hintOf(const std::vector<Token>& item)
 {
     // Drop the alias: "expr AS name" or "expr name".
@@ -63,6 +79,10 @@ SelectColumnHint hintOf(const std::vector<Token>& item)
         hint.type = FieldType::DateTime;
     } else if (!expr.empty() && (expr[0].isWord("TO_DATE"))) {
         hint.type = FieldType::DateTime;
+    } else if (wholeCall(expr, "TO_CHAR")) {
+        hint.type = FieldType::String;
+    } else if (wholeCall(expr, "TO_NUMBER") || wholeCall(expr, "ROUND")) {
+        hint.type = FieldType::Float;
     }
     return hint;
 }
