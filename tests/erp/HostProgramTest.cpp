@@ -617,3 +617,29 @@ TEST(HostProgram, CobrancaWritesRemittancesAndReadsTheDemoReturns)
     }
     EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral("/x.rem")));
 }
+
+// The payable listing through the module's door to its jobs: the demo's titles in a PDF that an
+// independent reader opens; a state that is neither S nor N exits 2 naming it.
+TEST(HostProgram, PayableListingJobWritesThePdfThroughTheModulesDoor)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/quira.db");
+    const QString pdf = work + QStringLiteral("/out.pdf");
+    const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("titulos-pagar"),
+                                 QStringLiteral("out.pdf"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"),
+                                 QStringLiteral("N")},
+                                work);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished());
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Listagem de Títulos a Pagar"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DUP 812-A"))) << text.toStdString();
+
+    const HostRun bad = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("titulos-pagar"),
+                                 QStringLiteral("out.pdf"), QStringLiteral("X")},
+                                work);
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.out.contains(QStringLiteral("X"))) << bad.out.toStdString();
+}
