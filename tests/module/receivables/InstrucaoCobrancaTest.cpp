@@ -299,6 +299,15 @@ TEST_F(InstrucaoCobrancaTest, FineAndDailyInterestAfterASpeciesChange)
         EXPECT_NEAR(mora, c.mora, 1e-9) << c.nome;
     }
 
+    // The species' rate goes over unchanged, to its last digit, on either engine.
+    quira.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET MULTA = 7, MORA_DIARIA = 0.5, ORIGEM = 'D', CODIGO_BANCO = NULL, "
+                                 "DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 7"));
+    quira.executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_MORA = 'METODO_C', CALCULO_MULTA = 'METODO_C'"));
+    AtualizaMultaMoraEspecie(7, 10);
+    EXPECT_EQ(quira.texto(QStringLiteral("SELECT TO_CHAR(MULTA) || '|' || TO_CHAR(MORA_DIARIA) FROM QUIRA_FIN.TITULO_RECEBER "
+                                         "WHERE SEQUENCIAL_TITULO_RECEBER = 7")),
+              QStringLiteral("20|,033"));
+
     // A setting that cannot be read counts as empty.
     quira.executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET MULTA = 7, MORA_DIARIA = 0.5, ORIGEM = 'D', CODIGO_BANCO = NULL, "
                                  "DATA_BAIXA = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 7"));

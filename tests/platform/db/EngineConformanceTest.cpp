@@ -166,6 +166,22 @@ TEST_F(EngineConformance, ResultNamesAsOracleGivesThem)
     EXPECT_EQ(result(QStringLiteral("select \"NOME\" from quira_fin.titulo where id = 1")), QStringLiteral("Rua A"));
 }
 
+TEST_F(EngineConformance, ABoundNumberIsStoredAsTheDecimalItWasTyped)
+{
+    // A rate copied from one row to another, or an amount, stays the number it was: no binary
+    // digits past it in an exact column.
+    s().execute(QStringLiteral("CREATE TABLE QUIRA_FIN.TAXA (ID INTEGER PRIMARY KEY, TAXA NUMBER)"));
+    const double taxas[] = {0.033, 0.33, 1500.75, 1e-7};
+    for (int k = 0; k < 4; ++k)
+        s().execute(QStringLiteral("INSERT INTO QUIRA_FIN.TAXA (ID, TAXA) VALUES (:id, :taxa)"),
+                    {{QStringLiteral("id"), Value::integer(k)}, {QStringLiteral("taxa"), Value::real(taxas[k])}});
+    const char* escritas[] = {",033", ",33", "1500,75", ",0000001"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(result(QStringLiteral("SELECT TO_CHAR(TAXA) FROM QUIRA_FIN.TAXA WHERE ID = %1").arg(k)), QLatin1String(escritas[k])) << k;
+        EXPECT_EQ(result(QStringLiteral("SELECT TAXA FROM QUIRA_FIN.TAXA WHERE ID = %1").arg(k)), QString::number(taxas[k], 'g', 17)) << k;
+    }
+}
+
 TEST_F(EngineConformance, FailuresKeepTheSessionAndItsTransaction)
 {
     s().begin();
