@@ -212,8 +212,12 @@ int InstrucoesDaDevolucao::RemoveDoPedido(double sequencialPedido)
             base->Rollback();
         throw;
     }
-    for (double chave : std::as_const(removidas))
-        chaves_.removeOne(chave);
+    // In the caller's transaction the deletes are not final: rolled back, the rows are this
+    // showing's again, so their keys stay (deleting a key already gone changes nothing).
+    if (propria) {
+        for (double chave : std::as_const(removidas))
+            chaves_.removeOne(chave);
+    }
     return int(removidas.size());
 }
 

@@ -105,7 +105,8 @@ public:
     void Limpa() { chaves_.clear(); }
     const QList<double>& Chaves() const { return chaves_; }
     // Deletes those of them on titles related to the order, in one transaction (joined when one
-    // is running); gives back how many went. The keys deleted leave the list.
+    // is running); gives back how many went. The keys deleted leave the list once the removal's
+    // own transaction commits; in a caller's transaction they stay, as a rollback may bring the rows back.
     int RemoveDoPedido(double sequencialPedido);
 
 private:

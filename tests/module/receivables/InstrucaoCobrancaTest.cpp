@@ -251,6 +251,21 @@ TEST_F(InstrucaoCobrancaTest, RemovalTakesOnlyTheInstructionsThisShowingInserted
     // The demo's own instructions on title 4 stay too.
     EXPECT_TRUE(existe(3));
     EXPECT_EQ(desta.RemoveDoPedido(70), 0);
+
+    // Inside a caller's transaction (begun on another Database of the session) the caller decides:
+    // rolled back, the instructions are still this showing's to remove.
+    InstrucoesDaDevolucao outra;
+    linha.sequencialTitulo = 4;
+    const double emA2 = InsereInstrucaoTitulo(linha);
+    outra.Registra(emA2);
+    db::Database chamador(QStringLiteral("CHAMADOR"));
+    chamador.Attach(&quira.sql());
+    chamador.StartTransaction();
+    EXPECT_EQ(outra.RemoveDoPedido(70), 1);
+    chamador.Rollback();
+    ASSERT_TRUE(existe(emA2));
+    EXPECT_EQ(outra.RemoveDoPedido(70), 1);
+    EXPECT_FALSE(existe(emA2));
 }
 
 TEST_F(InstrucaoCobrancaTest, FineAndDailyInterestAfterASpeciesChange)
