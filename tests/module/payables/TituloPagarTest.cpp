@@ -523,3 +523,43 @@ TEST_F(PagarTest, ListingJobWritesThePdf)
 
 } // namespace
 } // namespace quira::test
+
+namespace quira::test {
+namespace {
+
+// The audit row goes into the caller's transaction with its text bound (a quote stays text);
+// the distribution-table picker asks its question and creates the title's shares from the table.
+TEST_F(PagarTest, AuditRowAndDistributionTablePicker)
+{
+    sessao_->execute(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET ATIVA_LOG_AUDITORIA = 0"));
+    QString texto = QStringLiteral("Chave: 1; obs O'Brien");
+    base_->StartTransaction();
+    Registra_Log_Quira(texto, QStringLiteral("Altera"), QStringLiteral("F_Titulo_Pagar"));
+    EXPECT_TRUE(texto.isEmpty());
+    base_->Rollback();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA.LOG_QUIRA")).toString(), QStringLiteral("0"));
+    texto = QStringLiteral("Chave: 1; obs O'Brien");
+    Registra_Log_Quira(texto, QStringLiteral("Altera"), QStringLiteral("F_Titulo_Pagar"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT OBSERVACAO FROM QUIRA.LOG_QUIRA")).toString(), QStringLiteral("Chave: 1; obs O'Brien"));
+
+    sessao_->executeScript(QStringLiteral(
+        "INSERT INTO QUIRA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Metade');\n"
+        "INSERT INTO QUIRA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) VALUES (1, 7, 10, 33.33);\n"
+        "INSERT INTO QUIRA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) VALUES (2, 7, 20, 66.67);\n"));
+    mostra();
+    estados(true, true, true);
+    db::Query* q = lista->Q_TituloPagar;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3));   // 99,99
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    d->Edit2->SetText(QStringLiteral("7"));
+    d->Edit2Exit(nullptr);
+    EXPECT_EQ(d->Label44->Caption(), QStringLiteral("Metade"));
+    (*dialogos).ExpectMessage(QString::fromUtf8("Deseja incluir a Distribuição Financeira com base na Tabela Metade?"), ui::mrYes);
+    d->SpeedButton5Click(nullptr);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), QStringLiteral("2"));
+    // The rounding goes to the last share: 33,33 % of 99,99 is 33,33; the rest 66,66.
+    EXPECT_EQ(valor(QStringLiteral("SELECT ROUND(SUM(VALOR), 2) FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), QStringLiteral("99.99"));
+}
+
+} // namespace
+} // namespace quira::test
