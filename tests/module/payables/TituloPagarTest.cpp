@@ -558,7 +558,8 @@ TEST_F(PagarTest, AuditRowAndDistributionTablePicker)
     d->SpeedButton5Click(nullptr);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), QStringLiteral("2"));
     // The rounding goes to the last share: 33,33 % of 99,99 is 33,33; the rest 66,66.
-    EXPECT_EQ(valor(QStringLiteral("SELECT ROUND(SUM(VALOR), 2) FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3")).toString(), QStringLiteral("99.99"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3 AND CODIGO_EMPENHO = 10")).toDouble(), 33.33);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 3 AND CODIGO_EMPENHO = 20")).toDouble(), 66.66);
 }
 
 } // namespace
