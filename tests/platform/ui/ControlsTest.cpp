@@ -5,6 +5,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToggleSwitch.h"
 
 #include <QContextMenuEvent>
 
@@ -72,6 +73,36 @@ TEST_F(ControlsTest, MaskedEditTextWithAndWithoutLiterals)
     edit->SetEditMask(QStringLiteral("99999-999;0;_"));
     edit->SetText(QStringLiteral("01310100"));
     EXPECT_EQ(edit->MaskedText(), QStringLiteral("01310100"));
+}
+
+TEST_F(ControlsTest, ToggleSwitchFlipsOnClickAndSpaceAndFiresOnClickOncePerChange)
+{
+    TForm* form = TForm::Create<TForm>(&Application());
+    auto* toggle = new TToggleSwitch(form, QStringLiteral("ToggleSwitchFiltros"), QStringLiteral("Opções de filtragem"));
+    toggle->resize(toggle->sizeHint());
+    int clicks = 0;
+    toggle->OnClick = [&clicks](QObject*) { ++clicks; };
+    EXPECT_EQ(toggle->State(), tssOff);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Opções de filtragem"));
+
+    toggle->SetState(tssOn);
+    toggle->SetState(tssOn);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(clicks, 1);
+    // The user's click on the caption flips it as well.
+    toggle->click();
+    EXPECT_EQ(toggle->State(), tssOff);
+    EXPECT_EQ(clicks, 2);
+    form->Show();
+    toggle->setFocus();
+    PressKey(toggle, Qt::Key_Space);
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(clicks, 3);
+    // Disabled: the user cannot flip it.
+    toggle->SetEnabled(false);
+    toggle->click();
+    EXPECT_TRUE(toggle->IsOn());
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(ControlsTest, CheckBoxAndRadioGroupClickOnChangesFromCode)
