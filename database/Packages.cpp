@@ -17,6 +17,7 @@ void registerPackages()
         packages::registerPkgErro();
         packages::registerPkgInconsistenciaContabil();
         packages::registerPkgTituloReceber();
+        packages::registerValoresTituloReceber();
         packages::registerPkgTituloPagar();
         packages::registerPkgFinanceiro();
         packages::registerPkgContaContabil();

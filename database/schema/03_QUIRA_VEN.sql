@@ -29,7 +29,11 @@ CREATE TABLE QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO (
 CREATE SEQUENCE QUIRA_VEN.SQ_ENTIDADE START WITH 1000 NOCACHE;
 CREATE SEQUENCE QUIRA_VEN.SQ_ENTIDADE_EMAIL START WITH 1000 NOCACHE;
 
--- Sales orders and their invoices (their reference numbers are shown with the payables).
+-- Export sales: a sales order (its number and the two reference numbers its packer and its buyer
+-- give it), the export invoices of the order, and the containers that ship an invoice, each with
+-- the outgoing invoice (QUIRA_MAT.NOTA_SAIDA) that covers its load; an outgoing invoice ships in
+-- one container. The payables show the references through the invoices of sale, the receivable
+-- titles through their outgoing invoice's container.
 CREATE TABLE QUIRA_VEN.ORDEM_VENDA (
   ID_ORDEM_VENDA                 INTEGER NOT NULL PRIMARY KEY,
   NUMERO_ORDEM_VENDA             VARCHAR2(20),
@@ -38,5 +42,16 @@ CREATE TABLE QUIRA_VEN.ORDEM_VENDA (
 );
 CREATE TABLE QUIRA_VEN.INVOICE (
   ID_INVOICE      INTEGER NOT NULL PRIMARY KEY,
-  ID_ORDEM_VENDA  INTEGER
+  ID_ORDEM_VENDA  INTEGER,
+  NUMERO_INVOICE  VARCHAR2(30)
 );
+CREATE INDEX QUIRA_VEN.IX_INVOICE_ORDEM_VENDA ON QUIRA_VEN.INVOICE (ID_ORDEM_VENDA);
+
+CREATE TABLE QUIRA_VEN.CONTAINER (
+  ID_CONTAINER           INTEGER NOT NULL PRIMARY KEY,
+  NUMERO_CONTAINER       VARCHAR2(20),
+  ID_INVOICE             INTEGER NOT NULL REFERENCES QUIRA_VEN.INVOICE (ID_INVOICE),
+  SEQUENCIAL_NOTA_SAIDA  INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX QUIRA_VEN.UX_CONTAINER_NOTA_SAIDA ON QUIRA_VEN.CONTAINER (SEQUENCIAL_NOTA_SAIDA);
+CREATE INDEX QUIRA_VEN.IX_CONTAINER_INVOICE ON QUIRA_VEN.CONTAINER (ID_INVOICE);
