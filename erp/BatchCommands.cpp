@@ -1,6 +1,7 @@
 #include "erp/BatchCommands.h"
 
 #include "erp/ModuleEntries.h"
+#include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "erp/objects/U_Processar_Retorno_Lote.h"
 #include "platform/db/Database.h"
@@ -24,6 +25,12 @@ void listExports(const HostSession& session, QTextStream& out)
             << (present ? "available" : "not available in this build") << Qt::endl;
     }
     out << "exports available: " << available << " of " << int(ExportTable.size()) << Qt::endl;
+    // The module's own screens, opened through the library's door.
+    const bool door = session.available(ModuleScreenDoorName);
+    out << "module screens (" << ModuleScreenDoorName << "):" << Qt::endl;
+    for (const ModuleScreen& s : ModuleScreens)
+        out << "  " << QString::fromLatin1(s.className).leftJustified(48) << ' ' << QString::fromUtf8(s.caption).leftJustified(26)
+            << ' ' << (door ? "available" : "not available in this build") << Qt::endl;
 }
 
 int runListExports(HostSession& session, const QStringList&, QTextStream& out)

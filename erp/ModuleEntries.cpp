@@ -6,6 +6,7 @@
 #include "erp/MainWindow.h"
 #include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
+#include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/db/Database.h"
@@ -23,6 +24,19 @@ void openScreenExport(HostSession& session, const ModuleEntry& entry, QWidget* p
         return;
     try {
         screen(nullptr, true);
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
+}
+
+// A screen of the module's own, through the library's door: shown modally and freed afterwards.
+void openModuleScreen(HostSession& session, const ModuleEntry& entry, QWidget* parent)
+{
+    auto door = session.entryAs<ModuleScreenDoor>(ModuleScreenDoorName);
+    if (!door)
+        return;
+    try {
+        door(entry.screenClass);
     } catch (...) {
         ui::Application().HandleException(parent);
     }
@@ -147,6 +161,7 @@ const std::vector<ModuleEntry>& moduleEntries()
 {
     // Exports whose host screen or object this host does not have yet have no opener.
     static const std::vector<ModuleEntry> entries{
+        {Receber, "Títulos a Receber", nullptr, openModuleScreen, nullptr, nullptr, nullptr, "TF_Titulo_Receber_Novo"},
         {Receber, "Imprimir duplicatas (Gruvandale)", "ex_impressao_duplicata_gruvandale", nullptr, nullptr, nullptr, nullptr},
         {Receber, "Imprimir duplicatas (Pelquinza)", "ex_impressao_duplicata_pelquinza", nullptr, nullptr, nullptr, nullptr},
         {Pagar, "Impressão de cheques", "ex_impressao_cheque_ferlamo", openScreenExport, nullptr, nullptr, nullptr},
@@ -213,6 +228,8 @@ namespace {
 
 bool exportsPresent(const HostSession& session, const ModuleEntry& entry)
 {
+    if (entry.screenClass)
+        return session.available(ModuleScreenDoorName);
     if (!entry.exportName)
         return true;
     for (const QString& name : entryExports(entry))

@@ -1,0 +1,195 @@
+#pragma once
+// The list of receivable titles (TF_Titulo_Receber_Novo, instance F_Titulo_Receber_Novo): the
+// titles of the companies the user may see, filtered by company, by one field with an operator
+// and a value, by status (open, liquidated, overdue) and by a due-date period, in a banded grid
+// with a batch mark per row, and their listing.
+//
+// The master query Q_Titulo_Receber holds the title row of the row rules (TituloReceber.h) and
+// stores it through Upd_Titulo_Receber. Other screens use the list as the carrier of one title:
+// they create it, set the query's EMPRESA, CHAVE, ABERTO, LIQUIDADO and VENCIDO and open it
+// without showing the list.
+//
+// Whatever opens the query, its statement is rebuilt before it runs (Q_Titulo_ReceberBeforeOpen):
+// the optional criteria blocks at the end of its inner WHERE are switched from the parameters and
+// the search box, and every value the user typed travels as a bound parameter.
+
+#include "module/forms/C_EntryGrid2.h"
+#include "module/receivables/TituloReceber.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/report/Report.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace quira::ui {
+class TToggleSwitch;
+class TDBLookupComboBox;
+class TDateEdit;
+} // namespace quira::ui
+
+namespace quira::ui::grid {
+class TcxGrid;
+class TcxGridDBBandedTableView;
+class TcxGridDBBandedColumn;
+} // namespace quira::ui::grid
+
+namespace quira::report {
+class DatasetSource;
+}
+
+namespace quira::receivables {
+
+// ---------------------------------------------------------------------------------------------
+// The rules of the list that need no form.
+
+// The designed statement of Q_Titulo_Receber, one line per list entry.
+QStringList SqlTituloReceber();
+
+// The 22 searchable fields, "Numero Titulo" to "Data Vencimento (Período)", in the field list's order.
+const QStringList& CamposPesquisa();
+// The search parameter of each field (the period's two dates are not among them).
+QString ParametroCampo(int campo);
+// The operators offered for a field.
+QStringList OperadoresCampo(int campo);
+inline constexpr int CampoPeriodo = 21;
+inline constexpr int CampoBoletoGerado = 20;
+
+// The status blocks switched on for the three status parameters ('S' or 'N').
+QStringList BlocosStatus(const QString& aberto, const QString& liquidado, const QString& vencido);
+// Every optional block of the statement.
+const QStringList& TodosBlocos();
+
+// "sim" in any case is "Sim"; "não" or "nao" in any case is "Não"; anything else stays.
+QString NormalizaBoletoGerado(const QString& texto);
+
+// In every line of the query's SQL that holds `bloco`, "==" becomes "LIKE" for "Contendo",
+// "Iniciado" and "Finalizado", otherwise the operator itself.
+void AplicaOperador(db::Query& query, const QString& bloco, const QString& operador);
+
+// The ORDER BY text of the grid's sorted columns ("DATA_VENCIMENTO DESC ,NUMERO_TITULO ASC");
+// empty for none. Only plain column names are taken.
+QString OrdenacaoDasColunas(const QList<QPair<QString, bool>>& colunasDescendente);
+
+// Relates the titles of key list `lista` of QUIRA.CLAUSULA_IN that exist to the outgoing invoice
+// `notaSaida` and the order `pedido` (null when 0): their relation row for that invoice takes the
+// order, or is inserted. One block.
+void RelacionaTitulosNota(double notaSaida, double pedido, int lista);
+
+// ---------------------------------------------------------------------------------------------
+class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
+public:
+    explicit TF_Titulo_Receber_Novo(QObject* owner, const QString& name = QStringLiteral("F_Titulo_Receber_Novo"),
+                                    const QString& className = QStringLiteral("TF_Titulo_Receber_Novo"));
+    ~TF_Titulo_Receber_Novo() override;
+
+    // --- data ---
+    db::Query* Q_Titulo_Receber = nullptr;
+    db::DataSource* DS_Titulo_Receber = nullptr;
+    db::UpdateSql* Upd_Titulo_Receber = nullptr;
+    db::Query* Q_Empresa = nullptr;
+    db::DataSource* DS_Empresa = nullptr;
+
+    // --- filter area ---
+    ui::TPanel* pnlFiltros = nullptr;
+    ui::TLabel* lblEmpresa = nullptr;
+    ui::TDBLookupComboBox* DBLookupComboBox1 = nullptr;
+    ui::TGroupBox* GroupBox2 = nullptr;
+    ui::TComboBox* ComboBox1 = nullptr;
+    ui::TComboBox* ComboBox2 = nullptr;
+    ui::TEdit* Word_Search = nullptr;
+    ui::TPanel* pnlPeriodo = nullptr;
+    ui::TDateEdit* edtDataInicial = nullptr;
+    ui::TDateEdit* edtDataFinal = nullptr;
+    ui::TRadioButton* RadioMaiuscula = nullptr;
+    ui::TRadioButton* RadioMinuscula = nullptr;
+    ui::TRadioButton* RadioIdentico = nullptr;
+    ui::TCheckBox* CheckBox1 = nullptr;   // "Abertos"
+    ui::TCheckBox* CheckBox2 = nullptr;   // "Liquidados"
+    ui::TCheckBox* CheckBox3 = nullptr;   // "Vencidos"
+    ui::TButton* B_Pesquisa = nullptr;
+    ui::TToggleSwitch* ToggleSwitchFiltros = nullptr;
+
+    // --- grid ---
+    ui::grid::TcxGrid* grd_TituloReceber = nullptr;
+    ui::grid::TcxGridDBBandedTableView* view_TituloReceber = nullptr;
+    ui::grid::TcxGridDBBandedColumn* colGerar = nullptr;
+    ui::grid::TcxGridDBBandedColumn* colGerado = nullptr;
+    ui::TPanel* pnlSelecao = nullptr;
+    ui::TButton* b_SelecionarTodos = nullptr;
+    ui::TButton* b_DesmarcarTodos = nullptr;
+    ui::TButton* b_InverterSelecao = nullptr;
+    ui::TSpeedButton* b_exportar = nullptr;
+    ui::TSpeedButton* b_Boleto = nullptr;
+    ui::TSpeedButton* b_reabertura = nullptr;
+    ui::TMenuItem* Exportar1 = nullptr;
+
+    // --- listing ---
+    std::unique_ptr<report::Report> ppRelatorio;
+
+    // --- public fields ---
+    // The state the row rules read and write (avulsa, cte, id_cte, vSeqPedido, vSeqNotaSaida,
+    // telaAdiantamentoFornecedor, id_adiantamento_fornecedor, vSelecao, ...).
+    EstadoListaTituloReceber Estado;
+    bool ImprimeVisualiza = false;
+    bool BoletosNovos = false;
+    QDateTime ImpressaoBoletoDataBase;
+    QString ImpressaoBoletoJustificativa;
+    int ImpressaoBoletoValorDocumento = 0;
+    bool ConsultaParametrosCobranca = false;
+    bool consulta = false;
+    QString CALCULO_FATURAMENTO;
+    QString sql_anterior;          // the designed statement, put back on every search
+    QString OrdenacaoCxGrid;       // the grid's ORDER BY text, empty for none
+    QString cxcampoGrid;
+
+    RegrasTituloReceber& Regras() { return *regras_; }
+    // Whether the emission-date window applies to the row (the record screen asks it too).
+    bool habilitarDataEmissao(db::Dataset& dataset) { return regras_->habilitarDataEmissao(dataset); }
+
+    // --- handlers ---
+    void FormCreate(QObject* sender) override;
+    void FormShow(QObject* sender) override;
+    void FormDestroy(QObject* sender) override;
+    void B_PrintClick(QObject* sender) override;
+    void B_PesquisaClick(QObject* sender);
+    void DBLookupComboBox1CloseUp(QObject* sender);
+    void ComboBox1Change(QObject* sender);
+    void Word_SearchExit(QObject* sender);
+    void CheckBoxClick(QObject* sender);
+    void b_SelecionarTodosClick(QObject* sender);
+    void b_DesmarcarTodosClick(QObject* sender);
+    void b_InverterSelecaoClick(QObject* sender);
+    void Q_Titulo_ReceberBeforeOpen(db::Dataset& dataset);
+    void Q_Titulo_ReceberAfterOpen(db::Dataset& dataset);
+    // The user sorted the grid: its columns' order becomes the statement's ORDER BY.
+    void view_TituloReceberSortingChanged();
+
+    // Every row's "Gerar" := valor, without the row rules.
+    void MarcaTodos(int valor);
+    void InverteMarcacao();
+    // Whether CRITERIO-U applies: the employee row of the database user says 0.
+    bool RestringeUsuario();
+
+    // Fills ppRelatorio for the rows of the query (the preview shows it).
+    void MontaRelatorio();
+
+private:
+    void buildFilterArea();
+    void buildGrid();
+    void buildReport();
+    void marca(const std::function<int(int atual)>& valor);
+
+    std::unique_ptr<RegrasTituloReceber> regras_;
+    std::unique_ptr<report::DatasetSource> relatorioDados_;
+};
+
+} // namespace quira::receivables
+
+namespace quira {
+using receivables::TF_Titulo_Receber_Novo;
+// The single instance: the record screen and the boleto screens read the list through it.
+extern TF_Titulo_Receber_Novo* F_Titulo_Receber_Novo;
+} // namespace quira
