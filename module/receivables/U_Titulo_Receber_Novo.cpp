@@ -409,7 +409,8 @@ void TF_Titulo_Receber_Novo::buildFilterArea()
     DBLookupComboBox1->SetListSource(DS_Empresa);
     DBLookupComboBox1->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     DBLookupComboBox1->SetListField(QStringLiteral("EMPRESA"));
-    DBLookupComboBox1->OnCloseUp = [this](QObject* s) { DBLookupComboBox1CloseUp(s); };
+    // A pick of the user, with the mouse or the keyboard.
+    DBLookupComboBox1->OnClick = [this](QObject* s) { DBLookupComboBox1CloseUp(s); };
 
     ToggleSwitchFiltros = new ui::TToggleSwitch(pnlFiltros, QStringLiteral("ToggleSwitchFiltros"),
                                                 QStringLiteral("Opções de filtragem"));
@@ -662,9 +663,9 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberBeforeOpen(db::Dataset&)
     db::Query& q = *Q_Titulo_Receber;
     AlternaBlocoSQL(q, TodosBlocos(), false);
     q.ParamByName(QStringLiteral("HOJE")).SetAsDateTime(QDateTime(DataServidor().date(), QTime(0, 0)));
-    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
     QStringList ligar;
-    if (RestringeUsuario())
+    const bool restringe = RestringeUsuario();
+    if (restringe)
         ligar << QStringLiteral("CRITERIO-U");
     const double empresa = q.ParamByName(QStringLiteral("EMPRESA")).AsFloat();
     Estado.empresaFiltro = empresa;
@@ -677,6 +678,8 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberBeforeOpen(db::Dataset&)
                               q.ParamByName(QStringLiteral("VENCIDO")).AsString());
     if (!ligar.isEmpty())
         AlternaBlocoSQL(q, ligar, true);
+    if (restringe)
+        q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
     if (chave != 0) {
         AlternaBlocoSQL(q, {QStringLiteral("CRITERIO-01")}, true);
         ComboBox2->SetItemIndex(3);
@@ -730,6 +733,12 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberBeforeOpen(db::Dataset&)
         q.ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(QDateTime(edtDataInicial->Date(), QTime(0, 0)));
         q.ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(QDateTime(edtDataFinal->Date(), QTime(0, 0)));
     }
+
+    // Parameters nothing set (the echo of a field not searched) go as nulls.
+    db::Params& params = q.GetParams();
+    for (int i = 0; i < params.Count(); ++i)
+        if (params.Items(i).DataType() == db::FieldType::Unknown)
+            params.Items(i).SetDataType(db::FieldType::String);
 
     // The ORDER BY marker: a statement without one loses its own ORDER BY and gets the marker.
     QString texto = q.SQL().Text();
