@@ -7,6 +7,7 @@
 #include "erp/MainWindow.h"
 #include "erp/ModuleEntries.h"
 #include "erp/SendToBank.h"
+#include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "module/forms/U_Preview.h"
@@ -414,6 +415,55 @@ TEST(HostMainWindow, BoletoDeDemonstracaoPreviewsTheDemoTitleOf341)
     EXPECT_TRUE(texts.contains(QStringLiteral("341-7")));
     EXPECT_TRUE(texts.contains(QStringLiteral("JOÃO DA SILVA COMÉRCIO DE PEÇAS")));
     session.stop();
+}
+
+} // namespace
+
+namespace {
+
+// "Títulos a Receber": the module's own list through the library's door, shown modally on the
+// demo with the open titles not yet due; a screen the library does not know is refused.
+TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
+{
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/demo.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    session.start();
+    db::Query abertos;
+    abertos.SetDatabase(&session.database());
+    abertos.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL AND DATA_VENCIMENTO >= TRUNC(SYSDATE)"));
+    abertos.Open();
+    const int esperados = abertos.Fields(0)->AsInteger();
+    ASSERT_GT(esperados, 0);
+
+    erp::MainWindow window(session);
+    QAction* entry = window.entryAction(QStringLiteral("Financeiro/Contas a Receber"), QStringLiteral("Títulos a Receber"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    QString classe;
+    int titulos = -1;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        classe = form.ClassName();
+        if (auto* q = form.findChild<db::Query*>(QStringLiteral("Q_Titulo_Receber")))
+            titulos = q->Active() ? q->RecordCount() : -1;
+        form.Close();
+    });
+    entry->trigger();
+    ui::Application().SetModalDriver({});
+    EXPECT_EQ(classe, QStringLiteral("TF_Titulo_Receber_Novo"));
+    EXPECT_EQ(titulos, esperados);
+
+    auto door = session.entryAs<erp::ModuleScreenDoor>(erp::ModuleScreenDoorName);
+    ASSERT_TRUE(door);
+    try {
+        door("TF_Nao_Existe");
+        ADD_FAILURE() << "an unknown screen was not refused";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Tela não disponível nesta versão: TF_Nao_Existe"));
+    }
 }
 
 } // namespace
