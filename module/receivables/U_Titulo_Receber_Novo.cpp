@@ -289,6 +289,10 @@ QString NormalizaBoletoGerado(const QString& texto)
 
 void AplicaOperador(db::Query& query, const QString& bloco, const QString& operador)
 {
+    // The operator becomes statement text: only the list's own operators are taken.
+    static const QStringList conhecidos{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>", "Entre"};
+    if (!conhecidos.contains(operador))
+        throw Exception(QStringLiteral("Operador de pesquisa inválido: ") + operador);
     const QString novo = operadorLike(operador) ? QStringLiteral("LIKE") : operador;
     QStringList linhas = query.SQL().Lines();
     bool mudou = false;

@@ -19,6 +19,7 @@
 #include "platform/ui/ToggleSwitch.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
+#include "tests/support/KeyInput.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -216,6 +217,10 @@ TEST_F(ListaTitulosTest, SearchBindsTheTypedValueAndRebuildsTheStatement)
     EXPECT_EQ(valor(QStringLiteral("T1"), "FAVORECIDO").toString(), QStringLiteral("MERCADO BOA VISTA LTDA"));
     // The typed value never becomes statement text.
     EXPECT_FALSE(lista->Q_Titulo_Receber->SQL().Text().contains(QStringLiteral("BOA")));
+    // F9 searches as the button does.
+    lista->Word_Search->SetText(QStringLiteral("horizonte"));
+    test::PressKey(lista->Word_Search, Qt::Key_F9);
+    EXPECT_EQ(numeros(), QStringList{"T2"});
     lista->RadioMinuscula->setChecked(true);
     EXPECT_EQ(pesquisa(QStringLiteral("Favorecido"), QStringLiteral("Contendo"), QStringLiteral("boa")), QStringList{});
     lista->RadioMaiuscula->setChecked(true);
@@ -298,7 +303,8 @@ TEST_F(ListaTitulosTest, ColumnsOfTheListRow)
     EXPECT_EQ(valor(QStringLiteral("T4"), "SITUACAO_APROVA").toString(), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("T4"), "USUARIO_APROVA").toString(), QStringLiteral("QUIRA"));
     EXPECT_FALSE(valor(QStringLiteral("T4"), "DATA_APROVA").isNull());
-    EXPECT_EQ(valor(QStringLiteral("T1"), "CIDADE_CLIENTE").toString(), QString());
+    EXPECT_EQ(valor(QStringLiteral("T1"), "CIDADE_CLIENTE").toString(), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(valor(QStringLiteral("T3"), "CIDADE_CLIENTE").toString(), QStringLiteral("PIRACICABA"));
 
     db::Query& q = *lista->Q_Titulo_Receber;
     q.Locate(QStringLiteral("NUMERO_TITULO"), QStringLiteral("T1"));
@@ -440,6 +446,85 @@ TEST(ListaTitulosRegras, OperatorsNormalisationAndOrdering)
     EXPECT_EQ(OrdenacaoDasColunas({{QStringLiteral("DATA_VENCIMENTO"), true}, {QStringLiteral("NUMERO_TITULO"), false}}),
               QStringLiteral("DATA_VENCIMENTO DESC ,NUMERO_TITULO ASC"));
     EXPECT_EQ(OrdenacaoDasColunas({{QStringLiteral("1; DROP TABLE X"), true}}), QString());
+
+    // AplicaOperador: LIKE for the pattern operators, the operator itself otherwise, on the block's lines only.
+    db::Query q;
+    q.SQL().SetText(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1\n/*CRITERIO-04(I)*/ AND A == :A /*CRITERIO-04(F)*/\n"
+                                   "/*CRITERIO-11(I)*/ AND B == :B /*CRITERIO-11(F)*/"));
+    AplicaOperador(q, QStringLiteral("CRITERIO-04"), QStringLiteral("Iniciado"));
+    AplicaOperador(q, QStringLiteral("CRITERIO-11"), QStringLiteral("<>"));
+    EXPECT_TRUE(q.SQL().Text().contains(QStringLiteral("AND A LIKE :A")));
+    EXPECT_TRUE(q.SQL().Text().contains(QStringLiteral("AND B <> :B")));
+    EXPECT_THROW(AplicaOperador(q, QStringLiteral("CRITERIO-04"), QStringLiteral("= 1 OR 1")), Exception);
+}
+
+} // namespace
+
+namespace {
+
+// The demo as it stands: the export title 7 in US$ with its order references, the boletos of
+// titles 1 and 4, the failed batch of title 5, the bordero of title 12.
+TEST(ListaTitulosDemo, OrderReferencesDollarColumnsBoletosAndBordero)
+{
+    ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    Clock::setFixed(Agora);
+    test::ModuleTestDatabase banco(true);
+    banco.setServerNow(Agora);
+    ui::TScopedDialogs dialogos;
+    auto* lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(&ui::Application());
+    db::Query& q = *lista->Q_Titulo_Receber;
+    q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(0);
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        q.ParamByName(QLatin1String(p)).SetAsString(QStringLiteral("S"));
+    q.Open();
+    auto campo = [&q](int chave, const char* nome) {
+        EXPECT_TRUE(q.Locate(QStringLiteral("CHAVE"), chave)) << chave;
+        return q.FieldByName(QLatin1String(nome))->Value();
+    };
+    EXPECT_EQ(campo(7, "NUMERO_INVOICE").toString(), QStringLiteral("INV-2025-007"));
+    EXPECT_EQ(campo(7, "NUMERO_ORDEM_VENDA").toInt(), 3001);
+    EXPECT_EQ(campo(7, "NUMERO_REFERENCIA_FRIGORIFICO").toString(), QStringLiteral("FRG-2025-014"));
+    EXPECT_EQ(campo(7, "NUMERO_REFERENCIA_CLIENTE").toString(), QStringLiteral("PO-88231"));
+    EXPECT_EQ(campo(7, "NOTA_SAIDA").toInt(), 1250);
+    EXPECT_EQ(campo(7, "CIFRA").toString(), QStringLiteral("US$"));
+    EXPECT_NEAR(campo(7, "VALOR_ATUALIZADO").toDouble(), 12000.00, 0.001);
+    EXPECT_NEAR(campo(7, "VALOR_CAMBIO").toDouble(), 5.8412, 1e-9);
+    EXPECT_NEAR(campo(7, "VALOR_CONVERTIDO").toDouble(), 12000.00 * 5.8412, 0.001);
+    EXPECT_NEAR(campo(7, "VALOR_ATUALIZADO_DOLAR").toDouble(), 12000.00 / 5.8412, 0.001);
+    EXPECT_NEAR(campo(7, "COTACAO_HOJE").toDouble(), 5.8150, 1e-9);
+    EXPECT_EQ(campo(7, "COTACAO_DIA").toString(), QStringLiteral("10/03/2025 - 5,81500"));
+    EXPECT_EQ(campo(7, "CIFRA_MOEDA_NACIONAL").toString(), QStringLiteral("R$"));
+    EXPECT_EQ(campo(1, "GERADO").toString(), QStringLiteral("Sim"));
+    EXPECT_EQ(campo(4, "GERADO").toString(), QStringLiteral("Sim"));
+    EXPECT_EQ(campo(5, "GERADO").toString(), QStringLiteral("Não"));
+    EXPECT_EQ(campo(5, "QTDE_INCONSISTENCIAS").toInt(), 1);
+    EXPECT_EQ(campo(5, "QTDE_BOLETOS").toInt(), 0);
+    EXPECT_EQ(campo(12, "SEQUENCIAL_BORDERO").toInt(), 1);
+
+    // Searches through the order references and the bordero.
+    lista->Show();
+    auto pesquisa = [lista, &q](const QString& nomeCampo, const QString& valor) {
+        lista->ComboBox1->SetItemIndex(CamposPesquisa().indexOf(nomeCampo));
+        lista->ComboBox1Change(lista->ComboBox1);
+        lista->ComboBox2->SetItemIndex(lista->ComboBox2->Items().indexOf(QStringLiteral("=")));
+        lista->Word_Search->SetText(valor);
+        lista->B_Pesquisa->Click();
+        QList<int> chaves;
+        for (q.First(); !q.Eof(); q.Next())
+            chaves << q.FieldByName(QStringLiteral("CHAVE"))->AsInteger();
+        std::sort(chaves.begin(), chaves.end());
+        return chaves;
+    };
+    lista->CheckBox2->SetChecked(true);
+    lista->CheckBox3->SetChecked(true);
+    EXPECT_EQ(pesquisa(QStringLiteral("No. Ordem Venda"), QStringLiteral("3001")), QList<int>{7});
+    EXPECT_EQ(pesquisa(QStringLiteral("Invoice"), QStringLiteral("inv-2025-007")), QList<int>{7});
+    EXPECT_EQ(pesquisa(QStringLiteral("Nota Saida"), QStringLiteral("1201")), (QList<int>{4, 5}));
+    EXPECT_EQ(pesquisa(QStringLiteral("Borderô"), QStringLiteral("1")), QList<int>{12});
+    lista->Free();
+    dialogos->Verify();
+    Clock::reset();
 }
 
 } // namespace

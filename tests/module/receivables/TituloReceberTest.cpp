@@ -618,7 +618,8 @@ TEST_F(TituloReceberTest, DueDateMovedOffTheWeekendIsStoredOnce)
 TEST_F(TituloReceberTest, LinkRowsAfterSave)
 {
     const QString ctes = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIS.CTE_TITULO_RECEBER WHERE ID_CTE = 77");
-    const QString relacoes = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER");
+    // The rows the rules write draw their keys from the sequence (the demo's own links lie below it).
+    const QString relacoes = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE ID_RELACIONAMENTO_TITULO_RECEB >= 1000");
 
     // No context: nothing.
     novoTitulo();
@@ -658,7 +659,7 @@ TEST_F(TituloReceberTest, LinkRowsAfterSave)
     q.Edit();
     grava();
     EXPECT_EQ(contagem(relacoes), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER")).toInt(), 56);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER WHERE ID_RELACIONAMENTO_TITULO_RECEB >= 1000")).toInt(), 56);
     regras.setContexto(nullptr);
 }
 
