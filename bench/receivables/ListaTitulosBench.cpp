@@ -13,20 +13,30 @@
 #include "platform/ui/grid/CxGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sqlite3.h>
 
 using namespace quira;
 
 namespace {
 
 const QDateTime Agora(QDate(2025, 3, 10), QTime(9, 0));
-constexpr int Titulos = 1000000;
+// QUIRA_BENCH_TITULOS sets another count (a quick look at a smaller list).
+int titulos()
+{
+    const int n = qEnvironmentVariableIntValue("QUIRA_BENCH_TITULOS");
+    return n > 0 ? n : 1000000;
+}
 
 db::sqlite::SqliteConnection& banco()
 {
     static std::unique_ptr<db::sqlite::SqliteConnection> c = [] {
         database::registerPackages();
+        QElapsedTimer feito;
+        feito.start();
         auto conn = database::createMemoryDatabase(true);
         const double hoje = db::sqlite::toDayCount(Agora.date());
         conn->setServerClock([] { return Agora; });
@@ -43,7 +53,7 @@ db::sqlite::SqliteConnection& banco()
             "SELECT 1000000 + x, 1, 1, 100000 + (x % 10000) + 1, 1, printf('%08d', x), d - 30, d, d, 100 + (x % 5000), 2, 0.033, "
             "CASE WHEN x % 10 = 0 THEN d ELSE NULL END, CASE WHEN x % 10 = 0 THEN 100 + (x % 5000) ELSE 0 END, 'D', 1, 3102, 1, "
             "d - 30, 'QUIRA' FROM (SELECT x, %2 - 1095 + ((x * 7919) % 2190) d FROM c)")
-                             .arg(Titulos)
+                             .arg(titulos())
                              .arg(hoje, 0, 'f', 0));
         conn->executeRaw(QStringLiteral(
             "INSERT INTO QUIRA_FIN__TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, ORIGEM) "
@@ -54,6 +64,7 @@ db::sqlite::SqliteConnection& banco()
             "SELECT SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, 'Conta sem convênio' FROM QUIRA_FIN__TITULO_RECEBER "
             "WHERE SEQUENCIAL_TITULO_RECEBER >= 1000000 AND SEQUENCIAL_TITULO_RECEBER % 100 = 1"));
         conn->executeRaw(QStringLiteral("ANALYZE"));
+        std::fprintf(stderr, "%d titles made in %lld ms\n", titulos(), (long long)feito.elapsed());
         return conn;
     }();
     return *c;
@@ -126,6 +137,33 @@ int main(int argc, char** argv)
     ui::Application().CreateForm(F_Erro);
     benchmark::Initialize(&argc, argv);
     banco();
+    // QUIRA_BENCH_PLANO: the engine's plan of the list's statement as the opener runs it.
+    if (qEnvironmentVariableIsSet("QUIRA_BENCH_PLANO")) {
+        dataBase();
+        auto* lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(&ui::Application());
+        db::Query& q = *lista->Q_Titulo_Receber;
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(0);
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+        q.ParamByName(QStringLiteral("ABERTO")).SetAsString(QStringLiteral("S"));
+        q.ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(QStringLiteral("N"));
+        q.ParamByName(QStringLiteral("VENCIDO")).SetAsString(QStringLiteral("N"));
+        q.BeforeOpen(q);
+        const QString sql = banco().rewrite(q.SQL().Text()).sql;
+        banco().executeRaw(QStringLiteral("CREATE TEMP TABLE plano AS SELECT * FROM (SELECT 1) WHERE 0"));
+        auto* h = banco().handle();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray texto = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+        if (sqlite3_prepare_v2(h, texto.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                std::fprintf(stderr, "%d %d %s\n", sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                             reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+        } else {
+            std::fprintf(stderr, "plan: %s\n", sqlite3_errmsg(h));
+        }
+        lista->Free();
+        return 0;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

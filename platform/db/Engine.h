@@ -72,8 +72,14 @@ public:
     // After a step() that gave a row: the first value of the column that is not null, from this
     // row on, reading ahead as far as needed (the rows read ahead still come from step() in
     // order); null when every row has null there. Readers that type a column by its values use
-    // it, so that the column's kind does not hang on the first row.
-    virtual Value firstNonNull(int index) { return column(index); }
+    // it, so that the column's kind does not hang on the first row. With `withinRows` >= 0 the
+    // look-ahead stops once that many rows after this one were read (a cursor that reads its rows
+    // as a grid needs them must not read them all for a column that is null everywhere).
+    virtual Value firstNonNull(int index, int withinRows = -1)
+    {
+        (void)withinRows;
+        return column(index);
+    }
 
     virtual std::int64_t rowsAffected() const = 0;
     // After step(): the value a block assigned to a bind (":result := f(...)"); false when the

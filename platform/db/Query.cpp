@@ -28,6 +28,10 @@ private:
 
 namespace {
 
+// How far a cursor that reads its rows on demand looks ahead for the first value of a column
+// whose kind only its values tell (the dataset's first batch).
+constexpr int TypeLookAheadRows = 256;
+
 QString bareTable(const QString& name)
 {
     QString t = name.trimmed().toUpper();
@@ -250,7 +254,8 @@ void Query::openCursor(std::vector<ColumnBinding>& columns)
             if (hasRow) {
                 // A column one arm of a union leaves null takes its kind from the rows that have
                 // a value there, not from the first row alone.
-                switch (st.firstNonNull(c).type) {
+                // Reading as the grid needs: a column null in the first batch reads as text.
+                switch (st.firstNonNull(c, FetchOnDemand() ? TypeLookAheadRows : -1).type) {
                 case ValueType::Integer:
                 case ValueType::Float: t = FieldType::Float; break;
                 case ValueType::DateTime: t = FieldType::DateTime; break;

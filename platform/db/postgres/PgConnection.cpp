@@ -251,11 +251,12 @@ public:
             return Value::null();
         return readValue(result_, row_, index, p_->types[size_t(index)], p_->modifiers[size_t(index)]);
     }
-    Value firstNonNull(int index) override
+    Value firstNonNull(int index, int withinRows = -1) override
     {
         if (!result_)
             return Value::null();
-        for (int r = std::max(row_, 0); r < PQntuples(result_); ++r)
+        const int last = withinRows < 0 ? PQntuples(result_) : std::min(PQntuples(result_), std::max(row_, 0) + withinRows + 1);
+        for (int r = std::max(row_, 0); r < last; ++r)
             if (!PQgetisnull(result_, r, index))
                 return readValue(result_, r, index, p_->types[size_t(index)], p_->modifiers[size_t(index)]);
         return Value::null();

@@ -281,7 +281,7 @@ Value SqlStatement::column(int index) const
     return columnValue(stmt_, index, dateColumn_[index]);
 }
 
-Value SqlStatement::firstNonNull(int index)
+Value SqlStatement::firstNonNull(int index, int withinRows)
 {
     const Value v = column(index);
     if (v.type != ValueType::Null || done_ || !started_)
@@ -295,10 +295,13 @@ Value SqlStatement::firstNonNull(int index)
     for (const std::vector<Value>& row : snapshot_->rest)
         if (hasValue(row))
             return row[size_t(index)];
-    // Only as far as the first row with a value: a cursor in grid mode still reads the rest as
-    // it needs them.
-    if (snapshot_->partial)
-        readAhead(hasValue);
+    // Only as far as the first row with a value (or the rows allowed): a cursor in grid mode
+    // still reads the rest as it needs them.
+    const auto enough = [&hasValue, withinRows, this](const std::vector<Value>& row) {
+        return hasValue(row) || (withinRows >= 0 && int(snapshot_->rest.size()) >= withinRows);
+    };
+    if (snapshot_->partial && (withinRows < 0 || int(snapshot_->rest.size()) < withinRows))
+        readAhead(enough);
     if (!snapshot_->rest.empty() && hasValue(snapshot_->rest.back()))
         return snapshot_->rest.back()[size_t(index)];
     return v;

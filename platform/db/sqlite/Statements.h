@@ -30,7 +30,7 @@ public:
     ColumnInfo columnInfo(int index) const override;
     Value column(int index) const override;
     ColumnData columnData(int index) const override;
-    Value firstNonNull(int index) override;
+    Value firstNonNull(int index, int withinRows = -1) override;
     std::int64_t rowsAffected() const override { return rowsAffected_; }
     const QString& sql() const override { return sql_; }
 

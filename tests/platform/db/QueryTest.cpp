@@ -353,6 +353,35 @@ TEST(QueryColumnKinds, ColumnAUnionArmLeavesNullTakesTheKindOfItsFirstValue)
     }
 }
 
+// In grid mode a column whose kind only its values tell and that is null in the first batch
+// (a bound parameter echoed, an outer-joined computed value) does not make the opening read every
+// row to find a value: it reads as text, and the rows still come as the cursor needs them.
+TEST(QueryColumnKinds, GridModeLooksAheadOneBatchForAColumnNullEverywhere)
+{
+    auto db = memoryDatabase();
+    run(*db, {"create table t (id number(10))",
+              "insert into t with recursive c(x) as (select 1 union all select x + 1 from c where x < 5000) select x from c"});
+    for (const bool grid : {true, false}) {
+        Query q;
+        q.SetDatabase(db.get());
+        q.SetFetchOnDemand(grid);
+        q.SQL().SetText("select id, :P p_eco, case when id = 4000 then 7 end tardio from t order by id");
+        q.ParamByName("P").SetDataType(FieldType::String);
+        q.Open();
+        EXPECT_EQ(q.FieldByName("P_ECO")->ClassName(), "TStringField") << grid;
+        if (grid) {
+            EXPECT_LE(q.FetchedRecordCount(), 600);
+            EXPECT_EQ(q.FieldByName("TARDIO")->ClassName(), "TStringField");
+        } else {
+            EXPECT_EQ(q.FetchedRecordCount(), 5000);
+            EXPECT_EQ(q.FieldByName("TARDIO")->ClassName(), "TFloatField");
+        }
+        EXPECT_EQ(q.RecordCount(), 5000) << grid;
+        ASSERT_TRUE(q.Locate("ID", 4000));
+        EXPECT_EQ(q.FieldByName("TARDIO")->AsInteger(), 7) << grid;
+    }
+}
+
 // Last in grid mode reads the last rows by the statement in the opposite order and the rows
 // before them as the cursor goes back: walking back from the last row gives exactly the rows
 // walking forward gives, turned round, also where the order key repeats and holds nulls.
