@@ -9,6 +9,7 @@
 #include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
 #include "erp/objects/U_Processar_Retorno.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
 
@@ -24,19 +25,6 @@ void openScreenExport(HostSession& session, const ModuleEntry& entry, QWidget* p
         return;
     try {
         screen(nullptr, true);
-    } catch (...) {
-        ui::Application().HandleException(parent);
-    }
-}
-
-// A screen of the module's own, through the library's door: shown modally and freed afterwards.
-void openModuleScreen(HostSession& session, const ModuleEntry& entry, QWidget* parent)
-{
-    auto door = session.entryAs<ModuleScreenDoor>(ModuleScreenDoorName);
-    if (!door)
-        return;
-    try {
-        door(entry.screenClass);
     } catch (...) {
         ui::Application().HandleException(parent);
     }
@@ -72,7 +60,8 @@ void openModuleScreen(HostSession& session, const char* screen, QWidget* parent)
     if (!door)
         return;
     try {
-        door(screen, true);
+        if (!door(screen, true))
+            throw Exception(ModuleScreenRefusal + QString::fromLatin1(screen));
     } catch (...) {
         ui::Application().HandleException(parent);
     }
@@ -97,6 +86,10 @@ int runModuleJob(HostSession& session, const char* job, const QStringList& argum
     return rc < 0 ? 2 : rc;
 }
 
+void openTituloReceber(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openModuleScreen(session, "TF_Titulo_Receber_Novo", parent);
+}
 void openTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     openModuleScreen(session, "TF_Titulo_Pagar", parent);
@@ -161,7 +154,7 @@ const std::vector<ModuleEntry>& moduleEntries()
 {
     // Exports whose host screen or object this host does not have yet have no opener.
     static const std::vector<ModuleEntry> entries{
-        {Receber, "Títulos a Receber", nullptr, openModuleScreen, nullptr, nullptr, nullptr, "TF_Titulo_Receber_Novo"},
+        {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
         {Receber, "Imprimir duplicatas (Gruvandale)", "ex_impressao_duplicata_gruvandale", nullptr, nullptr, nullptr, nullptr},
         {Receber, "Imprimir duplicatas (Pelquinza)", "ex_impressao_duplicata_pelquinza", nullptr, nullptr, nullptr, nullptr},
         {Pagar, "Impressão de cheques", "ex_impressao_cheque_ferlamo", openScreenExport, nullptr, nullptr, nullptr},
@@ -228,8 +221,6 @@ namespace {
 
 bool exportsPresent(const HostSession& session, const ModuleEntry& entry)
 {
-    if (entry.screenClass)
-        return session.available(ModuleScreenDoorName);
     if (!entry.exportName)
         return true;
     for (const QString& name : entryExports(entry))

@@ -31,9 +31,6 @@ struct ModuleEntry {
     const char* batch;         // the batch command, or null
     BatchRunner run;
     const char* batchHelp;
-    // A screen of the module's own (erp/objects/ModuleScreens.h), opened through the library's
-    // door by this class name; null for the other entries.
-    const char* screenClass = nullptr;
 };
 
 const std::vector<ModuleEntry>& moduleEntries();

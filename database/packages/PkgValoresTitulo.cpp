@@ -1,7 +1,6 @@
-// The amounts of a receivable title as the server works them out: QUIRA_FIN.VALOR_INDICE (a
-// currency's rate on a day) and the value functions of QUIRA_FIN.PKG_TITULO_RECEBER (open,
-// liquidated, cancelled, updated and gain-or-loss values). The list of titles calls them once per
-// row it reads, so each reads one title by its key.
+// The amounts of a receivable title as the server works them out: the value functions of
+// QUIRA_FIN.PKG_TITULO_RECEBER (open, liquidated, cancelled, updated and gain-or-loss values). The
+// list of titles calls them once per row it reads, so each reads one title by its key.
 
 #include "database/packages/Packages.h"
 
@@ -91,25 +90,6 @@ QString configuracao(SqliteConnection& s, const char* coluna)
 
 void registerValoresTituloReceber()
 {
-    // (currency, date): the rate of the latest day on or before the date; 0 when there is none,
-    // except for the national currency, which is 1 without a quotation of its own.
-    db::sqlite::registerServerFunction(
-        QStringLiteral("QUIRA_FIN.VALOR_INDICE"), 2, 2, [](SqliteConnection& s, const std::vector<Value>& a) {
-            if (a[0].isNull() || a[1].isNull())
-                return Value::null();
-            const std::int64_t indice = std::llround(number(a[0]));
-            const Value v = s.queryValue(
-                QStringLiteral("SELECT VALOR FROM QUIRA_FIN.COTACAO_INDICE WHERE CODIGO_INDICE = :indice AND DATA < :limite "
-                               "ORDER BY DATA DESC"),
-                {{QStringLiteral("indice"), Value::integer(indice)},
-                 {QStringLiteral("limite"), Value::real(day(a[1]) + 1)}});
-            if (!v.isNull())
-                return Value::real(number(v));
-            const Value nacional = s.queryValue(QStringLiteral("SELECT NVL(MOEDA_NACIONAL, 1) FROM QUIRA.CONFIG_QUIRA"));
-            const std::int64_t moedaNacional = nacional.isNull() ? 1 : std::llround(number(nacional));
-            return Value::real(indice == moedaNacional ? 1.0 : 0.0);
-        });
-
     db::sqlite::registerServerFunction(
         QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
             return Value::real(valorAberto(leTitulo(s, a[0])));

@@ -1,25 +1,25 @@
 #pragma once
-// The door to the module's own screens: beside the export table (HostInterface.h), the library
-// exports one function that creates a screen of the module by its class name into the screen's
-// instance, shows it modally and frees it afterwards. The host offers the screens listed here,
-// which the module never opens itself; a name the library does not know is refused with
-// "Tela não disponível nesta versão: " and the name.
+// The module's own screens, which the host offers from its menu and opens through the library's
+// door (ModuleScreenDoor in HostInterface.h): the class name the door knows and the host's menu
+// entry. A screen the library does not know is refused with ModuleScreenRefusal and its name.
 
+#include "erp/objects/HostInterface.h"
+
+#include <QString>
 #include <array>
 
 namespace quira::erp {
-
-// The door's name in the library and its shape.
-inline constexpr const char* ModuleScreenDoorName = "AbreTelaModulo";
-using ModuleScreenDoor = void (*)(const char* className);
 
 struct ModuleScreen {
     const char* className;
     const char* caption;   // the host's menu entry
 };
 
-inline constexpr std::array<ModuleScreen, 1> ModuleScreens{{
+inline constexpr std::array<ModuleScreen, 2> ModuleScreens{{
     {"TF_Titulo_Receber_Novo", "Títulos a Receber"},
+    {"TF_Titulo_Pagar", "Título a Pagar"},
 }};
+
+inline const QString ModuleScreenRefusal = QStringLiteral("Tela não disponível nesta versão: ");
 
 } // namespace quira::erp

@@ -4,8 +4,6 @@
 #include "module/host/Exports.h"
 
 #include "module/webservices/RegistroContratos.h"
-#include "erp/objects/ModuleScreens.h"
-#include "module/host/ModuleScreenDoor.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -54,11 +52,3 @@ QUIRA_LIBRARY_EXPORT void LibExit()
     quira::host::LibExit();
 }
 QUIRA_CHECK_EXPORT_SHAPE(LibExit, LibExitExport);
-
-// The door to the module's own screens (erp/objects/ModuleScreens.h).
-QUIRA_LIBRARY_EXPORT void AbreTelaModulo(const char* className)
-{
-    quira::host::AbreTelaModulo(QString::fromLatin1(className ? className : ""));
-}
-static_assert(std::is_same_v<decltype(&AbreTelaModulo), ::quira::erp::ModuleScreenDoor>,
-              "AbreTelaModulo does not have the shape the host calls");

@@ -456,13 +456,17 @@ TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
     EXPECT_EQ(classe, QStringLiteral("TF_Titulo_Receber_Novo"));
     EXPECT_EQ(titulos, esperados);
 
+    // The door knows every screen the host lists, and no other.
     auto door = session.entryAs<erp::ModuleScreenDoor>(erp::ModuleScreenDoorName);
     ASSERT_TRUE(door);
-    try {
-        door("TF_Nao_Existe");
-        ADD_FAILURE() << "an unknown screen was not refused";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Tela não disponível nesta versão: TF_Nao_Existe"));
+    EXPECT_FALSE(door("TF_Nao_Existe", true));
+    for (const erp::ModuleScreen& s : erp::ModuleScreens) {
+        ui::Application().SetModalDriver([](ui::TForm& form) { form.Close(); });
+        EXPECT_TRUE(door(s.className, true)) << s.className;
+        ui::Application().SetModalDriver({});
+        EXPECT_TRUE(window.entryAction(QStringLiteral("Financeiro/Contas a ") + (QString::fromLatin1(s.className).contains(QLatin1String("Pagar")) ? QStringLiteral("Pagar") : QStringLiteral("Receber")),
+                                       QString::fromUtf8(s.caption)))
+            << s.caption;
     }
 }
 

@@ -1,0 +1,27 @@
+// The receivable-title list through the module's door (module/host/Porta.h): the host reaches it
+// from its menu, as no screen of the module shows the list itself.
+
+#include "module/host/K30516_TR70249.h"
+#include "module/host/Porta.h"
+#include "module/receivables/U_Titulo_Receber_Novo.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// Created into its instance, which the screens it opens read; a modal show frees it.
+void abreTituloReceber(bool modal)
+{
+    quira::ui::Application().CreateForm(quira::F_Titulo_Receber_Novo);
+    try {
+        quira::host::MostraFormulario(quira::F_Titulo_Receber_Novo, modal);
+    } catch (...) {
+        quira::F_Titulo_Receber_Novo = nullptr;
+        throw;
+    }
+    if (modal)
+        quira::F_Titulo_Receber_Novo = nullptr;
+}
+
+const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_Receber_Novo"), abreTituloReceber);
+
+} // namespace
