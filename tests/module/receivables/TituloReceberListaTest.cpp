@@ -39,19 +39,16 @@ protected:
         Clock::setFixed(Agora);
         banco.setServerNow(Agora);
         auto& s = banco.sql();
+        // The demo's own titles move to a company the user may not see (and never shows).
         s.executeScript(QStringLiteral(
-            "DELETE FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER;"
-            "DELETE FROM QUIRA_FIN.ADIANTAMENTO_RESARCIMENTO;"
-            "DELETE FROM QUIRA_FIS.CTE_TITULO_RECEBER;"
-            "DELETE FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA;"
-            "DELETE FROM QUIRA_FIN.TITULO_RECEBER_BOLETO;"
-            "DELETE FROM QUIRA_FIN.TITULO_RECEBER;"
+            "INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_PESSOA) VALUES (3, 'Outra Empresa Ltda', 'Outra', 'J');"
+            "UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 3, CODIGO_EMPRESA_LOCAL = 3;"
             "UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_MORA = NULL, CALCULO_MULTA = NULL;"));
-        titulo(1, 1, 201, "T1", "20/03/2025", 1234.56, 0, 0, nullptr, 0);
-        titulo(2, 1, 202, "T2", "01/03/2025", 1000.00, 2, 0.33, nullptr, 0);
-        titulo(3, 1, 203, "T3", "28/02/2025", 890.40, 0, 0, "05/03/2025", 890.40);
-        titulo(4, 1, 204, "T4", "30/03/2025", 500.00, 0, 0, "08/03/2025", 500.00);
-        titulo(5, 2, 201, "T5", "20/03/2025", 300.00, 0, 0, nullptr, 0);
+        titulo(101, 1, 201, "T1", "20/03/2025", 1234.56, 0, 0, nullptr, 0);
+        titulo(102, 1, 202, "T2", "01/03/2025", 1000.00, 2, 0.33, nullptr, 0);
+        titulo(103, 1, 203, "T3", "28/02/2025", 890.40, 0, 0, "05/03/2025", 890.40);
+        titulo(104, 1, 204, "T4", "30/03/2025", 500.00, 0, 0, "08/03/2025", 500.00);
+        titulo(105, 2, 201, "T5", "20/03/2025", 300.00, 0, 0, nullptr, 0);
         ui::Application().CreateForm(F_Erro);
         ui::Application().OnException = [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); };
         lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(&ui::Application());
@@ -168,7 +165,7 @@ TEST_F(ListaTitulosTest, StatusParametersKeyAndCompanyChooseTheTitles)
     for (const auto& c : casos)
         EXPECT_EQ(abre(1, QString::fromLatin1(c.status)), c.titulos) << c.status;
     // An opener's key shows that title whatever the status says.
-    EXPECT_EQ(abre(1, QStringLiteral("SNN"), 3), QStringList{"T3"});
+    EXPECT_EQ(abre(1, QStringLiteral("SNN"), 103), QStringList{"T3"});
     EXPECT_EQ(abre(0, QStringLiteral("SSS")), (QStringList{"T1", "T2", "T3", "T4", "T5"}));
     EXPECT_EQ(abre(2, QStringLiteral("SSS")), QStringList{"T5"});
 
@@ -210,7 +207,7 @@ TEST_F(ListaTitulosTest, SearchBindsTheTypedValueAndRebuildsTheStatement)
     lista->Show();
     lista->DBLookupComboBox1->SetKeyValue(1);
     banco.sql().execute(QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) "
-                                       "VALUES (1, 2)"));
+                                       "VALUES (11, 102)"));
     EXPECT_EQ(pesquisa(QStringLiteral("Favorecido"), QStringLiteral("Contendo"), QStringLiteral("boa")), QStringList{"T1"});
     EXPECT_EQ(lista->Q_Titulo_Receber->ParamByName(QStringLiteral("FAVORECIDO")).AsString(), QStringLiteral("%BOA%"));
     EXPECT_TRUE(lista->Q_Titulo_Receber->SQL().Text().contains(QStringLiteral("CLIENTE.RAZAO_SOCIAL LIKE :FAVORECIDO")));
@@ -279,12 +276,12 @@ TEST_F(ListaTitulosTest, GridSortingBecomesTheOrderByAndSurvivesTheNextSearch)
 TEST_F(ListaTitulosTest, ColumnsOfTheListRow)
 {
     banco.sql().executeScript(QStringLiteral(
-        "INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1);"
-        "INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (2, 2);"
-        "INSERT INTO QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM) VALUES (1, 2, 'Sem conta');"
-        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 1;"
-        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'N', DATA_APROVACAO = TO_DATE('05/03/2025', 'DD/MM/YYYY'), USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = 2;"
-        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'R', USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = 3;"));
+        "INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (11, 101);"
+        "INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER) VALUES (12, 102);"
+        "INSERT INTO QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM) VALUES (11, 102, 'Sem conta');"
+        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 101;"
+        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'N', DATA_APROVACAO = TO_DATE('05/03/2025', 'DD/MM/YYYY'), USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = 102;"
+        "UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'R', USUARIO_APROVACAO = 'GERENTE' WHERE SEQUENCIAL_TITULO_RECEBER = 103;"));
     abre(1, QStringLiteral("SSS"));
     EXPECT_NEAR(valor(QStringLiteral("T2"), "VALOR_ATUALIZADO").toDouble(), 1022.97, 0.001);
     EXPECT_NEAR(valor(QStringLiteral("T1"), "VALOR_ATUALIZADO").toDouble(), 1234.56, 0.001);
@@ -318,7 +315,7 @@ TEST_F(ListaTitulosTest, ColumnsOfTheListRow)
 TEST_F(ListaTitulosTest, MarksPostWithoutRulesOrStatementsAndRowsAreColoured)
 {
     banco.sql().execute(QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA (ID_TITULO_RECEB_INCONSISTENCIA, "
-                                       "SEQUENCIAL_TITULO_RECEBER, MENSAGEM) VALUES (1, 2, 'Sem conta')"));
+                                       "SEQUENCIAL_TITULO_RECEBER, MENSAGEM) VALUES (11, 102, 'Sem conta')"));
     lista->Show();
     lista->DBLookupComboBox1->SetKeyValue(1);
     lista->ToggleSwitchFiltros->SetState(ui::tssOn);
@@ -407,16 +404,18 @@ TEST_F(ListaTitulosTest, ListingShowsTheFiltersAndTheTotals)
 
 TEST_F(ListaTitulosTest, DestroyRelatesTheInstalmentsToTheInvoice)
 {
-    InsereClausulaIn(33, 1.0);
-    InsereClausulaIn(33, 2.0);
+    const QString todas = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER");
+    const auto antes = banco.sql().queryValue(todas).i;
+    InsereClausulaIn(33, 101.0);
+    InsereClausulaIn(33, 102.0);
     InsereClausulaIn(33, 999.0);   // not a title: nothing for it
     lista->Free();
     lista = nullptr;
-    EXPECT_EQ(banco.sql().queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER")).i, 0);
+    EXPECT_EQ(banco.sql().queryValue(todas).i, antes);
 
     lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(&ui::Application());   // empties list 33
-    InsereClausulaIn(33, 1.0);
-    InsereClausulaIn(33, 2.0);
+    InsereClausulaIn(33, 101.0);
+    InsereClausulaIn(33, 102.0);
     InsereClausulaIn(33, 999.0);
     lista->Estado.vSeqNotaSaida = 900;
     lista->Estado.vSeqPedido = 0;
@@ -424,9 +423,9 @@ TEST_F(ListaTitulosTest, DestroyRelatesTheInstalmentsToTheInvoice)
     lista = nullptr;
     EXPECT_EQ(banco.sql().queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER "
                                                     "WHERE SEQUENCIAL_NOTA_SAIDA = 900 AND SEQUENCIAL_PEDIDO IS NULL "
-                                                    "AND SEQUENCIAL_TITULO_RECEBER IN (1, 2)")).i,
+                                                    "AND SEQUENCIAL_TITULO_RECEBER IN (101, 102)")).i,
               2);
-    EXPECT_EQ(banco.sql().queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER")).i, 2);
+    EXPECT_EQ(banco.sql().queryValue(todas).i, antes + 2);
 }
 
 TEST(ListaTitulosRegras, OperatorsNormalisationAndOrdering)
