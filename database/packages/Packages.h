@@ -9,7 +9,7 @@ void registerPkgQuira();                  // QUIRA.PKG_QUIRA, QUIRA.SET_NLS_PARA
 void registerPkgErro();                   // QUIRA.PKG_ERRO
 void registerPkgInconsistenciaContabil(); // QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL
 void registerPkgTituloReceber();          // QUIRA_FIN.PKG_TITULO_RECEBER
-void registerValoresTituloReceber();   // the value functions of QUIRA_FIN.PKG_TITULO_RECEBER
+void registerValoresTituloReceber();   // liquidated, cancelled, updated, gain-or-loss values of QUIRA_FIN.PKG_TITULO_RECEBER
 void registerPkgTituloPagar();            // QUIRA_FIN.PKG_TITULO_PAGAR
 void registerPkgFinanceiro();             // QUIRA_FIN.PKG_FINANCEIRO
 void registerPkgContaContabil();          // QUIRA_FIS.PKG_CONTA_CONTABIL

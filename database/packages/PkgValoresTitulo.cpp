@@ -1,6 +1,7 @@
-// The amounts of a receivable title as the server works them out: the value functions of
-// QUIRA_FIN.PKG_TITULO_RECEBER (open, liquidated, cancelled, updated and gain-or-loss values). The
-// list of titles calls them once per row it reads, so each reads one title by its key.
+// The amounts of a receivable title as the server works them out: the liquidated, cancelled,
+// updated and gain-or-loss values of QUIRA_FIN.PKG_TITULO_RECEBER (its open value is registered
+// with the package's other routines). The list of titles calls them once per row it reads, so
+// each reads one title by its key.
 
 #include "database/packages/Packages.h"
 
@@ -90,11 +91,6 @@ QString configuracao(SqliteConnection& s, const char* coluna)
 
 void registerValoresTituloReceber()
 {
-    db::sqlite::registerServerFunction(
-        QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
-            return Value::real(valorAberto(leTitulo(s, a[0])));
-        });
-
     // (title, moment, currency): what was received of the title. Receipts are not yet kept one by
     // one, so the moment and the currency do not change it.
     db::sqlite::registerServerFunction(
