@@ -592,11 +592,13 @@ CREATE INDEX QUIRA_FIN.IX_INSTRUCAO_TITULO_TITULO ON QUIRA_FIN.INSTRUCAO_TITULO 
 CREATE SEQUENCE QUIRA_FIN.SQ_INSTRUCAO_TITULO START WITH 1000 NOCACHE;
 
 -- Visa or endorsement ('V'), approval ('A') and rejection ('R') history of a payable (the host's
--- approval process) or of a receivable title's instruction, one row per user and moment.
+-- approval process) or of a receivable title's instruction, one row per user and moment. The
+-- history outlives an instruction removed before it reached the bank, so it does not block that
+-- removal.
 CREATE TABLE QUIRA_FIN.TITULO_PAGAR_APROVACAO (
   ID_TITULO_PAGAR_APROVACAO     INTEGER NOT NULL PRIMARY KEY,
   SEQUENCIAL_TITULO_PAGAR       INTEGER,
-  SEQUENCIAL_INSTRUCAO_RECEBER  INTEGER REFERENCES QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER),
+  SEQUENCIAL_INSTRUCAO_RECEBER  INTEGER,
   TIPO                          VARCHAR2(1) NOT NULL,
   USUARIO                       VARCHAR2(30),
   DATA                          DATE

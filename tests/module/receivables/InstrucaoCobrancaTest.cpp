@@ -383,6 +383,14 @@ TEST_F(InstrucaoCobrancaTest, InstructionQueryOrdersByCreationShowsTheLatestEndo
     ASSERT_TRUE(Q_Instrucao.Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 52));
     EXPECT_TRUE(Q_Instrucao.FieldByName(QStringLiteral("USUARIO_VISTO"))->IsNull());
 
+    ASSERT_TRUE(Q_Instrucao.Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 50));
+    // The tab's delete takes an endorsed instruction too; its endorsements stay as history.
+    Q_Instrucao.Delete();
+    Q_Instrucao.ApplyUpdates();
+    Q_Instrucao.CommitUpdates();
+    EXPECT_EQ(quira.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 50")), 0);
+    EXPECT_EQ(quira.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 50")), 3);
+
     // The 600-character observation shows its first 250 characters.
     Q_Instrucao.Close();
     Q_Instrucao.ParamByName(QStringLiteral("SEQUENCIAL")).SetAsFloat(4);
