@@ -81,6 +81,9 @@ void ConfiguraImpressoraFormularios(textprint::RDprint& impressora)
     impressora.TamanhoQteLPP = textprint::LinesPerInch::Seis;
     impressora.FonteTamanhoPadrao = textprint::Pitch::S12cpp;
     impressora.transliterate = true;
+    // A page range belongs to the job it was chosen for.
+    impressora.fromPage = 0;
+    impressora.toPage = 0;
     impressora.setPrinterBackend(std::make_shared<textprint::FormsPrinterBackend>());
     impressora.setPreviewBackend(std::make_shared<textprint::PreviewBackend>());
 }

@@ -7,6 +7,7 @@
 #include "platform/textprint/RDprint.h"
 
 #include <QList>
+#include <algorithm>
 #include <utility>
 
 namespace quira::bank_returns {
@@ -272,7 +273,16 @@ void ImprimeBoletosNotaSaida(EdicaoBoleto edicao, db::Dataset& titulos, RDprint&
     // Whatever the user answers, the job ends (printed or previewed as the setup says).
     impressora.Setup();
     impressora.Fechar();
-    GravaNumeracao(numeros);
+    // A page range chosen in the setup sends only those slips to the printer: only their titles
+    // take a number (a preview numbers every slip of the job).
+    qsizetype primeira = 0;
+    qsizetype ultima = numeros.size();
+    if (!impressora.preview) {
+        primeira = std::max(1, impressora.fromPage) - 1;
+        if (impressora.toPage > 0)
+            ultima = std::min<qsizetype>(impressora.toPage, numeros.size());
+    }
+    GravaNumeracao(numeros.mid(primeira, std::max<qsizetype>(0, ultima - primeira)));
 }
 
 namespace {

@@ -299,6 +299,33 @@ TEST_F(ImpressaoBoleto, TitlesAreNumberedInTheDatasetsOrderAndOnlyOnceTheJobEnde
     EXPECT_EQ(numeroBanco(901), QStringLiteral("2000|I"));
 }
 
+TEST_F(ImpressaoBoleto, APageRangeNumbersOnlyTheSlipsItPrintedAndDoesNotStayForTheNextCall)
+{
+    PreparaBoletoNotaSaida(boleto, {901, 902, 903}, 1500, false);
+    ui::TPrintSetup paginas;
+    paginas.printRange = ui::prPageNums;
+    paginas.fromPage = 2;
+    paginas.toPage = 2;
+    dialogos->ExpectPrinterSetup(paginas);
+    ImprimeBoletosNotaSaida(EdicaoBoleto::Bradesco, boleto, impressora);
+    ASSERT_EQ(ultimo().pageCount(), 1);
+    EXPECT_EQ(ultimo().textAt(0, 10, 1), QStringLiteral("1.501"));
+    EXPECT_EQ(numeroBanco(901), QStringLiteral("-|-"));
+    EXPECT_EQ(numeroBanco(902), QStringLiteral("1501|I"));
+    EXPECT_EQ(numeroBanco(903), QStringLiteral("-|-"));
+
+    // The host configures its object again before the next call: the range of another job's
+    // pages is not offered again, and every slip of that job prints.
+    ConfiguraImpressoraFormularios(impressora);
+    EXPECT_EQ(impressora.fromPage, 0);
+    EXPECT_EQ(impressora.toPage, 0);
+    impressora.setPrinterBackend(captura);
+    imprime(EdicaoBoleto::Bradesco, {901, 903});
+    EXPECT_EQ(ultimo().pageCount(), 2);
+    EXPECT_EQ(numeroBanco(901), QStringLiteral("1500|I"));
+    EXPECT_EQ(numeroBanco(903), QStringLiteral("1501|I"));
+}
+
 TEST_F(ImpressaoBoleto, AnEmptyDatasetIsOneJobWithoutTextAndChangesNoTitle)
 {
     imprime(EdicaoBoleto::Bradesco, {9999});
