@@ -6,6 +6,7 @@
 #include "erp/MainWindow.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -76,7 +77,7 @@ TEST(SlipScreenOnADisplay, MarkedTitlesArePrintedOnBradescoFormsAndNumbered)
     if (!test::DisplayAvailable())
         GTEST_SKIP() << "no X display: " << test::DisplayProblem().toStdString();
     ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+    Clock::setFixed(makeDateTime(QDate(2025, 3, 10), QTime(9, 0)));
     const QString work = test::makeTempDir();
     const QString destino = work + QStringLiteral("/formularios.prn");
     qputenv("QUIRA_FORMS_PRINTER", (QStringLiteral("file:") + destino).toUtf8());
