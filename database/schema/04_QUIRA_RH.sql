@@ -11,7 +11,8 @@ CREATE TABLE QUIRA_RH.FUNCIONARIO (
   VISUALIZAR_TITULO_PAGAR  INTEGER DEFAULT 1,   -- 0: sees only the payables the user created
   ALTERAR_DISTRIBUICAO     INTEGER DEFAULT 0,   -- may change the cost shares of approved payables
   -- 0: the employee sees only the receivable titles he created; 1 or null: all of them.
-  VISUALIZAR_TITULO_RECEBER  INTEGER
+  VISUALIZAR_TITULO_RECEBER  INTEGER,
+  ALTERAR_TITULO           VARCHAR2(1)          -- "1": may change stored receivable titles of ordinary origins
 );
 CREATE UNIQUE INDEX QUIRA_RH.UX_FUNCIONARIO_USERNAME ON QUIRA_RH.FUNCIONARIO (USERNAME);
 

@@ -1,0 +1,278 @@
+#pragma once
+// The record screen of one receivable title (TF_Titulo_Receber_Novo_Detalhe, instance
+// F_Titulo_Receber_Novo_Detalhe). It has no dataset of its own for the title: its data controls
+// are bound to the list's data source, the current row of the list's Q_Titulo_Receber, whose rules
+// (TituloReceber.h) store the title. The list creates the screen once and opens it for new, change
+// and delete; the boleto batch runs its show without showing it.
+//
+// Every showing re-evaluates which fields are open (AcessoTituloReceber.h and the rules below);
+// a control no rule of a showing touches keeps its state from the one before.
+
+#include "module/forms/C_DetailGrid2.h"
+#include "module/receivables/AcessoTituloReceber.h"
+#include "module/receivables/TituloReceber.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+
+#include <functional>
+
+namespace quira {
+class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
+class TF_Acompanhamento_Titulo_Receber;
+class TF_DevolucaoMercadoriaAssistente;
+} // namespace quira
+
+namespace quira::receivables {
+
+// SEAM until the list screen TF_Titulo_Receber_Novo is on main: what the record screen reads and
+// does of the list. The list fills it when it creates the screen.
+struct ListaDoDetalhe {
+    db::Query* Q_Titulo_Receber = nullptr;
+    db::DataSource* DS_Titulo_Receber = nullptr;
+    EstadoListaTituloReceber* Estado = nullptr;
+    RegrasTituloReceber* Regras = nullptr;
+    // B_Pesquisa: the list reloads with its current criteria.
+    std::function<void()> Pesquisa;
+    // The reload after instalments: open titles of every company, "Numero Titulo" "Contendo" `texto`.
+    std::function<void(const QString& texto)> PesquisaAbertos;
+};
+
+namespace MensagensDetalhe {
+QString NotaNaoAutorizada(const QString& numeroDocumento);            // batch mode
+QString NotaNaoAutorizadaVerifique(const QString& numeroDocumento);   // the error box
+} // namespace MensagensDetalhe
+
+// The statement of the observation row of a title (parameter sequencial) and its update object.
+void ConfiguraQ_Observacao(db::Query& Q_Observacao, db::UpdateSql& Upd_Observacao);
+
+class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2, public TelaTituloReceberDetalhe {
+public:
+    TF_Titulo_Receber_Novo_Detalhe(QObject* owner, ListaDoDetalhe lista);
+    ~TF_Titulo_Receber_Novo_Detalhe() override;
+
+    // --- tool bar ---
+    ui::TSpeedButton* b_parcela = nullptr;
+    ui::TSpeedButton* B_EnviarAprovacao = nullptr;
+    ui::TPanel* pnlSituacaoAprovacao = nullptr;
+    ui::TLabel* Label36 = nullptr;
+    ui::TDBText* DBText_DESCRICAO_SITUACAO = nullptr;
+
+    // --- header and tab "Documento" ---
+    ui::TDBRadioGroup* AdrockDBRadioGroup1 = nullptr;
+    ui::TDBEdit* DBEdit11 = nullptr;  ui::TSpeedButton* b_Local = nullptr;
+    ui::TDBEdit* DBEdit30 = nullptr;  ui::TSpeedButton* b_empresa = nullptr;
+    ui::TDBEdit* DBEdit12 = nullptr;  ui::TSpeedButton* B_Especie = nullptr;
+    ui::TDBEdit* DBEdit1 = nullptr;
+    ui::TDBEdit* DBEdit2 = nullptr;   ui::TSpeedButton* b_cliente = nullptr;
+    ui::TDBEdit* edtCedente = nullptr; ui::TSpeedButton* btnCedente = nullptr;
+    ui::TDBEdit* DBEdit14 = nullptr;  ui::TSpeedButton* b_emitente = nullptr;
+    ui::TDBEdit* DBEdit16 = nullptr;  ui::TSpeedButton* b_representante = nullptr;
+    ui::TDBEdit* DBEdit3 = nullptr;   ui::TSpeedButton* b_empenho = nullptr;
+    ui::TDBEdit* DBEdit15 = nullptr;  ui::TSpeedButton* b_objeto_custo = nullptr;
+    ui::TDBEdit* DBEdit8 = nullptr;   ui::TSpeedButton* b_Especie_Cobranca = nullptr;
+    ui::TDBEdit* DBEdit27 = nullptr;  ui::TSpeedButton* b_banco = nullptr;
+    ui::TDBEdit* DBEdit17 = nullptr;  ui::TSpeedButton* b_conta_corrente = nullptr;
+    ui::TLabel* lbContaCorrente = nullptr;
+    ui::TDBText* DBText27 = nullptr;
+    ui::TDBEdit* DBEdit13 = nullptr;  ui::TSpeedButton* b_indice = nullptr;
+    ui::TDBDateEdit* AdrockDBDateTimeEdit1 = nullptr;   // DATA_EMISSAO
+    ui::TDBDateEdit* AdrockDBDateTimeEdit2 = nullptr;   // DATA_VENCIMENTO_ORIGINAL
+    ui::TDBDateEdit* AdrockDBDateTimeEdit3 = nullptr;   // DATA_VENCIMENTO
+    ui::TDBEdit* DBEdit4 = nullptr;   // VALOR
+    ui::TDBEdit* DBEdit5 = nullptr;   // MULTA
+    ui::TDBEdit* DBEdit6 = nullptr;   // MORA_DIARIA
+    ui::TDBEdit* DBEdit7 = nullptr;   // DESCONTO
+    ui::TDBDateEdit* DBDateEdit4 = nullptr;   // DATA_DESCONTO
+    ui::TDBEdit* DBEdit9 = nullptr;   // DESPESAS
+    // Always read-only.
+    ui::TDBEdit* DBEdit10 = nullptr;  // NUMERO_TITULO_BANCO
+    ui::TDBEdit* DBEdit24 = nullptr;  // NOSSO_NUMERO_BCOCORRESPONDENTE
+    ui::TDBEdit* DBEdit18 = nullptr;  // BANCO_CORRESPONDENTE
+    ui::TDBEdit* DBEdit19 = nullptr;  // NUMERO_CONTA_CORRES
+    ui::TDBEdit* DBEdit21 = nullptr;  // NOTA_SAIDA
+    ui::TDBEdit* DBEdit22 = nullptr;  // ESPECIE_NOTA
+    ui::TDBEdit* DBEdit23 = nullptr;  // SERIE_NOTA
+    ui::TPanel* Panel8 = nullptr;     // correspondent bank and account
+    ui::TLabel* Label4 = nullptr;     // "Empenho" / "Conta Contábil"
+    ui::TLabel* Label5 = nullptr;     // "Emissão" / "Movimento"
+    ui::TLabel* Label32 = nullptr;    // the client's CGC
+    ui::TLabel* Label40 = nullptr;    // "Documento Origem"
+    ui::TDBText* DBText26 = nullptr;  // the origin document's number
+    ui::TLabel* Label45 = nullptr;    // "Cotação Dia"
+    ui::TDBText* DBText28 = nullptr;  // COTACAO_DIA
+    ui::TDBText* DBTextMoeda1 = nullptr;
+    ui::TDBText* DBTextMoeda2 = nullptr;
+
+    // --- pages ---
+    ui::TPageControl* PageControl1 = nullptr;
+    ui::TTabSheet* TabSheet1 = nullptr;     // "Documento"
+    ui::TTabSheet* TabSheet5 = nullptr;     // "Instruções"
+    ui::TTabSheet* TabBoleto = nullptr;     // "Boleto"
+    ui::TTabSheet* TabSheet4 = nullptr;     // "Negociação"
+    ui::TTabSheet* TabSheet2 = nullptr;     // "Histórico Recebimento"
+    ui::TTabSheet* TabConversao = nullptr;  // "Conversão"
+    ui::TTabSheet* TabSerasa = nullptr;     // "Serasa/PEFIN"
+    ui::TTabSheet* TabSheet7 = nullptr;     // "Lucros e Perdas"
+    ui::TTabSheet* TabSheet3 = nullptr;     // "Observações"
+    ui::TTabSheet* TabSheet6 = nullptr;     // "Comentários"
+    ui::TTabSheet* TabSheet8 = nullptr;     // "Comissão"
+    ui::TTabSheet* TabSheet9 = nullptr;     // "Hist. Cancelamento Baixa"
+    // Boleto tab.
+    ui::TPanel* pnlBoletoBotao = nullptr;
+    ui::TButton* btnVisualizaBoleto = nullptr;
+    ui::TButton* btnEnvia = nullptr;
+    ui::TButton* btnNovoBoleto = nullptr;
+    ui::TButton* btnComplementar = nullptr;
+    ui::TButton* btnSubstituirBoleto = nullptr;
+    // Receipt summary.
+    ui::TPanel* Panel4 = nullptr;
+    ui::TPanel* pCotacao = nullptr;
+    ui::TPanel* pMoedaEstrangeira = nullptr;
+    ui::TLabel* lbMoedaEstrangeira = nullptr;
+    ui::TPanel* pMoedaNacional = nullptr;
+    ui::TLabel* lbMoedaNacional = nullptr;
+    ui::TLabel* LbNacional = nullptr;
+    ui::TLabel* LbEstrangeira1 = nullptr;
+    ui::TDBText* DBText29 = nullptr;
+    ui::TDBText* DBText22 = nullptr;
+    ui::TLabel* LbEstrangeira2 = nullptr;
+    ui::TDBText* DBText30 = nullptr;
+    ui::TDBText* DBText32 = nullptr;
+    ui::TLabel* Label19 = nullptr;    // "Em Aberto"
+    ui::TDBText* DBText8 = nullptr;
+    ui::TDBText* DBText18 = nullptr;
+    ui::TDBText* DBText39 = nullptr;
+    ui::TPanel* Pnl_ComissaoConversao = nullptr;
+    // Observations tab.
+    ui::TDBEdit* DBEditObsDia = nullptr;
+    ui::TDBEdit* DBEditObsValor = nullptr;
+
+    // --- datasets ---
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_ParametroQuery = nullptr;      // Q_Parametro
+    db::Query* Q_Documento = nullptr;
+    db::DataSource* DS_Documento = nullptr;
+    db::Query* Q_ConfigQuira = nullptr;
+    db::Query* Q_ContaContabil = nullptr;
+    db::Query* Q_ParametrosVenda = nullptr;
+    db::Query* Q_Instrucao = nullptr;
+    db::UpdateSql* Upd_Instrucao = nullptr;
+    db::Query* Q_Observacao = nullptr;
+    db::UpdateSql* Upd_Observacao = nullptr;
+    db::DataSource* DS_Observacao = nullptr;
+    // Tab datasets whose statements come with their tabs: one without a statement is not opened.
+    db::Query* Q_Baixa = nullptr;
+    db::Query* Q_Bordero = nullptr;
+    db::Query* Q_Resumo = nullptr;
+    db::Query* qryTituloReceberBoleto = nullptr;
+    db::Query* Q_Comissao = nullptr;
+    db::Query* Q_HistCancelamentoBaixa = nullptr;
+    db::Query* Q_Cotacao = nullptr;
+    db::Query* Q_Comentario = nullptr;
+
+    // --- public fields ---
+    QString numero;
+    int gerou_parcela = 0;
+    int gerou_abatimento_integral = 0;
+    double mora = 0;
+    double multa = 0;
+    double old_banco = 0, new_banco = 0, old_conta = 0, new_conta = 0;
+    int plano_contas_unificado_ = 0;
+    int nUtilizaEmpresaLocal = 0;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    bool vErroHomologacao = false;
+    bool vMostrouTelaImpressaoBoleto = false;
+
+    ListaDoDetalhe& Lista() { return lista_; }
+
+    // --- handlers ---
+    void FormCreate(QObject* sender) override;
+    void FormShow(QObject* sender) override;
+    void FormActivate(QObject* sender) override;
+    void FormClose(QObject* sender, ui::TCloseAction& Action) override;
+    void B_NovoClick(QObject* sender) override;
+    void B_GravaClick(QObject* sender) override;
+    void B_SairClick(QObject* sender) override;
+    void AdrockDBRadioGroup1Change(QObject* sender);
+
+    // --- public operations ---
+    void AtualizaTituloReceber();
+    void RecarregaTituloReceber(bool excluindo);
+    void VerificaSituacaoNota(double p_sequencial_titulo_receber);
+
+    // --- the access rules' operations ---
+    void HabilitaEdicaoTitulo(bool habilita);
+    void ConfiguraEnvioAprovacao();
+    void MostraSituacaoAprovacao();
+    bool PossuiInstrucaoCampo(const QString& campo);
+    void HabilitaEmpresaLocal(bool habilita);
+    void HabilitaDesconto(bool habilita);
+    void AjustaDataDesconto();
+    void HabilitaDataEmissao();
+    void FocaPrimeiroCampo();
+    void MostraPaineisMoeda(bool estrangeira);
+    void BloqueiaBoletoFornecedor();
+    void DesabilitaEdicaoDetalhe(ui::TControl* componente);
+
+    // --- field edits and account validation: their bodies come with the field-edit rules ---
+    void DBEdit3Exit(QObject* sender);
+    void DBEdit27Enter(QObject* sender);
+    void DBEdit27Exit(QObject* sender);
+    void DBEdit30Exit(QObject* sender);
+
+    // --- TelaTituloReceberDetalhe ---
+    bool Showing() const override;
+    void DBEdit11Exit() override;
+    void verifica_conta_contabil(double codigoEmpenho) override;
+    ContaContabilEmpenho contaContabil() const override;
+    void ValidaContaCorrente() override;
+    db::Query& Q_Parametro() override { return *Q_ParametroQuery; }
+    int plano_contas_unificado() const override { return plano_contas_unificado_; }
+    QString empresaEditada() const override;
+    QString objetoCustoEditado() const override;
+    void fechaDataEmissao() override;
+    void fechaEmpresa() override;
+    void mostraPainelCorrespondente(bool visivel) override;
+    void habilitaOrigem(const QString& valor, bool habilitada) override;
+    void setOldBanco(double banco) override { old_banco = banco; }
+    void setOldConta(double conta) override { old_conta = conta; }
+
+    // The companions the screen owns.
+    TF_Titulo_Receber_Novo_Detalhe_Instrucao* Instrucao() const { return instrucao_; }
+    TF_DevolucaoMercadoriaAssistente* Assistente() const { return assistente_; }
+    TF_Acompanhamento_Titulo_Receber* Acompanhamento() const { return acompanhamento_; }
+
+private:
+    void buildHeader();
+    void buildPages();
+    void buildDatasets();
+    db::Field* campo(const char* nome) const;
+    bool modoDevolucao() const;
+    void regrasAposGravar();   // R1 and R12
+    void aplicaR3();
+    void aplicaR4();
+    void aplicaR5();
+    void aplicaR6();
+    void aplicaR9();
+    void aplicaR10();
+    void aplicaR11();
+    void aplicaR14();
+    void aplicaR17ouR18();
+    void passosDoFechamento();
+
+    ListaDoDetalhe lista_;
+    TF_Titulo_Receber_Novo_Detalhe_Instrucao* instrucao_ = nullptr;
+    TF_DevolucaoMercadoriaAssistente* assistente_ = nullptr;
+    TF_Acompanhamento_Titulo_Receber* acompanhamento_ = nullptr;
+    bool mostrando_ = false;
+};
+
+} // namespace quira::receivables
+
+namespace quira {
+using receivables::TF_Titulo_Receber_Novo_Detalhe;
+extern TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe;
+} // namespace quira

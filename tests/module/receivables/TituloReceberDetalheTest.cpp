@@ -1,0 +1,591 @@
+// The receivable-title record screen on a private X display, over the demo database with both
+// clocks at 10/03/2025 09:00: its creation, what each showing shows, the access rules, save,
+// close, the title refresh and the invoice check. The list's row is a query of the test holding
+// the list's columns the screen reads.
+
+#include "module/goods_returns/U_DevolucaoMercadoriaAssistente.h"
+#include "module/receivables/AcessoTituloReceber.h"
+#include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
+#include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+#include "platform/db/UpdateSql.h"
+#include "tests/module/receivables/InstrucaoTestSupport.h"
+#include "tests/platform/ui/DisplayTestSupport.h"
+
+#include <QPointer>
+#include <deque>
+#include <functional>
+
+namespace quira::test {
+namespace {
+
+using namespace quira::receivables;
+
+const bool onDisplay = RequestDisplay();
+
+class DetalheTest : public ui::test::DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        Clock::setFixed(Agora);
+        ui::Application().OnException = [this](QObject*, const std::exception& e) { erros << QString::fromUtf8(e.what()); };
+        sessao.sql().setTrace([this](const QString& s) { rastro << s; });
+        ConfiguraUpd_Titulo_Receber(upd);
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().Assign({
+            QStringLiteral("SELECT /*PRG #4049*/ T.*, T.SEQUENCIAL_TITULO_RECEBER CHAVE, 0 \"CHECK\","),
+            QStringLiteral("       ET.CODIGO_ESPECIE, ET.DESCRICAO DESCRICAO_ESPECIE_TITULO,"),
+            QStringLiteral("       C.RAZAO_SOCIAL DESCRICAO_TITULO, EC.TIPO TIPO_COBRANCA,"),
+            QStringLiteral("       DECODE(T.SITUACAO_APROVACAO, 'P', 'Pendente', 'N', 'Aguardando Aprovação', 'R', 'Reprovado', 'Aprovado') "
+                           "DESCRICAO_SITUACAO_APROVACAO,"),
+            QStringLiteral("       T.USUARIO_APROVACAO USUARIO_APROVA, T.DATA_APROVACAO DATA_APROVA,"),
+            QStringLiteral("       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CE.RAZAO_SOCIAL EMITENTE,"),
+            QStringLiteral("       R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE, I.CIFRA, MN.CIFRA CIFRA_MOEDA_NACIONAL,"),
+            QStringLiteral("       CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE, CCC.NUMERO_CONTA NUMERO_CONTA_CORRES,"),
+            QStringLiteral("       1 COTACAO_DIA, T.SEQUENCIAL_NOTA_SAIDA NOTA_SAIDA, '' ESPECIE_NOTA, '' SERIE_NOTA"),
+            QStringLiteral("  FROM QUIRA_FIN.TITULO_RECEBER T"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.CLIENTE CE ON CE.CODIGO_CLIENTE = T.CODIGO_CLIENTE_EMITENTE"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.INDICE MN ON MN.CODIGO_INDICE = 1"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE"),
+            QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CCC ON CCC.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE"),
+            QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+        });
+        q.SetCachedUpdates(true);
+        q.SetUpdateObject(&upd);
+        ds.SetDataSet(&q);
+        regras = std::make_unique<RegrasTituloReceber>(estado, nullptr);
+        regras->liga(q);
+        criaTela();
+    }
+    void TearDown() override
+    {
+        delete F;
+        ui::Application().OnException = nullptr;
+        sessao.sql().setTrace({});
+        Clock::reset();
+        DisplayTest::TearDown();
+    }
+
+    void criaTela()
+    {
+        delete F;
+        ListaDoDetalhe lista;
+        lista.Q_Titulo_Receber = &q;
+        lista.DS_Titulo_Receber = &ds;
+        lista.Estado = &estado;
+        lista.Regras = regras.get();
+        lista.Pesquisa = [this] { pesquisas << QStringLiteral("B_Pesquisa"); };
+        lista.PesquisaAbertos = [this](const QString& t) { pesquisas << QStringLiteral("Abertos:") + t; };
+        F = ui::TForm::Create<TF_Titulo_Receber_Novo_Detalhe>(nullptr, lista);
+        regras->setTela(F);
+    }
+
+    // The list's row of a stored title in edit, as the change button leaves it.
+    void abre(int chave)
+    {
+        q.Close();
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty()) << chave;
+        q.Edit();
+    }
+    void novo()
+    {
+        q.Close();
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(-1);
+        q.Open();
+        q.Insert();
+    }
+    void mostra()
+    {
+        F->Show();
+        QCoreApplication::processEvents();
+    }
+    void esconde() { F->hide(); }
+    db::Field* campo(const char* n) { return q.FieldByName(QLatin1String(n)); }
+    void executa(const QString& s) { sessao.executa(s); }
+
+    // A control's state in the rules' words.
+    static QString estadoDe(ui::TControl* edit, ui::TControl* botao)
+    {
+        QString s;
+        if (!edit->Enabled())
+            s = QStringLiteral("desabilitado");
+        else if (SomenteLeitura(edit))
+            s = QStringLiteral("fechado");
+        else
+            s = QStringLiteral("aberto");
+        if (edit->Color() == ui::clWindow)
+            s += QStringLiteral("/branco");
+        else if (edit->Color() == ui::clBtnFace)
+            s += QStringLiteral("/cinza");
+        else if (edit->Color() == ui::clMenu)
+            s += QStringLiteral("/menu");
+        else
+            s += QStringLiteral("/marca");
+        if (botao)
+            s += botao->Enabled() ? QStringLiteral("+botao") : QStringLiteral("-botao");
+        return s;
+    }
+    ui::TControl* controle(const QString& nome) { return dynamic_cast<ui::TControl*>(F->FindComponent(nome)); }
+
+    Sessao sessao;
+    ui::TScopedDialogs dialogos;
+    db::Query q;
+    db::UpdateSql upd;
+    db::DataSource ds;
+    EstadoListaTituloReceber estado;
+    std::unique_ptr<RegrasTituloReceber> regras;
+    TF_Titulo_Receber_Novo_Detalhe* F = nullptr;
+    QStringList rastro;
+    QStringList erros;
+    QStringList pesquisas;
+};
+
+const ui::TColor marca = ui::TColor::FromRgb(1, 2, 3);
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+TEST_F(DetalheTest, CreationBuildsTheOriginItemsFromTheAcademicSettingAndTheHiddenWizard)
+{
+    EXPECT_EQ(F->Caption(), QStringLiteral("Detalhes do Título a Receber"));
+    EXPECT_EQ(F->AdrockDBRadioGroup1->Items(),
+              (QStringList{"Diversos", "Previsões", "Faturamento", "Contrato", "Adiantamento", "Conversão"}));
+    EXPECT_EQ(F->AdrockDBRadioGroup1->Values(), (QStringList{"D", "P", "F", "T", "A", "O"}));
+    ASSERT_NE(F_DevolucaoMercadoriaAssistente, nullptr);
+    EXPECT_EQ(F_DevolucaoMercadoriaAssistente, F->Assistente());
+    EXPECT_FALSE(F_DevolucaoMercadoriaAssistente->titulo_devolucao);
+    EXPECT_FALSE(F_DevolucaoMercadoriaAssistente->isVisible());
+    EXPECT_FALSE(F->ImpressaoBoletoPelaTelaTituloReceber);
+    EXPECT_FALSE(F->vErroHomologacao);
+    EXPECT_EQ(F->PageControl1->PageCount(), 12);
+    EXPECT_EQ(F->b_parcela->Caption(), QStringLiteral("G&erar Parcelas"));
+    EXPECT_EQ(F->B_EnviarAprovacao->Hint(), QStringLiteral("Enviar para Aprovação"));
+
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_ACADEMICO = 1"));
+    criaTela();
+    EXPECT_EQ(F->AdrockDBRadioGroup1->Items(),
+              (QStringList{"Diversos", "Previsões", "Faturamento", "Contrato", "Adiantamento", "Mensalidades", "Conversão"}));
+    EXPECT_EQ(F->AdrockDBRadioGroup1->Values(), (QStringList{"D", "P", "F", "T", "A", "M", "O"}));
+
+    // The screen releases its wizard.
+    delete F;
+    F = nullptr;
+    EXPECT_EQ(F_DevolucaoMercadoriaAssistente, nullptr);
+}
+
+TEST_F(DetalheTest, ThreeShowingsLeaveOneFollowUpScreen)
+{
+    abre(1);
+    for (int i = 0; i < 3; ++i) {
+        mostra();
+        esconde();
+    }
+    int acompanhamentos = 0;
+    for (QObject* o : F->children())
+        if (dynamic_cast<TF_Acompanhamento_Titulo_Receber*>(o))
+            ++acompanhamentos;
+    EXPECT_EQ(acompanhamentos, 1);
+    EXPECT_EQ(F_Acompanhamento_Titulo_Receber, F->Acompanhamento());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show
+
+TEST_F(DetalheTest, ShowSetsLabelsTabsAndPanelsFromTheSettings)
+{
+    struct Caso {
+        const char* nome;
+        QStringList preparo;
+        int titulo;
+        std::function<void(TF_Titulo_Receber_Novo_Detalhe&)> prepara;
+        std::function<void(TF_Titulo_Receber_Novo_Detalhe&)> confere;
+    };
+    const QList<Caso> casos = {
+        {"conta contábil", {}, 1, nullptr,
+         [](auto& f) {
+             EXPECT_EQ(f.Label4->Caption(), QStringLiteral("Conta Contábil"));
+             EXPECT_EQ(f.Label5->Caption(), QStringLiteral("Emissão"));
+             EXPECT_EQ(f.Label32->Caption(), QStringLiteral("22.333.444/0001-81"));
+             EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet1);
+             EXPECT_FALSE(f.TabSheet4->TabVisible());
+             EXPECT_FALSE(f.TabSheet3->TabVisible());
+             EXPECT_FALSE(f.TabSheet7->TabVisible());
+             EXPECT_FALSE(f.Panel8->Visible());
+             EXPECT_FALSE(f.DBTextMoeda1->Visible());
+             EXPECT_FALSE(f.Label45->Visible());
+         }},
+        {"empenho, sem espécie padrão, cooperativa, lucros e perdas",
+         {"UPDATE QUIRA.CONFIG_QUIRA SET PLANO_CONTAS_UNIFICADO = 0, CODIGO_COOPERATIVA = 3, CONTROLA_LUCRO_PERDA = 1",
+          "UPDATE QUIRA_FIN.PARAMETROS SET CODIGO_ESPECIE_COBRANCA = NULL WHERE CODIGO_EMPRESA = 1",
+          "UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQ_CONTA_CORRESPONDENTE = 1 WHERE SEQUENCIAL_TITULO_RECEBER = 1"},
+         1, nullptr,
+         [](auto& f) {
+             EXPECT_EQ(f.Label4->Caption(), QStringLiteral("Empenho"));
+             EXPECT_EQ(f.Label5->Caption(), QStringLiteral("Movimento"));
+             EXPECT_TRUE(f.TabSheet3->TabVisible());
+             EXPECT_TRUE(f.TabSheet7->TabVisible());
+             EXPECT_TRUE(f.Panel8->Visible());
+         }},
+        {"negociação com um borderô", {}, 1,
+         [](auto& f) { f.Q_Bordero->SQL().SetText(QStringLiteral("SELECT :sequencial S, :sequencial_titulo_receber T FROM DUAL")); },
+         [](auto& f) { EXPECT_TRUE(f.TabSheet4->TabVisible()); }},
+        {"título em dólar",
+         {"UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1"}, 1, nullptr,
+         [](auto& f) {
+             EXPECT_TRUE(f.DBTextMoeda1->Visible());
+             EXPECT_TRUE(f.DBTextMoeda2->Visible());
+             EXPECT_TRUE(f.Label45->Visible());
+             EXPECT_TRUE(f.pCotacao->Visible());
+             EXPECT_EQ(f.lbMoedaEstrangeira->Caption(), QStringLiteral("US$"));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& s : c.preparo)
+            executa(s);
+        criaTela();
+        if (c.prepara)
+            c.prepara(*F);
+        abre(c.titulo);
+        mostra();
+        c.confere(*F);
+        esconde();
+        q.Cancel();
+        executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET PLANO_CONTAS_UNIFICADO = 1, CODIGO_COOPERATIVA = NULL, CONTROLA_LUCRO_PERDA = 0"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET CODIGO_ESPECIE_COBRANCA = 1"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQ_CONTA_CORRESPONDENTE = NULL, CODIGO_INDICE = 1 "
+                               "WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// R3
+
+TEST_F(DetalheTest, TheColumnFollowsStateOriginAndRight)
+{
+    struct Caso {
+        bool inserindo;
+        const char* origem;
+        QVariant direito;
+        ColunaAcesso coluna;
+    };
+    const Caso casos[] = {
+        {true, "F", "1", ColunaAcesso::Novo},       {true, "D", {}, ColunaAcesso::Novo},
+        {false, "F", "1", ColunaAcesso::Travado},   {false, "M", "1", ColunaAcesso::Travado},
+        {false, "P", "1", ColunaAcesso::Previsao},  {false, "D", "0", ColunaAcesso::SemDireito},
+        {false, "D", {}, ColunaAcesso::SemDireito}, {false, "T", "1", ColunaAcesso::ComDireito},
+        {false, "D", "1", ColunaAcesso::ComDireito},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ColunaDoTitulo(c.inserindo, QLatin1String(c.origem), c.direito), c.coluna) << c.origem;
+}
+
+TEST_F(DetalheTest, EachColumnSetsEachControlAndLeavesTheUnchangedOnesAlone)
+{
+    const QList<ColunaAcesso> colunas = {ColunaAcesso::Novo, ColunaAcesso::Travado, ColunaAcesso::Previsao,
+                                         ColunaAcesso::SemDireito, ColunaAcesso::ComDireito};
+    for (bool replicacao : {false, true}) {
+        for (ColunaAcesso coluna : colunas) {
+            // Every control starts enabled, writable, in a colour of its own, its button disabled.
+            for (const LinhaAcesso& l : TabelaAcesso()) {
+                for (const QString& e : l.edits) {
+                    controle(e)->SetEnabled(true);
+                    DefineSomenteLeitura(controle(e), false);
+                    controle(e)->SetColor(marca);
+                }
+                if (!l.botao.isEmpty())
+                    controle(l.botao)->SetEnabled(false);
+            }
+            NotasAcesso notas;
+            notas.replicacaoDados = replicacao;
+            AplicaAcesso(*F, coluna, notas);
+            for (const LinhaAcesso& l : TabelaAcesso()) {
+                const EstadoAcesso esperado = EstadoDaLinha(l, coluna, notas);
+                for (const QString& e : l.edits) {
+                    SCOPED_TRACE(QStringLiteral("%1 coluna %2 replicação %3").arg(e).arg(int(coluna)).arg(replicacao).toStdString());
+                    ui::TControl* botao = l.botao.isEmpty() ? nullptr : controle(l.botao);
+                    const QString real = estadoDe(controle(e), botao);
+                    const QString b = botao ? QStringLiteral("+botao") : QString();
+                    const QString semBotao = botao ? QStringLiteral("-botao") : QString();
+                    switch (esperado) {
+                    case EstadoAcesso::Aberto: EXPECT_EQ(real, QStringLiteral("aberto/branco") + b); break;
+                    case EstadoAcesso::Fechado: EXPECT_EQ(real, QStringLiteral("fechado/cinza") + semBotao); break;
+                    case EstadoAcesso::Inalterado: EXPECT_EQ(real, QStringLiteral("aberto/marca") + semBotao); break;
+                    case EstadoAcesso::EditAbertoSoBotao: EXPECT_EQ(real, QStringLiteral("aberto/branco") + semBotao); break;
+                    case EstadoAcesso::Desabilitado: EXPECT_EQ(real, QStringLiteral("desabilitado/cinza") + semBotao); break;
+                    case EstadoAcesso::Configuracao: ADD_FAILURE() << "unresolved setting"; break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DetalheTest, TheNotesOfTheTable)
+{
+    auto estado = [](const char* campoNome, ColunaAcesso coluna, NotasAcesso notas) {
+        for (const LinhaAcesso& l : TabelaAcesso())
+            if (l.campo == QLatin1String(campoNome))
+                return EstadoDaLinha(l, coluna, notas);
+        ADD_FAILURE() << campoNome;
+        return EstadoAcesso::Inalterado;
+    };
+    using C = ColunaAcesso;
+    using E = EstadoAcesso;
+    // Note 1: the company is open on a new title whatever the setting; a stored one follows it.
+    EXPECT_EQ(estado("CODIGO_EMPRESA", C::Novo, {true, false, false}), E::Aberto);
+    EXPECT_EQ(estado("CODIGO_EMPRESA", C::ComDireito, {true, false, false}), E::Fechado);
+    EXPECT_EQ(estado("CODIGO_EMPRESA", C::Travado, {false, false, false}), E::Aberto);
+    // Note 2: without a default collection species the interest and species close...
+    EXPECT_EQ(estado("MORA_DIARIA", C::Travado, {}), E::Inalterado);
+    EXPECT_EQ(estado("MORA_DIARIA", C::Travado, {false, true, false}), E::Fechado);
+    EXPECT_EQ(estado("ID_ESPECIE_COBRANCA", C::Travado, {false, true, false}), E::Fechado);
+    EXPECT_EQ(estado("CODIGO_CLIENTE", C::Travado, {false, true, false}), E::Fechado);
+    // ...and an invoiced title from the outside system opens client, agent, species and interest.
+    for (const char* c : {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "MORA_DIARIA"})
+        EXPECT_EQ(estado(c, C::Travado, {false, true, true}), E::Aberto) << c;
+    EXPECT_EQ(estado("VALOR", C::Travado, {false, true, true}), E::Fechado);
+    // Only the locked column has the note.
+    EXPECT_EQ(estado("MORA_DIARIA", C::SemDireito, {false, true, true}), E::Fechado);
+}
+
+TEST_F(DetalheTest, AShowingAppliesTheColumnOfTheStoredTitleAndTheUserRight)
+{
+    struct Caso {
+        const char* origem;
+        const char* direito;   // null: NULL
+        const char* numero;    // the number edit's state
+        const char* cliente;
+    };
+    const Caso casos[] = {
+        {"F", "1", "fechado/cinza", "fechado/cinza-botao"},
+        {"M", "1", "fechado/cinza", "fechado/cinza-botao"},
+        {"P", "1", "aberto/branco", "fechado/cinza-botao"},
+        {"D", "0", "fechado/cinza", "fechado/cinza-botao"},
+        {"D", nullptr, "fechado/cinza", "fechado/cinza-botao"},
+        {"D", "1", "aberto/branco", "aberto/branco+botao"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.origem) + (c.direito ? c.direito : "null"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ORIGEM = '%1', MANUAL = 0 WHERE SEQUENCIAL_TITULO_RECEBER = 1")
+                    .arg(QLatin1String(c.origem)));
+        executa(c.direito ? QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET ALTERAR_TITULO = '%1' WHERE USERNAME = 'QUIRA'")
+                                .arg(QLatin1String(c.direito))
+                          : QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET ALTERAR_TITULO = NULL WHERE USERNAME = 'QUIRA'"));
+        // The fine is named by no column but "new": an earlier state stays.
+        F->DBEdit5->SetColor(marca);
+        abre(1);
+        mostra();
+        EXPECT_EQ(estadoDe(F->DBEdit1, nullptr), QLatin1String(c.numero));
+        EXPECT_EQ(estadoDe(F->DBEdit2, F->b_cliente), QLatin1String(c.cliente));
+        EXPECT_EQ(F->DBEdit5->Color(), marca);
+        esconde();
+        q.Cancel();
+    }
+    // A new title opens everything, the fine included.
+    novo();
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit1, nullptr), QStringLiteral("aberto/branco"));
+    EXPECT_EQ(estadoDe(F->DBEdit5, nullptr), QStringLiteral("aberto/branco"));
+    EXPECT_EQ(estadoDe(F->DBEdit2, F->b_cliente), QStringLiteral("aberto/branco+botao"));
+    esconde();
+    q.Cancel();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other rules of a showing
+
+TEST_F(DetalheTest, InstructionsLockTheDiscountAndTheLocalCompany)
+{
+    abre(1);
+    mostra();
+    EXPECT_TRUE(F->DBEdit7->Enabled());
+    EXPECT_TRUE(F->DBEdit11->Enabled());
+    esconde();
+    q.Cancel();
+    const double t = sessao.numero(QStringLiteral("SELECT MIN(CODIGO_INSTRUCAO_COBRANCA) FROM QUIRA_FIN.INSTRUCAO_COBRANCA WHERE CAMPO_MODIFICACAO = 'T'"));
+    const double l = sessao.numero(QStringLiteral("SELECT MIN(CODIGO_INSTRUCAO_COBRANCA) FROM QUIRA_FIN.INSTRUCAO_COBRANCA WHERE CAMPO_MODIFICACAO = 'L'"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+                           "SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO) VALUES (9001, %1, 1, SYSDATE, 1, '.')").arg(t));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+                           "SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO) VALUES (9002, %1, 1, SYSDATE, 1, '.')").arg(l));
+    abre(1);
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit7, nullptr), QStringLiteral("desabilitado/menu"));
+    EXPECT_FALSE(F->DBDateEdit4->Enabled());
+    EXPECT_EQ(F->DBDateEdit4->Color(), ui::clMenu);
+    EXPECT_EQ(estadoDe(F->DBEdit11, F->b_Local), QStringLiteral("desabilitado/menu-botao"));
+    EXPECT_TRUE(F->PossuiInstrucaoCampo(QStringLiteral("t")));
+    EXPECT_FALSE(F->PossuiInstrucaoCampo(QStringLiteral("X")));
+    esconde();
+    q.Cancel();
+}
+
+TEST_F(DetalheTest, DiscountDateBankOfACollectionSpeciesAndCurrencyAfterReceipts)
+{
+    // R2: a discount of 0 clears its date, which turns read-only.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET DESCONTO = 0, DATA_DESCONTO = TO_DATE('01/03/2025', 'DD/MM/YYYY'), "
+                           "ORIGEM = 'D', ID_ESPECIE_COBRANCA = 1, BANCO_CORRESPONDENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    F->Q_Baixa->SQL().SetText(QStringLiteral("SELECT :sequencial S FROM DUAL"));
+    mostra();
+    EXPECT_TRUE(campo("DATA_DESCONTO")->IsNull());
+    EXPECT_TRUE(F->DBDateEdit4->ReadOnly());
+    // R4: a species of kind CO without a correspondent bank.
+    EXPECT_FALSE(F->DBEdit27->Enabled());
+    EXPECT_FALSE(F->b_banco->Enabled());
+    EXPECT_EQ(F->DBEdit27->Color(), ui::clBtnFace);
+    // R9: the title has receipts.
+    esconde();
+    q.Cancel();
+    executa(QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET ALTERAR_TITULO = '1' WHERE USERNAME = 'QUIRA'"));
+    abre(1);
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit13, F->b_indice), QStringLiteral("desabilitado/cinza-botao"));
+    esconde();
+    q.Cancel();
+}
+
+TEST_F(DetalheTest, OriginItemsOfANewAndAStoredTitle)
+{
+    novo();
+    mostra();
+    QStringList habilitados;
+    for (int i = 0; i < F->AdrockDBRadioGroup1->ItemCount(); ++i)
+        if (F->AdrockDBRadioGroup1->ItemEnabled(i))
+            habilitados << F->AdrockDBRadioGroup1->Items().at(i);
+    EXPECT_EQ(habilitados, (QStringList{"Diversos", "Previsões"}));
+    esconde();
+    q.Cancel();
+    abre(1);
+    mostra();
+    for (int i = 0; i < F->AdrockDBRadioGroup1->ItemCount(); ++i)
+        EXPECT_FALSE(F->AdrockDBRadioGroup1->ItemEnabled(i)) << i;
+    esconde();
+    q.Cancel();
+}
+
+TEST_F(DetalheTest, TheFirstOpenEditTakesTheFocus)
+{
+    novo();
+    mostra();
+    F->activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F->ActiveControl(), static_cast<ui::TControl*>(F->DBEdit11));
+    esconde();
+    q.Cancel();
+    F->HabilitaEmpresaLocal(false);
+    DefineSomenteLeitura(F->DBEdit30, true);
+    mostra();
+    esconde();
+}
+
+TEST_F(DetalheTest, LoadListTitleAndApprovalStates)
+{
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_ROMANEIO = 7 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    mostra();
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{F->AdrockDBRadioGroup1, F->DBEdit2, F->b_cliente, F->DBEdit11,
+                                                                F->b_Local, F->DBEdit30, F->b_empresa})
+        EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+    EXPECT_EQ(F->DBEdit2->Color(), ui::clBtnFace);
+    esconde();
+    q.Cancel();
+
+    // R16 and R17.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET OBRIG_APROV_RECEBER_MANUAIS = 1 WHERE CODIGO_EMPRESA = 1"));
+    executa(QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET ALTERAR_TITULO = '1' WHERE USERNAME = 'QUIRA'"));
+    struct Caso {
+        const char* situacao;
+        ui::TColor texto;
+        ui::TColor fundo;
+        const char* rotulo;
+        const char* botao;
+        const char* dica;
+        bool travado;
+    };
+    const Caso casos[] = {
+        {"N", ui::clBlack, ui::clYellow, "Aprovação", "Retornar Edição", "Retornar Enviar Título Edição", true},
+        {"A", ui::clWhite, ui::TColor::FromRgb(0, 158, 15), "Aprovação", "Retornar Edição", "Retornar Enviar Título Edição", true},
+        {"R", ui::clWhite, ui::clRed, "Reprovação", "Retornar Edição", "Retornar Enviar Título Edição", true},
+        {"P", ui::clWhite, ui::TColor::FromRgb(43, 121, 228), "Aprovação", "Enviar Aprovação", "Enviar Título para Aprovação", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.situacao);
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_ROMANEIO = NULL, MANUAL = 1, ORIGEM = 'D', "
+                               "SITUACAO_APROVACAO = '%1' WHERE SEQUENCIAL_TITULO_RECEBER = 1")
+                    .arg(QLatin1String(c.situacao)));
+        abre(1);
+        mostra();
+        EXPECT_TRUE(F->B_EnviarAprovacao->Visible());
+        EXPECT_TRUE(F->pnlSituacaoAprovacao->Visible());
+        EXPECT_EQ(F->DBText_DESCRICAO_SITUACAO->FontColor(), c.texto);
+        EXPECT_EQ(F->DBText_DESCRICAO_SITUACAO->Color(), c.fundo);
+        EXPECT_EQ(F->Label36->Caption(), QString::fromUtf8(c.rotulo));
+        EXPECT_EQ(F->B_EnviarAprovacao->Caption(), QString::fromUtf8(c.botao));
+        EXPECT_EQ(F->B_EnviarAprovacao->Hint(), QString::fromUtf8(c.dica));
+        // R17: locked (the number closes even with the right).
+        EXPECT_EQ(SomenteLeitura(F->DBEdit1), c.travado);
+        esconde();
+        q.Cancel();
+    }
+    // Without the company's obligation both are hidden.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET OBRIG_APROV_RECEBER_MANUAIS = 0"));
+    abre(1);
+    mostra();
+    EXPECT_FALSE(F->B_EnviarAprovacao->Visible());
+    EXPECT_FALSE(F->pnlSituacaoAprovacao->Visible());
+    esconde();
+    q.Cancel();
+}
+
+TEST_F(DetalheTest, ASupplierAuthorisationLeavesOnlyViewAndSend)
+{
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SUPPLIER_CODIGO_AUTORIZACAO = 'AUT-1' WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    mostra();
+    QStringList habilitados;
+    for (ui::TButton* b : {F->btnVisualizaBoleto, F->btnEnvia, F->btnNovoBoleto, F->btnComplementar, F->btnSubstituirBoleto})
+        if (b->Enabled())
+            habilitados << b->Caption();
+    EXPECT_EQ(habilitados, (QStringList{"Visualiza", "Envia"}));
+    esconde();
+    q.Cancel();
+}
+
+TEST_F(DetalheTest, TheOriginChange)
+{
+    novo();
+    mostra();
+    campo("CODIGO_CLIENTE")->SetAsInteger(201);
+    F->AdrockDBRadioGroup1->SetItemIndex(1);   // "Previsões"
+    EXPECT_TRUE(campo("CODIGO_CLIENTE")->IsNull());
+    EXPECT_FALSE(F->Label40->Visible());
+    F->AdrockDBRadioGroup1->SetItemIndex(2);   // "Faturamento"
+    EXPECT_TRUE(F->Label40->Visible());
+    EXPECT_TRUE(F->DBText26->Visible());
+    F->DBEdit27->SetEnabled(false);
+    F->DBEdit27->SetColor(ui::clBtnFace);
+    F->AdrockDBRadioGroup1->SetItemIndex(0);
+    EXPECT_EQ(F->DBEdit17->Enabled(), F->DBEdit27->Enabled());
+    EXPECT_EQ(F->DBEdit17->Color(), F->DBEdit27->Color());
+    EXPECT_EQ(F->b_conta_corrente->Enabled(), F->DBEdit17->Enabled());
+    esconde();
+    q.Cancel();
+}
+
+} // namespace
+} // namespace quira::test
