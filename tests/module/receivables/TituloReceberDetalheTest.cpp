@@ -64,6 +64,9 @@ protected:
         ds.SetDataSet(&q);
         regras = std::make_unique<RegrasTituloReceber>(estado, nullptr);
         regras->liga(q);
+        // Title 1 of the demo, typed in by hand and not under approval; cases change what they test.
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET MANUAL = 0 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+        executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CODIGO_COOPERATIVA = NULL"));
         criaTela();
     }
     void TearDown() override
