@@ -1104,12 +1104,12 @@ void TF_Titulo_Receber_Novo_Detalhe::RecarregaTituloReceber(bool)
         QStringLiteral("CCC.NOME NOME_CONTA_CORRES,"),
         QStringLiteral("ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,"),
         QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:sequencial) VALOR_ATUALIZADO"),
-        QStringLiteral("FROM QUIRA_FIN.Titulo_Receber"),
+        QStringLiteral("FROM QUIRA_FIN.Titulo_Receber Titulo_Receber"),
         QStringLiteral("LEFT JOIN QUIRA_FIN.BANCO B ON B.CODIGO_BANCO = Titulo_Receber.CODIGO_BANCO"),
         QStringLiteral("LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = Titulo_Receber.SEQUENCIAL_CONTA_CORRENTE"),
         QStringLiteral("LEFT JOIN QUIRA_FIN.BANCO BC ON BC.CODIGO_BANCO = Titulo_Receber.BANCO_CORRESPONDENTE"),
         QStringLiteral("LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CCC ON CCC.SEQUENCIAL_CONTA_CORRENTE = Titulo_Receber.SEQ_CONTA_CORRESPONDENTE"),
-        QStringLiteral("LEFT JOIN QUIRA_FIN.ESPECIE_COBRANCA ON ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA = Titulo_Receber.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("LEFT JOIN QUIRA_FIN.ESPECIE_COBRANCA ESPECIE_COBRANCA ON ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA = Titulo_Receber.ID_ESPECIE_COBRANCA"),
         QStringLiteral("WHERE Titulo_Receber.SEQUENCIAL_TITULO_RECEBER = :sequencial"),
     });
     ligaNumero(c[QStringLiteral("sequencial")], campo("CHAVE")->Value());

@@ -8,6 +8,7 @@
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/db/UpdateSql.h"
 #include "tests/module/receivables/InstrucaoTestSupport.h"
@@ -115,6 +116,39 @@ protected:
     }
     void esconde() { F->hide(); }
     db::Field* campo(const char* n) { return q.FieldByName(QLatin1String(n)); }
+    // A new title every rule accepts: MERCADO BOA VISTA, services revenue, 100,00.
+    void preencheNovo(const QString& numero = QStringLiteral("DET 1"))
+    {
+        campo("NUMERO_TITULO")->SetAsString(numero);
+        campo("CODIGO_CLIENTE")->SetAsInteger(201);
+        campo("CODIGO_EMPENHO")->SetAsInteger(3102);
+        campo("ID_ESPECIE_COBRANCA")->SetAsInteger(2);
+        campo("DATA_VENCIMENTO_ORIGINAL")->SetAsDateTime(makeDateTime(QDate(2025, 3, 14)));
+        campo("DATA_VENCIMENTO")->SetAsDateTime(makeDateTime(QDate(2025, 3, 14)));
+        campo("VALOR")->SetAsFloat(100);
+    }
+    // The transaction statements of the trace.
+    QStringList transacoes() const
+    {
+        QStringList l;
+        for (const QString& s : rastro) {
+            const QString t = s.trimmed().toUpper();
+            if (t == QLatin1String("COMMIT") || t == QLatin1String("ROLLBACK") || t.startsWith(QLatin1String("BEGIN")))
+                l << t;
+        }
+        return l;
+    }
+    qint64 conta(const QString& s) { return sessao.numero(s); }
+    QStringList escritas() const
+    {
+        QStringList l;
+        for (const QString& s : rastro) {
+            const QString t = s.trimmed().toUpper();
+            if (t.startsWith(QLatin1String("INSERT")) || t.startsWith(QLatin1String("UPDATE")) || t.startsWith(QLatin1String("DELETE")))
+                l << t.left(60);
+        }
+        return l;
+    }
     void executa(const QString& s) { sessao.executa(s); }
 
     // A control's state in the rules' words.
@@ -588,6 +622,205 @@ TEST_F(DetalheTest, TheOriginChange)
     EXPECT_EQ(F->b_conta_corrente->Enabled(), F->DBEdit17->Enabled());
     esconde();
     q.Cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save
+
+TEST_F(DetalheTest, SaveStoresTheTitleAndItsObservationInOneTransaction)
+{
+    novo();
+    mostra();
+    preencheNovo();
+    const double chave = campo("CHAVE")->AsFloat();
+    F->Q_Observacao->Append();
+    F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("10"));
+    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(150);
+    rastro.clear();
+    F->B_Grava->Click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)), 1);
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT OBSERVACAO1 || '|' || OBSERVACAO4 FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO "
+                                          "WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)),
+              QStringLiteral("10|150"));
+    // The title first, then its observation, in the one transaction the save opened.
+    const QStringList w = escritas();
+    int titulo = -1, observacao = -1;
+    for (int i = 0; i < w.size(); ++i) {
+        if (w[i].contains(QLatin1String("TITULO_RECEBER_OBSERVACA")))
+            observacao = i;
+        else if (titulo < 0 && w[i].startsWith(QLatin1String("INSERT")) && w[i].contains(QLatin1String("QUIRA_FIN.TITULO_RECEBER")))
+            titulo = i;
+    }
+    EXPECT_GE(titulo, 0) << w.join('\n').toStdString();
+    EXPECT_GT(observacao, titulo) << w.join('\n').toStdString();
+    EXPECT_EQ(transacoes(), (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")})) << rastro.join('\n').toStdString();
+}
+
+TEST_F(DetalheTest, AFailedSaveStoresNothingAndKeepsTheScreenAndTheRows)
+{
+    novo();
+    mostra();
+    preencheNovo();
+    const double chave = campo("CHAVE")->AsFloat();
+    F->Q_Observacao->Append();
+    F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("10"));
+    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(150);
+    campo("NUMERO_TITULO")->Clear();   // the database refuses a title without a number
+    try {
+        F->B_Grava->Click();
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("NUMERO_TITULO"))) << e.what();
+    }
+    EXPECT_TRUE(F->isVisible());
+    EXPECT_NE(q.State(), db::dsBrowse);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)), 0);
+    // Both still wait in their caches: with the number the same save stores both.
+    EXPECT_TRUE(F->Q_Observacao->UpdatesPending());
+    erros.clear();
+    campo("NUMERO_TITULO")->SetAsString(QStringLiteral("DET 2"));
+    F->B_Grava->Click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)), 1);
+}
+
+TEST_F(DetalheTest, ATitleWithoutObservationStoresNoneAndTheReturnModeClosesWithoutTheQuestion)
+{
+    novo();
+    mostra();
+    preencheNovo();
+    const double chave = campo("CHAVE")->AsFloat();
+    F->B_Grava->Click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)), 0);
+
+    // The wizard's own transaction holds the return's title.
+    F->Assistente()->titulo_devolucao = true;
+    novo();
+    mostra();
+    preencheNovo(QStringLiteral("DEV 1"));
+    const double devolucao = campo("CHAVE")->AsFloat();
+    sessao.base().StartTransaction();
+    rastro.clear();
+    F->B_Grava->Click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_TRUE(sessao.base().InTransaction());
+    EXPECT_TRUE(transacoes().isEmpty()) << rastro.join('\n').toStdString();
+    sessao.base().Commit();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(devolucao)), 1);
+    F->Assistente()->titulo_devolucao = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close
+
+TEST_F(DetalheTest, CloseAsksAndACancelledCloseLeavesTheListAlone)
+{
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    abre(1);
+    mostra();
+    F->gerou_parcela = 1;
+    F->numero = QStringLiteral("000851");
+    campo("VALOR")->SetAsFloat(2200);
+    F->LbNacional->SetCaption(QStringLiteral("Liquidado (R$) "));
+    dialogos->ExpectMessage(pergunta, ui::mrCancel);
+    F->Close();
+    EXPECT_TRUE(F->isVisible());
+    EXPECT_TRUE(pesquisas.isEmpty());
+    EXPECT_EQ(q.State(), db::dsEdit);
+    EXPECT_DOUBLE_EQ(campo("VALOR")->AsFloat(), 2200);
+
+    dialogos->ExpectMessage(pergunta, ui::mrNo);
+    F->Close();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(pesquisas, QStringList{QStringLiteral("Abertos:000851")});
+    EXPECT_EQ(F->LbNacional->Caption(), QStringLiteral("Liquidado"));
+    EXPECT_EQ(F->lbMoedaNacional->Caption(), QStringLiteral("Moeda Nacional"));
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT TO_CHAR(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("2100"));
+
+    abre(1);
+    mostra();
+    campo("VALOR")->SetAsFloat(2300);
+    dialogos->ExpectMessage(pergunta, ui::mrYes);
+    F->Close();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT TO_CHAR(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("2300"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title refresh
+
+TEST_F(DetalheTest, RefreshReadsTheTitleWithoutWritingIt)
+{
+    abre(1);
+    const QString modifica = upd.ModifySQL().Text();
+    sessao.base().StartTransaction();
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = TO_DATE('15/04/2031', 'DD/MM/YYYY') "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    rastro.clear();
+    F->RecarregaTituloReceber(false);
+    EXPECT_EQ(campo("DATA_VENCIMENTO")->AsDateTime().date(), QDate(2031, 4, 15));
+    const QStringList w = escritas();
+    ASSERT_EQ(w.size(), 2) << w.join('\n').toStdString();
+    EXPECT_TRUE(w[0].startsWith(QLatin1String("DELETE")) && w[0].contains(QLatin1String("CLAUSULA_IN"))) << w[0].toStdString();
+    EXPECT_TRUE(w[1].startsWith(QLatin1String("INSERT INTO QUIRA.CLAUSULA_IN"))) << w[1].toStdString();
+    EXPECT_EQ(upd.ModifySQL().Text(), modifica);
+    EXPECT_EQ(q.State(), db::dsEdit);
+    sessao.base().Rollback();
+
+    // A failing refresh still gives the modify statement back.
+    q.Cancel();
+    abre(1);
+    executa(QStringLiteral("DROP TABLE QUIRA.CLAUSULA_IN"));
+    EXPECT_ANY_THROW(F->RecarregaTituloReceber(false));
+    EXPECT_EQ(upd.ModifySQL().Text(), modifica);
+    EXPECT_EQ(q.State(), db::dsEdit);
+    q.Cancel();
+
+    // A title not yet stored: nothing changes.
+    novo();
+    rastro.clear();
+    F->AtualizaTituloReceber();
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(q.State(), db::dsInsert);
+    q.Cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invoice authorisation
+
+TEST_F(DetalheTest, ABoletoWaitsForTheAuthorisedInvoice)
+{
+    EXPECT_NO_THROW(F->VerificaSituacaoNota(1));   // no invoice
+    executa(QStringLiteral("INSERT INTO QUIRA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, NUMERO_DOCUMENTO) VALUES (77, 'A', '4521')"));
+    executa(QStringLiteral("INSERT INTO QUIRA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL) "
+                           "VALUES (9077, 1, 4521, 77)"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB, "
+                           "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (9077, 1, 9077)"));
+    EXPECT_NO_THROW(F->VerificaSituacaoNota(1));
+    executa(QStringLiteral("UPDATE QUIRA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 77"));
+    F->ImpressaoBoletoPelaTelaTituloReceber = true;
+    try {
+        F->VerificaSituacaoNota(1);
+        ADD_FAILURE() << "accepted";
+    } catch (const EAbort&) {
+        ADD_FAILURE() << "silent in batch mode";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 4521 estiver Autorizada!"));
+    }
+    F->ImpressaoBoletoPelaTelaTituloReceber = false;
+    dialogos->ExpectMessage(ui::mtError,
+                            QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 4521 estiver Autorizada! Por favor, verifique!"),
+                            ui::mrOk);
+    EXPECT_THROW(F->VerificaSituacaoNota(1), EAbort);
+    dialogos->Verify();
 }
 
 } // namespace
