@@ -1,4 +1,5 @@
 #include "module/receivables/U_Titulo_Receber_Novo.h"
+#include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
 #include "module/forms/FormLook.h"
 #include "module/forms/U_Preview.h"
@@ -583,8 +584,7 @@ void TF_Titulo_Receber_Novo::buildGrid()
         }
     };
     view_TituloReceber->OnSortingChanged = [this](TcxGridTableView*) { view_TituloReceberSortingChanged(); };
-    // The record screen joins the list with its own work.
-    view_TituloReceber->OnCellDblClick = [](TcxGridTableView*, int, TcxGridColumn*) {};
+    view_TituloReceber->OnCellDblClick = [this](TcxGridTableView*, int, TcxGridColumn*) { B_Altera->Click(); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -595,6 +595,29 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* sender)
     Estado.cte = false;
     Estado.id_cte = 0;
     ConsultaParametrosCobranca = false;
+    ListaDoDetalhe lista;
+    lista.Q_Titulo_Receber = Q_Titulo_Receber;
+    lista.DS_Titulo_Receber = DS_Titulo_Receber;
+    lista.Estado = &Estado;
+    lista.Regras = regras_.get();
+    lista.Pesquisa = [this] { B_PesquisaClick(B_Pesquisa); };
+    lista.PesquisaAbertos = [this](const QString& texto) {
+        Q_Titulo_Receber->Close();
+        Q_Titulo_Receber->ParamByName(QStringLiteral("chave")).SetAsFloat(0);
+        DBLookupComboBox1->SetKeyValue(0);
+        Estado.empresaFiltro = 0;
+        CheckBox1->SetChecked(true);
+        CheckBox2->SetChecked(false);
+        CheckBox3->SetChecked(false);
+        ComboBox1->SetItemIndex(0);
+        ComboBox1Change(ComboBox1);
+        ComboBox2->SetItemIndex(0);
+        Word_Search->SetText(texto);
+        B_PesquisaClick(B_Pesquisa);
+    };
+    detalhe_ = ui::TForm::Create<TF_Titulo_Receber_Novo_Detalhe>(this, std::move(lista));
+    F_Titulo_Receber_Novo_Detalhe = detalhe_;
+    regras_->setTela(detalhe_);
     MainTable = Q_Titulo_Receber;
     sql_anterior = Q_Titulo_Receber->SQL().Text();
     cxcampoGrid.clear();
@@ -620,16 +643,30 @@ void TF_Titulo_Receber_Novo::FormShow(QObject* sender)
     ToggleSwitchFiltros->SetState(ui::tssOff);
     B_PesquisaClick(B_Pesquisa);
     TF_EntryGrid2::FormShow(sender);
-    // Until the record screen is there, the list neither creates, changes nor deletes.
-    for (ui::TSpeedButton* b : {B_Novo, B_Altera, B_Exclui})
-        b->SetEnabled(false);
-    for (ui::TMenuItem* m : {Novo1, Altera1, Exclui1})
-        m->SetEnabled(false);
     B_Print->SetEnabled(true);
     ComboBox2->SetItemIndex(0);
     consulta = false;
     CALCULO_FATURAMENTO = LeConfiguracao(SqlColumn(QStringLiteral("CALCULO_FATURAMENTO"))).toString();
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TF_Titulo_Receber_Novo::B_NovoClick(QObject*)
+{
+    detalhe_->b_parcela->SetEnabled(true);
+    detalhe_->NovoRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::B_AlteraClick(QObject* sender)
+{
+    TF_EntryGrid2::B_AlteraClick(sender);
+    detalhe_->b_parcela->SetEnabled(false);
+    detalhe_->AlteraRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::B_ExcluiClick(QObject* sender)
+{
+    TF_EntryGrid2::B_ExcluiClick(sender);
+    detalhe_->ExcluiRegistro(Q_Titulo_Receber);
 }
 
 void TF_Titulo_Receber_Novo::FormDestroy(QObject* sender)

@@ -36,6 +36,10 @@ class TcxGridDBBandedTableView;
 class TcxGridDBBandedColumn;
 } // namespace quira::ui::grid
 
+namespace quira::receivables {
+class TF_Titulo_Receber_Novo_Detalhe;
+}
+
 namespace quira::report {
 class DatasetSource;
 }
@@ -145,6 +149,9 @@ public:
     QString OrdenacaoCxGrid;       // the grid's ORDER BY text, empty for none
     QString cxcampoGrid;
 
+    // The record screen, created with the list and released with it.
+    TF_Titulo_Receber_Novo_Detalhe* Detalhe() const { return detalhe_; }
+
     RegrasTituloReceber& Regras() { return *regras_; }
     // Whether the emission-date window applies to the row (the record screen asks it too).
     bool habilitarDataEmissao(db::Dataset& dataset) { return regras_->habilitarDataEmissao(dataset); }
@@ -154,6 +161,9 @@ public:
     void FormShow(QObject* sender) override;
     void FormDestroy(QObject* sender) override;
     void B_PrintClick(QObject* sender) override;
+    void B_NovoClick(QObject* sender) override;
+    void B_AlteraClick(QObject* sender) override;
+    void B_ExcluiClick(QObject* sender) override;
     void B_PesquisaClick(QObject* sender);
     void DBLookupComboBox1CloseUp(QObject* sender);
     void ComboBox1Change(QObject* sender);
@@ -183,6 +193,7 @@ private:
     void marca(const std::function<int(int atual)>& valor);
 
     std::unique_ptr<RegrasTituloReceber> regras_;
+    TF_Titulo_Receber_Novo_Detalhe* detalhe_ = nullptr;
     std::unique_ptr<report::DatasetSource> relatorioDados_;
 };
 

@@ -12,6 +12,8 @@
 #include "erp/objects/U_Processar_Retorno.h"
 #include "module/forms/U_Preview.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ExtCtrls.h"
@@ -468,6 +470,81 @@ TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
                                        QString::fromUtf8(s.caption)))
             << s.caption;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The record screen through the list on the demo: Novo shows a new title's defaults and Grava
+// stores it, the list then holding it; a manual title sent for approval opens locked.
+TEST(HostMainWindow, TitulosAReceberNovoGravaAndALockedTitle)
+{
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/demo.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    session.start();
+    erp::MainWindow window(session);
+    QAction* entry = window.entryAction(QStringLiteral("Financeiro/Contas a Receber"), QStringLiteral("Títulos a Receber"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+
+    db::Query* q = nullptr;
+    int fase = 0;
+    QString origem, empresa, listaMostra;
+    bool numeroFechado = false, numeroAbertoNoNovo = false;
+    auto campo = [&q](const char* n) { return q->FieldByName(QLatin1String(n)); };
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        if (form.ClassName() == QLatin1String("TF_Titulo_Receber_Novo")) {
+            q = form.findChild<db::Query*>(QStringLiteral("Q_Titulo_Receber"));
+            ASSERT_TRUE(q);
+            form.FindComponentAs<ui::TSpeedButton>(QStringLiteral("B_Novo"))->Click();
+            listaMostra = campo("NUMERO_TITULO")->AsString();
+            for (q->First(); !q->Eof(); q->Next())
+                if (campo("CHAVE")->AsInteger() == 61)
+                    break;
+            fase = 1;
+            form.FindComponentAs<ui::TSpeedButton>(QStringLiteral("B_Altera"))->Click();
+            form.Close();
+        } else if (form.ClassName() == QLatin1String("TF_Titulo_Receber_Novo_Detalhe")) {
+            auto* numero = form.FindComponentAs<ui::TDBEdit>(QStringLiteral("DBEdit1"));
+            if (fase == 0) {
+                origem = campo("ORIGEM")->AsString();
+                empresa = campo("CODIGO_EMPRESA")->AsString();
+                numeroAbertoNoNovo = !numero->ReadOnly();
+                campo("NUMERO_TITULO")->SetAsString(QStringLiteral("HOST-1"));
+                campo("CODIGO_CLIENTE")->SetAsInteger(201);
+                campo("CODIGO_EMPENHO")->SetAsInteger(3102);
+                campo("ID_ESPECIE_COBRANCA")->SetAsInteger(2);
+                campo("DATA_VENCIMENTO_ORIGINAL")->SetAsDateTime(makeDateTime(QDate(2030, 4, 15)));
+                campo("DATA_VENCIMENTO")->SetAsDateTime(makeDateTime(QDate(2030, 4, 15)));
+                campo("VALOR")->SetAsFloat(321);
+                form.FindComponentAs<ui::TSpeedButton>(QStringLiteral("B_Grava"))->Click();
+            } else {
+                numeroFechado = numero->ReadOnly();
+                q->Cancel();
+                form.Close();
+            }
+        } else {
+            form.Close();
+        }
+    });
+    entry->trigger();
+    ui::Application().SetModalDriver({});
+    EXPECT_EQ(origem, QStringLiteral("D"));
+    EXPECT_FALSE(empresa.isEmpty());
+    EXPECT_TRUE(numeroAbertoNoNovo);
+    EXPECT_EQ(listaMostra, QStringLiteral("HOST-1"));
+    EXPECT_TRUE(numeroFechado);
+    db::Query gravado;
+    gravado.SetDatabase(&session.database());
+    gravado.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = 'HOST-1' AND VALOR = 321"));
+    gravado.Open();
+    EXPECT_EQ(gravado.Fields(0)->AsInteger(), 1);
+    session.stop();
 }
 
 } // namespace
