@@ -124,6 +124,7 @@ protected:
         q.SetCachedUpdates(true);
         q.SetUpdateObject(&upd);
         regras.liga(q);
+        demo = titulos();
     }
 
     void TearDown() override
@@ -183,6 +184,7 @@ protected:
         return c.Fields(0)->Value();
     }
     int contagem(const QString& sql) { return valor(sql).toInt(); }
+    int demo = 0;   // the demo's titles, as titulos() counts them
     // The demo's titles for the slips on pre-printed forms (collection species 91) are not counted.
     int titulos()
     {
@@ -310,7 +312,7 @@ TEST_F(TituloReceberTest, DeleteRemovesTheRowByItsOldKey)
     q.ApplyUpdates();
     d.Commit();
     q.CommitUpdates();
-    EXPECT_EQ(titulos(), 11);
+    EXPECT_EQ(titulos(), demo - 1);
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 9")), 0);
 }
 
@@ -463,7 +465,7 @@ TEST_P(RecusaTest, ShowsItsTextAndLeavesTheRowAsTyped)
     EXPECT_THROW(grava(), EAbort);
     EXPECT_EQ(q.State(), estado);
     EXPECT_EQ(q.FieldValues(QStringLiteral("CODIGO_CLIENTE;CODIGO_EMPENHO;ORIGEM;VALOR")).toList(), digitado);
-    EXPECT_EQ(titulos(), 12);
+    EXPECT_EQ(titulos(), demo);
     EXPECT_EQ(valor(QStringLiteral("SELECT VALOR || '|' || CODIGO_CLIENTE FROM QUIRA_FIN.TITULO_RECEBER "
                                    "WHERE SEQUENCIAL_TITULO_RECEBER = 1"))
                   .toString(),
@@ -498,7 +500,7 @@ TEST_F(TituloReceberTest, RulesThatLetATitleThrough)
          }},
         {"NoCostCentreClearsTheCostObject", [this] { f("CODIGO_OBJETO_CUSTO")->SetAsInteger(2); }},
     };
-    int esperados = 12;
+    int esperados = demo;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         tela.conta = {};
@@ -688,7 +690,7 @@ TEST_F(TituloReceberTest, NewTitleOfAnInvoiceContextIsStoredWithItsLinkRow)
                       .toString(),
                   QLatin1String(c.esperado));
     }
-    EXPECT_EQ(titulos(), 14);
+    EXPECT_EQ(titulos(), demo + 2);
     regras.setContexto(nullptr);
 }
 
