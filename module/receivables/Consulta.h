@@ -8,6 +8,22 @@
 
 namespace quira::receivables {
 
+// A null of the given type, so that the statement still knows what it binds.
+inline void ligaNulo(db::Param& p, db::FieldType tipo)
+{
+    p.SetDataType(tipo);
+    p.Clear();
+}
+
+// A number of the row as the value a statement binds (null stays null).
+inline void ligaNumero(db::Param& p, const QVariant& valor)
+{
+    if (valor.isNull())
+        ligaNulo(p, db::FieldType::Float);
+    else
+        p.SetAsFloat(valor.toDouble());
+}
+
 class Consulta {
 public:
     explicit Consulta(const QStringList& sql)

@@ -37,24 +37,9 @@ bool vazio(db::Dataset& q, const char* nome)
     throw EAbort();
 }
 
-void ligaNulo(db::Param& p, db::FieldType tipo)
-{
-    p.SetDataType(tipo);
-    p.Clear();
-}
-
-// A number of the row as the value a statement binds (null stays null).
-void ligaNumero(db::Param& p, const QVariant& valor)
-{
-    if (valor.isNull())
-        ligaNulo(p, db::FieldType::Float);
-    else
-        p.SetAsFloat(valor.toDouble());
-}
-
 void ligaNumero(db::Param& p, db::Field* f)
 {
-    ligaNumero(p, f->Value());
+    receivables::ligaNumero(p, f->Value());
 }
 
 // Updates the link row of the title, or inserts it when there is none; one block, so that the

@@ -59,16 +59,6 @@ bool temLinha(db::Query* q)
     return q->Active() && !q->IsEmpty();
 }
 
-void ligaNumero(db::Param& p, const QVariant& v)
-{
-    if (v.isNull()) {
-        p.SetDataType(db::FieldType::Float);
-        p.Clear();
-    } else {
-        p.SetAsFloat(v.toDouble());
-    }
-}
-
 QVariant configuracao(const char* coluna)
 {
     return LeConfiguracao(SqlColumn(QLatin1String(coluna)));

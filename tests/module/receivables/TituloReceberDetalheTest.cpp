@@ -138,6 +138,17 @@ protected:
         }
         return l;
     }
+    // A new title with an observation of day 10 and value 150,00; gives its key.
+    double novoComObservacao()
+    {
+        novo();
+        mostra();
+        preencheNovo();
+        F->Q_Observacao->Append();
+        F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("10"));
+        F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(150);
+        return campo("CHAVE")->AsFloat();
+    }
     qint64 conta(const QString& s) { return sessao.numero(s); }
     QStringList escritas() const
     {
@@ -629,13 +640,7 @@ TEST_F(DetalheTest, TheOriginChange)
 
 TEST_F(DetalheTest, SaveStoresTheTitleAndItsObservationInOneTransaction)
 {
-    novo();
-    mostra();
-    preencheNovo();
-    const double chave = campo("CHAVE")->AsFloat();
-    F->Q_Observacao->Append();
-    F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("10"));
-    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(150);
+    const double chave = novoComObservacao();
     rastro.clear();
     F->B_Grava->Click();
     ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
@@ -660,13 +665,7 @@ TEST_F(DetalheTest, SaveStoresTheTitleAndItsObservationInOneTransaction)
 
 TEST_F(DetalheTest, AFailedSaveStoresNothingAndKeepsTheScreenAndTheRows)
 {
-    novo();
-    mostra();
-    preencheNovo();
-    const double chave = campo("CHAVE")->AsFloat();
-    F->Q_Observacao->Append();
-    F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("10"));
-    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(150);
+    const double chave = novoComObservacao();
     campo("NUMERO_TITULO")->Clear();   // the database refuses a title without a number
     try {
         F->B_Grava->Click();
@@ -821,6 +820,90 @@ TEST_F(DetalheTest, ABoletoWaitsForTheAuthorisedInvoice)
                             ui::mrOk);
     EXPECT_THROW(F->VerificaSituacaoNota(1), EAbort);
     dialogos->Verify();
+}
+
+TEST_F(DetalheTest, ReceiptSummaryCurrencyLines)
+{
+    struct Caso {
+        const char* nome;
+        QStringList preparo;
+        bool linha1, linha2;
+        const char* legenda1;
+        const char* legenda2;
+        int topo, altura;
+    };
+    const QList<Caso> casos = {
+        {"sem moeda estrangeira", {"UPDATE QUIRA.CONFIG_QUIRA SET MOEDA_ESTRANGEIRA1 = NULL, CONTA_MOEDA_INTERNACIONAL = 0"},
+         false, false, "Liquidado", "Liquidado", 58, 74},
+        {"moedas da configuração", {"UPDATE QUIRA.CONFIG_QUIRA SET CONTA_MOEDA_INTERNACIONAL = 0"},
+         true, true, "Liquidado (US$) ", "Liquidado (EUR) ", 76, 93},
+        {"dois recebimentos",
+         {"UPDATE QUIRA.CONFIG_QUIRA SET CONTA_MOEDA_INTERNACIONAL = 1",
+          "INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO VALUES (901, 1, 5, 3)",
+          "INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO VALUES (902, 1, 7, 2)",
+          "INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO VALUES (903, 1, 6, 1)"},
+         true, true, "Liquidado (EUR) ", "Liquidado (US$) ", 87, 104},
+        {"um recebimento",
+         {"UPDATE QUIRA.CONFIG_QUIRA SET CONTA_MOEDA_INTERNACIONAL = 1", "INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO VALUES (901, 1, 5, 2)"},
+         true, false, "Liquidado (US$) ", "Liquidado", 73, 87},
+        {"nenhum recebimento", {"UPDATE QUIRA.CONFIG_QUIRA SET CONTA_MOEDA_INTERNACIONAL = 1"}, false, false, "Liquidado", "Liquidado", 60, 80},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET MOEDA_ESTRANGEIRA1 = 2, CONTA_MOEDA_INTERNACIONAL = NULL"));
+        executa(QStringLiteral("DELETE FROM QUIRA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+        for (const QString& sql : c.preparo)
+            executa(sql);
+        criaTela();
+        abre(1);
+        mostra();
+        EXPECT_EQ(F->LbEstrangeira1->Visible(), c.linha1);
+        EXPECT_EQ(F->LbEstrangeira2->Visible(), c.linha2);
+        EXPECT_EQ(F->LbEstrangeira1->Caption(), QString::fromUtf8(c.legenda1));
+        EXPECT_EQ(F->LbEstrangeira2->Caption(), QString::fromUtf8(c.legenda2));
+        EXPECT_EQ(F->Label19->Top(), c.topo);
+        EXPECT_EQ(F->Panel4->Height(), c.altura);
+        EXPECT_EQ(F->lbMoedaNacional->Caption(), QStringLiteral("Moeda Nacional (R$) "));
+        // A title in reais: the quotation and foreign panels stay hidden.
+        EXPECT_FALSE(F->pCotacao->Visible());
+        EXPECT_FALSE(F->pMoedaEstrangeira->Visible());
+        esconde();
+        q.Cancel();
+    }
+}
+
+TEST_F(DetalheTest, NumberOfAnIntegratedTitleEmitterAccountAndIssueDate)
+{
+    // R5: a locked 'F' title brought in by the outside integration may have its number changed.
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_FATURAMENTO = 'METODO_C', UTILIZA_EMITENTE_TITULO = 0, "
+                           "CONTA_CORRENTE_TITULO_RECEBER = 0"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ORIGEM = 'F', NUMERO_RECNO_DATAFLEX = 44 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit1, nullptr), QStringLiteral("aberto/branco"));
+    EXPECT_FALSE(F->DBEdit17->Visible());   // R7
+    EXPECT_FALSE(F->lbContaCorrente->Visible());
+    // R15: a stored title's issue date is closed.
+    EXPECT_EQ(estadoDe(F->AdrockDBDateTimeEdit1, nullptr), QStringLiteral("desabilitado/cinza"));
+    esconde();
+    q.Cancel();
+
+    // R6 on "Diversos", R7 with the setting, R15 on a new title within the window.
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_EMITENTE_TITULO = 1, CONTA_CORRENTE_TITULO_RECEBER = 1"));
+    novo();
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit14, F->b_emitente), QStringLiteral("aberto/branco+botao"));
+    EXPECT_TRUE(F->DBEdit17->Visible());
+    EXPECT_TRUE(F->DBText27->Visible());
+    EXPECT_EQ(estadoDe(F->AdrockDBDateTimeEdit1, nullptr), QStringLiteral("aberto/branco"));
+    esconde();
+    q.Cancel();
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_EMITENTE_TITULO = 0"));
+    novo();
+    mostra();
+    EXPECT_EQ(estadoDe(F->DBEdit14, F->b_emitente), QStringLiteral("desabilitado/cinza-botao"));
+    esconde();
+    q.Cancel();
 }
 
 } // namespace
