@@ -6,6 +6,7 @@
 #include "module/goods_returns/U_DevolucaoMercadoriaAssistente.h"
 #include "module/receivables/AcessoTituloReceber.h"
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
+#include "module/receivables/U_Titulo_Receber_Novo.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
@@ -904,6 +905,36 @@ TEST_F(DetalheTest, NumberOfAnIntegratedTitleEmitterAccountAndIssueDate)
     EXPECT_EQ(estadoDe(F->DBEdit14, F->b_emitente), QStringLiteral("desabilitado/cinza-botao"));
     esconde();
     q.Cancel();
+}
+
+// The list's reload after instalments, as a confirmed close with gerou_parcela runs it.
+TEST_F(DetalheTest, AfterInstalmentsTheListReloadsOnOpenTitlesByNumber)
+{
+    auto* lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(nullptr);
+    TF_Titulo_Receber_Novo_Detalhe* detalhe = lista->Detalhe();
+    ASSERT_TRUE(detalhe);
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe, detalhe);
+    lista->CheckBox2->SetChecked(true);
+    lista->CheckBox3->SetChecked(true);
+    lista->ComboBox1->SetItemIndex(3);
+    lista->ComboBox1Change(lista->ComboBox1);
+    detalhe->Lista().PesquisaAbertos(QStringLiteral("DET-06"));
+    EXPECT_TRUE(lista->CheckBox1->Checked());
+    EXPECT_FALSE(lista->CheckBox2->Checked());
+    EXPECT_FALSE(lista->CheckBox3->Checked());
+    EXPECT_EQ(lista->ComboBox1->Text(), QStringLiteral("Numero Titulo"));
+    EXPECT_EQ(lista->ComboBox2->Text(), QStringLiteral("Contendo"));
+    EXPECT_EQ(lista->Word_Search->Text(), QStringLiteral("DET-06"));
+    ASSERT_TRUE(lista->Q_Titulo_Receber->Active());
+    int abertos = 0;
+    for (lista->Q_Titulo_Receber->First(); !lista->Q_Titulo_Receber->Eof(); lista->Q_Titulo_Receber->Next()) {
+        EXPECT_TRUE(lista->Q_Titulo_Receber->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString().contains(QLatin1String("DET-06")));
+        EXPECT_TRUE(lista->Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull());
+        ++abertos;
+    }
+    EXPECT_GT(abertos, 0);
+    delete lista;
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe, nullptr);
 }
 
 } // namespace
