@@ -121,7 +121,11 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QObject* owner, L
 
 TF_Titulo_Receber_Novo_Detalhe::~TF_Titulo_Receber_Novo_Detalhe()
 {
-    // The companions go with the screen (destruction).
+    // The companions go with the screen (destruction), and their single instances with them.
+    if (F_Titulo_Receber_Novo_Detalhe_Instrucao == instrucao_)
+        F_Titulo_Receber_Novo_Detalhe_Instrucao = nullptr;
+    if (acompanhamento_ && F_Acompanhamento_Titulo_Receber == acompanhamento_)
+        F_Acompanhamento_Titulo_Receber = nullptr;
     delete instrucao_;
     delete assistente_;
     if (F_Titulo_Receber_Novo_Detalhe == this)
@@ -582,6 +586,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
     Q_ParametrosVenda->Open();
 
     // One follow-up screen per record screen: the previous showing's goes first.
+    if (acompanhamento_ && F_Acompanhamento_Titulo_Receber == acompanhamento_)
+        F_Acompanhamento_Titulo_Receber = nullptr;
     delete acompanhamento_;
     acompanhamento_ = new TF_Acompanhamento_Titulo_Receber(this);
     F_Acompanhamento_Titulo_Receber = acompanhamento_;

@@ -27,8 +27,8 @@ class TF_DevolucaoMercadoriaAssistente;
 
 namespace quira::receivables {
 
-// SEAM until the list screen TF_Titulo_Receber_Novo is on main: what the record screen reads and
-// does of the list. The list fills it when it creates the screen.
+// What the record screen reads and does of the list TF_Titulo_Receber_Novo: the list fills it
+// when it creates the screen (tests fill it with a query of their own).
 struct ListaDoDetalhe {
     db::Query* Q_Titulo_Receber = nullptr;
     db::DataSource* DS_Titulo_Receber = nullptr;

@@ -8,6 +8,7 @@
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "module/receivables/U_Titulo_Receber_Novo.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "module/receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
@@ -227,10 +228,12 @@ TEST_F(DetalheTest, CreationBuildsTheOriginItemsFromTheAcademicSettingAndTheHidd
               (QStringList{"Diversos", "Previsões", "Faturamento", "Contrato", "Adiantamento", "Mensalidades", "Conversão"}));
     EXPECT_EQ(F->AdrockDBRadioGroup1->Values(), (QStringList{"D", "P", "F", "T", "A", "M", "O"}));
 
-    // The screen releases its wizard.
+    // The screen releases its companions and their single instances.
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe_Instrucao, F->Instrucao());
     delete F;
     F = nullptr;
     EXPECT_EQ(F_DevolucaoMercadoriaAssistente, nullptr);
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe_Instrucao, nullptr);
 }
 
 TEST_F(DetalheTest, ThreeShowingsLeaveOneFollowUpScreen)
