@@ -5,6 +5,8 @@
 #include "module/foundation/ControlState.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/ValorTituloPagar.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/grid/DBGrid.h"
@@ -233,6 +235,15 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     Edit2 = new ui::TEdit(Panel12, QStringLiteral("Edit2"));
     Edit2->SetBounds(8, 6, 60, 22);
     Edit2->OnExit = [this](QObject* o) { Edit2Exit(o); };
+    DBEdit1->OnExit = [this](QObject* o) { DBEdit1Exit(o); };
+    dbMultaPerc->OnExit = [this](QObject* o) { dbMultaPercExit(o); };
+    DBEdit8->OnExit = [this](QObject* o) { DBEdit8Exit(o); };
+    DBDateEdit4->OnExit = [this](QObject* o) { DBEdit8Exit(o); };
+    dbMoraPerc->OnExit = [this](QObject* o) { dbMoraPercExit(o); };
+    DBEdit9->OnExit = [this](QObject* o) { DBEdit9Exit(o); };
+    DBEdit12->OnExit = [this](QObject* o) { DBEdit12Exit(o); };
+    DBEdit16->OnExit = [this](QObject* o) { DBEdit16Exit(o); };
+    dbEdtTaxaBoleto->OnExit = [this](QObject* o) { dbEdtTaxaBoletoExit(o); };
     Edit2->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
         if (key == Qt::Key_F3)
             SpeedButton4Click(SpeedButton4);
@@ -958,6 +969,121 @@ void TF_Titulo_Pagar_Detalhe::restauraCampos()
              b_Fornecedor, B_Contrato, b_Matricula, b_indice, b_Banco, DBDateEdit2, DBDateEdit3, DBDateEdit4, edmObservacao,
              edmObservacaoPagEletronico, DBComboBox1, AdrockDBCalcEdit4, RG_Origem})
         c->SetEnabled(true);
+}
+
+bool TF_Titulo_Pagar_Detalhe::editando() const
+{
+    return MainTable && (MainTable->State() == db::dsInsert || MainTable->State() == db::dsEdit);
+}
+
+db::Field* TF_Titulo_Pagar_Detalhe::campo(const char* nome) const { return MainTable->FieldByName(QString::fromLatin1(nome)); }
+
+// The number goes into bank files: whatever the user typed is cleaned. A title only shown is
+// never put into edit for it (its stored number is what it is).
+void TF_Titulo_Pagar_Detalhe::DBEdit1Exit(QObject*)
+{
+    if (!MainTable || !editando())
+        return;
+    const QString limpo = LimpaNumeroTitulo(DBEdit1->Text());
+    if (campo("NUMERO_TITULO")->AsString() != limpo)
+        campo("NUMERO_TITULO")->SetAsString(limpo);
+}
+
+Currency TF_Titulo_Pagar_Detalhe::CalculaValorLiquidoTitulo()
+{
+    auto data = [this](const char* nome) {
+        db::Field* f = campo(nome);
+        return f->IsNull() ? QDate() : f->AsDateTime().date();
+    };
+    ValoresTituloPagar t;
+    t.dataBaixa = data("DATA_BAIXA");
+    t.vencimentoOriginal = data("DATA_VENCIMENTO_ORIGINAL");
+    t.dataDesconto = data("DATA_DESCONTO");
+    t.valor = campo("VALOR")->AsCurrency();
+    t.abatimento = campo("ABATIMENTO")->AsCurrency();
+    t.multa = campo("MULTA")->AsCurrency();
+    t.moraDiaria = campo("MORA_DIARIA")->AsCurrency();
+    t.valorJuros = campo("VALOR_JUROS")->AsCurrency();
+    t.desconto = campo("DESCONTO")->AsCurrency();
+    t.descontoPercentual = campo("DESC_TIPO_DESCONTO")->AsString() == QLatin1String("%");
+    t.descontoDiario = campo("DESCONTO_DIARIO")->AsCurrency();
+    t.taxaBoleto = campo("TAXA_BOLETO")->AsCurrency();
+    return ValorLiquidoTitulo(t, Clock::today());
+}
+
+void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido()
+{
+    const QVariant chave = campo("SEQUENCIAL_TITULO_PAGAR")->Value();
+    const QVariant atualizado = chave.isNull()
+                                    ? QVariant()
+                                    : umValor(QStringLiteral("SELECT /* PRG #4044 */ QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(sequencial_titulo_pagar, "
+                                                             "TRUNC(SYSDATE)) valor_atualizado FROM quira_fin.titulo_pagar "
+                                                             "WHERE sequencial_titulo_pagar = :CHAVE"),
+                                              {{QStringLiteral("CHAVE"), chave}});
+    if (!editando())
+        return;
+    campo("VALOR_ATUALIZADO")->SetAsCurrency(Currency::fromDouble(num(atualizado)));
+    campo("VALOR_LIQUIDO")->SetAsCurrency(CalculaValorLiquidoTitulo());
+}
+
+void TF_Titulo_Pagar_Detalhe::dbMultaPercExit(QObject*)
+{
+    if (editando() && campo("JUROS_MULTA")->AsCurrency() > Currency())
+        campo("MULTA")->SetAsCurrency(campo("JUROS_MULTA")->AsCurrency() * campo("VALOR")->AsCurrency() / Currency::fromInt(100));
+    Calcula_Valor_Liquido();
+}
+
+// The discount limit may not pass the due date (an empty due date counts as passing it).
+void TF_Titulo_Pagar_Detalhe::DBEdit8Exit(QObject*)
+{
+    if (editando() && !campo("DATA_DESCONTO")->IsNull()) {
+        const db::Field* vencimento = campo("DATA_VENCIMENTO");
+        if (vencimento->IsNull() || vencimento->AsDateTime().date() < campo("DATA_DESCONTO")->AsDateTime().date()) {
+            ui::MessageDlg(s("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"), ui::mtInformation,
+                           ui::mbOKOnly);
+            campo("DATA_DESCONTO")->Clear();
+            if (DBDateEdit4->CanFocus())
+                SetActiveControl(DBDateEdit4);
+        }
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::dbMoraPercExit(QObject*)
+{
+    if (editando() && campo("JUROS_MORA")->AsCurrency() > Currency()) {
+        campo("MORA_DIARIA")->SetAsCurrency(campo("JUROS_MORA")->AsCurrency() * campo("VALOR")->AsCurrency() / Currency::fromInt(100));
+        if (!campo("MORA_DIARIA")->AsCurrency().isZero() && !campo("VALOR_JUROS")->AsCurrency().isZero())
+            campo("VALOR_JUROS")->SetAsCurrency(Currency());
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit9Exit(QObject*) { Calcula_Valor_Liquido(); }
+
+// A fixed interest and a daily one exclude each other.
+void TF_Titulo_Pagar_Detalhe::DBEdit12Exit(QObject*)
+{
+    if (editando() && !campo("VALOR_JUROS")->AsCurrency().isZero() && !campo("MORA_DIARIA")->AsCurrency().isZero()) {
+        campo("MORA_DIARIA")->SetAsCurrency(Currency());
+        campo("JUROS_MORA")->SetAsCurrency(Currency());
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*)
+{
+    if (editando() && campo("DESCONTO_DIARIO")->AsCurrency() > Currency() && campo("DESCONTO")->AsCurrency() > Currency()) {
+        campo("DESCONTO")->SetAsCurrency(Currency());
+        campo("DATA_DESCONTO")->Clear();
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit(QObject*)
+{
+    if (!campo("TAXA_BOLETO")->AsCurrency().isZero())
+        Calcula_Valor_Liquido();
 }
 
 // Steps of later work.

@@ -10,6 +10,7 @@
 // empty steps named below.
 
 #include "module/forms/C_DetailGrid2.h"
+#include "platform/base/Currency.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
@@ -176,6 +177,21 @@ public:
     void SpeedButton5Click(QObject* sender);
     void Edit2Exit(QObject* sender);
 
+    // --- document fields and values ---
+    void DBEdit1Exit(QObject* sender);
+    // The title's net value as of the workstation's date (also the ceiling of its payment
+    // instructions).
+    Currency CalculaValorLiquidoTitulo();
+    // Refreshes the updated and net values of the title being inserted or edited.
+    void Calcula_Valor_Liquido();
+    void dbMultaPercExit(QObject* sender);
+    void DBEdit8Exit(QObject* sender);
+    void dbMoraPercExit(QObject* sender);
+    void DBEdit9Exit(QObject* sender);
+    void DBEdit12Exit(QObject* sender);
+    void DBEdit16Exit(QObject* sender);
+    void dbEdtTaxaBoletoExit(QObject* sender);
+
     // --- steps of later work (empty until their screens exist) ---
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
@@ -195,6 +211,8 @@ private:
     void buildControls();
     void habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado);
     bool pendente() const;
+    bool editando() const;
+    db::Field* campo(const char* nome) const;
     void habilitaDocumento();
     bool prazoMinimoRespeitado();
     void restauraCampos();
