@@ -9,6 +9,8 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Currency.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -426,6 +428,60 @@ TEST_F(PagarTest, RecordScreenModesAndClose)
         form.Close();
     });
     lista->B_AlteraClick(nullptr);
+}
+
+TEST_F(PagarTest, ValueFieldsClearEachOtherAndRefreshTheNetValue)
+{
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    estados(true, true, true);
+    db::Query* q = lista->Q_TituloPagar;
+    auto f = [q](const char* nome) { return q->FieldByName(QString::fromLatin1(nome)); };
+    auto r = [](const char* texto) { return Currency::parse(QString::fromLatin1(texto)); };
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 6));   // due 22/12, today 17/12
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        ASSERT_EQ(q->State(), db::dsEdit);
+        f("VALOR")->SetAsCurrency(r("1000"));
+        f("JUROS_MULTA")->SetAsCurrency(r("2"));
+        d->dbMultaPercExit(d->dbMultaPerc);
+        EXPECT_EQ(f("MULTA")->AsCurrency(), r("20"));
+        f("VALOR_JUROS")->SetAsCurrency(r("3"));
+        f("JUROS_MORA")->SetAsCurrency(r("0,05"));
+        d->dbMoraPercExit(d->dbMoraPerc);
+        EXPECT_EQ(f("MORA_DIARIA")->AsCurrency(), r("0,5"));
+        EXPECT_TRUE(f("VALOR_JUROS")->AsCurrency().isZero());
+        // A daily interest typed directly keeps the fixed one; leaving the fixed one clears both.
+        f("VALOR_JUROS")->SetAsCurrency(r("3"));
+        d->DBEdit9Exit(d->DBEdit9);
+        EXPECT_EQ(f("VALOR_JUROS")->AsCurrency(), r("3"));
+        d->DBEdit12Exit(d->DBEdit12);
+        EXPECT_TRUE(f("MORA_DIARIA")->AsCurrency().isZero());
+        EXPECT_TRUE(f("JUROS_MORA")->AsCurrency().isZero());
+        // Daily discount against the discount; the net value follows every exit.
+        f("DESCONTO")->SetAsCurrency(r("50"));
+        f("DATA_DESCONTO")->SetAsDateTime(makeDateTime(QDate(2026, 12, 20)));
+        f("DESCONTO_DIARIO")->SetAsCurrency(r("2"));
+        d->DBEdit16Exit(d->DBEdit16);
+        EXPECT_TRUE(f("DESCONTO")->AsCurrency().isZero());
+        EXPECT_TRUE(f("DATA_DESCONTO")->IsNull());
+        EXPECT_EQ(f("VALOR_LIQUIDO")->AsCurrency(), r("993"));   // 1.000 + 3 fixed - 5 days x 2
+        // A discount limit after the due date is refused and cleared.
+        f("DATA_DESCONTO")->SetAsDateTime(makeDateTime(QDate(2026, 12, 23)));
+        (*dialogos).ExpectMessage(QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"));
+        d->DBEdit8Exit(d->DBDateEdit4);
+        EXPECT_TRUE(f("DATA_DESCONTO")->IsNull());
+        // The number is cleaned on leaving it.
+        d->DBEdit1->SetText(QStringLiteral("Nº 12ª-ã-ç"));
+        d->DBEdit1Exit(d->DBEdit1);
+        EXPECT_EQ(f("NUMERO_TITULO")->AsString(), QStringLiteral("N. 12.-a-ç"));
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
