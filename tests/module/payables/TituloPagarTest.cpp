@@ -620,3 +620,75 @@ TEST_F(PagarTest, AuditRowAndDistributionTablePicker)
 
 } // namespace
 } // namespace quira::test
+
+namespace quira::test {
+namespace {
+
+// What the record screen leaves enabled when it opens on a new title from the list and on a
+// title of a return of goods (the list hidden): the document's fields and the actions of a
+// title being written; only the return of goods refuses "Novo".
+TEST_F(PagarTest, RecordScreenEnabledSetsOnInsertAndReturnOfGoods)
+{
+    auto habilitados = [](TF_Titulo_Pagar_Detalhe* d) {
+        const std::pair<const char*, bool> controles[] = {
+            {"DBEdit20", d->DBEdit20->Enabled()},   {"b_Empresa", d->b_Empresa->Enabled()},
+            {"DBEdit13", d->DBEdit13->Enabled()},   {"RG_Origem", d->RG_Origem->Enabled()},
+            {"DBEdit15", d->DBEdit15->Enabled()},   {"DBEdit1", d->DBEdit1->Enabled()},
+            {"DBEdit2", d->DBEdit2->Enabled()},     {"DBDateEdit2", d->DBDateEdit2->Enabled()},
+            {"DBDateEdit3", d->DBDateEdit3->Enabled()}, {"DBEdit7", d->DBEdit7->Enabled()},
+            {"DBEdit4", d->DBEdit4->Enabled()},     {"DBEdit8", d->DBEdit8->Enabled()},
+            {"dbMultaPerc", d->dbMultaPerc->Enabled()}, {"DBEdit9", d->DBEdit9->Enabled()},
+            {"dbMoraPerc", d->dbMoraPerc->Enabled()}, {"DBEdit12", d->DBEdit12->Enabled()},
+            {"DBEdit16", d->DBEdit16->Enabled()},   {"DBEdit10", d->DBEdit10->Enabled()},
+            {"DBEdit11", d->DBEdit11->Enabled()},   {"DBEdit14", d->DBEdit14->Enabled()},
+            {"dbEdtTaxaBoleto", d->dbEdtTaxaBoleto->Enabled()}, {"b_Matricula", d->b_Matricula->Enabled()},
+            {"b_adiciona", d->b_adiciona->Enabled()}, {"b_modifica", d->b_modifica->Enabled()},
+            {"b_exclui", d->b_exclui->Enabled()},   {"b_add_ocorrencia", d->b_add_ocorrencia->Enabled()},
+            {"b_del_ocorrencia", d->b_del_ocorrencia->Enabled()},
+            {"edmObservacao", !d->edmObservacao->ReadOnly()},
+            {"edmObservacaoPagEletronico", !d->edmObservacaoPagEletronico->ReadOnly()},
+            {"B_Novo", d->B_Novo->Enabled()},       {"Novo1", d->Novo1->Enabled()},
+        };
+        QStringList desligados;
+        for (const auto& [nome, ligado] : controles)
+            if (!ligado)
+                desligados << QString::fromLatin1(nome);
+        return desligados;
+    };
+
+    // A new title from the list.
+    mostra();
+    QStringList naInclusao{QStringLiteral("<não mostrada>")};
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        EXPECT_EQ(lista->Q_TituloPagar->State(), db::dsInsert);
+        naInclusao = habilitados(lista->F_Detalhe());
+        lista->Q_TituloPagar->Cancel();
+        form.Close();
+    });
+    lista->B_NovoClick(nullptr);
+    EXPECT_EQ(naInclusao, QStringList()) << naInclusao.join(u' ').toStdString();
+
+    // A return of goods: the list is never shown.
+    lista->Free();
+    lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+    F_Titulo_Pagar = lista;
+    lista->AbreParaInclusao();
+    lista->utiliza_devolucao = 1;
+    lista->v_EmpresaDevolucao = 1;
+    lista->v_ClienteDevolucao = 101;
+    lista->v_ValorDevolucao = 55.5;
+    lista->F_Detalhe()->AtivaOuDesativa = true;
+    lista->F_Detalhe()->b_parcela->SetEnabled(false);
+    lista->Q_TituloPagar->Insert();
+    QStringList naDevolucao{QStringLiteral("<não mostrada>")};
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        naDevolucao = habilitados(lista->F_Detalhe());
+        lista->Q_TituloPagar->Cancel();
+        form.Close();
+    });
+    lista->F_Detalhe()->ShowModal();
+    EXPECT_EQ(naDevolucao, (QStringList{QStringLiteral("B_Novo"), QStringLiteral("Novo1")})) << naDevolucao.join(u' ').toStdString();
+}
+
+} // namespace
+} // namespace quira::test
