@@ -322,14 +322,13 @@ QString usuarioMaiusculo() { return UsuarioBanco().trimmed().toUpper(); }
 QVariant valorPesquisa(const QString& texto, db::FieldType tipo)
 {
     if (tipo == db::FieldType::Float) {
-        bool ok = false;
+        // Dots only between groups of thousands ("1.000,00"): a dot anywhere else is no
+        // decimal point here, and reading "99.99" as 9 999 would search for another value.
+        static const QRegularExpression milhares(QStringLiteral("^\\s*[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?\\s*$"));
         QString t = texto;
-        t.remove(u'.');
-        t.replace(u',', u'.');
-        const double v = t.toDouble(&ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
-        return v;
+        if (milhares.match(t).hasMatch())
+            t.remove(u'.');
+        return strToFloat(t);
     }
     if (tipo == db::FieldType::DateTime) {
         const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));

@@ -692,3 +692,31 @@ TEST_F(PagarTest, RecordScreenEnabledSetsOnInsertAndReturnOfGoods)
 
 } // namespace
 } // namespace quira::test
+
+namespace quira::test {
+namespace {
+
+// A value searched for is read as the user writes numbers: a decimal comma and dots only
+// between groups of thousands, so "99.99" is refused rather than read as 9 999.
+TEST_F(PagarTest, SearchValueIsReadWithTheDecimalComma)
+{
+    mostra();
+    estados(true, true, true);
+    lista->ComboBox1->SetItemIndex(lista->ComboBox1->Items().indexOf(QStringLiteral("Valor")));
+    lista->ComboBox1Change(nullptr);
+    lista->ComboBox2->SetItemIndex(lista->ComboBox2->Items().indexOf(QStringLiteral("=")));
+    lista->Word_Search->SetText(QStringLiteral("99,99"));
+    lista->B_PesquisaClick(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"C"}));
+    lista->Word_Search->SetText(QStringLiteral("1.000,00"));
+    lista->B_PesquisaClick(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"D"}));
+    for (const char* texto : {"99.99", "1.00,00", "10.00"}) {
+        lista->Word_Search->SetText(QString::fromLatin1(texto));
+        EXPECT_THROW(lista->B_PesquisaClick(nullptr), EConvertError) << texto;
+        EXPECT_FALSE(lista->Q_TituloPagar->Active()) << texto;
+    }
+}
+
+} // namespace
+} // namespace quira::test
