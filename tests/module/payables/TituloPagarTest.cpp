@@ -132,6 +132,24 @@ protected:
         return lista;
     }
 
+    // The returns wizard's opening of a payable: the list created hidden and opened for a
+    // company, the return's fields set, a new title inserted (the record screen not yet shown).
+    void abreDevolucao()
+    {
+        if (lista)
+            lista->Free();
+        lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+        F_Titulo_Pagar = lista;
+        lista->AbreParaInclusao();
+        lista->utiliza_devolucao = 1;
+        lista->v_EmpresaDevolucao = 1;
+        lista->v_ClienteDevolucao = 101;
+        lista->v_ValorDevolucao = 55.5;
+        lista->F_Detalhe()->AtivaOuDesativa = true;
+        lista->F_Detalhe()->b_parcela->SetEnabled(false);
+        lista->Q_TituloPagar->Insert();
+    }
+
     // The fixture's titles are named by their keys: 1 is A ... 6 is F.
     static QString letra(db::Query* q)
     {
@@ -488,20 +506,7 @@ TEST_F(PagarTest, ValueFieldsClearEachOtherAndRefreshTheNetValue)
 // set the return's fields, insert and show the record screen, read the key afterwards.
 TEST_F(PagarTest, OpenerPathKeepsTheStoredTitleOrNone)
 {
-    auto abre = [this] {
-        if (lista)
-            lista->Free();
-        lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
-        F_Titulo_Pagar = lista;
-        lista->AbreParaInclusao();
-        lista->utiliza_devolucao = 1;
-        lista->v_EmpresaDevolucao = 1;
-        lista->v_ClienteDevolucao = 101;
-        lista->v_ValorDevolucao = 55.5;
-        lista->F_Detalhe()->AtivaOuDesativa = true;
-        lista->F_Detalhe()->b_parcela->SetEnabled(false);
-        lista->Q_TituloPagar->Insert();
-    };
+    auto abre = [this] { abreDevolucao(); };
     // Saved: the current row is the stored title.
     abre();
     ui::Application().SetModalDriver([&](ui::TForm&) {
@@ -669,17 +674,7 @@ TEST_F(PagarTest, RecordScreenEnabledSetsOnInsertAndReturnOfGoods)
     EXPECT_EQ(naInclusao, QStringList()) << naInclusao.join(u' ').toStdString();
 
     // A return of goods: the list is never shown.
-    lista->Free();
-    lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
-    F_Titulo_Pagar = lista;
-    lista->AbreParaInclusao();
-    lista->utiliza_devolucao = 1;
-    lista->v_EmpresaDevolucao = 1;
-    lista->v_ClienteDevolucao = 101;
-    lista->v_ValorDevolucao = 55.5;
-    lista->F_Detalhe()->AtivaOuDesativa = true;
-    lista->F_Detalhe()->b_parcela->SetEnabled(false);
-    lista->Q_TituloPagar->Insert();
+    abreDevolucao();
     QStringList naDevolucao{QStringLiteral("<não mostrada>")};
     ui::Application().SetModalDriver([&](ui::TForm& form) {
         naDevolucao = habilitados(lista->F_Detalhe());
