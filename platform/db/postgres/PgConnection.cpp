@@ -635,13 +635,14 @@ QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kin
     if (it != variants.cend())
         return *it;
     // NULL binds stay untyped; where the server cannot type them so, they are tried as a text, a
-    // number and a date, the first the statement accepts.
+    // number and a date, the first the statement accepts. A statement whose NULL binds need
+    // different kinds (NVL(:VALOR, 0) beside TRUNC(:DATA_DESCONTO)) then has them typed one by one:
+    // the bind the server's error points at takes the next kind until the statement is accepted.
     QList<QByteArray> attempts{kinds};
     if (p.deferred && kinds.contains('-'))
         for (const char k : {'t', 'f', 'd'})
             attempts << QByteArray(kinds).replace('-', k);
-    for (int a = 0; a < attempts.size(); ++a) {
-        const QByteArray& tried = attempts[a];
+    const auto tryPrepare = [&](const QByteArray& tried, Result& r) {
         std::vector<unsigned> types(size_t(tried.size()), 0);
         for (int k = 0; k < tried.size(); ++k) {
             switch (tried[k]) {
@@ -657,19 +658,48 @@ QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kin
         const bool guarded = inTransaction();
         if (guarded)
             executeRaw(QStringLiteral("SAVEPOINT quira_prepare"));
-        Result r(PQprepare(conn_, name.constData(), p.serverSql.toUtf8().constData(), int(types.size()), types.data()));
+        r.r = PQprepare(conn_, name.constData(), p.serverSql.toUtf8().constData(), int(types.size()), types.data());
         if (guarded)
             executeRaw(r.ok() ? QStringLiteral("RELEASE SAVEPOINT quira_prepare")
                               : QStringLiteral("ROLLBACK TO SAVEPOINT quira_prepare; RELEASE SAVEPOINT quira_prepare"));
-        if (!r.ok()) {
-            if (a + 1 < attempts.size())
-                continue;
-            fail(p.oracleSql, r.r);
-        }
+        return r.ok() ? name : QByteArray();
+    };
+    const auto accepted = [&](const QByteArray& name) {
         variants.insert(kinds, name);
         if (p.deferred && p.columns.empty())
             describe(const_cast<Prepared&>(p), name);
         return name;
+    };
+    for (int a = 0; a < attempts.size(); ++a) {
+        Result r(nullptr);
+        const QByteArray name = tryPrepare(attempts[a], r);
+        if (!name.isEmpty())
+            return accepted(name);
+        if (a + 1 < attempts.size())
+            continue;
+        if (!p.deferred || !kinds.contains('-'))
+            fail(p.oracleSql, r.r);
+    }
+    static const QRegularExpression bindRef(QStringLiteral("\\$(\\d+)"));
+    QByteArray tried = kinds;
+    for (int round = 0; round <= 3 * kinds.size(); ++round) {
+        Result r(nullptr);
+        const QByteArray name = tryPrepare(tried, r);
+        if (!name.isEmpty())
+            return accepted(name);
+        const char* at = PQresultErrorField(r.r, PG_DIAG_STATEMENT_POSITION);
+        const int position = at ? QByteArray(at).toInt() - 1 : -1;
+        int pick = -1;
+        for (auto m = bindRef.globalMatch(p.serverSql, std::max(position, 0)); position >= 0 && m.hasNext();) {
+            const int k = m.next().captured(1).toInt() - 1;
+            if (k >= 0 && k < kinds.size() && kinds[k] == '-' && tried[k] != 't') {
+                pick = k;
+                break;
+            }
+        }
+        if (pick < 0)
+            fail(p.oracleSql, r.r);
+        tried[pick] = tried[pick] == '-' ? 'f' : tried[pick] == 'f' ? 'd' : 't';
     }
     throw EDatabaseError(QStringLiteral("The statement could not be prepared"), p.oracleSql);
 }

@@ -70,8 +70,10 @@ public:
 
     Rewritten run()
     {
-        if (pg())
+        if (pg()) {
             ddlTypes();
+            castTypes();
+        }
         rejectOldOuterJoins();
         analyseSelectList();
         emptyTextsAreNull();
@@ -121,36 +123,63 @@ private:
             // A type follows a column's name (or MODIFY/ADD's column).
             if (p < 0 || !(isName(t_[p]) && !isClauseWord(t_[p])))
                 continue;
-            const QString ty = t_[i].text.toUpper();
-            const int open = next(i);
-            const bool sized = open >= 0 && isOp(t_[open], "(");
-            if (ty == QLatin1String("VARCHAR2") || ty == QLatin1String("NVARCHAR2") || ty == QLatin1String("VARCHAR")
-                || ty == QLatin1String("CHAR") || ty == QLatin1String("NCHAR")) {
-                if (sized) {
-                    // VARCHAR2(40 BYTE) / (40 CHAR): the server counts characters.
-                    const int close = matchForward(open);
-                    for (int k = open + 1; k < close; ++k)
-                        if (isWord(t_[k], "BYTE") || isWord(t_[k], "CHAR"))
-                            t_[k] = space();
-                }
-                t_[i] = word(ty.startsWith(u'N') || ty == QLatin1String("CHAR") ? (ty.endsWith(QLatin1String("CHAR")) ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR")) : QStringLiteral("VARCHAR"));
-            } else if (ty == QLatin1String("NUMBER") || ty == QLatin1String("DECIMAL") || ty == QLatin1String("NUMERIC")) {
-                t_[i] = word(QStringLiteral("NUMERIC"));
-            } else if (ty == QLatin1String("INTEGER") || ty == QLatin1String("INT") || ty == QLatin1String("SMALLINT")) {
-                t_[i] = word(QStringLiteral("BIGINT"));
-            } else if (ty == QLatin1String("REAL") || ty == QLatin1String("FLOAT") || ty == QLatin1String("DOUBLE")) {
-                if (ty == QLatin1String("FLOAT") && sized)
-                    splice(open, matchForward(open), {});
-                t_[i] = word(QStringLiteral("DOUBLE PRECISION"));
-            } else if (ty == QLatin1String("DATE")) {
-                t_[i] = word(QStringLiteral("TIMESTAMP(0)"));
-            } else if (ty == QLatin1String("BLOB") || ty == QLatin1String("RAW") || ty == QLatin1String("LONG")) {
-                if (sized)
-                    splice(open, matchForward(open), {});
-                t_[i] = word(ty == QLatin1String("LONG") ? QStringLiteral("TEXT") : QStringLiteral("BYTEA"));
-            } else if (ty == QLatin1String("CLOB") || ty == QLatin1String("NCLOB")) {
-                t_[i] = word(QStringLiteral("TEXT"));
+            serverType(i);
+        }
+    }
+
+    // An Oracle column type at token i in the server's words.
+    void serverType(int i)
+    {
+        const QString ty = t_[i].text.toUpper();
+        const int open = next(i);
+        const bool sized = open >= 0 && isOp(t_[open], "(");
+        if (ty == QLatin1String("VARCHAR2") || ty == QLatin1String("NVARCHAR2") || ty == QLatin1String("VARCHAR")
+            || ty == QLatin1String("CHAR") || ty == QLatin1String("NCHAR")) {
+            if (sized) {
+                // VARCHAR2(40 BYTE) / (40 CHAR): the server counts characters.
+                const int close = matchForward(open);
+                for (int k = open + 1; k < close; ++k)
+                    if (isWord(t_[k], "BYTE") || isWord(t_[k], "CHAR"))
+                        t_[k] = space();
             }
+            t_[i] = word(ty.startsWith(u'N') || ty == QLatin1String("CHAR") ? (ty.endsWith(QLatin1String("CHAR")) ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR")) : QStringLiteral("VARCHAR"));
+        } else if (ty == QLatin1String("NUMBER") || ty == QLatin1String("DECIMAL") || ty == QLatin1String("NUMERIC")) {
+            t_[i] = word(QStringLiteral("NUMERIC"));
+        } else if (ty == QLatin1String("INTEGER") || ty == QLatin1String("INT") || ty == QLatin1String("SMALLINT")) {
+            t_[i] = word(QStringLiteral("BIGINT"));
+        } else if (ty == QLatin1String("REAL") || ty == QLatin1String("FLOAT") || ty == QLatin1String("DOUBLE")) {
+            if (ty == QLatin1String("FLOAT") && sized)
+                splice(open, matchForward(open), {});
+            t_[i] = word(QStringLiteral("DOUBLE PRECISION"));
+        } else if (ty == QLatin1String("DATE")) {
+            t_[i] = word(QStringLiteral("TIMESTAMP(0)"));
+        } else if (ty == QLatin1String("BLOB") || ty == QLatin1String("RAW") || ty == QLatin1String("LONG")) {
+            if (sized)
+                splice(open, matchForward(open), {});
+            t_[i] = word(ty == QLatin1String("LONG") ? QStringLiteral("TEXT") : QStringLiteral("BYTEA"));
+        } else if (ty == QLatin1String("CLOB") || ty == QLatin1String("NCLOB")) {
+            t_[i] = word(QStringLiteral("TEXT"));
+        }
+    }
+
+    // CAST(x AS type) names an Oracle type as a column does.
+    void castTypes()
+    {
+        for (int i = 0; i < size(); ++i) {
+            const int open = next(i);
+            if (!isWord(t_[i], "CAST") || open < 0 || !isOp(t_[open], "("))
+                continue;
+            const int close = matchForward(open);
+            int as = -1;
+            for (int k = open + 1; k < close; ++k) {
+                if (isOp(t_[k], "("))
+                    k = matchForward(k);
+                else if (isWord(t_[k], "AS"))
+                    as = k;
+            }
+            const int ty = as >= 0 ? next(as) : -1;
+            if (ty >= 0 && ty < close && t_[ty].kind == TokenKind::Identifier)
+                serverType(ty);
         }
     }
 

@@ -288,6 +288,8 @@ TEST_F(CachedUpdatesTest, RollbackThroughAnotherDatabaseOnTheSessionIsSeen)
 // rows applied before the failure are written again once there is room.
 TEST_F(CachedUpdatesTest, EngineRollbackAfterAFullDiskIsSeen)
 {
+    if (quira::db::test::onServerEngine())
+        GTEST_SKIP() << "the embedded engine's own rollback on a full disk: runs in its pass";
     auto* engine = dynamic_cast<sqlite::SqliteConnection*>(db->Handle());
     ASSERT_NE(engine, nullptr);
     // No declared precision: no rule trigger, so the insert has no statement journal and SQLite

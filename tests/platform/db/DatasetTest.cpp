@@ -20,8 +20,8 @@ protected:
     {
         db = memoryDatabase();
         run(*db, {"create table pessoa (id number(10) primary key, nome varchar2(10), valor number(15,2), nasc date, foto blob)",
-                  "insert into pessoa (id, nome, valor, nasc) values (1, 'Ana', 10.5, 45000.5)",
-                  "insert into pessoa (id, nome, valor, nasc) values (2, 'Bruno', 1234.5, 45001)",
+                  "insert into pessoa (id, nome, valor, nasc) values (1, 'Ana', 10.5, to_date('15/03/2023 12:00', 'dd/mm/yyyy hh24:mi'))",
+                  "insert into pessoa (id, nome, valor, nasc) values (2, 'Bruno', 1234.5, to_date('16/03/2023', 'dd/mm/yyyy'))",
                   "insert into pessoa (id, nome, valor) values (3, 'Carla', null)",
                   "insert into pessoa (id, nome, valor) values (4, 'bruna', 7)",
                   "insert into pessoa (id, nome, valor) values (5, 'Dario', 20)"});

@@ -124,6 +124,8 @@ TEST_F(EngineConformance, ExpressionsGiveWhatOracleGives)
         {"select to_char(vencimento, 'DD/MM/YYYY HH24:MI') from quira_fin.titulo where id = 3", "16/03/2024 12:00"},
         {"select 'QUIRA_FIN.X' from dual", "QUIRA_FIN.X"},
         {"select 'a:b' /* DUAL */ from dual", "a:b"},
+        {"select cast('7' as number(5)) + 1 from dual", "8"},
+        {"select to_char(cast(vencimento as date), 'DD/MM/YYYY') from quira_fin.titulo where id = 2", "15/03/2024"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(result(QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
@@ -134,6 +136,10 @@ TEST_F(EngineConformance, EmptyTextsAreNullWhereverTheyComeFrom)
     s().execute(QStringLiteral("insert into quira_fin.titulo (id, nome) values (10, :nome)"), {{QStringLiteral("nome"), Value::text(QString())}});
     EXPECT_EQ(result(QStringLiteral("select count(*) from quira_fin.titulo where id = 10 and nome is null")), QStringLiteral("1"));
     EXPECT_EQ(result(QStringLiteral("select nvl(:x, 'vazio') from dual"), {{QStringLiteral("x"), Value::text(QString())}}), QStringLiteral("vazio"));
+    // NULL binds of one statement that need different kinds: a number beside a date.
+    s().execute(QStringLiteral("insert into quira_fin.titulo (id, valor, vencimento) values (11, nvl(:valor, 0), trunc(:vencimento))"),
+                {{QStringLiteral("valor"), Value()}, {QStringLiteral("vencimento"), Value()}});
+    EXPECT_EQ(result(QStringLiteral("select valor || '/' || nvl(to_char(vencimento, 'DD'), '-') from quira_fin.titulo where id = 11")), QStringLiteral("0/-"));
 }
 
 TEST_F(EngineConformance, SequencesSessionTablesAndDeleteWithoutFrom)

@@ -315,6 +315,8 @@ TEST(QueryGridMode, CursorReadsTheRowsAsTheyWereWhenItOpened)
 // reaches it, not the write.
 TEST(QueryGridMode, FailureMetReadingAheadComesWhereTheCursorReachesIt)
 {
+    if (quira::db::test::onServerEngine())
+        GTEST_SKIP() << "the server computes a result whole when its statement runs and reads no rows ahead of a write: runs in the embedded engine's pass";
     GridCursor g("select id, to_number(case when id = 590 then 'x' else '1' end) um from item order by id");
     EXPECT_NO_THROW(run(*g.db, {"insert into item values (601, 'novo')"}));
     EXPECT_THROW(g.q.FetchAll(), EDatabaseError);

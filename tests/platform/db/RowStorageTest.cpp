@@ -207,6 +207,8 @@ TEST(RowStorage, HandedOutTextsStayIndependent)
 // read ahead of a write (a text starting with a byte-order mark, bytes that are no UTF-8).
 TEST(RowStorage, TextsReadAlikeStraightAndReadAhead)
 {
+    if (quira::db::test::onServerEngine())
+        GTEST_SKIP() << "bytes that are no UTF-8 live only in the embedded engine's files (the server refuses them) and the server reads no rows ahead of a write: runs in the embedded engine's pass";
     auto db = memoryDatabase();
     run(*db, {"create table t (k number(5), a varchar2(20))",
               "insert into t values (1, cast(x'efbbbf41' as text))", "insert into t values (2, cast(x'efbbbf41' as text))",

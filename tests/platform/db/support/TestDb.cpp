@@ -11,6 +11,11 @@ std::unique_ptr<Database> memoryDatabase(const QString& name)
     return db;
 }
 
+bool onServerEngine()
+{
+    return quira::test::testDbEngine() == quira::test::DbEngine::Postgres;
+}
+
 void run(Database& db, std::initializer_list<const char*> statements)
 {
     for (const char* sql : statements)

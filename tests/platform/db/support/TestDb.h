@@ -10,6 +10,8 @@
 namespace quira::db::test {
 
 std::unique_ptr<Database> memoryDatabase(const QString& name = QStringLiteral("Data_Base"));
+// The engine's own internals run in its pass alone.
+bool onServerEngine();
 // Runs each statement of `statements` (one per entry).
 void run(Database& db, std::initializer_list<const char*> statements);
 // The first column of the first row of `sql`, as a QVariant.
