@@ -236,6 +236,13 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     Edit2->SetBounds(8, 6, 60, 22);
     Edit2->OnExit = [this](QObject* o) { Edit2Exit(o); };
     DBEdit1->OnExit = [this](QObject* o) { DBEdit1Exit(o); };
+    DBEdit20->OnExit = [this](QObject* o) { DBEdit20Exit(o); };
+    DBEdit13->OnExit = [this](QObject* o) { DBEdit13Exit(o); };
+    DBEdit15->OnExit = [this](QObject* o) { DBEdit15Exit(o); };
+    DBEdit2->OnExit = [this](QObject* o) { DBEdit2Exit(o); };
+    DBEdit10->OnExit = [this](QObject* o) { DBEdit10Exit(o); };
+    DBDateEdit2->OnExit = [this](QObject* o) { DBDateEdit2Exit(o); };
+    DBDateEdit3->OnExit = [this](QObject* o) { DBDateEdit3Exit(o); };
     dbMultaPerc->OnExit = [this](QObject* o) { dbMultaPercExit(o); };
     DBEdit8->OnExit = [this](QObject* o) { DBEdit8Exit(o); };
     DBDateEdit4->OnExit = [this](QObject* o) { DBEdit8Exit(o); };
@@ -1086,13 +1093,144 @@ void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit(QObject*)
         Calcula_Valor_Liquido();
 }
 
+void TF_Titulo_Pagar_Detalhe::ValidaEmpresaPermitida(const QVariant& empresa, ui::TControl* controle)
+{
+    if (!umValor(QStringLiteral("SELECT %1 CODIGO_EMPRESA FROM QUIRA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :EMPRESA").arg(PrgTag),
+                 {{QStringLiteral("EMPRESA"), empresa}})
+             .isNull())
+        return;
+    if (controle && controle->CanFocus())
+        controle->SetFocus();
+    throw Exception(s("Empresa não permitida!"));
+}
+
+namespace {
+QString nomeEmpresa(const QVariant& codigo)
+{
+    return umValor(QStringLiteral("SELECT RAZAO_SOCIAL FROM QUIRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"), {{QStringLiteral("EMPRESA"), codigo}})
+        .toString();
+}
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::DBEdit20Exit(QObject*)
+{
+    if (DBEdit20->Text().trimmed().isEmpty() || !editando())
+        return;
+    ValidaEmpresaPermitida(DBEdit20->Text().trimmed(), DBEdit20);
+    SugereEmpresaLocal();
+    campo("RAZAO_SOCIAL_EMPRESA")->SetAsString(nomeEmpresa(campo("CODIGO_EMPRESA")->Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit13Exit(QObject*)
+{
+    if (DBEdit13->Text().trimmed().isEmpty() || !editando())
+        return;
+    ValidaEmpresaPermitida(DBEdit13->Text().trimmed(), DBEdit13);
+    campo("RAZAO_SOCIAL_LOCAL")->SetAsString(nomeEmpresa(campo("CODIGO_EMPRESA_LOCAL")->Value()));
+}
+
+// Only the species linked to the user; anything else empties the field.
+void TF_Titulo_Pagar_Detalhe::DBEdit15Exit(QObject*)
+{
+    QString descricao;
+    if (!DBEdit15->Text().trimmed().isEmpty() && editando())
+        descricao = umValor(QStringLiteral("SELECT %1 E.DESCRICAO FROM QUIRA_FIN.ESPECIE_TITULO E WHERE E.CODIGO_ESPECIE = :ESPECIE "
+                                           "AND EXISTS (SELECT 1 FROM QUIRA_FIN.ESPECIE_TITULO_USUARIO U WHERE U.ID_ESPECIE_TITULO = "
+                                           "E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = :USUARIO)")
+                                .arg(PrgTag),
+                            {{QStringLiteral("ESPECIE"), campo("CODIGO_ESPECIE")->AsString()},
+                             {QStringLiteral("USUARIO"), UsuarioBanco().trimmed().toUpper()}})
+                        .toString();
+    if (descricao.isEmpty()) {
+        ui::MessageDlg(s("Espécie de título não permitida para o usuário! Por favor, verifique!"), ui::mtInformation, ui::mbOKOnly);
+        DBEdit15->SetText(QString());
+        if (editando()) {
+            campo("CODIGO_ESPECIE")->Clear();
+            campo("DESCRICAO_ESPECIE_TITULO")->Clear();
+        }
+        return;
+    }
+    campo("DESCRICAO_ESPECIE_TITULO")->SetAsString(descricao);
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(QObject*)
+{
+    if (DBEdit2->Text().trimmed().isEmpty() || !editando())
+        return;
+    db::Query q(nullptr);
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral("SELECT %1 CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, QUIRA_MAT.SITUACAO_FORNECEDOR(CODIGO_FORNECEDOR) SITUACAO, "
+                                   "TIPO_PESSOA, ID_ENTIDADE FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR AND SITUACAO = 'A'")
+                        .arg(PrgTag));
+    q.ParamByName(QStringLiteral("FORNECEDOR")).SetValue(campo("CODIGO_FORNECEDOR")->Value());
+    q.Open();
+    if (q.Eof()) {
+        campo("RAZAO_SOCIAL_FORNECEDOR")->Clear();
+        return;
+    }
+    campo("RAZAO_SOCIAL_FORNECEDOR")->SetAsString(q.FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString());
+    campo("CGC_FORNECEDOR")->SetAsString(q.FieldByName(QStringLiteral("CGC"))->AsString());
+    campo("TIPO_PESSOA_FORNECEDOR")->SetAsString(q.FieldByName(QStringLiteral("TIPO_PESSOA"))->AsString());
+    const db::Field* entidade = q.FieldByName(QStringLiteral("ID_ENTIDADE"));
+    if (!entidade->IsNull() && EntidadeAtiva(entidade->AsFloat()) == 0) {
+        ui::MessageDlg(s("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "), ui::mtError, ui::mbOKOnly);
+        return;
+    }
+    if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("B")) {
+        ui::MessageDlg(s("Não é possível realizar esta operação com um fornecedor bloqueado"), ui::mtWarning, ui::mbOKOnly,
+                       QStringLiteral("Fornecedor bloqueado"));
+        if (DBEdit2->CanFocus())
+            DBEdit2->SetFocus();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit10Exit(QObject*)
+{
+    if (DBEdit10->Text().trimmed().isEmpty() || !editando())
+        return;
+    campo("NOME_BANCO")->SetAsString(
+        umValor(QStringLiteral("SELECT NOME FROM QUIRA_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"), {{QStringLiteral("BANCO"), campo("CODIGO_BANCO")->Value()}})
+            .toString());
+}
+
+// The due date defaults to the agreed one.
+void TF_Titulo_Pagar_Detalhe::DBDateEdit2Exit(QObject*)
+{
+    if (!editando() || !DBDateEdit3->CanFocus() || !campo("DATA_VENCIMENTO")->IsNull() || campo("DATA_VENCIMENTO_ORIGINAL")->IsNull())
+        return;
+    campo("DATA_VENCIMENTO")->SetValue(campo("DATA_VENCIMENTO_ORIGINAL")->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit(QObject*)
+{
+    if (campo("DATA_VENCIMENTO")->IsNull()) {
+        ui::MessageDlg(s("Atenção! Informe a data de vencimento! "), ui::mtInformation, ui::mbOKOnly);
+        if (DBDateEdit3->CanFocus())
+            DBDateEdit3->SetFocus();
+        return;
+    }
+    if (editando() && !campo("DATA_DESCONTO")->IsNull() && campo("DATA_DESCONTO")->AsDate() > campo("DATA_VENCIMENTO")->AsDate()) {
+        ui::MessageDlg(s("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"), ui::mtInformation,
+                       ui::mbOKOnly);
+        campo("DATA_DESCONTO")->Clear();
+        if (DBDateEdit4->CanFocus())
+            DBDateEdit4->SetFocus();
+    }
+}
+
 // Steps of later work.
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
 void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
 void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio() {}
-void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao() {}
+void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao()
+{
+    TF_Titulo_Pagar* lista = Lista();
+    const bool habilitada = lista && MainTable && lista->habilitarDataEmissao(*MainTable);
+    DBDateEdit1->SetEnabled(habilitada);
+    DBDateEdit1->SetColor(habilitada ? ui::clWindow : ui::clBtnFace);
+}
 void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal() {}
 
 } // namespace quira

@@ -191,6 +191,15 @@ public:
     void DBEdit12Exit(QObject* sender);
     void DBEdit16Exit(QObject* sender);
     void dbEdtTaxaBoletoExit(QObject* sender);
+    void DBEdit20Exit(QObject* sender);
+    void DBEdit13Exit(QObject* sender);
+    void DBEdit15Exit(QObject* sender);
+    void DBEdit2Exit(QObject* sender);
+    void DBEdit10Exit(QObject* sender);
+    void DBDateEdit2Exit(QObject* sender);
+    void DBDateEdit3Exit(QObject* sender);
+    // Raises "Empresa não permitida!" (focus back to `controle`) for a company the user may not use.
+    void ValidaEmpresaPermitida(const QVariant& empresa, ui::TControl* controle);
 
     // --- steps of later work (empty until their screens exist) ---
     void GeraCustoTituloPagar();

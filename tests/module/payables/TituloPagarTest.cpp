@@ -502,6 +502,83 @@ TEST_F(PagarTest, ValueFieldsClearEachOtherAndRefreshTheNetValue)
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PagarTest, DocumentFieldExitsRefuseWhatTheUserMayNotUse)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (3, 'Outra', 1);\n"
+        "INSERT INTO QUIRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 1, 'Inativa', 0);\n"
+        "INSERT INTO QUIRA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (3, 'NP', 'Nota Promissória');\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (103, 'Entidade Inativa', '1', 1);\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, BLOQUEADO) VALUES (104, 'Bloqueado Ltda', '22', 1);\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO) VALUES (105, 'Inativo', 'I');\n"));
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    estados(true, true, true);
+    db::Query* q = lista->Q_TituloPagar;
+    auto f = [q](const char* nome) { return q->FieldByName(QString::fromLatin1(nome)); };
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        ASSERT_EQ(q->State(), db::dsEdit);
+        // Company: a permitted one is named, another raises.
+        f("CODIGO_EMPRESA")->SetAsInteger(2);
+        d->DBEdit20Exit(d->DBEdit20);
+        EXPECT_EQ(f("RAZAO_SOCIAL_EMPRESA")->AsString(), QStringLiteral("Quira Filial"));
+        f("CODIGO_EMPRESA")->SetAsInteger(3);
+        try {
+            d->DBEdit20Exit(d->DBEdit20);
+            ADD_FAILURE() << "company 3 accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Empresa não permitida!"));
+        }
+        EXPECT_EQ(f("RAZAO_SOCIAL_EMPRESA")->AsString(), QStringLiteral("Quira Filial"));
+        f("CODIGO_EMPRESA")->SetAsInteger(1);
+        // Species: the user's is named; one not linked to the user is cleared with the message.
+        f("CODIGO_ESPECIE")->SetAsString(QStringLiteral("DUP"));
+        d->DBEdit15Exit(d->DBEdit15);
+        EXPECT_EQ(f("DESCRICAO_ESPECIE_TITULO")->AsString(), QStringLiteral("Duplicata"));
+        f("CODIGO_ESPECIE")->SetAsString(QStringLiteral("NP"));
+        (*dialogos).ExpectMessage(QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!"));
+        d->DBEdit15Exit(d->DBEdit15);
+        EXPECT_TRUE(f("CODIGO_ESPECIE")->IsNull());
+        EXPECT_TRUE(f("DESCRICAO_ESPECIE_TITULO")->IsNull());
+        EXPECT_TRUE(d->DBEdit15->Text().isEmpty());
+        // Supplier: unknown or inactive clears the name silently; an inactive entity and a
+        // blocked supplier keep name and document with their messages.
+        for (int codigo : {999, 105}) {
+            f("RAZAO_SOCIAL_FORNECEDOR")->SetAsString(QStringLiteral("x"));
+            f("CODIGO_FORNECEDOR")->SetAsInteger(codigo);
+            d->DBEdit2Exit(d->DBEdit2);
+            EXPECT_TRUE(f("RAZAO_SOCIAL_FORNECEDOR")->IsNull()) << codigo;
+        }
+        f("CODIGO_FORNECEDOR")->SetAsInteger(103);
+        (*dialogos).ExpectMessage(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
+        d->DBEdit2Exit(d->DBEdit2);
+        EXPECT_EQ(f("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QStringLiteral("Entidade Inativa"));
+        f("CODIGO_FORNECEDOR")->SetAsInteger(104);
+        (*dialogos).ExpectMessage(ui::mtWarning, QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"), ui::mrOk,
+                                  QStringLiteral("Fornecedor bloqueado"));
+        d->DBEdit2Exit(d->DBEdit2);
+        EXPECT_EQ(f("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QStringLiteral("Bloqueado Ltda"));
+        EXPECT_EQ(f("CGC_FORNECEDOR")->AsString(), QStringLiteral("22"));
+        // Due dates: the agreed one fills an empty due date; an empty due date is refused.
+        f("DATA_VENCIMENTO")->Clear();
+        f("DATA_VENCIMENTO_ORIGINAL")->SetAsDateTime(makeDateTime(QDate(2026, 12, 28)));
+        d->DBDateEdit3->SetEnabled(true);   // as for a forecast; a disabled due date is not filled
+        ASSERT_TRUE(d->DBDateEdit3->CanFocus());
+        d->DBDateEdit2Exit(d->DBDateEdit2);
+        EXPECT_EQ(f("DATA_VENCIMENTO")->AsDate(), QDate(2026, 12, 28));
+        f("DATA_VENCIMENTO")->Clear();
+        (*dialogos).ExpectMessage(QStringLiteral("Atenção! Informe a data de vencimento! "));
+        d->DBDateEdit3Exit(d->DBDateEdit3);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+}
+
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
 // set the return's fields, insert and show the record screen, read the key afterwards.
 TEST_F(PagarTest, OpenerPathKeepsTheStoredTitleOrNone)
