@@ -5,6 +5,7 @@
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/db/Database.h"
@@ -334,7 +335,7 @@ QVariant valorPesquisa(const QString& texto, db::FieldType tipo)
         const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
         if (!d.isValid())
             throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(texto));
-        return QDateTime(d, QTime(0, 0));
+        return makeDateTime(d);
     }
     return texto;
 }
@@ -716,7 +717,7 @@ void TF_Titulo_Pagar::B_ReciboClick(QObject*)
 void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen(db::Dataset&)
 {
     AlternaBlocoSQL(*Q_TituloPagar, todosOsBlocos(), false);
-    Q_TituloPagar->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(QDateTime(DataServidor().date(), QTime(0, 0)));
+    Q_TituloPagar->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(makeDateTime(DataServidor().date()));
     const QString usuario = UsuarioBanco().trimmed();
     Q_TituloPagar->ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario);
 
@@ -886,7 +887,7 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterInsert(db::Dataset& ds)
     for (const char* nome : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
         campo(nome)->SetDisplayFormat(campo("VALOR")->DisplayFormat());
 
-    campo("DATA_EMISSAO")->SetAsDateTime(QDateTime(Clock::today(), QTime(0, 0)));
+    campo("DATA_EMISSAO")->SetAsDateTime(makeDateTime(Clock::today()));
     // The state the database gives a new title, so that the edit after a direct save starts
     // from what is stored.
     campo("SITUACAO_APROVACAO")->SetAsString(QStringLiteral("N"));

@@ -7,6 +7,7 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/ValorTituloPagar.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/grid/DBGrid.h"
@@ -424,7 +425,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
     PageControl1->SetActivePage(TabSheet1);
     Q_Baixa->Close();
     Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetValue(campo("SEQUENCIAL_TITULO_PAGAR")->Value());
-    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(QDateTime(DataServidor().date(), QTime(0, 0)));
+    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(makeDateTime(DataServidor().date()));
     Q_Baixa->Open();
     reabreDetalhes();
     // 10

@@ -792,3 +792,34 @@ TEST_F(PagarTest, SearchValueIsReadWithTheDecimalComma)
 
 } // namespace
 } // namespace quira::test
+
+namespace quira::test {
+namespace {
+
+// On a day whose midnight the zone skips (15/10/2017 in Sao Paulo) a title due that day is
+// open, not overdue, is found by its due date, and a new title is issued that day.
+TEST_F(PagarTest, DayWithoutMidnight)
+{
+    const QDateTime dia = makeDateTime(QDate(2017, 10, 15), QTime(10, 0));
+    Clock::setFixed(dia);
+    sessao_->setServerClock([dia] { return dia; });
+    sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = TO_DATE('15/10/2017', 'DD/MM/YYYY') "
+                                    "WHERE SEQUENCIAL_TITULO_PAGAR = 2"));
+    mostra();
+    estados(false, false, true);
+    EXPECT_EQ(numeros(), QStringList());
+    lista->CheckBox1->SetChecked(true);
+    lista->CheckBox3->SetChecked(false);
+    lista->ComboBox1->SetItemIndex(lista->ComboBox1->Items().indexOf(QStringLiteral("Data_Vencimento")));
+    lista->ComboBox1Change(nullptr);
+    lista->ComboBox2->SetItemIndex(lista->ComboBox2->Items().indexOf(QStringLiteral("=")));
+    lista->Word_Search->SetText(QStringLiteral("15/10/2017"));
+    lista->B_PesquisaClick(nullptr);
+    EXPECT_EQ(numeros(), (QStringList{"B"}));
+    lista->Q_TituloPagar->Insert();
+    EXPECT_EQ(lista->Q_TituloPagar->FieldByName(QStringLiteral("DATA_EMISSAO"))->AsDate(), QDate(2017, 10, 15));
+    lista->Q_TituloPagar->Cancel();
+}
+
+} // namespace
+} // namespace quira::test
