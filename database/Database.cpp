@@ -177,7 +177,7 @@ bool prepareSchema(SqliteConnection& connection, const QString& path)
     throw db::EDatabaseError(refusal(path, otherSchema(connection)));
 }
 
-void runInTransaction(SqliteConnection& connection, const std::function<void()>& work)
+void runInTransaction(db::Session& connection, const std::function<void()>& work)
 {
     const bool own = !connection.inTransaction();
     if (own)
@@ -303,7 +303,7 @@ void refuseUnknownVariant(const QString& name)
 
 } // namespace
 
-void loadDemoVariant(SqliteConnection& connection, const QString& name)
+void loadDemoVariant(db::Session& connection, const QString& name)
 {
     refuseUnknownVariant(name);
     runInTransaction(connection, [&] {

@@ -44,7 +44,7 @@ void loadDemoData(db::Session& session);
 QStringList demoVariants();
 // Loads a variant over the demo company; an unknown name is refused (EDatabaseError) naming the
 // variants there are.
-void loadDemoVariant(SqliteConnection& connection, const QString& name);
+void loadDemoVariant(db::Session& connection, const QString& name);
 
 // The schema's version and the signature of the schema files that make it; a database is current
 // only when it records both.

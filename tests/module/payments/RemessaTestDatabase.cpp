@@ -4,12 +4,13 @@
 #include "erp/objects/U_Enviar_Pagamento_Banco.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 namespace quira::test {
 
 RemessaTestDatabase::RemessaTestDatabase(const QString& pasta, int lote, const QString& variante)
-    : connection_(database::createMemoryDatabase(true)),
+    : connection_(openTestSession(TestContent::Demo)),
       dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       pasta_(pasta.isEmpty() ? makeTempDir() : pasta),
       lote_(lote)

@@ -1,10 +1,10 @@
 #pragma once
-// A fresh embedded database with the demo company and its remittance batches, the connection
+// A fresh database on the tests' engine with the demo company and its remittance batches, the connection
 // "Data_Base" on it, every account's remittance folder pointed at a private folder, and the
 // host's two remittance screens positioned on one batch (the Itaú batch 501 unless told).
 
 #include "platform/db/Database.h"
-#include "platform/db/sqlite/SqliteEngine.h"
+#include "platform/db/Session.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,7 +24,7 @@ public:
     explicit RemessaTestDatabase(const QString& pasta = {}, int lote = 501, const QString& variante = {});
     ~RemessaTestDatabase();
 
-    db::sqlite::SqliteConnection& sql() { return *connection_; }
+    db::Session& sql() { return *connection_; }
     const QString& pasta() const { return pasta_; }
     TF_Enviar_Pagamento_Banco* tela = nullptr;
     TF_Enviar_Pagamento_Banco_Senha* senha = nullptr;
@@ -35,7 +35,7 @@ public:
     void posicionaLote();
 
 private:
-    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
+    std::unique_ptr<db::Session> connection_;
     std::unique_ptr<db::Database> dataBase_;
     QString pasta_;
     int lote_;
