@@ -8,6 +8,7 @@
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
+#include "erp/objects/U_Nota_Faturada.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -141,6 +142,37 @@ int runBoletosNota(HostSession& session, const QStringList& arguments, QTextStre
                                      session.database().DatabaseName());
 }
 
+// Only the duplicate-printing entries of the export table are ever resolved for the invoice screen.
+EntradaBiblioteca duplicateExports(HostSession& session)
+{
+    return [&session](const char* name) -> void* {
+        for (const ExportEntry& e : ExportTable)
+            if (e.kind == ExportKind::DuplicatePrint && qstrcmp(e.name, name) == 0)
+                return session.entry(name);
+        return nullptr;
+    };
+}
+
+// The host's invoice screen, shown modally and freed afterwards.
+void openNotaFaturada(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    TF_Nota_Faturada* tela = nullptr;
+    try {
+        tela = ui::TForm::Create<TF_Nota_Faturada>(&ui::Application(), session.database().DatabaseName());
+        tela->Entrada = duplicateExports(session);
+        tela->ShowModal();
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
+    if (tela)
+        tela->Free();
+}
+
+int runDuplicata(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return ImprimeDuplicataSemTela(arguments, duplicateExports(session), out, session.database().DatabaseName());
+}
+
 constexpr const char* Receber = "Financeiro/Contas a Receber";
 constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
@@ -155,8 +187,11 @@ const std::vector<ModuleEntry>& moduleEntries()
     // Exports whose host screen or object this host does not have yet have no opener.
     static const std::vector<ModuleEntry> entries{
         {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
-        {Receber, "Imprimir duplicatas (Gruvandale)", "ex_impressao_duplicata_gruvandale", nullptr, nullptr, nullptr, nullptr},
-        {Receber, "Imprimir duplicatas (Pelquinza)", "ex_impressao_duplicata_pelquinza", nullptr, nullptr, nullptr, nullptr},
+        {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,
+         "gruvandale NOTA... | pelquinza TITULO... [--condicoes TEXTO]  prints the duplicates of the invoices (keys) "
+         "as the file Dup.txt sent to the printer of FORMS PRINTER (its path, its lines with control bytes as <ESC> and "
+         "the destination are printed), or of the titles (keys) one page each, the special-conditions box answered with "
+         "TEXTO or cancelled and the setup confirmed (exit 0; 2 on a bad argument or an error, with its cause)"},
         {Pagar, "Impressão de cheques", "ex_impressao_cheque_ferlamo", openScreenExport, nullptr, nullptr, nullptr},
         {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
          "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "

@@ -1,6 +1,7 @@
 // The slip-printing entry points of the module library, each forwarding to its edition.
 
 #include "module/bank_returns/U_Impressao_Boleto_Nota_Saida.h"
+#include "module/bank_returns/U_Impressao_Duplicata.h"
 #include "module/host/Exports.h"
 
 QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_banco_do_brasil, quira::bank_returns::ImprimeBoletosNotaSaidaBancoDoBrasil)
@@ -8,3 +9,5 @@ QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_bradesco, quira::bank_retu
 QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_credinosp, quira::bank_returns::ImprimeBoletosNotaSaidaCredinosp)
 QUIRA_SLIP_PRINT_EXPORT(ex_imprime_boletos_nota_saida_real, quira::bank_returns::ImprimeBoletosNotaSaidaReal)
 QUIRA_SLIP_PRINT_EXPORT(ex_impressao_boleto_morquel, quira::bank_returns::ImpressaoBoletoMorquel)
+QUIRA_DUPLICATE_PRINT_EXPORT(ex_impressao_duplicata_gruvandale, quira::bank_returns::ImpressaoDuplicataGruvandale)
+QUIRA_DUPLICATE_PRINT_EXPORT(ex_impressao_duplicata_pelquinza, quira::bank_returns::ImpressaoDuplicataPelquinza)
