@@ -74,6 +74,20 @@ out="$("$ROOT/scripts/demo" --batch boletos-nota itau 1500 901 2>/dev/null)"; st
 set -e
 [ "$status" = 2 ] || fail "unknown edition exited $status: $out"
 
+# The demo invoice's duplicates: Pelquinza of title 913, due on presentation, one page; Gruvandale of
+# invoice 901, the file in the private temporary folder sent to the demo's print file.
+out="$("$ROOT/scripts/demo" --batch duplicata pelquinza 913 2>/dev/null)" || fail "duplicata pelquinza exited $?: $out"
+[ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 1 ] || fail "duplicata pelquinza pages: $out"
+grep -q 'C/Apresen\.' <<<"$out" || fail "duplicata pelquinza due date: $out"
+out="$(TMPDIR="$tmp" "$ROOT/scripts/demo" --batch duplicata gruvandale 901 2>/dev/null)" || fail "duplicata gruvandale exited $?: $out"
+grep -q "^$tmp/.*/Dup.txt$" <<<"$out" || fail "duplicata gruvandale file: $out"
+grep -q '^<ESC><0F>$' <<<"$out" || fail "duplicata gruvandale control bytes: $out"
+grep -q "^sent to file:$BUILD_DIR/demo/impressos/formularios.prn$" <<<"$out" || fail "duplicata gruvandale destination: $out"
+set +e
+out="$("$ROOT/scripts/demo" --batch duplicata morquel 901 2>/dev/null)"; status=$?
+set -e
+[ "$status" = 2 ] || fail "unknown duplicate edition exited $status: $out"
+
 # The demo boleto title beside the demo database, written as a PDF in the private temporary folder.
 out="$(TMPDIR="$tmp" "$ROOT/scripts/demo" --batch boleto boleto/341.txt 2>/dev/null)" || fail "boleto exited $?: $out"
 pdf="$(grep -E '^/.*/Tit12345678[0-9]+\.pdf$' <<<"$out")" || fail "no PDF path: $out"
