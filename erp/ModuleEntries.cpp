@@ -100,31 +100,48 @@ int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStr
     return runModuleJob(session, "titulos-pagar", arguments, out);
 }
 
-// Only the slip-printing entries of the export table are ever resolved for the slip screen.
-EntradaBiblioteca slipExports(HostSession& session)
+// Only the entries of one kind of the export table are ever resolved for a host screen: the slip
+// screen reaches the slip exports, the invoice screen the duplicate exports.
+EntradaBiblioteca exportsOfKind(HostSession& session, ExportKind kind)
 {
-    return [&session](const char* name) -> void* {
+    return [&session, kind](const char* name) -> void* {
         for (const ExportEntry& e : ExportTable)
-            if (e.kind == ExportKind::SlipPrint && qstrcmp(e.name, name) == 0)
+            if (e.kind == kind && qstrcmp(e.name, name) == 0)
                 return session.entry(name);
         return nullptr;
     };
 }
-
-// The host's slip screen, shown modally and freed afterwards.
-void openBoletoNotaSaida(HostSession& session, const ModuleEntry&, QWidget* parent)
+EntradaBiblioteca slipExports(HostSession& session)
 {
-    TF_Boleto_Nota_Saida* tela = nullptr;
+    return exportsOfKind(session, ExportKind::SlipPrint);
+}
+EntradaBiblioteca duplicateExports(HostSession& session)
+{
+    return exportsOfKind(session, ExportKind::DuplicatePrint);
+}
+
+// A host screen that calls the library's exports of one kind, shown modally and freed afterwards.
+template <class Tela>
+void openHostScreen(HostSession& session, QWidget* parent, ExportKind kind, void (*prepara)(Tela&) = nullptr)
+{
+    Tela* tela = nullptr;
     try {
-        tela = ui::TForm::Create<TF_Boleto_Nota_Saida>(&ui::Application(), session.database().DatabaseName());
-        tela->Entrada = slipExports(session);
-        tela->AtualizaEdicoes();
+        tela = ui::TForm::Create<Tela>(&ui::Application(), session.database().DatabaseName());
+        tela->Entrada = exportsOfKind(session, kind);
+        if (prepara)
+            prepara(*tela);
         tela->ShowModal();
     } catch (...) {
         ui::Application().HandleException(parent);
     }
     if (tela)
         tela->Free();
+}
+
+void openBoletoNotaSaida(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openHostScreen<TF_Boleto_Nota_Saida>(session, parent, ExportKind::SlipPrint,
+                                         [](TF_Boleto_Nota_Saida& tela) { tela.AtualizaEdicoes(); });
 }
 
 int runBoletosNota(HostSession& session, const QStringList& arguments, QTextStream& out)
@@ -142,30 +159,9 @@ int runBoletosNota(HostSession& session, const QStringList& arguments, QTextStre
                                      session.database().DatabaseName());
 }
 
-// Only the duplicate-printing entries of the export table are ever resolved for the invoice screen.
-EntradaBiblioteca duplicateExports(HostSession& session)
-{
-    return [&session](const char* name) -> void* {
-        for (const ExportEntry& e : ExportTable)
-            if (e.kind == ExportKind::DuplicatePrint && qstrcmp(e.name, name) == 0)
-                return session.entry(name);
-        return nullptr;
-    };
-}
-
-// The host's invoice screen, shown modally and freed afterwards.
 void openNotaFaturada(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
-    TF_Nota_Faturada* tela = nullptr;
-    try {
-        tela = ui::TForm::Create<TF_Nota_Faturada>(&ui::Application(), session.database().DatabaseName());
-        tela->Entrada = duplicateExports(session);
-        tela->ShowModal();
-    } catch (...) {
-        ui::Application().HandleException(parent);
-    }
-    if (tela)
-        tela->Free();
+    openHostScreen<TF_Nota_Faturada>(session, parent, ExportKind::DuplicatePrint);
 }
 
 int runDuplicata(HostSession& session, const QStringList& arguments, QTextStream& out)

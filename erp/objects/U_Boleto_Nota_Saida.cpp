@@ -90,15 +90,7 @@ void ConfiguraImpressoraFormularios(textprint::RDprint& impressora)
 
 void PreparaBoletoNotaSaida(db::Query& boleto, const QList<qint64>& titulos, qint64 primeiroNumero, bool valorAberto)
 {
-    db::Query lista;
-    lista.SetDatabaseName(boleto.DatabaseName());
-    lista.SQL().Add(QStringLiteral("DELETE FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 1"));
-    lista.ExecSQL();
-    lista.SQL().Assign({QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :numero)")});
-    for (qint64 t : titulos) {
-        lista.ParamByName(QStringLiteral("numero")).SetAsLargeInt(t);
-        lista.ExecSQL();
-    }
+    ListaClausulaIn(boleto.DatabaseName(), 1, titulos);
     boleto.Close();
     boleto.SQL().Assign(SqlBoletoNotaSaida());
     boleto.ParamByName(QStringLiteral("NUMERO_PRIMEIRO_BOLETO")).SetAsLargeInt(primeiroNumero);
@@ -204,27 +196,12 @@ void TF_Boleto_Nota_Saida::AtualizaEdicoes()
 
 bool TF_Boleto_Nota_Saida::Marca(qint64 sequencial, bool marcado)
 {
-    for (Q_Titulos->First(); !Q_Titulos->Eof(); Q_Titulos->Next()) {
-        if (std::llround(Q_Titulos->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat()) == sequencial) {
-            Q_Titulos->Edit();
-            Q_Titulos->FieldByName(QStringLiteral("MARCA"))->SetAsInteger(marcado ? 1 : 0);
-            Q_Titulos->Post();
-            return true;
-        }
-    }
-    return false;
+    return MarcaLinha(*Q_Titulos, QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), sequencial, marcado);
 }
 
 QList<qint64> TF_Boleto_Nota_Saida::Marcados() const
 {
-    QList<qint64> chaves;
-    if (!Q_Titulos->Active())
-        return chaves;
-    for (Q_Titulos->First(); !Q_Titulos->Eof(); Q_Titulos->Next()) {
-        if (Q_Titulos->FieldByName(QStringLiteral("MARCA"))->AsInteger() == 1)
-            chaves << std::llround(Q_Titulos->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat());
-    }
-    return chaves;
+    return LinhasMarcadas(*Q_Titulos, QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
 }
 
 void TF_Boleto_Nota_Saida::B_ImprimeClick(QObject*)

@@ -120,19 +120,6 @@ QString SqlDuplicataMarchant()
                             " WHERE 1 = 1\n");
 }
 
-void ListaChaves(const QString& baseDados, int chave, const QString& selecao, const QList<qint64>& chaves)
-{
-    db::Query lista;
-    lista.SetDatabaseName(baseDados);
-    lista.SQL().Add(QStringLiteral("DELETE FROM QUIRA.CLAUSULA_IN WHERE CHAVE = %1").arg(chave));
-    lista.ExecSQL();
-    lista.SQL().Assign({selecao});
-    for (qint64 k : chaves) {
-        lista.ParamByName(QStringLiteral("numero")).SetAsLargeInt(k);
-        lista.ExecSQL();
-    }
-}
-
 } // namespace
 
 void ConfiguraImpressoraDuplicata(textprint::RDprint& impressora)
@@ -226,40 +213,23 @@ void TF_Nota_Faturada::AbreNotas()
 
 bool TF_Nota_Faturada::Marca(qint64 sequencial, bool marcado)
 {
-    for (Q_Nota_Fiscal->First(); !Q_Nota_Fiscal->Eof(); Q_Nota_Fiscal->Next()) {
-        if (std::llround(Q_Nota_Fiscal->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->AsFloat()) == sequencial) {
-            Q_Nota_Fiscal->Edit();
-            Q_Nota_Fiscal->FieldByName(QStringLiteral("MARCA"))->SetAsInteger(marcado ? 1 : 0);
-            Q_Nota_Fiscal->Post();
-            return true;
-        }
-    }
-    return false;
+    return MarcaLinha(*Q_Nota_Fiscal, QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), sequencial, marcado);
 }
 
 QList<qint64> TF_Nota_Faturada::Marcadas() const
 {
-    QList<qint64> chaves;
-    if (!Q_Nota_Fiscal->Active())
-        return chaves;
     // The current invoice stays current: the Gruvandale fallback reads its load list.
-    const int atual = Q_Nota_Fiscal->RecNo();
-    for (Q_Nota_Fiscal->First(); !Q_Nota_Fiscal->Eof(); Q_Nota_Fiscal->Next()) {
-        if (Q_Nota_Fiscal->FieldByName(QStringLiteral("MARCA"))->AsInteger() == 1)
-            chaves << std::llround(Q_Nota_Fiscal->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->AsFloat());
-    }
-    Q_Nota_Fiscal->SetRecNo(atual);
-    return chaves;
+    return LinhasMarcadas(*Q_Nota_Fiscal, QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
 }
 
 void TF_Nota_Faturada::ListaNotas(const QList<qint64>& notas)
 {
-    ListaChaves(baseDados_, 0, QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :numero)"), notas);
+    ListaClausulaIn(baseDados_, 0, notas);
 }
 
 void TF_Nota_Faturada::ListaTitulos(const QList<qint64>& titulos)
 {
-    ListaChaves(baseDados_, 2, QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, :numero)"), titulos);
+    ListaClausulaIn(baseDados_, 2, titulos);
 }
 
 bool TF_Nota_Faturada::chama(const char* exportacao)

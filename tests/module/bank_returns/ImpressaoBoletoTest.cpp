@@ -14,6 +14,7 @@
 #include "platform/textprint/Backends.h"
 #include "platform/textprint/EscP.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/module/bank_returns/ImpressoraRecusa.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
@@ -26,6 +27,7 @@
 using namespace quira;
 using namespace quira::bank_returns;
 using textprint::Pitch;
+using test::ImpressoraRecusa;
 
 namespace {
 
@@ -37,15 +39,6 @@ struct Celula {
     const char* texto;
     bool negrito = false;
     Pitch passo = Pitch::S12cpp;
-};
-
-// A back end that refuses every job, as a printer that is off line.
-class ImpressoraRecusa : public textprint::TextPrintBackend {
-public:
-    void output(const textprint::TextDocument&) override
-    {
-        throw devices::ERawPrinterError(QStringLiteral("A impressora recusou o trabalho: sem papel."));
-    }
 };
 
 // Sets an environment variable for the scope and puts back what was there.

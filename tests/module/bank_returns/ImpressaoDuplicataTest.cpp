@@ -13,6 +13,7 @@
 #include "platform/textprint/Backends.h"
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/module/bank_returns/ImpressoraRecusa.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
@@ -22,6 +23,7 @@
 using namespace quira;
 using namespace quira::bank_returns;
 using textprint::Pitch;
+using test::ImpressoraRecusa;
 
 namespace {
 
@@ -32,14 +34,6 @@ struct Celula {
     int coluna;
     const char* texto;
     Pitch passo = Pitch::S10cpp;
-};
-
-class ImpressoraRecusa : public textprint::TextPrintBackend {
-public:
-    void output(const textprint::TextDocument&) override
-    {
-        throw devices::ERawPrinterError(QStringLiteral("A impressora recusou o trabalho: sem papel."));
-    }
 };
 
 QByteArray le(const QString& caminho)
