@@ -239,6 +239,9 @@ bool TF_Nota_Faturada::chama(const char* exportacao)
         ui::MessageDlg(QStringLiteral("A biblioteca não tem a impressão desta duplicata."), ui::mtWarning, ui::mbOKOnly);
         return false;
     }
+    // A page range belongs to the job it was chosen for.
+    RDPrintDup->fromPage = 0;
+    RDPrintDup->toPage = 0;
     TF_Nota_Faturada* tela = this;
     imprime(&tela);
     return true;
