@@ -2,6 +2,7 @@
 
 #include "erp/BoletoDemoTitle.h"
 #include "module/boleto/Cobranca.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Errors.h"
 
 
@@ -43,7 +44,7 @@ int runCobranca(HostSession& session, const QStringList& arguments, QTextStream&
                 return usage(out);
             cobranca.NomeArquivo = arguments.at(2);
             cobranca.TipoMovimento = boleto::tmRemessa;
-            cobranca.DataArquivo = QDateTime::currentDateTime();
+            cobranca.DataArquivo = Clock::now();
             cobranca.NumeroArquivo = 1;
             for (const QString& file : arguments.mid(3)) {
                 boleto::TCobTitulo titulo;

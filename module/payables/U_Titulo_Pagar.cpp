@@ -314,7 +314,6 @@ void preparaUpdateSql(db::UpdateSql& upd)
 QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {}) { return ValorConsulta(sql, parametros); }
 
 double numero(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-bool vazio(const db::Field* f) { return f->IsNull() || f->AsString().trimmed().isEmpty(); }
 QString dinheiro(const db::Field* f) { return formatFloat(QStringLiteral("###,###,##0.00"), f->AsFloat()); }
 QString usuarioMaiusculo() { return UsuarioBanco().trimmed().toUpper(); }
 

@@ -142,7 +142,7 @@ void XlsxSheet::writeDate(int row, int column, const QDate& value)
         writeText(row, column, formatDateTime(QStringLiteral("dd/mm/yyyy"), value));
         return;
     }
-    lxw_datetime dt = toLxw(QDateTime(value, QTime(0, 0)));
+    lxw_datetime dt = toLxw(makeDateTime(value));
     check(worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(column), &dt, book_->dateFormat_), row, column);
 }
 

@@ -52,6 +52,8 @@ TEST(Xlsx, TypedCellsSheetNamesAndWidthsReadBackWithAZipAndXmlReader)
         sheet.writeDate(1, 6, QDate(1899, 12, 31));
         sheet.writeDateTime(1, 7, QDateTime(QDate(1850, 7, 4), QTime(8, 30)));
         sheet.writeDate(1, 8, QDate(1900, 1, 1));
+        // A day whose local midnight does not exist in São Paulo: still a whole day.
+        sheet.writeDate(1, 9, QDate(2017, 10, 15));
         sheet.setColumnWidth(0, 20);
         book.addSheet(QStringLiteral("Outra"));
         book.save();
@@ -88,6 +90,8 @@ TEST(Xlsx, TypedCellsSheetNamesAndWidthsReadBackWithAZipAndXmlReader)
     EXPECT_EQ(sharedText(QStringLiteral("G2")), QStringLiteral("31/12/1899"));
     EXPECT_EQ(sharedText(QStringLiteral("H2")), QStringLiteral("04/07/1850 08:30:00"));
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("I2")).contains(QStringLiteral("<v>1</v>")));
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("J2")).contains(QStringLiteral("<v>43023</v>")))
+        << cellXml(sheet, QStringLiteral("J2")).toStdString();
     EXPECT_TRUE(sheet.contains(QRegularExpression(QStringLiteral("<col min=\"1\" max=\"1\" width=\"20[.0-9]*\""))));
     const QString styles = unzipMember(path, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
