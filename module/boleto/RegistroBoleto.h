@@ -1,0 +1,45 @@
+#pragma once
+// The stored boletos of receivable titles: every issued boleto is kept as its finished PDF in
+// QUIRA_FIN.TITULO_RECEBER_BOLETO (or on its credit-bureau item), so that it can be opened,
+// printed or e-mailed again without being generated a second time.
+
+#include "module/boleto/InstrucoesBoleto.h"
+#include "platform/base/Currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace quira::boleto {
+
+struct BoletoGerado {
+    QString caminhoPdf;            // the PDF the engine wrote
+    QString origem;                // "M" financial screens, "A" sales and invoicing
+    QStringList mensagemCompleta;  // the instruction text as laid out on the slip
+    QString localPagamento;
+    std::array<QString, 8> linhasInstrucao;
+    QString linhaDigitavel;
+    QString justificativa;
+    Currency valorBoleto;
+    double sequencialTitulo = 0;
+};
+
+// Stores one generated boleto on "Data_Base": on the credit-bureau item when `idSerasaPefinItem`
+// is not 0, else as a new row of the title plus the title's typeable line. Opens no transaction
+// and commits nothing; a database or file error reaches the caller.
+bool GravaBoletoGerado(const BoletoGerado& boleto, double idSerasaPefinItem);
+
+// The newest stored boleto of the title written into the private temporary folder; "" when the
+// title has none or the file cannot be written.
+QString CarregarBoleto(double sequencialTitulo);
+bool ExisteBoletoTitulo(double sequencialTitulo);
+
+// "Tit" + the title key + the digits of the workstation's "dd/mm/yyyy hh:nn:ss" + ".pdf".
+QString NomeArquivoBoleto(double sequencialTitulo);
+
+// A stored name reduced to a plain file name: path separators and control characters become "_",
+// and ".pdf" is appended unless the name already ends in it (any case). A name from the database
+// never chooses the folder a file goes to.
+QString NomeArquivoPdfSeguro(const QString& nome);
+
+} // namespace quira::boleto
