@@ -2,6 +2,7 @@
 // read back and where its file goes. Server and workstation clocks are pinned.
 
 #include "module/boleto/RegistroBoleto.h"
+#include "module/boleto/U_EdocImpressaoBoleto.h"
 
 #include "module/foundation/Shell.h"
 #include "platform/base/Clock.h"
@@ -158,4 +159,38 @@ TEST_F(RegistroBoleto, AMissingPdfFileRaisesAndStoresNothing)
 {
     EXPECT_ANY_THROW(GravaBoletoGerado(boleto(pasta.filePath(QStringLiteral("nao_existe.pdf"))), 0));
     EXPECT_FALSE(ExisteBoletoTitulo(kTitulo));
+}
+
+TEST_F(RegistroBoleto, TheFormStartsWithItsDefaultsAndTheBillingMethodOfTheConfiguration)
+{
+    auto executa = [&](const QString& sql) {
+        db::Query q;
+        q.SetDatabase(&banco.dataBase());
+        q.SQL().Assign({sql});
+        q.ExecSQL();
+    };
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_FATURAMENTO = 'METODO_B', CALCULO_MORA = 'METODO_C',"
+                           " CALCULO_MULTA = 'METODO_M'"));
+    {
+        TF_eDocImpressaoBoleto form(nullptr);
+        EXPECT_TRUE(form.Imprimir);
+        EXPECT_FALSE(form.Faturamento);
+        EXPECT_EQ(form.ID_SERASA_PEFIN_ITEM, 0);
+        EXPECT_EQ(form.Metodo_Faturamento, QStringLiteral("METODO_B"));
+        EXPECT_EQ(form.Calculo_Mora, QStringLiteral("METODO_C"));
+        EXPECT_EQ(form.Calculo_Multa, QStringLiteral("METODO_M"));
+
+        // A credit-bureau item set on the form sends the boleto to the item.
+        executa(QStringLiteral("INSERT INTO QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM) VALUES (9)"));
+        form.ID_SERASA_PEFIN_ITEM = 9;
+        const BoletoGerado b = boleto(pdf("ITEM"));
+        ASSERT_TRUE(form.GravaBoletoGerado(b.caminhoPdf, b.origem, b.mensagemCompleta, b.localPagamento, b.linhasInstrucao,
+                                           b.linhaDigitavel, b.justificativa, b.valorBoleto, kTitulo));
+        EXPECT_FALSE(form.ExisteBoletoTitulo(kTitulo));
+        EXPECT_EQ(form.carregarBoleto(kTitulo), QString());
+    }
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_FATURAMENTO = NULL"));
+    EXPECT_EQ(TF_eDocImpressaoBoleto(nullptr).Metodo_Faturamento, QString());
+    executa(QStringLiteral("DELETE FROM QUIRA.CONFIG_QUIRA"));
+    EXPECT_EQ(TF_eDocImpressaoBoleto(nullptr).Metodo_Faturamento, QString());
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The boleto generation form. It is never shown: callers create it, set its public fields, call
+// its routines and release it. It keeps the stored boletos of the titles (RegistroBoleto.h) and
+// draws their our numbers on the server.
+
+#include "module/boleto/RegistroBoleto.h"
+#include "module/forms/C_Filter.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace quira {
+
+class TF_eDocImpressaoBoleto : public TFilter {
+public:
+    explicit TF_eDocImpressaoBoleto(QObject* owner);
+
+    // Batch mode (the receivable-title screens): failures are raised instead of shown.
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    bool Imprimir = true;       // print the merged PDF; false opens it
+    bool Faturamento = false;   // true skips the final print
+    double Empresa = 0;
+    double ID_SERASA_PEFIN_ITEM = 0;   // a credit-bureau item's boleto is stored on the item
+    bool VDivergenciaHomologacao = false;
+    QString V_DadosAgenciaBoleto, V_PostoAgencia, V_ObservacaoBoleto;
+
+    int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void SetEnviaBoletoApenasSeNaoExistir(int valor) { FEnviaBoletoApenasSeNaoExistir = valor; }
+
+    // The companion queries on "Data_Base".
+    db::Query* Q_Impressao_Boleto_Laser = nullptr;
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_ParametrosFinanceiro = nullptr;
+    db::Query* Q_DadosCedente = nullptr;
+    db::Query* Q_AgenciaBoleto = nullptr;
+    db::Query* Q_Observacao_Banco = nullptr;
+
+    void FormCreate(QObject* sender);
+    void FormShow(QObject* sender);
+
+    bool GravaBoletoGerado(const QString& caminhoPdf, const QString& Origem, const QStringList& instrucoes,
+                           const QString& localPagamento, const std::array<QString, 8>& linhasInstrucao,
+                           const QString& linhaDigitavel, const QString& Justificativa, Currency valor,
+                           double sequencialTitulo);
+    QString carregarBoleto(double SequencialTitulo);
+    bool ExisteBoletoTitulo(double sequencialTitulo);
+
+    // Read once when the form is created.
+    QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
+    int ObservacaoValorAbatimento = 0;
+    int ObservacaoDiasProtesto = 0;
+
+private:
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+};
+
+extern TF_eDocImpressaoBoleto* F_eDocImpressaoBoleto;
+
+} // namespace quira
