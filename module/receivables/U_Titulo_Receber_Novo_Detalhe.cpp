@@ -11,6 +11,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
 
+#include <vector>
+
 namespace quira {
 TF_Titulo_Receber_Novo_Detalhe* F_Titulo_Receber_Novo_Detalhe = nullptr;
 }
@@ -1116,13 +1118,26 @@ void TF_Titulo_Receber_Novo_Detalhe::RecarregaTituloReceber(bool)
     if (q->State() != db::dsEdit && q->State() != db::dsInsert)
         q->Edit();
     upd->ModifySQL().SetText(QStringLiteral("INSERT INTO quira.clausula_in(chave, numero) VALUES (43,1)"));
+    // What was read belongs to the caller's transaction, which rolls back when the refresh
+    // fails: the row then gets its own values back, or the next save would store the undone ones.
+    std::vector<std::pair<db::Field*, QVariant>> anteriores;
     for (int i = 0; i < r.FieldCount(); ++i) {
         db::Field* origem = r.Fields(i);
-        if (db::Field* destino = q->FindField(origem->FieldName()))
+        if (db::Field* destino = q->FindField(origem->FieldName())) {
+            anteriores.emplace_back(destino, destino->Value());
             destino->SetValue(origem->Value());
+        }
     }
-    q->ApplyUpdates();
-    q->CommitUpdates();
+    try {
+        q->ApplyUpdates();
+        q->CommitUpdates();
+    } catch (...) {
+        if (q->State() != db::dsEdit && q->State() != db::dsInsert)
+            q->Edit();
+        for (const auto& [campoDaLinha, valor] : anteriores)
+            campoDaLinha->SetValue(valor);
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

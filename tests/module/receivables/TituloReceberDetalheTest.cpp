@@ -796,6 +796,30 @@ TEST_F(DetalheTest, RefreshReadsTheTitleWithoutWritingIt)
     q.Cancel();
 }
 
+// A refresh failing after it read the title inside the caller's transaction: the caller rolls
+// back, and the row must not keep the values of the undone transaction as the user's own edit,
+// or the next save writes them.
+TEST_F(DetalheTest, ARefreshFailingAfterItsReadGivesTheRowItsValuesBack)
+{
+    abre(1);
+    mostra();
+    campo("VALOR")->SetAsFloat(2200);
+    const QString modifica = upd.ModifySQL().Text();
+    sessao.base().StartTransaction();
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET VALOR = 9999 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    executa(QStringLiteral("CREATE TRIGGER TRG_RECUSA_CLAUSULA BEFORE INSERT ON QUIRA.CLAUSULA_IN "
+                           "BEGIN SELECT RAISE(ABORT, 'recusada'); END"));
+    EXPECT_ANY_THROW(F->RecarregaTituloReceber(false));
+    sessao.base().Rollback();
+    EXPECT_EQ(upd.ModifySQL().Text(), modifica);
+    EXPECT_EQ(q.State(), db::dsEdit);
+    EXPECT_DOUBLE_EQ(campo("VALOR")->AsFloat(), 2200);
+    F->B_Grava->Click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT TO_CHAR(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("2200"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Invoice authorisation
 
@@ -939,6 +963,8 @@ TEST_F(DetalheTest, AfterInstalmentsTheListReloadsOnOpenTitlesByNumber)
     delete lista;
     EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe, nullptr);
 }
+
+
 
 } // namespace
 } // namespace quira::test
