@@ -418,6 +418,12 @@ bool TF_Titulo_Receber_Novo_Detalhe::modoDevolucao() const
 void TF_Titulo_Receber_Novo_Detalhe::FormCreate(QObject* sender)
 {
     TF_DetailGrid2::FormCreate(sender);
+    // Every save of the title (the button, Yes to the close question, New) carries the
+    // observation in its transaction.
+    OnCommit = [this](bool exclusao) {
+        if (!exclusao && Q_Observacao->Active())
+            Q_Observacao->ApplyUpdates();
+    };
     instrucao_ = new TF_Titulo_Receber_Novo_Detalhe_Instrucao(nullptr);
     F_Titulo_Receber_Novo_Detalhe_Instrucao = instrucao_;
     instrucao_->TituloMainTable = lista_.Q_Titulo_Receber;
@@ -1013,12 +1019,8 @@ void TF_Titulo_Receber_Novo_Detalhe::B_GravaClick(QObject*)
             Q_Observacao->CommitUpdates();
         Close();
     } else {
-        // The observation is written in the title's transaction, after the title: a failed save
-        // stores neither and keeps both in their caches.
-        OnCommit = [this](bool) {
-            if (Q_Observacao->Active())
-                Q_Observacao->ApplyUpdates();
-        };
+        // The observation is written in the title's transaction, after the title (OnCommit, set
+        // at creation): a failed save stores neither and keeps both in their caches.
         Grava();
         if (Q_Observacao->Active())
             Q_Observacao->CommitUpdates();

@@ -757,6 +757,28 @@ TEST_F(DetalheTest, CloseAsksAndACancelledCloseLeavesTheListAlone)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// Yes to the close question saves what the save button saves: the title and its observation.
+TEST_F(DetalheTest, YesToTheCloseQuestionStoresTheObservationWithTheTitle)
+{
+    abre(1);
+    mostra();
+    campo("VALOR")->SetAsFloat(2300);
+    F->Q_Observacao->Append();
+    F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("12"));
+    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(75);
+    dialogos->ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrYes);
+    rastro.clear();
+    F->Close();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_FALSE(F->isVisible());
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT TO_CHAR(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("2300"));
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT OBSERVACAO1 || '|' || OBSERVACAO4 FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO "
+                                          "WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("12|75"));
+    EXPECT_EQ(transacoes(), (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")})) << rastro.join('\n').toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Title refresh
 
