@@ -723,8 +723,10 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberBeforeOpen(db::Dataset&)
         q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed());
     if (chave != 0) {
         AlternaBlocoSQL(q, {QStringLiteral("CRITERIO-01")}, true);
-        ComboBox2->SetItemIndex(3);
-        AplicaOperador(q, QStringLiteral("CRITERIO-01"), ComboBox2->Text());
+        // A key opening is always "=": the fourth operator is that only in the text fields' list,
+        // and the period's list has no fourth entry at all.
+        ComboBox2->SetItemIndex(ComboBox2->Items().indexOf(QStringLiteral("=")));
+        AplicaOperador(q, QStringLiteral("CRITERIO-01"), QStringLiteral("="));
     }
 
     const int campo = ComboBox1->ItemIndex();

@@ -175,6 +175,21 @@ TEST_F(ListaTitulosTest, StatusParametersKeyAndCompanyChooseTheTitles)
     EXPECT_EQ(abre(2, QStringLiteral("SSS")), QStringList{});
 }
 
+// A key opening on a list whose search field offers other operators first (a number, a date,
+// the period) still shows exactly that title.
+TEST_F(ListaTitulosTest, KeyOpeningShowsTheTitleWhateverTheSearchField)
+{
+    lista->Show();
+    for (const char* campo : {"Valor", "Data Emissao", "Data Vencimento (Período)", "Borderô"}) {
+        lista->ComboBox1->SetItemIndex(CamposPesquisa().indexOf(QString::fromUtf8(campo)));
+        lista->ComboBox1Change(lista->ComboBox1);
+        lista->edtDataInicial->SetDate(QDate(2025, 3, 1));   // the period, when chosen, holds T2
+        lista->Q_Titulo_Receber->Close();
+        lista->Q_Titulo_Receber->SQL().SetText(lista->sql_anterior);
+        EXPECT_EQ(abre(1, QStringLiteral("SSS"), 102), QStringList{"T2"}) << campo;
+    }
+}
+
 TEST_F(ListaTitulosTest, EmployeeWithoutTheRightSeesOnlyHisOwnTitles)
 {
     banco.sql().execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET USUARIO_CRIACAO = 'CAIXA' WHERE NUMERO_TITULO = 'T2'"));
