@@ -1036,8 +1036,21 @@ void TF_Titulo_Receber_Novo_Detalhe::B_SairClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::FormClose(QObject* sender, ui::TCloseAction& Action)
 {
-    if (!modoDevolucao())
+    if (!modoDevolucao()) {
+        // The base asks only about the title's row: an observation typed on an unchanged title would
+        // be dropped without a word. Both are saved together, so one question covers both.
+        const bool tituloAlterado = MainTable && MainTable->CachedUpdates()
+                                    && (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+        const bool observacaoAlterada =
+            Q_Observacao->Active()
+            && (Q_Observacao->UpdatesPending()
+                || ((Q_Observacao->State() == db::dsEdit || Q_Observacao->State() == db::dsInsert)
+                    && Q_Observacao->Modified()));
         TF_DetailGrid2::FormClose(sender, Action);
+        if (Action != ui::caNone && !tituloAlterado && observacaoAlterada && !NO_Update && MainTable
+            && MainTable->CachedUpdates())
+            forms::AskToSaveOnClose(*this, QStringLiteral("Dados alterados. Deseja gravar o registro?"), Action);
+    }
     // A cancelled close keeps the screen, the list and the row being edited as they are.
     if (Action == ui::caNone)
         return;

@@ -779,6 +779,26 @@ TEST_F(DetalheTest, YesToTheCloseQuestionStoresTheObservationWithTheTitle)
     EXPECT_EQ(transacoes(), (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")})) << rastro.join('\n').toStdString();
 }
 
+TEST_F(DetalheTest, AnObservationTypedOnAnUnchangedTitleIsAskedForOnClose)
+{
+    // Only the observation changed: the close still asks, Yes stores it, No leaves the table as it was.
+    for (const ui::TModalResult resposta : {ui::mrNo, ui::mrYes}) {
+        SCOPED_TRACE(resposta == ui::mrYes ? "Yes" : "No");
+        abre(1);
+        mostra();
+        F->Q_Observacao->Append();
+        F->Q_Observacao->FieldByName(QStringLiteral("DIA"))->SetAsString(QStringLiteral("12"));
+        F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(75);
+        dialogos->ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), resposta);
+        F->Close();
+        ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+        EXPECT_FALSE(F->isVisible());
+        EXPECT_EQ(sessao.texto(QStringLiteral("SELECT TO_CHAR(COUNT(*)) FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO "
+                                              "WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+                  resposta == ui::mrYes ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Title refresh
 
