@@ -9,6 +9,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace quira::test {
 namespace {
@@ -47,6 +50,20 @@ int main(int argc, char** argv)
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    // Each test process gets a temporary folder of its own: the module writes fixed names there
+    // ("Dup.txt", a boleto's PDF named by the pinned clock), which tests running in parallel would
+    // otherwise overwrite under each other.
+    std::string privateTmp;
+    if (!listing) {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quira-test-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data())) {
+            privateTmp = name.data();
+            setenv("TMPDIR", privateTmp.c_str(), 1);
+        }
+    }
     quira::test::XvfbServer xvfb;
     if (quira::test::g_displayRequested && !listing) {
         if (xvfb.start()) {
@@ -64,6 +81,10 @@ int main(int argc, char** argv)
         std::setlocale(LC_ALL, std::getenv("LC_ALL"));
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
+    }
+    if (!privateTmp.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(privateTmp, ignored);
     }
     return result;
 }
