@@ -140,12 +140,15 @@ void TF_DetailGrid2::FormActivate(QObject* sender)
     forms::SaveObjectsWhenDue(*this);
 }
 
+bool TF_DetailGrid2::RegistroPrincipalAlterado() const
+{
+    return MainTable && MainTable->CachedUpdates() && (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+}
+
 void TF_DetailGrid2::FormClose(QObject* sender, ui::TCloseAction& Action)
 {
     (void)sender;
-    if (!MainTable || NO_Update || !MainTable->CachedUpdates())
-        return;
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
+    if (NO_Update || !RegistroPrincipalAlterado())
         return;
     forms::AskToSaveOnClose(*this, QStringLiteral("Dados alterados. Deseja gravar o registro?"), Action);
 }

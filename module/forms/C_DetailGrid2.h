@@ -95,6 +95,8 @@ public:
     virtual void FormShow(QObject* sender);
     virtual void FormActivate(QObject* sender);
     virtual void FormClose(QObject* sender, ui::TCloseAction& Action);
+    // The main table holds changes the close question would ask about.
+    bool RegistroPrincipalAlterado() const;
     virtual void FormKeyPress(QObject* sender, QChar& key);
     virtual void B_NovoClick(QObject* sender);
     virtual void B_GravaClick(QObject* sender);

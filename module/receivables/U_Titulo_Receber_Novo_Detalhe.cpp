@@ -1039,8 +1039,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormClose(QObject* sender, ui::TCloseAction
     if (!modoDevolucao()) {
         // The base asks only about the title's row: an observation typed on an unchanged title would
         // be dropped without a word. Both are saved together, so one question covers both.
-        const bool tituloAlterado = MainTable && MainTable->CachedUpdates()
-                                    && (MainTable->UpdatesPending() || RegistroAlterado(MainTable));
+        const bool tituloAlterado = RegistroPrincipalAlterado();
         const bool observacaoAlterada =
             Q_Observacao->Active()
             && (Q_Observacao->UpdatesPending()
