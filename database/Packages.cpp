@@ -23,6 +23,7 @@ void registerPackages()
         packages::registerPkgContaContabil();
         packages::registerPkgTituloPagarValores();
         packages::registerPkgInstrucaoCobranca();
+        packages::registerPkgNossoNumero();
     });
 }
 

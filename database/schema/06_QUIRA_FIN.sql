@@ -29,7 +29,9 @@ CREATE TABLE QUIRA_FIN.BANCO (
   CODIGO_ISPB                    VARCHAR2(8),
   RETORNO_PAGAMENTO_ELETRONICO   VARCHAR2(60),
   SEQUENCIAL_CONTA_CORRENTE      INTEGER,                 -- the bank's default account
-  BANCO_CORRESPONDENTE           INTEGER DEFAULT 0        -- 1: its accounts forward to accounts of another bank
+  BANCO_CORRESPONDENTE           INTEGER DEFAULT 0,       -- 1: its accounts forward to accounts of another bank
+  TIPO_NUMERACAO_BOLETO          VARCHAR2(1),             -- our numbers: 'B' (or null) the bank's counter, 'C' each account's
+  NUMERO_BOLETO                  NUMBER                   -- last our number of the bank's counter
 );
 
 -- What each bank's occurrence codes of its payment return files mean.
@@ -65,7 +67,8 @@ CREATE TABLE QUIRA_FIN.CONTA_CORRENTE (
   CODIGO_CONVENIO_PAGFOR     VARCHAR2(20),
   SEQ_CONTA_CORRESPONDENTE   INTEGER REFERENCES QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE),
   TIPO_REMESSA               VARCHAR2(10),
-  ATIVA                      VARCHAR2(1) DEFAULT 'S' NOT NULL
+  ATIVA                      VARCHAR2(1) DEFAULT 'S' NOT NULL,
+  NUMERO_BOLETO              NUMBER                      -- last our number when the bank numbers per account
 );
 CREATE INDEX QUIRA_FIN.IX_CONTA_CORRENTE_AGENCIA ON QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_AGENCIA);
 

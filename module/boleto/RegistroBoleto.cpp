@@ -152,4 +152,34 @@ bool ExisteBoletoTitulo(double sequencialTitulo)
     return !q.IsEmpty();
 }
 
+
+QString ObtemNossoNumero(double sequencialTitulo)
+{
+    db::Database* base = db::Database::find(DataBaseName);
+    if (!base)
+        throw Exception(QStringLiteral("Conexão %1 não encontrada.").arg(DataBaseName));
+    if (!base->InTransaction())
+        base->StartTransaction();
+    try {
+        db::Query q;
+        q.SetDatabase(base);
+        q.SQL().Assign({QStringLiteral("BEGIN"),
+                        QStringLiteral("  quira_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);"),
+                        QStringLiteral("END;")});
+        q.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsFloat(sequencialTitulo);
+        q.ExecSQL();
+        // The number is committed at once, with whatever an opener left open: a drawn number
+        // must never be handed out twice.
+        if (base->InTransaction())
+            base->Commit();
+    } catch (...) {
+        if (base->InTransaction())
+            base->Rollback();
+        throw;
+    }
+    const QVariant numero = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.TITULO_RECEBER")), "NUMERO_TITULO_BANCO",
+                                       SqlColumn(QStringLiteral("sequencial_titulo_receber")), {}, sequencialTitulo);
+    return numero.isNull() ? QString() : numero.toString();
+}
+
 } // namespace quira::boleto

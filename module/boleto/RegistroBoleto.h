@@ -42,4 +42,9 @@ QString NomeArquivoBoleto(double sequencialTitulo);
 // never chooses the folder a file goes to.
 QString NomeArquivoPdfSeguro(const QString& nome);
 
+// Draws the title's our number on the server (quira_fin.pkg_titulo_receber.geranossonumero) and
+// commits it, together with a transaction the caller had open; on an error rolls back and raises.
+// The title's NUMERO_TITULO_BANCO as text afterwards, "" for null.
+QString ObtemNossoNumero(double sequencialTitulo);
+
 } // namespace quira::boleto

@@ -163,4 +163,39 @@ TEST_F(PackageContract, InstructionPermissionsAndTheirReturnOfGoods)
                  EDatabaseError);
 }
 
+TEST_F(PackageContract, OurNumberOfAReceivableTitle)
+{
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO) values (341, 'Itau', 'C')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, NUMERO_BOLETO) values (237, 'Bradesco', 41)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO) values (1, 'Brasil', 'X')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) values (1, 341, 1234)"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, "
+                               "NUMERO_CONTA, NUMERO_BOLETO) values (81, 9, 1, '54321', 985)"));
+    const auto titulo = [&](int chave, int banco, const char* numero) {
+        s().execute(QStringLiteral("insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, "
+                                   "VALOR, NUMERO_TITULO, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, NUMERO_TITULO_BANCO) values "
+                                   "(%1, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 10, 'T', %2, 81, %3)")
+                        .arg(chave).arg(banco).arg(QString::fromUtf8(numero)));
+    };
+    titulo(1, 341, "'.'");
+    titulo(2, 341, "'1234'");
+    titulo(3, 237, "NULL");
+    titulo(4, 1, "' '");
+    const QString gera = QStringLiteral(" begin quira_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); end; ");
+    for (int chave : {1, 2, 3, 4})
+        s().execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(chave)}});
+    EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("986"));
+    EXPECT_EQ(text(QStringLiteral("select NUMERO_BOLETO from QUIRA_FIN.CONTA_CORRENTE where SEQUENCIAL_CONTA_CORRENTE = 81")),
+              QStringLiteral("986"));
+    EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 2")),
+              QStringLiteral("1234"));
+    EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 3")),
+              QStringLiteral("42"));
+    EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 4")),
+              QStringLiteral("<null>"));
+    EXPECT_THROW(s().execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(99)}}), EDatabaseError);
+}
+
 } // namespace

@@ -188,3 +188,36 @@ BEGIN
   IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Devolução ou instrução não informada.'; END IF;
   INSERT INTO quira_ven.devolucao_pedido_instrucao (id_devolucao_pedido, sequencial_instrucao_receber) VALUES (round($1), round($2));
 END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(title): the title keeps an our number that is neither
+-- blank nor "."; otherwise the bank's numbering kind (null: 'B') raises the bank's counter ('B') or
+-- the account's ('C': correspondent account, else the title's, else the bank's default) and the
+-- title takes it as plain text; any other kind leaves it empty. The caller commits.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.geranossonumero(numeric) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
+DECLARE
+  -- v_ names: an unqualified "banco" in a statement would also name the table quira_fin.banco.
+  v_atual text;
+  v_banco numeric;
+  v_tipo text;
+  v_conta numeric;
+  v_numero numeric;
+BEGIN
+  IF $1 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Título não informado.'; END IF;
+  SELECT btrim(t.numero_titulo_banco), t.codigo_banco, btrim(coalesce(b.tipo_numeracao_boleto, 'B')),
+         coalesce(t.seq_conta_correspondente, t.sequencial_conta_corrente, b.sequencial_conta_corrente)
+    INTO v_atual, v_banco, v_tipo, v_conta
+    FROM quira_fin.titulo_receber t LEFT JOIN quira_fin.banco b ON b.codigo_banco = t.codigo_banco
+   WHERE t.sequencial_titulo_receber = round($1);
+  IF NOT FOUND THEN RAISE EXCEPTION 'ORA-20002: Título a receber não encontrado.'; END IF;
+  IF coalesce(v_atual, '') NOT IN ('', '.') THEN RETURN; END IF;
+  IF v_tipo = 'B' THEN
+    UPDATE quira_fin.banco SET numero_boleto = coalesce(numero_boleto, 0) + 1 WHERE codigo_banco = v_banco
+      RETURNING numero_boleto INTO v_numero;
+  ELSIF v_tipo = 'C' THEN
+    UPDATE quira_fin.conta_corrente SET numero_boleto = coalesce(numero_boleto, 0) + 1
+     WHERE sequencial_conta_corrente = v_conta RETURNING numero_boleto INTO v_numero;
+  END IF;
+  UPDATE quira_fin.titulo_receber SET numero_titulo_banco = round(v_numero)::bigint::text
+   WHERE sequencial_titulo_receber = round($1);
+END $$;

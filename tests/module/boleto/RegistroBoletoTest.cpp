@@ -194,3 +194,48 @@ TEST_F(RegistroBoleto, TheFormStartsWithItsDefaultsAndTheBillingMethodOfTheConfi
     executa(QStringLiteral("DELETE FROM QUIRA.CONFIG_QUIRA"));
     EXPECT_EQ(TF_eDocImpressaoBoleto(nullptr).Metodo_Faturamento, QString());
 }
+
+TEST_F(RegistroBoleto, OurNumberIsDrawnOnTheServerAndCommitted)
+{
+    auto executa = [&](const QString& sql) {
+        db::Query q;
+        q.SetDatabase(&banco.dataBase());
+        q.SQL().Assign({sql});
+        q.ExecSQL();
+    };
+    const int conta = valor(QStringLiteral("SELECT MIN(SEQUENCIAL_CONTA_CORRENTE) FROM QUIRA_FIN.CONTA_CORRENTE")).toInt();
+    const int codigoBanco = valor(QStringLiteral("SELECT A.CODIGO_BANCO FROM QUIRA_FIN.CONTA_CORRENTE C JOIN QUIRA_FIN.AGENCIA A"
+                                                 " ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA WHERE C.SEQUENCIAL_CONTA_CORRENTE = %1")
+                                      .arg(conta)).toInt();
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.', SEQ_CONTA_CORRESPONDENTE = NULL,"
+                           " CODIGO_BANCO = %1, SEQUENCIAL_CONTA_CORRENTE = %2 WHERE SEQUENCIAL_TITULO_RECEBER = 2").arg(codigoBanco).arg(conta));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = %1").arg(codigoBanco));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 985 WHERE SEQUENCIAL_CONTA_CORRENTE = %1").arg(conta));
+
+    // An opener's open transaction is committed with the number.
+    banco.dataBase().StartTransaction();
+    EXPECT_EQ(ObtemNossoNumero(kTitulo), QStringLiteral("986"));
+    EXPECT_FALSE(banco.dataBase().InTransaction());
+    banco.dataBase().StartTransaction();
+    banco.dataBase().Rollback();
+    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_BOLETO FROM QUIRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = %1").arg(conta)).toInt(), 986);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2")).toString(),
+              QStringLiteral("986"));
+
+    // A number already drawn is kept.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '1234' WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+    EXPECT_EQ(ObtemNossoNumero(kTitulo), QStringLiteral("1234"));
+
+    // Another numbering kind leaves the title without one, and no error.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ' ' WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'X' WHERE CODIGO_BANCO = %1").arg(codigoBanco));
+    EXPECT_EQ(ObtemNossoNumero(kTitulo), QString());
+
+    // The bank-wide counter.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = NULL, NUMERO_BOLETO = 41 WHERE CODIGO_BANCO = %1").arg(codigoBanco));
+    EXPECT_EQ(ObtemNossoNumero(kTitulo), QStringLiteral("42"));
+
+    // A failing block raises and leaves no transaction open.
+    EXPECT_ANY_THROW(ObtemNossoNumero(999999));
+    EXPECT_FALSE(banco.dataBase().InTransaction());
+}
