@@ -1,6 +1,6 @@
 // The server routines the payable screens call: the values of QUIRA_FIN.PKG_TITULO_PAGAR
 // (liquidated, open, updated, paid), QUIRA_FIN.VALOR_INDICE, QUIRA_FIN.DESCRICAO_TITULO,
-// QUIRA_MAT.SITUACAO_FORNECEDOR and the distribution of a payable by a distribution table
+// QUIRA_MAT.SITUACAO_FORNECEDOR, the purchase orders of an entry invoice and the distribution of a payable by a distribution table
 // (quira_ger.pkg_tabela_rateio_item.incluir_custo_titulo_pagar).
 
 #include "database/packages/Packages.h"
@@ -174,6 +174,21 @@ void registerPkgTituloPagarValores()
             return Value::null();
         return Value::text(values.join(u',').left(100));
     });
+
+    // (entry invoice): the numbers of the purchase orders the invoice delivered, ascending and
+    // joined with ", "; empty (null) for an invoice without orders.
+    registerServerFunction(QStringLiteral("QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA"), 1, 1,
+                           [](SqliteConnection& s, const std::vector<Value>& a) {
+                               if (a[0].isNull())
+                                   return Value::null();
+                               auto st = s.prepare(QStringLiteral("SELECT NUMERO_ORDEM_COMPRA FROM QUIRA_MAT.ORDEM_COMPRA_ENTREGUE "
+                                                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :n ORDER BY NUMERO_ORDEM_COMPRA"));
+                               st->bind(QStringLiteral("n"), key(a[0]));
+                               QStringList ordens;
+                               while (st->step())
+                                   ordens << QString::number(std::llround(number(st->column(0))));
+                               return ordens.isEmpty() ? Value::null() : Value::text(ordens.join(QStringLiteral(", ")));
+                           });
 
     // (supplier): 'B' while it is blocked, else its state ('A' or 'I').
     registerServerFunction(QStringLiteral("QUIRA_MAT.SITUACAO_FORNECEDOR"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {

@@ -24,7 +24,9 @@ CREATE TABLE QUIRA.CONFIG_QUIRA (
   IMPRESSAO_VENCIMENTO_FAT       VARCHAR2(1),
   APROVACAO_PAGAMENTO            INTEGER DEFAULT 0,
   RECIBO_TITULO_PAGAR            INTEGER DEFAULT 0,
-  ATIVA_LOG_AUDITORIA            INTEGER DEFAULT 1
+  ATIVA_LOG_AUDITORIA            INTEGER DEFAULT 1,
+  MASCARA_CNPJ                   VARCHAR2(30),
+  MASCARA_CPF                    VARCHAR2(30)
 );
 
 -- The schema this database was made with: its version and the signature of the DDL that made it,

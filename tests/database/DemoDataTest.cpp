@@ -100,6 +100,9 @@ TEST(DemoData, EveryCnpjAndCpfHasItsCheckDigits)
     TCheckCGC cgc;
     TCheckCPF cpf;
     const auto documents = demoValues(*c, [](const QString& column) {
+        // The configuration's edit masks of the two documents are no documents.
+        if (column.startsWith(QLatin1String("MASCARA_")))
+            return false;
         return column.contains(QLatin1String("CGC")) || column.contains(QLatin1String("CNPJ"))
                || column.contains(QLatin1String("CPF")) || column == QLatin1String("ID_CONTRIBUINTE");
     });

@@ -108,6 +108,20 @@ TEST_F(PackageContract, OpenAmountOfAReceivableTitle)
     EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3) from dual")), QStringLiteral("<null>"));
 }
 
+TEST_F(PackageContract, PurchaseOrdersOfAnEntryInvoice)
+{
+    for (const char* row : {"(7, 4512)", "(7, 310)", "(7, 98)", "(8, 77)"})
+        s().execute(QStringLiteral("insert into QUIRA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA) values ")
+                    + QLatin1String(row));
+    const QString call = QStringLiteral("select QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(:n) from dual");
+    EXPECT_EQ(text(call, {{QStringLiteral("n"), Value::integer(7)}}), QStringLiteral("98, 310, 4512"));
+    EXPECT_EQ(text(call, {{QStringLiteral("n"), Value::integer(8)}}), QStringLiteral("77"));
+    // An invoice without orders (and the key 0 of a title without invoice) gives the empty text.
+    EXPECT_EQ(text(call, {{QStringLiteral("n"), Value::integer(0)}}), QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("select SUBSTR(QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(7), 1, 3) from dual")),
+              QStringLiteral("98,"));
+}
+
 TEST_F(PackageContract, AccountingInconsistenciesStayInTheSession)
 {
     s().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; END;"));

@@ -13,6 +13,7 @@ CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_conta_contabil;
 CREATE SCHEMA IF NOT EXISTS quira_fis__pkg_inconsistencia_contabil;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_instrucao_cobranca;
 CREATE SCHEMA IF NOT EXISTS quira_ven__pkg_devolucao_pedido;
+CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_ordem_compra_entregue;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -220,4 +221,11 @@ BEGIN
   END IF;
   UPDATE quira_fin.titulo_receber SET numero_titulo_banco = round(v_numero)::bigint::text
    WHERE sequencial_titulo_receber = round($1);
+-- QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(invoice): the purchase orders the
+-- entry invoice delivered, ascending and joined with ', '; NULL (Oracle's empty text) without any.
+CREATE OR REPLACE FUNCTION quira_mat__pkg_ordem_compra_entregue.concatena_ordem_compra(numeric) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT nullif(string_agg(numero_ordem_compra::text, ', ' ORDER BY numero_ordem_compra), '')
+            FROM quira_mat.ordem_compra_entregue WHERE sequencial_nota_entrada = round($1));
 END $$;
