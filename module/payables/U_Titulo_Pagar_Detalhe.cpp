@@ -220,6 +220,37 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     cxDBDateEdit1 = data(pnlFechamentoCambio, "cxDBDateEdit1", "DATA_FECHAMENTO_CAMBIO", 4, 4);
     DBEdit3 = edit(pnlFechamentoCambio, "DBEdit3", "VALOR_FECHAMENTO_CAMBIO", 4, 32, 100);
 
+    // "Favorecido": the party the supplier's entity pays through one of its accounts.
+    lblFavorecido = rotulo(tbFavorecido, "lblFavorecido", QStringLiteral("Favorecido"), 8, 8);
+    edtFavorecido = edit(tbFavorecido, "edtFavorecido", "CODIGO_FAVORECIDO", 8, 24, 70);
+    btnFavorecido = botao(tbFavorecido, "btnFavorecido", 80, 24);
+    rotulo(tbFavorecido, "lblRazaoFavorecido", s("Razão Social"), 110, 8);
+    txtFavorecido = texto(tbFavorecido, "txtFavorecido", "RAZAO_FAVORECIDO", 110, 26, 300);
+    lblCNPJ = rotulo(tbFavorecido, "lblCNPJ", QStringLiteral("CNPJ"), 420, 8);
+    txtCNPJ = texto(tbFavorecido, "txtCNPJ", "CGC_FAVORECIDO", 420, 26, 160);
+    rotulo(tbFavorecido, "lblBanco", QStringLiteral("Banco"), 8, 56);
+    txtBanco = texto(tbFavorecido, "txtBanco", "BANCO_FAV", 8, 74, 250);
+    rotulo(tbFavorecido, "lblAgencia", s("Agência"), 270, 56);
+    txtAgencia = texto(tbFavorecido, "txtAgencia", "CODIGO_AGENCIA_FAV", 270, 74, 100);
+    rotulo(tbFavorecido, "lblConta", QStringLiteral("Conta"), 380, 56);
+    txtConta = texto(tbFavorecido, "txtConta", "CONTA_CORRENTE_FAV", 380, 74, 140);
+
+    // Lookup buttons, and F3 in their edits.
+    auto liga = [](ui::TControl* e, ui::TSpeedButton* b, std::function<void(QObject*)> clique, bool soHabilitado) {
+        b->OnClick = clique;
+        e->OnKeyDown = [b, clique, soHabilitado](QObject*, int& key, ui::TShiftState) {
+            if (key == Qt::Key_F3 && (!soHabilitado || b->Enabled()))
+                clique(b);
+        };
+    };
+    liga(DBEdit20, b_Empresa, [this](QObject* o) { b_EmpresaClick(o); }, false);
+    liga(DBEdit13, B_Local, [this](QObject* o) { B_LocalClick(o); }, false);
+    liga(DBEdit15, B_Especie, [this](QObject* o) { B_EspecieClick(o); }, false);
+    liga(DBEdit2, b_Fornecedor, [this](QObject* o) { b_FornecedorClick(o); }, false);
+    liga(DBEdit10, b_Banco, [this](QObject* o) { b_BancoClick(o); }, false);
+    liga(edtFavorecido, btnFavorecido, [this](QObject* o) { btnFavorecidoClick(o); }, true);
+    edtFavorecido->OnExit = [this](QObject* o) { edtFavorecidoExit(o); };
+
     // "Distribuição Financeira": the title's cost shares and the distribution-table picker.
     Q_Custo_Titulo_Pagar = consulta(this, "Q_Custo_Titulo_Pagar",
                                     QStringLiteral("SELECT %1 C.* FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
@@ -754,7 +785,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
     if (PageControl1->ActivePage() == TabSheet2)
         GeraCustoTituloPagar();
     desabilita_origem_avulso();
-    // The payment history and the favoured party's labels come with their tabs' work.
+    if (PageControl1->ActivePage() == tbFavorecido)
+        AjustaDocumentoFavorecido(MainTable->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO_CCE"))->AsString());
 }
 
 // The modality screen comes with the payment instructions; the buttons save the title first as
@@ -1219,6 +1251,200 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit(QObject*)
     }
 }
 
+void TF_Titulo_Pagar_Detalhe::pesquisa(ui::TControl* edit, const std::function<QVariant()>& abre, const char* nomeCampo,
+                                       const std::function<void()>& saida)
+{
+    if (edit->CanFocus())
+        SetActiveControl(edit);
+    const QVariant escolhido = abre();
+    if (escolhido.isNull() || !MainTable)
+        return;
+    if (MainTable->State() != db::dsInsert && MainTable->State() != db::dsEdit)
+        MainTable->Edit();
+    campo(nomeCampo)->SetValue(escolhido);
+    saida();
+}
+
+namespace {
+const char* const SqlEmpresasPermitidas = "SELECT %1 CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\" FROM QUIRA_FIS.EMPRESA "
+                                          "WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM QUIRA.EMPRESAS_PERMITIDAS)";
+constexpr int Contendo = 1;
+constexpr int Iniciado = 2;
+
+QVariant pesquisaGlobal5(const QString& sql, int resultado, int coluna, int operador)
+{
+    return F_PesquisaGlobal5 ? F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString()) : QVariant();
+}
+
+QVariant pesquisaGlobal(const QStringList& sql, int resultado, bool palavra)
+{
+    if (!F_PesquisaGlobal)
+        return {};
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL().Assign(sql);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    return F_PesquisaGlobal->Open();
+}
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::b_EmpresaClick(QObject*)
+{
+    pesquisa(DBEdit20, [] { return pesquisaGlobal5(s(SqlEmpresasPermitidas).arg(PrgTag), 1, 2, Iniciado); }, "CODIGO_EMPRESA",
+             [this] { DBEdit20Exit(DBEdit20); });
+}
+
+void TF_Titulo_Pagar_Detalhe::B_LocalClick(QObject*)
+{
+    pesquisa(DBEdit13, [] { return pesquisaGlobal5(s(SqlEmpresasPermitidas).arg(PrgTag), 1, 2, Iniciado); }, "CODIGO_EMPRESA_LOCAL",
+             [this] { DBEdit13Exit(DBEdit13); });
+}
+
+void TF_Titulo_Pagar_Detalhe::B_EspecieClick(QObject*)
+{
+    const QString usuario = UsuarioBanco().trimmed().toUpper();
+    pesquisa(
+        DBEdit15,
+        [&usuario] {
+            // The user's name is a quoted literal of the session's own login, never typed text.
+            QString literal = usuario;
+            literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+            return pesquisaGlobal({s("SELECT %1 E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\" FROM QUIRA_FIN.ESPECIE_TITULO E").arg(PrgTag),
+                                   QStringLiteral("  JOIN QUIRA_FIN.ESPECIE_TITULO_USUARIO U ON U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO"),
+                                   QStringLiteral(" WHERE U.USUARIO = '%1'").arg(literal), QStringLiteral(" ORDER BY E.DESCRICAO")},
+                                  2, false);
+        },
+        "CODIGO_ESPECIE", [this] { DBEdit15Exit(DBEdit15); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_FornecedorClick(QObject*)
+{
+    pesquisa(
+        DBEdit2,
+        [] {
+            return pesquisaGlobal5(s("SELECT %1 RAZAO_SOCIAL \"Nome\", CODIGO_FORNECEDOR \"Código\", CGC \"CNPJ\", NOME_FANTASIA \"Nome Fantasia\" "
+                                     "FROM QUIRA_MAT.FORNECEDOR WHERE SITUACAO = 'A' AND ID_ENTIDADE IN (SELECT ID_ENTIDADE FROM quira_ven.v_entidade)")
+                                       .arg(PrgTag),
+                                   2, 1, Iniciado);
+        },
+        "CODIGO_FORNECEDOR", [this] { DBEdit2Exit(DBEdit2); });
+}
+
+void TF_Titulo_Pagar_Detalhe::b_BancoClick(QObject*)
+{
+    pesquisa(
+        DBEdit10,
+        [] {
+            return pesquisaGlobal({QStringLiteral("SELECT %1 NOME \"Banco\", CODIGO_BANCO \"Código\" FROM QUIRA_FIN.BANCO").arg(PrgTag),
+                                   QStringLiteral(" WHERE UPPER(NOME) LIKE :WordSearch ORDER BY NOME")},
+                                  2, true);
+        },
+        "CODIGO_BANCO", [this] { DBEdit10Exit(DBEdit10); });
+}
+
+void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick(QObject*)
+{
+    const db::Field* fornecedor = campo("CODIGO_FORNECEDOR");
+    if (fornecedor->IsNull()) {
+        ui::MessageDlg(QStringLiteral("Informe o Fornecedor!"), ui::mtError, ui::mbOKOnly);
+        throw EAbort();
+    }
+    // The supplier's code is a number of the record, written as digits.
+    const QString codigo = QString::number(std::llround(fornecedor->AsFloat()));
+    pesquisa(
+        edtFavorecido,
+        [&codigo] {
+            return pesquisaGlobal5(s("SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\", "
+                                     "C.CONTA_CORRENTE || '-' || C.DIGITO_CONTA_CORRENTE \"Conta\", "
+                                     "C.CODIGO_AGENCIA || '-' || C.DIGITO_AGENCIA \"Agência\", F.CGC \"CNPJ\" "
+                                     "FROM QUIRA_FIN.CONTA_CORRENTE_ENTIDADE C JOIN QUIRA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = C.ID_ENTIDADE_FAVORECIDO "
+                                     "WHERE C.ID_ENTIDADE = (SELECT T.ID_ENTIDADE FROM QUIRA_MAT.FORNECEDOR T WHERE T.CODIGO_FORNECEDOR = %1)")
+                                       .arg(codigo),
+                                   1, 2, Contendo);
+        },
+        "CODIGO_FAVORECIDO", [this] { edtFavorecidoExit(edtFavorecido); });
+}
+
+// The favoured party must be reached through an account that the title's supplier's entity
+// holds for it; its bank data come from that account.
+void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*)
+{
+    if (!MainTable || num(campo("CODIGO_FAVORECIDO")->Value()) == 0 || !editando())
+        return;
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral(
+        "SELECT %1 F.ID_ENTIDADE, F.RAZAO_SOCIAL, F.CGC, F.TIPO_PESSOA, TO_CHAR(C.CODIGO_BANCO) CODIGO_BANCO, C.CODIGO_AGENCIA, "
+        "C.DIGITO_AGENCIA, C.CONTA_CORRENTE, C.DIGITO_CONTA_CORRENTE, B.NOME, C.TIPO_PESSOA TIPO_PESSOA_FAVORECIDO "
+        "FROM QUIRA_MAT.FORNECEDOR F JOIN QUIRA_FIN.CONTA_CORRENTE_ENTIDADE C ON C.ID_ENTIDADE_FAVORECIDO = F.ID_ENTIDADE "
+        "AND C.ID_ENTIDADE = (SELECT T.ID_ENTIDADE FROM QUIRA_MAT.FORNECEDOR T WHERE T.CODIGO_FORNECEDOR = :FORNECEDOR) "
+        "LEFT JOIN QUIRA_FIN.BANCO B ON B.CODIGO_BANCO = C.CODIGO_BANCO WHERE F.CODIGO_FORNECEDOR = :FAVORECIDO "
+        "ORDER BY C.ID_CONTA_CORRENTE_ENTIDADE").arg(PrgTag));
+    q.ParamByName(QStringLiteral("FORNECEDOR")).SetValue(campo("CODIGO_FORNECEDOR")->Value());
+    q.ParamByName(QStringLiteral("FAVORECIDO")).SetValue(campo("CODIGO_FAVORECIDO")->Value());
+    q.Open();
+    if (q.Eof()) {
+        for (const char* nome : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"})
+            campo(nome)->Clear();
+        ui::MessageDlg(s("Favorecido inválido, ou não ativo no Sistema!"), ui::mtWarning, ui::mbOKOnly);
+        throw EAbort();
+    }
+    auto t = [&q](const char* nome) { return q.FieldByName(QString::fromLatin1(nome))->AsString(); };
+    campo("RAZAO_FAVORECIDO")->SetAsString(t("RAZAO_SOCIAL"));
+    campo("CGC_FAVORECIDO")->SetAsString(t("CGC"));
+    campo("BANCO_FAV")->SetAsString(t("CODIGO_BANCO") + QLatin1Char('-') + t("NOME"));
+    campo("CODIGO_AGENCIA_FAV")->SetAsString(t("CODIGO_AGENCIA") + QLatin1Char('-') + t("DIGITO_AGENCIA"));
+    campo("CONTA_CORRENTE_FAV")->SetAsString(t("CONTA_CORRENTE") + QLatin1Char('-') + t("DIGITO_CONTA_CORRENTE"));
+    campo("CODIGO_BANCO_FAVORECIDO_CCE")->SetAsString(t("CODIGO_BANCO"));
+    campo("TIPO_PESSOA_FAVORECIDO_CCE")->SetAsString(t("TIPO_PESSOA_FAVORECIDO"));
+    campo("CONTA_FAVORECIDO_CCE")->SetAsString(t("CONTA_CORRENTE"));
+    campo("DIGITO_CONTA_FAVORECIDO_CCE")->SetAsString(t("DIGITO_CONTA_CORRENTE"));
+    campo("AGENCIA_FAVORECIDO_CCE")->SetAsString(t("CODIGO_AGENCIA"));
+    campo("DIGITO_AGENCIA_CCE")->SetAsString(t("DIGITO_AGENCIA"));
+    AjustaDocumentoFavorecido(t("TIPO_PESSOA_FAVORECIDO"));
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaDocumentoFavorecido(const QString& tipoPessoa)
+{
+    lblCNPJ->SetCaption(tipoPessoa == QLatin1String("J") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    QString mascara;
+    if (tipoPessoa == QLatin1String("J") || tipoPessoa == QLatin1String("F"))
+        mascara = LeConfiguracao(SqlColumn(tipoPessoa == QLatin1String("J") ? QStringLiteral("MASCARA_CNPJ") : QStringLiteral("MASCARA_CPF")))
+                      .toString();
+    if (MainTable)
+        campo("CGC_FAVORECIDO")->SetEditMask(mascara);
+}
+
+// Invoice payables of a company go to the collecting company the user's parameter names; the
+// choice is then locked.
+void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal()
+{
+    if (!MainTable || campo("ORIGEM")->AsString() != QLatin1String("M"))
+        return;
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral("SELECT %1 P.CODIGO_EMPRESA_LOCAL, E.RAZAO_SOCIAL FROM QUIRA_FIN.PARAMETRO_LOCAL_COBRANCA P "
+                                   "JOIN QUIRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA_LOCAL "
+                                   "WHERE P.CODIGO_EMPRESA = :EMPRESA AND UPPER(P.USUARIO) = :USUARIO")
+                        .arg(PrgTag));
+    q.ParamByName(QStringLiteral("EMPRESA")).SetValue(campo("CODIGO_EMPRESA")->Value());
+    q.ParamByName(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco().trimmed().toUpper());
+    q.Open();
+    if (q.Eof()) {
+        DBEdit13->SetEnabled(true);
+        DBEdit13->SetColor(ui::clWindow);
+        B_Local->SetEnabled(true);
+        return;
+    }
+    if (editando() && (MainTable->State() == db::dsInsert || num(campo("CODIGO_EMPRESA_LOCAL")->Value()) == 0)) {
+        campo("CODIGO_EMPRESA_LOCAL")->SetValue(q.Fields(0)->Value());
+        campo("RAZAO_SOCIAL_LOCAL")->SetValue(q.Fields(1)->Value());
+    }
+    DBEdit13->SetEnabled(false);
+    DBEdit13->SetColor(ui::clMenu);
+    B_Local->SetEnabled(false);
+}
+
 // Steps of later work.
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
@@ -1232,6 +1458,5 @@ void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao()
     DBDateEdit1->SetEnabled(habilitada);
     DBDateEdit1->SetColor(habilitada ? ui::clWindow : ui::clBtnFace);
 }
-void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal() {}
 
 } // namespace quira

@@ -17,6 +17,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <functional>
+
 namespace quira::ui::grid {
 class TDBGrid;
 } // namespace quira::ui::grid
@@ -114,6 +116,17 @@ public:
     ui::TDBDateEdit* cxDBDateEdit1 = nullptr;
     ui::TDBEdit* DBEdit3 = nullptr;
 
+    // "Favorecido"
+    ui::TLabel* lblFavorecido = nullptr;
+    ui::TDBEdit* edtFavorecido = nullptr;
+    ui::TSpeedButton* btnFavorecido = nullptr;
+    ui::TDBText* txtFavorecido = nullptr;
+    ui::TLabel* lblCNPJ = nullptr;
+    ui::TDBText* txtCNPJ = nullptr;
+    ui::TDBText* txtBanco = nullptr;
+    ui::TDBText* txtAgencia = nullptr;
+    ui::TDBText* txtConta = nullptr;
+
     // "Distribuição Financeira"
     db::Query* Q_Custo_Titulo_Pagar = nullptr;
     db::DataSource* DS_Custo_Titulo_Pagar = nullptr;
@@ -201,6 +214,18 @@ public:
     // Raises "Empresa não permitida!" (focus back to `controle`) for a company the user may not use.
     void ValidaEmpresaPermitida(const QVariant& empresa, ui::TControl* controle);
 
+    // --- lookups (F3 in the edit clicks its button); a cancelled lookup changes nothing ---
+    void b_EmpresaClick(QObject* sender);
+    void B_LocalClick(QObject* sender);
+    void B_EspecieClick(QObject* sender);
+    void b_FornecedorClick(QObject* sender);
+    void b_BancoClick(QObject* sender);
+    void btnFavorecidoClick(QObject* sender);
+    void edtFavorecidoExit(QObject* sender);
+    // The favoured party's document: label "CNPJ" or "CPF" and the configured mask of the person
+    // type ("J", "F"; none for any other).
+    void AjustaDocumentoFavorecido(const QString& tipoPessoa);
+
     // --- steps of later work (empty until their screens exist) ---
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
@@ -218,6 +243,10 @@ public:
 
 private:
     void buildControls();
+    // Focuses `edit`, opens a lookup and, when a value comes back, writes it into `nomeCampo` and
+    // runs the edit's exit.
+    void pesquisa(ui::TControl* edit, const std::function<QVariant()>& abre, const char* nomeCampo,
+                  const std::function<void()>& saida);
     void habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado);
     bool pendente() const;
     bool editando() const;

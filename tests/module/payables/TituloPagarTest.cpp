@@ -6,6 +6,7 @@
 #include "tests/support/TestEnv.h"
 
 #include "database/Database.h"
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/base/Clock.h"
@@ -577,6 +578,148 @@ TEST_F(PagarTest, DocumentFieldExitsRefuseWhatTheUserMayNotUse)
     });
     lista->B_AlteraClick(nullptr);
     EXPECT_TRUE(visto);
+}
+
+// The lookups of the document fields and the favoured party: each lists what the Part names,
+// a choice runs the field's exit, a cancel changes nothing; the favoured party must be reached
+// through an account of the supplier's entity; the collecting company follows the user's
+// parameter for invoice payables only.
+TEST_F(PagarTest, LookupsFavouredPartyAndSuggestedLocalCompany)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "UPDATE QUIRA.CONFIG_QUIRA SET MASCARA_CNPJ = '00.000.000/0000-00;0;_', MASCARA_CPF = '000.000.000-00;0;_';\n"
+        "INSERT INTO QUIRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (1, 101, 'Aços');\n"
+        "INSERT INTO QUIRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (2, 102, 'Cordeiro');\n"
+        "INSERT INTO QUIRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (6, 106, 'Favorecida');\n"
+        "INSERT INTO QUIRA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (7, 107, 'Outra');\n"
+        "UPDATE QUIRA_MAT.FORNECEDOR SET ID_ENTIDADE = CODIGO_FORNECEDOR - 100;\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, TIPO_PESSOA, ID_ENTIDADE) VALUES (106, 'Favorecida Ltda', '11.222.333/0001-81', 'J', 6);\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, TIPO_PESSOA, ID_ENTIDADE) VALUES (107, 'Exterior Inc', 'X-77', 'J', 7);\n"
+        "INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (108, 'Sem Entidade');\n"
+        "INSERT INTO QUIRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, ID_ENTIDADE_FAVORECIDO, CODIGO_BANCO, CODIGO_AGENCIA,"
+        " DIGITO_AGENCIA, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE, TIPO_PESSOA) VALUES (1, 1, 6, 341, '1234', '5', '99887', '1', 'J');\n"
+        "INSERT INTO QUIRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, ID_ENTIDADE_FAVORECIDO, CODIGO_BANCO, CODIGO_AGENCIA,"
+        " DIGITO_AGENCIA, CONTA_CORRENTE, DIGITO_CONTA_CORRENTE, TIPO_PESSOA) VALUES (2, 1, 7, 341, '1234', '5', '55', '0', 'X');\n"
+        "INSERT INTO QUIRA_FIN.PARAMETRO_LOCAL_COBRANCA (CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, USUARIO) VALUES (1, 2, 'quira');\n"));
+    ui::Application().CreateForm(F_PesquisaGlobal);
+    ui::Application().CreateForm(F_PesquisaGlobal5);
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    estados(true, true, true);
+    db::Query* q = lista->Q_TituloPagar;
+    auto f = [q](const char* nome) { return q->FieldByName(QString::fromLatin1(nome)); };
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+
+    // What each lookup offered (its result column), and what to choose (null: cancel).
+    QStringList oferecidos;
+    QVariant escolha;
+    auto escolhe = [&](db::Query& l, const QString& coluna, ui::TSpeedButton* ok, ui::TSpeedButton* cancela) {
+        oferecidos.clear();
+        for (l.First(); !l.Eof(); l.Next())
+            oferecidos << l.FieldByName(coluna)->AsString();
+        if (escolha.isNull() || !l.Locate(coluna, escolha))
+            cancela->click();
+        else
+            ok->click();
+    };
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        if (&form == F_PesquisaGlobal5) {
+            const QString coluna = F_PesquisaGlobal5->Query->Fields(F_PesquisaGlobal5->ResultField - 1)->FieldName();
+            escolhe(*F_PesquisaGlobal5->Query, coluna, F_PesquisaGlobal5->B_OK, F_PesquisaGlobal5->B_Cancela);
+            return;
+        }
+        if (&form == F_PesquisaGlobal) {
+            const QString coluna = F_PesquisaGlobal->Query->Fields(F_PesquisaGlobal->ResultField - 1)->FieldName();
+            escolhe(*F_PesquisaGlobal->Query, coluna, F_PesquisaGlobal->B_OK, F_PesquisaGlobal->B_Cancela);
+            return;
+        }
+        visto = true;
+        ASSERT_EQ(q->State(), db::dsEdit);
+        // Favoured party: the accounts of the supplier's entity; the choice fills the bank data.
+        escolha = 106;
+        d->btnFavorecidoClick(d->btnFavorecido);
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("106"), QStringLiteral("107")}));
+        EXPECT_EQ(f("RAZAO_FAVORECIDO")->AsString(), QStringLiteral("Favorecida Ltda"));
+        EXPECT_EQ(f("CGC_FAVORECIDO")->AsString(), QStringLiteral("11.222.333/0001-81"));
+        EXPECT_EQ(f("BANCO_FAV")->AsString(), QString::fromUtf8("341-Itaú"));
+        EXPECT_EQ(f("CODIGO_AGENCIA_FAV")->AsString(), QStringLiteral("1234-5"));
+        EXPECT_EQ(f("CONTA_CORRENTE_FAV")->AsString(), QStringLiteral("99887-1"));
+        EXPECT_EQ(f("CONTA_FAVORECIDO_CCE")->AsString(), QStringLiteral("99887"));
+        EXPECT_EQ(d->lblCNPJ->Caption(), QStringLiteral("CNPJ"));
+        EXPECT_EQ(f("CGC_FAVORECIDO")->EditMask(), QStringLiteral("00.000.000/0000-00;0;_"));
+        // A cancelled lookup changes nothing.
+        escolha = QVariant();
+        d->btnFavorecidoClick(d->btnFavorecido);
+        EXPECT_EQ(f("CODIGO_FAVORECIDO")->AsInteger(), 106);
+        // An account of a person type other than J or F: "CPF" and no mask.
+        f("CODIGO_FAVORECIDO")->SetAsInteger(107);
+        d->edtFavorecidoExit(d->edtFavorecido);
+        EXPECT_EQ(d->lblCNPJ->Caption(), QStringLiteral("CPF"));
+        EXPECT_TRUE(f("CGC_FAVORECIDO")->EditMask().isEmpty());
+        d->AjustaDocumentoFavorecido(QStringLiteral("F"));
+        EXPECT_EQ(f("CGC_FAVORECIDO")->EditMask(), QStringLiteral("000.000.000-00;0;_"));
+        // Another supplier holds no account for it: the five columns cleared with the warning.
+        f("CODIGO_FORNECEDOR")->SetAsInteger(102);
+        (*dialogos).ExpectMessage(ui::mtWarning, QString::fromUtf8("Favorecido inválido, ou não ativo no Sistema!"), ui::mrOk);
+        EXPECT_THROW(d->edtFavorecidoExit(d->edtFavorecido), EAbort);
+        for (const char* nome : {"RAZAO_FAVORECIDO", "CGC_FAVORECIDO", "BANCO_FAV", "CODIGO_AGENCIA_FAV", "CONTA_CORRENTE_FAV"})
+            EXPECT_TRUE(f(nome)->IsNull()) << nome;
+        f("CODIGO_FORNECEDOR")->Clear();
+        (*dialogos).ExpectMessage(ui::mtError, QStringLiteral("Informe o Fornecedor!"), ui::mrOk);
+        EXPECT_THROW(d->btnFavorecidoClick(d->btnFavorecido), EAbort);
+        // Supplier: only active suppliers that are entities; the choice runs the exit.
+        escolha = 101;
+        d->b_FornecedorClick(d->b_Fornecedor);
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("106"), QStringLiteral("107")}));
+        EXPECT_EQ(f("CODIGO_FORNECEDOR")->AsInteger(), 101);
+        EXPECT_EQ(f("RAZAO_SOCIAL_FORNECEDOR")->AsString(), QString::fromUtf8("Aços Paulista Ltda"));
+        // Species through F3: the user's species by description; the code is the result.
+        escolha = QStringLiteral("TIT");
+        int f3 = Qt::Key_F3;
+        d->DBEdit15->OnKeyDown(d->DBEdit15, f3, ui::TShiftState());
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("DUP"), QStringLiteral("TIT")}));
+        EXPECT_EQ(f("DESCRICAO_ESPECIE_TITULO")->AsString(), QString::fromUtf8("Título"));
+        // Bearer bank by its name's first letters.
+        escolha = 341;
+        d->b_BancoClick(d->b_Banco);
+        EXPECT_EQ(f("NOME_BANCO")->AsString(), QString::fromUtf8("Itaú"));
+        // Companies: the permitted ones; the local company lookup writes its own column.
+        escolha = 2;
+        d->B_LocalClick(d->B_Local);
+        EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_EQ(f("RAZAO_SOCIAL_LOCAL")->AsString(), QStringLiteral("Quira Filial"));
+
+        // Collecting company: origin D never changes it; for M a set one stays and is locked,
+        // an empty one takes the user's parameter (user compared in upper case).
+        f("CODIGO_EMPRESA_LOCAL")->SetAsInteger(1);
+        d->DBEdit13->SetEnabled(true);
+        f("ORIGEM")->SetAsString(QStringLiteral("D"));
+        d->SugereEmpresaLocal();
+        EXPECT_EQ(f("CODIGO_EMPRESA_LOCAL")->AsInteger(), 1);
+        EXPECT_TRUE(d->DBEdit13->Enabled());
+        f("ORIGEM")->SetAsString(QStringLiteral("M"));
+        d->SugereEmpresaLocal();
+        EXPECT_EQ(f("CODIGO_EMPRESA_LOCAL")->AsInteger(), 1);
+        EXPECT_FALSE(d->DBEdit13->Enabled());
+        EXPECT_FALSE(d->B_Local->Enabled());
+        f("CODIGO_EMPRESA_LOCAL")->Clear();
+        d->SugereEmpresaLocal();
+        EXPECT_EQ(f("CODIGO_EMPRESA_LOCAL")->AsInteger(), 2);
+        EXPECT_EQ(f("RAZAO_SOCIAL_LOCAL")->AsString(), QStringLiteral("Quira Filial"));
+        // Without a parameter row (company 2) the edit opens again.
+        f("CODIGO_EMPRESA")->SetAsInteger(2);
+        d->SugereEmpresaLocal();
+        EXPECT_TRUE(d->DBEdit13->Enabled());
+        EXPECT_TRUE(d->B_Local->Enabled());
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+    ui::Application().SetModalDriver({});
+    F_PesquisaGlobal = nullptr;
+    F_PesquisaGlobal5 = nullptr;
 }
 
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
