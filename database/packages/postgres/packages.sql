@@ -221,6 +221,8 @@ BEGIN
   END IF;
   UPDATE quira_fin.titulo_receber SET numero_titulo_banco = round(v_numero)::bigint::text
    WHERE sequencial_titulo_receber = round($1);
+END $$;
+
 -- QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(invoice): the purchase orders the
 -- entry invoice delivered, ascending and joined with ', '; NULL (Oracle's empty text) without any.
 CREATE OR REPLACE FUNCTION quira_mat__pkg_ordem_compra_entregue.concatena_ordem_compra(numeric) RETURNS text
