@@ -10,8 +10,14 @@
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QFile>
 #include <QList>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace quira::bank_returns {
 
@@ -120,6 +126,33 @@ QString Espacos(int n)
     return QString(n, u' ');
 }
 
+// Held from the writing of "Dup.txt" until the printer took it: another job of the same user (a
+// second window, a batch run) waits instead of rewriting the file while this one is sent.
+class TravaArquivo {
+public:
+    explicit TravaArquivo(const QString& caminho)
+    {
+        const QByteArray nome = QFile::encodeName(caminho + QStringLiteral(".lock"));
+        fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int r = fd_ < 0 ? -1 : 0;
+        while (r == 0 && ::flock(fd_, LOCK_EX) != 0)
+            r = errno == EINTR ? 0 : -1;
+        if (r != 0) {
+            const int erro = errno;
+            if (fd_ >= 0)
+                ::close(fd_);
+            throw Exception(QStringLiteral("Não foi possível reservar o arquivo \"%1\": %2")
+                                .arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+        }
+    }
+    ~TravaArquivo() { ::close(fd_); }
+    TravaArquivo(const TravaArquivo&) = delete;
+    TravaArquivo& operator=(const TravaArquivo&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 void EscreveDuplicata(TF_Nota_Faturada& tela, const db::Dataset& q)
 {
     ArquivoTexto& a = tela.ArquivoDuplicata;
@@ -191,6 +224,7 @@ void ImpressaoDuplicataGruvandale(TF_Nota_Faturada** nota)
     // In the private temporary folder: the working folder may be shared or not writable.
     const QString caminho = PastaTemporaria() + QStringLiteral("Dup.txt");
     QList<qint64> impressas;
+    const TravaArquivo trava(caminho);
     tela.ArquivoDuplicata.Rewrite(caminho);
     try {
         // The fallback serves this call only, so that later invoices of the screen still print

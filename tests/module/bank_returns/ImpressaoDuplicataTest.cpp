@@ -17,8 +17,14 @@
 #include "tests/module/foundation/ModuleTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quira;
 using namespace quira::bank_returns;
@@ -178,6 +184,43 @@ TEST_F(ImpressaoDuplicata, GruvandalePrinterThatFailsLeavesEveryDuplicateGenerat
     EXPECT_EQ(situacao(911), QStringLiteral("G"));
     EXPECT_EQ(situacao(912), QStringLiteral("G"));
     EXPECT_EQ(linhas().size(), 73); // the file stays for another try
+}
+
+// Another job of the same user (a second window, a batch run) holding the file: this one waits
+// for it instead of rewriting the file the other is sending, and sends its own lines.
+TEST_F(ImpressaoDuplicata, GruvandaleWaitsForAnotherJobOfTheFile)
+{
+    const QByteArray trava = QFile::encodeName(arquivo() + QStringLiteral(".lock"));
+    int pronto[2];
+    ASSERT_EQ(::pipe(pronto), 0);
+    const pid_t outro = ::fork();
+    ASSERT_GE(outro, 0);
+    if (outro == 0) {
+        const int fd = ::open(trava.constData(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        (void)!::write(pronto[1], "x", 1);
+        ::usleep(700 * 1000);
+        const int dup = ::open(QFile::encodeName(arquivo()).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        (void)!::write(dup, "outro\r\n", 7);
+        ::close(dup);
+        ::_exit(0);
+    }
+    ::close(pronto[1]);
+    char c = 0;
+    ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+    ::close(pronto[0]);
+    QElapsedTimer relogio;
+    relogio.start();
+    gruvandale(901);
+    const qint64 esperou = relogio.elapsed();
+    int estado = 0;
+    ASSERT_EQ(::waitpid(outro, &estado, 0), outro);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    EXPECT_GE(esperou, 500);
+    EXPECT_EQ(le(destino).count("\r\n"), 73);
+    EXPECT_TRUE(le(destino).contains("4521/2"));
+    EXPECT_EQ(le(destino), le(arquivo()));
 }
 
 TEST_F(ImpressaoDuplicata, GruvandaleFallbackServesOnlyItsOwnCall)
