@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -126,6 +127,22 @@ QString Espacos(int n)
     return QString(n, u' ');
 }
 
+bool Controle(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// A text of the row as it goes into the file: a line break would move every later line of the
+// form, a tab or an escape would move or reset the printer.
+QString TextoLinha(const db::Dataset& q, const char* campo)
+{
+    const QString t = Texto(q, campo);
+    if (std::any_of(t.begin(), t.end(), Controle))
+        throw Exception(QStringLiteral("A duplicata %1 tem um caractere de controle em %2: %3")
+                            .arg(Texto(q, "numero_titulo").simplified(), QLatin1String(campo), t.simplified().left(60)));
+    return t;
+}
+
 // Held from the writing of "Dup.txt" until the printer took it: another job of the same user (a
 // second window, a batch run) waits instead of rewriting the file while this one is sent.
 class TravaArquivo {
@@ -162,8 +179,14 @@ void EscreveDuplicata(TF_Nota_Faturada& tela, const db::Dataset& q)
     tela.ExtensoDuplicataLinha1 = ExtensoGruvandale(tela.ExtensoDuplicata, 1);
     tela.ExtensoDuplicataLinha2 = ExtensoGruvandale(tela.ExtensoDuplicata, 2);
     tela.ExtensoDuplicataLinha3 = ExtensoGruvandale(tela.ExtensoDuplicata, 3);
-    const QString cidade = Texto(q, "descricao");
-    const QString uf = Texto(q, "uf");
+    const QString cidade = TextoLinha(q, "descricao");
+    const QString uf = TextoLinha(q, "uf");
+    const QString numero = TextoLinha(q, "numero_titulo");
+    const QString razao = TextoLinha(q, "razao_social");
+    const QString endereco = TextoLinha(q, "endereco");
+    const QString cep = TextoLinha(q, "cep");
+    const QString cgc = TextoLinha(q, "cgc");
+    const QString inscricao = TextoLinha(q, "inscricao_estadual");
 
     a.WriteLn(QStringLiteral("\x1B\x0F"));
     for (int i = 2; i <= 5; ++i)
@@ -172,16 +195,16 @@ void EscreveDuplicata(TF_Nota_Faturada& tela, const db::Dataset& q)
     for (int i = 7; i <= 9; ++i)
         a.WriteLn({});
     a.WriteLn(Espacos(38) + TextoFormato(QStringLiteral("000000"), q.FieldByName(QStringLiteral("nota_saida"))->AsFloat())
-              + Espacos(17) + TextoFormato(QStringLiteral("###,###,##0.00"), valor) + Espacos(17) + Texto(q, "numero_titulo")
+              + Espacos(17) + TextoFormato(QStringLiteral("###,###,##0.00"), valor) + Espacos(17) + numero
               + Espacos(9) + Data(q, "data_vencimento"));
     for (int i = 11; i <= 16; ++i)
         a.WriteLn({});
-    a.WriteLn(Espacos(47) + Texto(q, "razao_social"));
-    a.WriteLn(Espacos(47) + Texto(q, "endereco"));
+    a.WriteLn(Espacos(47) + razao);
+    a.WriteLn(Espacos(47) + endereco);
     a.WriteLn(Espacos(47) + TiraEspacos(cidade) + Espacos(54) + uf);
-    a.WriteLn(Espacos(47) + cidade + QStringLiteral(" - ") + uf + Espacos(43) + Texto(q, "cep"));
-    a.WriteLn(Espacos(47) + Texto(q, "endereco"));
-    a.WriteLn(Espacos(47) + Texto(q, "cgc") + Espacos(43) + Texto(q, "inscricao_estadual"));
+    a.WriteLn(Espacos(47) + cidade + QStringLiteral(" - ") + uf + Espacos(43) + cep);
+    a.WriteLn(Espacos(47) + endereco);
+    a.WriteLn(Espacos(47) + cgc + Espacos(43) + inscricao);
     a.WriteLn({});
     a.WriteLn({});
     a.WriteLn(Espacos(47) + tela.ExtensoDuplicataLinha1);

@@ -186,6 +186,33 @@ TEST_F(ImpressaoDuplicata, GruvandalePrinterThatFailsLeavesEveryDuplicateGenerat
     EXPECT_EQ(linhas().size(), 73); // the file stays for another try
 }
 
+// A text of the row that would break the form (a line break moves every later line of the form, a
+// tab or an escape moves or resets the printer) stops the run before anything is sent.
+TEST_F(ImpressaoDuplicata, GruvandaleRefusesControlCharactersOfTheRow)
+{
+    struct Caso {
+        const char* coluna;
+        const char* valor;
+    };
+    for (const Caso& c : {Caso{"RAZAO_SOCIAL", "'MERCADO' || CHR(13) || CHR(10) || 'BOA VISTA'"},
+                          Caso{"ENDERECO", "'Rua' || CHR(9) || 'Um'"},
+                          Caso{"CGC", "'22' || CHR(27) || '@'"}}) {
+        SCOPED_TRACE(c.coluna);
+        executa(QStringLiteral("UPDATE QUIRA_FIN.CLIENTE SET %1 = %2 WHERE CODIGO_CLIENTE = 201")
+                    .arg(QLatin1String(c.coluna), QLatin1String(c.valor)));
+        try {
+            gruvandale(901);
+            ADD_FAILURE() << "expected the row to be refused";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("4521/1"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(destino));
+        EXPECT_EQ(situacao(911), QStringLiteral("G"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.CLIENTE SET RAZAO_SOCIAL = 'MERCADO BOA VISTA LTDA', ENDERECO = 'Rua', "
+                               "CGC = '22333444000181' WHERE CODIGO_CLIENTE = 201"));
+    }
+}
+
 // Another job of the same user (a second window, a batch run) holding the file: this one waits
 // for it instead of rewriting the file the other is sending, and sends its own lines.
 TEST_F(ImpressaoDuplicata, GruvandaleWaitsForAnotherJobOfTheFile)
