@@ -465,7 +465,15 @@ void ImpressaoDuplicataPelquinza(TF_Nota_Faturada** nota)
 {
     TF_Nota_Faturada& tela = Tela(nota);
     if (!tela.CondicoesEspeciaisInformadas) {
-        const QString resposta = ui::InputBox(QStringLiteral("Condições Especiais"), QString(), QStringLiteral("5,00%"));
+        QString resposta = ui::InputBox(QStringLiteral("Condições Especiais"), QString(), QStringLiteral("5,00%"));
+        // The printer object refuses control characters and the answer serves the whole screen:
+        // a pasted answer stops at its line break, as a one-line box keeps it; a tab is a space.
+        const qsizetype quebra = std::find_if(resposta.begin(), resposta.end(), [](QChar c) { return c == u'\r' || c == u'\n'; })
+                                 - resposta.begin();
+        resposta.truncate(quebra);
+        for (QChar& c : resposta)
+            if (Controle(c))
+                c = u' ';
         tela.CondicoesEspeciais = TiraEspacos(resposta).isEmpty()
                                       ? QString()
                                       : QStringLiteral("APOS VCTO COBRAR COMIS.DE PERMANEN.DE %1 AO MES").arg(resposta);

@@ -393,6 +393,36 @@ TEST_F(ImpressaoDuplicata, PelquinzaSpecialConditionsAreAskedOncePerScreen)
     EXPECT_TRUE(tela.CondicoesEspeciais.isEmpty());
 }
 
+// An answer pasted with a line break (a spreadsheet cell) or a tab: the printer object refuses
+// control characters, and the answer serves every later duplicate of the screen. The answer stops
+// at its first line break, as a one-line box keeps it; a tab becomes a space.
+TEST_F(ImpressaoDuplicata, PelquinzaSpecialConditionsPastedWithControlCharacters)
+{
+    struct Caso {
+        const char* resposta;
+        const char* linha;
+    };
+    for (const Caso& c : {Caso{"5,00%\r\n", "APOS VCTO COBRAR COMIS.DE PERMANEN.DE 5,00% AO MES"},
+                          Caso{"2%\tA.M.\n3%", "APOS VCTO COBRAR COMIS.DE PERMANEN.DE 2% A.M. AO MES"},
+                          Caso{"\r\n", ""}}) {
+        SCOPED_TRACE(c.resposta);
+        TF_Nota_Faturada outra{nullptr, DataBaseName};
+        outra.RDPrintDup->setPrinterBackend(captura);
+        dialogos->ExpectInput(QString(), QString::fromUtf8(c.resposta));
+        dialogos->ExpectPrinterSetup(ui::TPrintSetup{});
+        dialogos->ExpectPrinterSetup(ui::TPrintSetup{});
+        outra.ListaTitulos({911});
+        TF_Nota_Faturada* p = &outra;
+        ImpressaoDuplicataPelquinza(&p);
+        ImpressaoDuplicataPelquinza(&p);
+        EXPECT_EQ(outra.CondicoesEspeciais, QString::fromUtf8(c.linha));
+        const textprint::TextCell* cel = ultimo().cellAt(0, 14, 38);
+        EXPECT_EQ(cel ? cel->text : QString(), QString::fromUtf8(c.linha));
+        EXPECT_EQ(situacao(911), QStringLiteral("I"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SITUACAO_DUPLICATA = 'G' WHERE SEQUENCIAL_TITULO_RECEBER = 911"));
+    }
+}
+
 TEST_F(ImpressaoDuplicata, PelquinzaKeepsGeneratedWhatDidNotReachThePrinter)
 {
     dialogos->ExpectInput(QString(), std::nullopt);
