@@ -191,7 +191,8 @@ QStringList TF_Enviar_Pagamento_Banco::SqlArquivo()
         QStringLiteral("  LEFT JOIN QUIRA_FIN.BANCO BF ON BF.CODIGO_BANCO = M.CODIGO_BANCO_FORNECEDOR"),
         QStringLiteral(" WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"),
         QStringLiteral("UNION ALL"),
-        // Transfers to another account of the companies.
+        // Transfers to another account of the companies. Each column keeps the kind of the titles'
+        // branch (a text there is a text here: Oracle refuses a UNION of a number with a text).
         QStringLiteral("SELECT 'T' TIPO, E.CODIGO_EMPRESA, I.ID_ITEM_PAGAMENTO_TRANSF, 0,"),
         QStringLiteral("       E.RAZAO_SOCIAL, E.CGC, E.INSCRICAO_ESTADUAL,"),
         QStringLiteral("       SUBSTR(I.DOCUMENTO, 1, 35) || '/' || I.COMPLEMENTO, I.DOCUMENTO,"),
@@ -200,11 +201,11 @@ QStringList TF_Enviar_Pagamento_Banco::SqlArquivo()
         QStringLiteral("       '00000000', NULL,"),
         QStringLiteral("       P.DATA_PAGAMENTO, 'P', 0, 0, 0,"),
         QStringLiteral("       0, 0, 0,"),
-        QStringLiteral("       '01', 0, NULL, NULL,"),
+        QStringLiteral("       '01', '0', NULL, NULL,"),
         QStringLiteral("       9, 9,"),
         QStringLiteral("       I.VALOR,"),
         QStringLiteral("       0,"),
-        QStringLiteral("       0, NULL, 0, I.MODALIDADE_PAGAMENTO, ' ',"),
+        QStringLiteral("       '0', NULL, 0, I.MODALIDADE_PAGAMENTO, ' ',"),
         QStringLiteral("       I.TIPO_DOC, NULL, I.FINALIDADE_DOC,"),
         QStringLiteral("       I.TIPO_CONTA,"),
         QStringLiteral("       F.TIPO_PESSOA, F.RAZAO_SOCIAL, F.BAIRRO,"),
@@ -212,7 +213,7 @@ QStringList TF_Enviar_Pagamento_Banco::SqlArquivo()
         QStringLiteral("       F.CODIGO_EMPRESA, F.ENDERECO || ' ' || F.NUMERO,"),
         QStringLiteral("       %1,").arg(documentoReconstruido(QStringLiteral("F.CGC"))),
         QStringLiteral("       '1',"),
-        QStringLiteral("       A.CODIGO_BANCO, TO_CHAR(A.CODIGO_AGENCIA),"),
+        QStringLiteral("       TO_CHAR(A.CODIGO_BANCO), TO_CHAR(A.CODIGO_AGENCIA),"),
         QStringLiteral("       A.DIGITO_AGENCIA, C.NUMERO_CONTA,"),
         QStringLiteral("       C.DIGITO_CONTA,"),
         QStringLiteral("       C.NUMERO_CONTA,"),

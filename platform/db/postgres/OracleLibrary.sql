@@ -244,6 +244,27 @@ BEGIN
   CREATE OPERATOR quira_ora.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = quira_ora.date_diff);
 END $$;
 
+-- A number compared with a text compares as numbers, the text converted (Oracle converts
+-- implicitly where the server refuses "bigint = character varying"): a bank code kept as text
+-- joined to the bank's numeric code, a code column against a number.
+DO $$
+DECLARE n text; o text; f text;
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_operator WHERE oprnamespace = 'quira_ora'::regnamespace AND oprname = '='
+             AND oprleft = 'bigint'::regtype AND oprright = 'text'::regtype) THEN RETURN; END IF;
+  FOREACH n IN ARRAY ARRAY['numeric', 'integer', 'bigint', 'double precision'] LOOP
+    FOREACH o IN ARRAY ARRAY['=', '<>', '<', '>', '<=', '>='] LOOP
+      f := 'quira_ora.quira_cmp_' || CASE o WHEN '=' THEN 'eq' WHEN '<>' THEN 'ne' WHEN '<' THEN 'lt' WHEN '>' THEN 'gt' WHEN '<=' THEN 'le' ELSE 'ge' END;
+      EXECUTE format('CREATE FUNCTION %1$s(%2$s, text) RETURNS boolean LANGUAGE sql IMMUTABLE AS '
+                     '''SELECT $1::numeric OPERATOR(pg_catalog.%3$s) $2::numeric''', f, n, o);
+      EXECUTE format('CREATE FUNCTION %1$s(text, %2$s) RETURNS boolean LANGUAGE sql IMMUTABLE AS '
+                     '''SELECT $1::numeric OPERATOR(pg_catalog.%3$s) $2::numeric''', f, n, o);
+      EXECUTE format('CREATE OPERATOR quira_ora.%3$s (LEFTARG = %2$s, RIGHTARG = text, FUNCTION = %1$s)', f, n, o);
+      EXECUTE format('CREATE OPERATOR quira_ora.%3$s (LEFTARG = text, RIGHTARG = %2$s, FUNCTION = %1$s)', f, n, o);
+    END LOOP;
+  END LOOP;
+END $$;
+
 -- NVL and NVL2 of texts (orafce's forms take any type but cannot type two untyped texts or binds).
 CREATE OR REPLACE FUNCTION quira_ora.nvl(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(nullif($1, ''), nullif($2, '')) $$;
 CREATE OR REPLACE FUNCTION quira_ora.nvl2(text, text, text) RETURNS text LANGUAGE sql IMMUTABLE AS $$

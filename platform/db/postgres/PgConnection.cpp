@@ -243,8 +243,18 @@ public:
         result_ = nullptr;
         row_ = -1;
     }
-    int columnCount() const override { return int(p_->columns.size()); }
-    ColumnInfo columnInfo(int index) const override { return p_->columns.at(size_t(index)); }
+    // A statement typed only from its binds has its columns once typed: a reader asks for them
+    // before the first row, with the binds already set.
+    int columnCount() const override
+    {
+        describeDeferred();
+        return int(p_->columns.size());
+    }
+    ColumnInfo columnInfo(int index) const override
+    {
+        describeDeferred();
+        return p_->columns.at(size_t(index));
+    }
     Value column(int index) const override
     {
         if (!result_ || row_ < 0 || row_ >= PQntuples(result_))
@@ -266,6 +276,11 @@ public:
     ~PgStatement() override { PQclear(result_); }
 
 private:
+    void describeDeferred() const
+    {
+        if (p_->deferred && p_->columns.empty())
+            c_.typedStatement(*p_, kinds_);
+    }
     void run()
     {
         c_.beforeStatement();
