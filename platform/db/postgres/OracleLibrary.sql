@@ -246,7 +246,8 @@ END $$;
 
 -- A number compared with a text compares as numbers, the text converted (Oracle converts
 -- implicitly where the server refuses "bigint = character varying"): a bank code kept as text
--- joined to the bank's numeric code, a code column against a number.
+-- joined to the bank's numeric code, a code column against a number. A text of blanks is no number
+-- (NULL: nothing matches it).
 DO $$
 DECLARE n text; o text; f text;
 BEGIN
@@ -256,9 +257,9 @@ BEGIN
     FOREACH o IN ARRAY ARRAY['=', '<>', '<', '>', '<=', '>='] LOOP
       f := 'quira_ora.quira_cmp_' || CASE o WHEN '=' THEN 'eq' WHEN '<>' THEN 'ne' WHEN '<' THEN 'lt' WHEN '>' THEN 'gt' WHEN '<=' THEN 'le' ELSE 'ge' END;
       EXECUTE format('CREATE FUNCTION %1$s(%2$s, text) RETURNS boolean LANGUAGE sql IMMUTABLE AS '
-                     '''SELECT $1::numeric OPERATOR(pg_catalog.%3$s) $2::numeric''', f, n, o);
+                     '''SELECT $1::numeric OPERATOR(pg_catalog.%3$s) nullif(btrim($2), '''''''')::numeric''', f, n, o);
       EXECUTE format('CREATE FUNCTION %1$s(text, %2$s) RETURNS boolean LANGUAGE sql IMMUTABLE AS '
-                     '''SELECT $1::numeric OPERATOR(pg_catalog.%3$s) $2::numeric''', f, n, o);
+                     '''SELECT nullif(btrim($1), '''''''')::numeric OPERATOR(pg_catalog.%3$s) $2::numeric''', f, n, o);
       EXECUTE format('CREATE OPERATOR quira_ora.%3$s (LEFTARG = %2$s, RIGHTARG = text, FUNCTION = %1$s)', f, n, o);
       EXECUTE format('CREATE OPERATOR quira_ora.%3$s (LEFTARG = text, RIGHTARG = %2$s, FUNCTION = %1$s)', f, n, o);
     END LOOP;

@@ -152,6 +152,22 @@ std::optional<QByteArray> bindText(const Value& v)
     return std::nullopt;
 }
 
+// The server's message in Oracle's words where the module's users and callers know Oracle's (the
+// embedded engine says the same); the object named as the module writes it. Others stay the
+// server's own; the SQLSTATE goes with each.
+QString oracleWording(const QString& message, const QString& state)
+{
+    if (state == QLatin1String("22012"))
+        return QStringLiteral("ORA-01476: divisor is equal to zero");
+    if (state == QLatin1String("42P01")) {
+        static const QRegularExpression relation(QStringLiteral("^relation \"([^\"]+)\" does not exist"));
+        const auto m = relation.match(message);
+        if (m.hasMatch())
+            return QStringLiteral("ORA-00942: table or view does not exist: %1").arg(m.captured(1).toUpper());
+    }
+    return message;
+}
+
 QString resultName(const QString& server, const QStringList& quoted)
 {
     for (const QString& q : quoted)
@@ -471,7 +487,7 @@ void PgConnection::fail(const QString& statement, PGresult* result) const
     }
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    throw EDatabaseError(message, statement, 0, state);
+    throw EDatabaseError(oracleWording(message, state), statement, 0, state);
 }
 
 void PgConnection::beforeStatement()
@@ -920,6 +936,7 @@ void PgConnection::begin()
 {
     beforeStatement();
     executeRaw(QStringLiteral("BEGIN"));
+    trace(QStringLiteral("BEGIN"));
 }
 
 void PgConnection::commit()
@@ -937,6 +954,7 @@ void PgConnection::commit()
         reportRollback();
         throw EDatabaseError(QStringLiteral("The transaction was rolled back"), QStringLiteral("COMMIT"));
     }
+    trace(QStringLiteral("COMMIT"));
 }
 
 void PgConnection::rollback()
@@ -945,6 +963,7 @@ void PgConnection::rollback()
         return;
     executeRaw(QStringLiteral("ROLLBACK"));
     reportRollback();
+    trace(QStringLiteral("ROLLBACK"));
 }
 
 QDateTime PgConnection::serverNow() const

@@ -332,11 +332,11 @@ TEST_F(RetornoItau, EdgeCasesOfTheFrameAndTheReader)
 // before stay, and a partial confirmation cannot be processed.
 TEST_F(RetornoItau, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
 {
-    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_ELETRONICO RENAME TO ITENS_GUARDADOS"));
+    banco.guardaTabela(QStringLiteral("QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO"), QStringLiteral("QUIRA_FIN.ITENS_GUARDADOS"));
     banco.executa(QStringLiteral(
         "CREATE VIEW QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO AS SELECT SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
         "SEQUENCIAL_TITULO_PAGAR / DECODE(SEQUENCIAL_ITEM_PAGAMENTO, 1003, 0, 1) SEQUENCIAL_TITULO_PAGAR, "
-        "ID_TITULO_PAGAR_MODALIDADE, VALOR, RETORNO FROM ITENS_GUARDADOS"));
+        "ID_TITULO_PAGAR_MODALIDADE, VALOR, RETORNO FROM QUIRA_FIN.ITENS_GUARDADOS"));
     processa(grava(arquivo({segmentoA("1001", "00")})));
     ASSERT_TRUE(tela->b_processa->Enabled());
 
@@ -353,7 +353,7 @@ TEST_F(RetornoItau, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
     EXPECT_FALSE(tela->b_processa->Enabled());
 
     // Every other reader the same way, HSBC's transfer lookup too.
-    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_TRANSFERENCIA RENAME TO TRANSFERENCIAS_GUARDADAS"));
+    banco.guardaTabela(QStringLiteral("QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"), QStringLiteral("QUIRA_FIN.TRANSFERENCIAS_GUARDADAS"));
     auto hsbc = [](const QByteArray& servico, const QList<QByteArray>& detalhes) {
         QByteArray a = registro('0', ' ', {{143, "2"}, {181, "0"}}) + "\r\n" + registro('1', ' ', {{10, servico}, {12, "01"}}) + "\r\n";
         for (const QByteArray& d : detalhes)

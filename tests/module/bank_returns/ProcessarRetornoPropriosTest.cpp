@@ -460,13 +460,13 @@ TEST_F(RetornoProprio, AnAmountCutShortByTheLinesEndEndsTheJobNamingItsLine)
 // (its tracking code, then the host's query of the item) and the transfer lookup fail the same way.
 TEST_F(RetornoProprio, ADatabaseErrorInALookupEndsTheJobNamingItsLine)
 {
-    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_ELETRONICO RENAME TO ITENS_GUARDADOS"));
+    banco.guardaTabela(QStringLiteral("QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO"), QStringLiteral("QUIRA_FIN.ITENS_GUARDADOS"));
     const QString zero = QStringLiteral("DECODE(SEQUENCIAL_ITEM_PAGAMENTO, 642, 0, 682, 0, 702, 0, 1)");
     banco.executa(QStringLiteral("CREATE VIEW QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO AS SELECT SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
                                  "SEQUENCIAL_TITULO_PAGAR / %1 SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE / %1 ID_TITULO_PAGAR_MODALIDADE, "
-                                 "VALOR, RETORNO FROM ITENS_GUARDADOS")
+                                 "VALOR, RETORNO FROM QUIRA_FIN.ITENS_GUARDADOS")
                       .arg(zero));
-    banco.sql().executeRaw(QStringLiteral("ALTER TABLE QUIRA_FIN__ITEM_PAGAMENTO_TRANSFERENCIA RENAME TO TRANSFERENCIAS_GUARDADAS"));
+    banco.guardaTabela(QStringLiteral("QUIRA_FIN.ITEM_PAGAMENTO_TRANSFERENCIA"), QStringLiteral("QUIRA_FIN.TRANSFERENCIAS_GUARDADAS"));
     struct Caso {
         const char* nome;
         Leitor leitor;

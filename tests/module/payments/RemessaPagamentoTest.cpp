@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/module/payments/RemessaJobTest.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -423,7 +424,7 @@ TEST_F(RemessaPagamentoTest, TheFileIsPublishedOnlyWithItsBatchMarkedSent)
             ADD_FAILURE() << "a falha não chegou a quem chamou";
         } catch (const Exception& e) {
             // The database's own cause, and the file's final name (never the hidden one).
-            EXPECT_TRUE(e.message().contains(causa)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(causa, Qt::CaseInsensitive)) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(arquivo)) << e.message().toStdString();
             EXPECT_FALSE(e.message().contains(QStringLiteral("/.PG"))) << e.message().toStdString();
         }
@@ -435,20 +436,37 @@ TEST_F(RemessaPagamentoTest, TheFileIsPublishedOnlyWithItsBatchMarkedSent)
     };
 
     // An update of the post-steps fails (the file name's): the others go back with it.
+    const bool servidor = test::testDbEngine() == test::DbEngine::Postgres;
     confere("update", [&] {
-        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
-                                              "BEGIN SELECT RAISE(ABORT, 'nome recusado'); END"));
+        if (servidor) {
+            banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION recusa_nome() RETURNS trigger LANGUAGE plpgsql AS "
+                                                  "$$BEGIN RAISE EXCEPTION 'nome recusado'; END$$"));
+            banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN.PAGAMENTO_ELETRONICO "
+                                                  "FOR EACH ROW EXECUTE FUNCTION recusa_nome()"));
+        } else {
+            banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                                  "BEGIN SELECT RAISE(ABORT, 'nome recusado'); END"));
+        }
     }, QStringLiteral("nome recusado"));
-    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_nome"));
+    banco.sql().executeRaw(servidor ? QStringLiteral("DROP TRIGGER recusa_nome ON QUIRA_FIN.PAGAMENTO_ELETRONICO")
+                                    : QStringLiteral("DROP TRIGGER recusa_nome"));
 
     // The commit itself fails (a deferred constraint): the file already published goes away.
     confere("commit", [&] {
         banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE pai (id INTEGER PRIMARY KEY)"));
         banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE filho (id INTEGER REFERENCES pai (id) DEFERRABLE INITIALLY DEFERRED)"));
-        banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_no_fim AFTER UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
-                                              "BEGIN INSERT INTO filho VALUES (1); END"));
+        if (servidor) {
+            banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION recusa_no_fim() RETURNS trigger LANGUAGE plpgsql AS "
+                                                  "$$BEGIN INSERT INTO pg_temp.filho VALUES (1); RETURN NULL; END$$"));
+            banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_no_fim AFTER UPDATE OF SITUACAO ON QUIRA_FIN.PAGAMENTO_ELETRONICO "
+                                                  "FOR EACH ROW EXECUTE FUNCTION recusa_no_fim()"));
+        } else {
+            banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_no_fim AFTER UPDATE OF SITUACAO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
+                                                  "BEGIN INSERT INTO filho VALUES (1); END"));
+        }
     }, QStringLiteral("FOREIGN KEY"));
-    banco.sql().executeRaw(QStringLiteral("DROP TRIGGER recusa_no_fim"));
+    banco.sql().executeRaw(servidor ? QStringLiteral("DROP TRIGGER recusa_no_fim ON QUIRA_FIN.PAGAMENTO_ELETRONICO")
+                                    : QStringLiteral("DROP TRIGGER recusa_no_fim"));
 
     // The move fails: a name taken meanwhile, then a folder that does not exist.
     const QString semPasta = banco.pasta() + QStringLiteral("/nao_existe/PG070300.REM");

@@ -44,6 +44,17 @@ void RemessaTestDatabase::executa(const QString& sql)
     q.ExecSQL();
 }
 
+void RemessaTestDatabase::guardaTabela(const QString& tabela, const QString& outroNome)
+{
+    // Each engine's own form: the embedded one keeps a schema's tables as SCHEMA__TABLE, the
+    // server renames within the schema.
+    if (testDbEngine() == DbEngine::Postgres)
+        connection_->executeRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(tabela, outroNome.section(u'.', -1)));
+    else
+        connection_->executeRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QString(tabela).replace(u'.', QLatin1String("__")),
+                                                                              QString(outroNome).replace(u'.', QLatin1String("__"))));
+}
+
 QVariant RemessaTestDatabase::valor(const QString& sql)
 {
     db::Query q;

@@ -30,6 +30,9 @@ public:
     TF_Enviar_Pagamento_Banco_Senha* senha = nullptr;
 
     void executa(const QString& sql);
+    // Moves a table aside under another name in its schema ("QUIRA_FIN.ITENS_GUARDADOS"), so that a
+    // view over it can take its place (a database fault in the view's rows).
+    void guardaTabela(const QString& tabela, const QString& outroNome);
     QVariant valor(const QString& sql);
     // Re-reads the approved batches and moves to the batch.
     void posicionaLote();

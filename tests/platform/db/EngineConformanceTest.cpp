@@ -125,6 +125,10 @@ TEST_F(EngineConformance, ExpressionsGiveWhatOracleGives)
         {"select 'QUIRA_FIN.X' from dual", "QUIRA_FIN.X"},
         {"select 'a:b' /* DUAL */ from dual", "a:b"},
         {"select cast('7' as number(5)) + 1 from dual", "8"},
+        // A number compared with a text: the text converted to a number, as Oracle does.
+        {"select count(*) from quira_fin.titulo where id = to_char(2)", "1"},
+        {"select count(*) from quira_fin.titulo where id < '03'", "2"},
+        {"select 1 / 0 from dual", "<error>"},
         {"select to_char(cast(vencimento as date), 'DD/MM/YYYY') from quira_fin.titulo where id = 2", "15/03/2024"},
     };
     for (const Case& k : cases)
