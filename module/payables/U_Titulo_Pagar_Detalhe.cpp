@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Rounding.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/grid/DBGrid.h"
 
@@ -283,6 +284,14 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     DBEdit12->OnExit = [this](QObject* o) { DBEdit12Exit(o); };
     DBEdit16->OnExit = [this](QObject* o) { DBEdit16Exit(o); };
     dbEdtTaxaBoleto->OnExit = [this](QObject* o) { dbEdtTaxaBoletoExit(o); };
+    DBEdit7->OnExit = [this](QObject* o) { DBEdit7Exit(o); };
+    DBEdit3->OnExit = [this](QObject* o) { DBEdit7Exit(o); };
+    DBEdit4->OnExit = [this](QObject* o) { DBEdit4Exit(o); };
+    b_indice->OnClick = [this](QObject* o) { b_indiceClick(o); };
+    DBEdit4->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
+        if (key == Qt::Key_F3)
+            b_indiceClick(b_indice);
+    };
     Edit2->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
         if (key == Qt::Key_F3)
             SpeedButton4Click(SpeedButton4);
@@ -339,12 +348,200 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     cxGridAnexos = new ui::grid::TDBGrid(tabAnexos, QStringLiteral("cxGridAnexos"));
     cxGridAnexos->SetAlign(ui::alClient);
 
-    // Histories.
-    Q_Baixa = consulta(this, "Q_Baixa",
-                       QStringLiteral("SELECT %1 P.* FROM QUIRA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial "
-                                      "AND TRUNC(P.DATA_PAGAMENTO) <= :HOJE ORDER BY P.DATA_PAGAMENTO").arg(PrgTag));
+    // "Histórico Pagamento". The history: payments, invoice payments (approved or waiting),
+    // reversed payments and their reversals. A reversal carries the reversed amounts with the
+    // minus sign, so that the approved sum is what stayed paid.
+    const QString moeda = QStringLiteral("(SELECT I.CIFRA FROM QUIRA_FIN.INDICE I WHERE I.CODIGO_INDICE = %1)");
+    const QString contaMovimento = QStringLiteral(
+        "LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = M.SEQUENCIAL_CONTA_CORRENTE "
+        "LEFT JOIN QUIRA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA");
+    const QString bancoMovimento = QStringLiteral(
+        "NVL(AG.CODIGO_BANCO, 0) BANCO, TO_CHAR(NVL(AG.CODIGO_AGENCIA, 0)) AGENCIA, NVL(CC.NUMERO_CONTA, '0') CONTA, "
+        "'(' || NVL(TO_CHAR(M.CODIGO_ESPECIE_MOVIMENTO), '0') || ') ' || NVL(M.DOCUMENTO, '0') DOCUMENTO");
+    const QString fatura = QStringLiteral(
+        "SELECT 0 ESTORNO, '%1' SITUACAO, F.DATA_PAGAMENTO DATA, F.USUARIO_CRIACAO USUARIO, F.DATA_CRIACAO, 0 BANCO, '' AGENCIA, '0' CONTA, "
+        "NVL(%2, '(' || E.CODIGO_ESPECIE || ') ' || T.NUMERO_TITULO) DOCUMENTO, "
+        "DECODE(T.CODIGO_INDICE, C.MOEDA_ESTRANGEIRA1, %3, %4) MOEDA, 0 COTACAO, "
+        "NVL(F.ACRESCIMO1, 0) + NVL(F.ACRESCIMO2, 0) ACRESCIMOS, NVL(F.DESCONTO1, 0) + NVL(F.DESCONTO2, 0) DESCONTOS, F.VALOR_LIQUIDO, F.VALOR_BRUTO, "
+        "'' CONC, F.OBSERVACAO "
+        "FROM %5 F JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR "
+        "LEFT JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO CROSS JOIN QUIRA.CONFIG_QUIRA C "
+        "WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial");
+    // The return invoice that abates an invoice payment names its document.
+    const QString devolucao = QStringLiteral(
+        "(SELECT MAX('(DEV-NF: ' || ND.NUMERO_NOTA || ')') FROM QUIRA_MAT.NOTA_DEVOLUCAO_ABATIMENTO NA JOIN QUIRA_MAT.NOTA_DEVOLUCAO ND "
+        "ON ND.ID_NOTA_DEVOLUCAO = NA.ID_NOTA_DEVOLUCAO WHERE NA.ID_PAGAMENTO_FATURA = F.ID_PAGAMENTO_FATURA)");
+    const QString estorno = QStringLiteral(
+        "SELECT %1 ESTORNO, 'Aprovado' SITUACAO, %2 DATA, %3 USUARIO, %4 DATA_CRIACAO, %5, %6 MOEDA, EP.VALOR_COTACAO COTACAO, "
+        "%7 * (NVL(ET.ACRESCIMO1, 0) + NVL(ET.ACRESCIMO2, 0)) ACRESCIMOS, %7 * (NVL(ET.DESCONTO1, 0) + NVL(ET.DESCONTO2, 0)) DESCONTOS, "
+        "%7 * ET.VALOR_LIQUIDO VALOR_LIQUIDO, %7 * ET.VALOR_BRUTO VALOR_BRUTO, DECODE(M.SITUACAO, 'C', '*', '') CONC, '' OBSERVACAO "
+        "FROM QUIRA_FIN.ESTORNO_PAGAMENTO EP JOIN QUIRA_FIN.ESTORNO_PAGAMENTO_TITULO ET ON ET.ID_ESTORNO_PAGAMENTO = EP.ID_ESTORNO_PAGAMENTO "
+        "LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.ID_MOVIMENTO_BANCARIO = EP.%8 %9 "
+        "WHERE ET.SEQUENCIAL_TITULO_PAGAR = :sequencial");
+    Q_Baixa = new db::Query(this);
+    Q_Baixa->setObjectName(QStringLiteral("Q_Baixa"));
+    Q_Baixa->SetDatabaseName(DataBaseName);
+    Q_Baixa->SQL().Assign({
+        QStringLiteral("SELECT %1 H.*, DECODE(H.ESTORNO, 1, 'Estorno', 'Liquidação') TIPO, T.DESCONTO_DIARIO,").arg(PrgTag),
+        QStringLiteral("       CASE WHEN T.CODIGO_INDICE <> NVL(C.MOEDA_NACIONAL, 0)"),
+        QStringLiteral("            THEN ROUND(T.VALOR - NVL(QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE), 0), 2)"),
+        QStringLiteral("                 * NVL(QUIRA_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE), 0)"),
+        QStringLiteral("            ELSE QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) END VALOR_ABERTO,"),
+        QStringLiteral("       SUM(CASE WHEN H.SITUACAO = 'Aprovado' THEN H.VALOR_LIQUIDO ELSE 0 END) OVER () VALOR_LIQUIDADO"),
+        QStringLiteral("  FROM ("),
+        QStringLiteral("SELECT 0 ESTORNO, 'Aprovado' SITUACAO, P.DATA_PAGAMENTO DATA, P.USUARIO_CRIACAO USUARIO, P.DATA_CRIACAO, %1,").arg(bancoMovimento),
+        QStringLiteral("       %1 MOEDA, P.VALOR_COTACAO COTACAO, NVL(P.ACRESCIMO1, 0) + NVL(P.ACRESCIMO2, 0) ACRESCIMOS,").arg(moeda.arg(QStringLiteral("P.MOEDA_PAGAMENTO"))),
+        QStringLiteral("       NVL(P.DESCONTO1, 0) + NVL(P.DESCONTO2, 0) DESCONTOS, P.VALOR_LIQUIDO, P.VALOR_BRUTO,"),
+        QStringLiteral("       DECODE(M.SITUACAO, 'C', '*', '') CONC, P.OBSERVACAO"),
+        QStringLiteral("  FROM QUIRA_FIN.PAGAMENTO_TITULO P LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.ID_MOVIMENTO_BANCARIO = P.ID_MOVIMENTO_BANCARIO %1").arg(contaMovimento),
+        QStringLiteral(" WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial"),
+        QStringLiteral("/*FILTRO*/"),
+        QStringLiteral("UNION ALL"),
+        fatura.arg(QStringLiteral("Aprovado"), devolucao, moeda.arg(QStringLiteral("C.MOEDA_ESTRANGEIRA1")),
+                   moeda.arg(QStringLiteral("C.MOEDA_NACIONAL")), QStringLiteral("QUIRA_FIN.PAGAMENTO_FATURA")),
+        QStringLiteral("UNION ALL"),
+        // A payment still in the workflow has no return invoice abating it yet.
+        fatura.arg(s("Aguardando Aprovação"), QStringLiteral("NULL"), moeda.arg(QStringLiteral("C.MOEDA_ESTRANGEIRA1")),
+                   moeda.arg(QStringLiteral("C.MOEDA_NACIONAL")), QStringLiteral("QUIRA_GER.PAGAMENTO_FATURA_WF"))
+            + QStringLiteral(" AND F.SITUACAO = 'P'"),
+        QStringLiteral("UNION ALL"),
+        estorno.arg(QStringLiteral("0"), QStringLiteral("M.DATA_MOVIMENTO"), QStringLiteral("M.USUARIO_CRIACAO"), QStringLiteral("M.DATA_CRIACAO"),
+                    bancoMovimento, moeda.arg(QStringLiteral("EP.MOEDA_PAGAMENTO")), QStringLiteral("1"), QStringLiteral("ID_MOVIMENTO_ESTORNADO"),
+                    contaMovimento),
+        QStringLiteral("UNION ALL"),
+        estorno.arg(QStringLiteral("1"), QStringLiteral("EP.DATA"), QStringLiteral("EP.USUARIO_CRIACAO"), QStringLiteral("EP.DATA_CRIACAO"),
+                    bancoMovimento, moeda.arg(QStringLiteral("EP.MOEDA_PAGAMENTO")), QStringLiteral("-1"), QStringLiteral("ID_MOVIMENTO_GERADO"),
+                    contaMovimento),
+        QStringLiteral("       ) H JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :sequencial CROSS JOIN QUIRA.CONFIG_QUIRA C"),
+        QStringLiteral(" ORDER BY H.DATA, H.DATA_CRIACAO"),
+    });
     Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetDataType(db::FieldType::Float);
     Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetDataType(db::FieldType::DateTime);
+    Q_Baixa->AfterOpen = [this](db::Dataset& d) { Q_BaixaAfterOpen(d); };
+    DS_Baixa = new db::DataSource(this);
+    DS_Baixa->SetDataSet(Q_Baixa);
+    // The first and second currencies the title was paid in besides the national one, by the
+    // order of their bank movements.
+    const QString pagaEm = QStringLiteral(
+        "(SELECT MAX(P.MOEDA_PAGAMENTO) FROM QUIRA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar "
+        "AND P.MOEDA_PAGAMENTO <> NVL(C.MOEDA_NACIONAL, 0) %1 AND NVL(P.ID_MOVIMENTO_BANCARIO, 0) = (SELECT MIN(NVL(Q.ID_MOVIMENTO_BANCARIO, 0)) "
+        "FROM QUIRA_FIN.PAGAMENTO_TITULO Q WHERE Q.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar AND Q.MOEDA_PAGAMENTO <> NVL(C.MOEDA_NACIONAL, 0) %2))");
+    Q_ConfigQuira = consulta(
+        this, "Q_ConfigQuira",
+        QStringLiteral("SELECT %1 X.CONTA_MOEDA_INTERNACIONAL, X.MOEDA_INTERNACIONAL1, %2 MOEDA_INTERNACIONAL2 FROM ("
+                       "SELECT NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA_MOEDA_INTERNACIONAL, C.MOEDA_NACIONAL, %3 MOEDA_INTERNACIONAL1 "
+                       "FROM QUIRA.CONFIG_QUIRA C) X CROSS JOIN QUIRA.CONFIG_QUIRA C")
+            .arg(PrgTag,
+                 pagaEm.arg(QStringLiteral("AND P.MOEDA_PAGAMENTO <> NVL(X.MOEDA_INTERNACIONAL1, 0)"),
+                            QStringLiteral("AND Q.MOEDA_PAGAMENTO <> NVL(X.MOEDA_INTERNACIONAL1, 0)")),
+                 pagaEm.arg(QString(), QString())));
+    Q_ConfigQuira->ParamByName(QStringLiteral("sequencial_titulo_pagar")).SetDataType(db::FieldType::Float);
+    // What was liquidated per currency: payments by the currency paid in, invoice payments by the
+    // title's own currency.
+    const QString soma = QStringLiteral("SUM(CASE WHEN %1 = %2 THEN %3 ELSE 0 END) %4");
+    auto somas = [&soma](const QString& moedaLinha, const QString& valor) {
+        QStringList l;
+        const struct {
+            const char* codigo;
+            const char* nome;
+        } colunas[] = {{"NVL(C.MOEDA_NACIONAL, 0)", "N"}, {"NVL(C.MOEDA_ESTRANGEIRA1, 0)", "E1"}, {"NVL(C.MOEDA_ESTRANGEIRA2, 0)", "E2"},
+                       {"NVL(:moeda_internacional1, 0)", "P1"}, {"NVL(:moeda_internacional2, 0)", "P2"}};
+        for (const auto& c : colunas)
+            l << soma.arg(moedaLinha, QString::fromLatin1(c.codigo), valor, QString::fromLatin1(c.nome));
+        return l.join(QStringLiteral(", "));
+    };
+    const QString estrangeiro = QStringLiteral("CASE WHEN MAX(X.CONTA) = 0 THEN DECODE(NVL(SUM(X.E%1), 0), 0, NVL(SUM(X.P%1), 0), SUM(X.E%1)) "
+                                               "ELSE NVL(SUM(X.P%1), 0) END valor_liquidado%1_e");
+    Q_Resumo = consulta(
+        this, "Q_Resumo",
+        QStringLiteral("SELECT %1 NVL(SUM(X.N), 0) valor_liquidado_n, %2, %3 FROM ("
+                       "SELECT NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA, %4 FROM QUIRA_FIN.PAGAMENTO_TITULO P CROSS JOIN QUIRA.CONFIG_QUIRA C "
+                       "WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial GROUP BY NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) "
+                       "UNION ALL "
+                       "SELECT NVL(C.CONTA_MOEDA_INTERNACIONAL, 0) CONTA, %5 FROM QUIRA_FIN.PAGAMENTO_FATURA F "
+                       "JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR CROSS JOIN QUIRA.CONFIG_QUIRA C "
+                       "WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial GROUP BY NVL(C.CONTA_MOEDA_INTERNACIONAL, 0)) X")
+            .arg(PrgTag, estrangeiro.arg(1), estrangeiro.arg(2), somas(QStringLiteral("P.MOEDA_PAGAMENTO"), QStringLiteral("P.VALOR_LIQUIDO")),
+                 // An invoice payment counts as national unless the title is in the first foreign currency.
+                 somas(QStringLiteral("DECODE(T.CODIGO_INDICE, C.MOEDA_ESTRANGEIRA1, T.CODIGO_INDICE, NVL(C.MOEDA_NACIONAL, 0))"),
+                       QStringLiteral("F.VALOR_LIQUIDO"))
+                     .replace(QStringLiteral("= NVL(C.MOEDA_ESTRANGEIRA2, 0) THEN"), QStringLiteral("= NVL(C.MOEDA_ESTRANGEIRA2, 0) OR T.CODIGO_INDICE = NVL(C.MOEDA_ESTRANGEIRA2, 0) THEN"))
+                     .replace(QStringLiteral("= NVL(:moeda_internacional1, 0) THEN"), QStringLiteral("= NVL(:moeda_internacional1, 0) OR T.CODIGO_INDICE = NVL(:moeda_internacional1, 0) THEN"))
+                     .replace(QStringLiteral("= NVL(:moeda_internacional2, 0) THEN"), QStringLiteral("= NVL(:moeda_internacional2, 0) OR T.CODIGO_INDICE = NVL(:moeda_internacional2, 0) THEN"))));
+    Q_Resumo->ParamByName(QStringLiteral("sequencial")).SetDataType(db::FieldType::Float);
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional1")).SetDataType(db::FieldType::Float);
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional2")).SetDataType(db::FieldType::Float);
+    Q_Resumo->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"valor_liquidado_n", "valor_liquidado1_e", "valor_liquidado2_e"})
+            if (db::Field* f = d.FindField(QString::fromLatin1(c)))
+                f->SetDisplayFormat(QStringLiteral(",0.00"));
+    };
+    DS_Resumo = new db::DataSource(this);
+    DS_Resumo->SetDataSet(Q_Resumo);
+    Q_Cotacao = consulta(this, "Q_Cotacao",
+                         QStringLiteral("SELECT DECODE(:ORIGEM, 'T', :VALOR, QUIRA_FIN.VALOR_INDICE(:CODIGO_INDICE,:HOJE)) VALOR_CAMBIO, "
+                                        "QUIRA_FIN.VALOR_INDICE(:CODIGO_INDICE,:HOJE) COTACAO_HOJE FROM DUAL"));
+    Q_Cotacao->ParamByName(QStringLiteral("ORIGEM")).SetDataType(db::FieldType::String);
+    Q_Cotacao->ParamByName(QStringLiteral("VALOR")).SetDataType(db::FieldType::Float);
+    Q_Cotacao->ParamByName(QStringLiteral("CODIGO_INDICE")).SetDataType(db::FieldType::Float);
+    Q_Cotacao->ParamByName(QStringLiteral("HOJE")).SetDataType(db::FieldType::DateTime);
+    Q_Cotacao->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"VALOR_CAMBIO", "COTACAO_HOJE"})
+            d.FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.00"));
+    };
+    DS_Cotacao = new db::DataSource(this);
+    DS_Cotacao->SetDataSet(Q_Cotacao);
+
+    pnlResumo = new ui::TPanel(TabSheet3, QStringLiteral("pnlResumo"));
+    pnlResumo->SetAlign(ui::alTop);
+    lblMoedaNacional = rotulo(pnlResumo, "lblMoedaNacional", QStringLiteral("Moeda Nacional"), 100, 4);
+    lblCotacao = rotulo(pnlResumo, "lblCotacao", s("Cotação"), 215, 4);
+    lblMoedaEstrangeira = rotulo(pnlResumo, "lblMoedaEstrangeira", QString(), 300, 4);
+    const char* legendas[nLinhasResumo] = {"Original", "Atualizado", "Liquidado", "Liquidado", "Liquidado", "Em Aberto"};
+    for (int i = 0; i < nLinhasResumo; ++i) {
+        lblLinha[i] = rotulo(pnlResumo, QStringLiteral("lblLinha%1").arg(i).toLatin1().constData(), QString::fromLatin1(legendas[i]), 8, 0);
+        txtNacional[i] = texto(pnlResumo, QStringLiteral("txtNacional%1").arg(i).toLatin1().constData(), "", 100, 0, 110);
+    }
+    auto ligaTexto = [](ui::TDBText* t, db::DataSource* fonte, const char* campo) {
+        t->SetDataSource(fonte);
+        t->SetDataField(QString::fromLatin1(campo));
+    };
+    ligaTexto(txtNacional[lnOriginal], ds, "VALOR_TITULO");
+    ligaTexto(txtNacional[lnAtualizado], ds, "VALOR_ATUALIZADO");
+    ligaTexto(txtNacional[lnLiquidadoN], DS_Resumo, "valor_liquidado_n");
+    ligaTexto(txtNacional[lnLiquidado1], DS_Resumo, "valor_liquidado1_e");
+    ligaTexto(txtNacional[lnLiquidado2], DS_Resumo, "valor_liquidado2_e");
+    ligaTexto(txtNacional[lnEmAberto], ds, "VALOR_ATUALIZADO");
+    txtCotacao[lnOriginal] = texto(pnlResumo, "txtValorCambio", "VALOR_CAMBIO", 215, 0, 80);
+    txtCotacao[lnAtualizado] = texto(pnlResumo, "txtCotacaoHoje", "COTACAO_HOJE", 215, 0, 80);
+    txtEstrangeira[lnOriginal] = texto(pnlResumo, "txtValorTotal", "VALOR_TOTAL", 300, 0, 110);
+    txtEstrangeira[lnAtualizado] = texto(pnlResumo, "txtAtualizadoDolar", "VALOR_ATUALIZADO_DOLAR", 300, 0, 110);
+    txtEstrangeira[lnLiquidado1] = texto(pnlResumo, "txtLiquidoDolar", "VALOR_LIQUIDO_DOLAR", 300, 0, 110);
+    lblLiquidacao = rotulo(pnlResumo, "lblLiquidacao", s("Liquidação"), 430, 24);
+    lblEstorno = rotulo(pnlResumo, "lblEstorno", QStringLiteral("Estorno"), 430, 44);
+    lblEstorno->SetFontColor(ui::clRed);
+    b_imprimir = new ui::TSpeedButton(pnlResumo, QStringLiteral("b_imprimir"));
+    b_imprimir->SetCaption(QStringLiteral("Im&prime"));
+    b_imprimir->SetHint(s("Imprime Histórico Pagamento"));
+    b_imprimir->SetBounds(530, 24, 86, 24);
+    posicionaLinhas();
+    DBGrid1 = new ui::grid::TDBGrid(TabSheet3, QStringLiteral("DBGrid1"));
+    DBGrid1->SetAlign(ui::alClient);
+    DBGrid1->SetDataSource(DS_Baixa);
+    DBGrid1->SetReadOnly(true);
+    for (const auto& [campo, titulo] : {std::pair{"CONC", "Conc."}, std::pair{"DATA", "Data"}, std::pair{"TIPO", "Tipo"}, std::pair{"MOEDA", "Moeda"},
+                                        std::pair{"VALOR_BRUTO", "Bruto"}, std::pair{"ACRESCIMOS", "Acréscimos"}, std::pair{"DESCONTOS", "Descontos"},
+                                        std::pair{"VALOR_LIQUIDO", "Líquido"}, std::pair{"COTACAO", "Cotação"}, std::pair{"BANCO", "Banco"},
+                                        std::pair{"AGENCIA", "Agência"}, std::pair{"CONTA", "Conta"}, std::pair{"SITUACAO", "Situação"},
+                                        std::pair{"DOCUMENTO", "Documento"}, std::pair{"OBSERVACAO", "Observações"}, std::pair{"USUARIO", "Usuário"},
+                                        std::pair{"DATA_CRIACAO", "Data Criação"}}) {
+        ui::grid::TColumn* c = DBGrid1->Columns().Add();
+        c->SetFieldName(QString::fromLatin1(campo));
+        c->Title().SetCaption(QString::fromUtf8(titulo));
+    }
+    DBGrid1->OnDrawColumnCell = [this](ui::grid::GridCellDraw& cell) { DBGrid1DrawColumnCell(cell); };
+
+    // Histories.
     Q_Total = consulta(this, "Q_Total", QStringLiteral("SELECT %1 0 TOTAL FROM DUAL WHERE :Chave IS NOT NULL").arg(PrgTag));
     Q_Total->ParamByName(QStringLiteral("Chave")).SetDataType(db::FieldType::Float);
     Q_HistoricoCancelamentoPagFor = consulta(
@@ -454,10 +651,13 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
     // 6-9
     plano_contas_unificado = int(num(LeConfiguracao(SqlColumn(QStringLiteral("PLANO_CONTAS_UNIFICADO")))));
     PageControl1->SetActivePage(TabSheet1);
-    Q_Baixa->Close();
-    Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetValue(campo("SEQUENCIAL_TITULO_PAGAR")->Value());
-    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(makeDateTime(DataServidor().date()));
-    Q_Baixa->Open();
+    {
+        const QString formato = campo("VALOR")->DisplayFormat();
+        for (const char* nome : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO"})
+            campo(nome)->SetDisplayFormat(formato);
+    }
+    ApresentaResumo();
+    reabreHistorico();
     reabreDetalhes();
     // 10
     if ((insercao || edicao) && campo("ORIGEM")->AsString().isEmpty())
@@ -785,6 +985,15 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
     if (PageControl1->ActivePage() == TabSheet2)
         GeraCustoTituloPagar();
     desabilita_origem_avulso();
+    if (PageControl1->ActivePage() == TabSheet3) {
+        const QVariant moeda = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();
+        const bool estrangeira = num(moeda) != num(LeConfiguracao(SqlColumn(QStringLiteral("MOEDA_NACIONAL"))));
+        MostraPaineisMoeda(estrangeira);
+        if (estrangeira)
+            lblMoedaEstrangeira->SetCaption(CifraMoeda(moeda));
+        if (editando() && num(MainTable->FieldByName(QStringLiteral("VALOR_ABERTO"))->Value()) == 0)
+            MainTable->FieldByName(QStringLiteral("COTACAO_HOJE"))->SetAsFloat(0);
+    }
     if (PageControl1->ActivePage() == tbFavorecido)
         AjustaDocumentoFavorecido(MainTable->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO_CCE"))->AsString());
 }
@@ -996,6 +1205,9 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::TCloseAction& Action)
     }
     // 3-5
     restauraCampos();
+    for (int i : {int(lnLiquidadoN), int(lnLiquidado1), int(lnLiquidado2)})
+        lblLinha[i]->SetCaption(QStringLiteral("Liquidado"));
+    lblMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
     forms::CancelPendingEdit(MainTable);
     if (devolucao)
         lista->ReabreNoTituloGravado();
@@ -1445,12 +1657,281 @@ void TF_Titulo_Pagar_Detalhe::SugereEmpresaLocal()
     B_Local->SetEnabled(false);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Currency
+
+double TF_Titulo_Pagar_Detalhe::CotacaoIndice(const QVariant& codigo)
+{
+    return num(umValor(QStringLiteral("SELECT QUIRA_FIN.VALOR_INDICE(:CODIGO, TRUNC(SYSDATE)) FROM DUAL"), {{QStringLiteral("CODIGO"), codigo}}));
+}
+
+QString TF_Titulo_Pagar_Detalhe::CifraMoeda(const QVariant& codigo)
+{
+    return umValor(QStringLiteral("SELECT CIFRA FROM QUIRA_FIN.INDICE WHERE CODIGO_INDICE = :CODIGO"), {{QStringLiteral("CODIGO"), codigo}}).toString();
+}
+
+void TF_Titulo_Pagar_Detalhe::MostraPaineisMoeda(bool estrangeira)
+{
+    lblMoedaNacional->SetVisible(true);
+    lblCotacao->SetVisible(estrangeira);
+    lblMoedaEstrangeira->SetVisible(estrangeira);
+    // With the quote shown the national column is narrower: legend, national, quote, foreign.
+    const int largura = estrangeira ? 110 : 160;
+    lblMoedaNacional->SetWidth(largura);
+    for (int i = 0; i < nLinhasResumo; ++i) {
+        txtNacional[i]->SetWidth(largura);
+        const bool linha = lblLinha[i]->Visible();
+        if (txtCotacao[i])
+            txtCotacao[i]->SetVisible(estrangeira && linha);
+        if (txtEstrangeira[i])
+            txtEstrangeira[i]->SetVisible(estrangeira && linha);
+    }
+}
+
+// The value in the title's currency and, for a new title, its national and foreign amounts at
+// today's quote.
+void TF_Titulo_Pagar_Detalhe::DBEdit7Exit(QObject*)
+{
+    GeraCustoTituloPagar();
+    dbMultaPercExit(dbMultaPerc);
+    dbMoraPercExit(dbMoraPerc);
+    if (!MainTable || MainTable->State() != db::dsInsert)
+        return;
+    Q_Cotacao->Close();
+    Q_Cotacao->ParamByName(QStringLiteral("ORIGEM")).SetAsString(campo("ORIGEM")->AsString());
+    Q_Cotacao->ParamByName(QStringLiteral("VALOR")).SetValue(campo("VALOR_CAMBIO")->Value());
+    Q_Cotacao->ParamByName(QStringLiteral("HOJE")).SetValue(campo("DATA_EMISSAO")->Value());
+    Q_Cotacao->ParamByName(QStringLiteral("CODIGO_INDICE")).SetValue(campo("CODIGO_INDICE")->Value());
+    Q_Cotacao->Open();
+    const Currency valor = campo("VALOR")->AsCurrency();
+    // The converted amount to the cent: the quote may carry more places than a Currency holds.
+    const Currency convertido = Currency::fromDouble(
+        roundTo(valor.toDouble() * CotacaoIndice(campo("CODIGO_INDICE")->Value()), 2, RoundingMode::HalfAwayFromZero));
+    // The currency code 1 is the one whose total is the converted amount, whatever the national
+    // currency is configured to be.
+    if (num(campo("CODIGO_INDICE")->Value()) != 1) {
+        campo("VALOR_TOTAL")->SetAsCurrency(valor);
+        campo("VALOR_TITULO")->SetAsCurrency(convertido);
+    } else {
+        campo("VALOR_TOTAL")->SetAsCurrency(convertido);
+        campo("VALOR_TITULO")->SetAsCurrency(valor);
+    }
+    campo("VALOR_ATUALIZADO")->SetAsCurrency(convertido);
+    campo("VALOR_ABERTO")->SetAsCurrency(valor);
+    campo("VALOR_CAMBIO")->SetValue(Q_Cotacao->FieldByName(QStringLiteral("VALOR_CAMBIO"))->Value());
+    campo("COTACAO_HOJE")->SetValue(Q_Cotacao->FieldByName(QStringLiteral("COTACAO_HOJE"))->Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::b_indiceClick(QObject*)
+{
+    pesquisa(
+        DBEdit4,
+        [] {
+            return pesquisaGlobal({QStringLiteral("SELECT %1 DESCRICAO \"Descricao\", CODIGO_INDICE \"Código\" FROM QUIRA_FIN.Indice").arg(PrgTag)}, 2,
+                                  false);
+        },
+        "CODIGO_INDICE", [this] { DBEdit4Exit(DBEdit4); });
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(QObject*)
+{
+    const QVariant moeda = campo("CODIGO_INDICE")->Value();
+    if (editando()) {
+        if (!DBEdit4->Text().trimmed().isEmpty() || !campo("CODIGO_INDICE")->IsNull()) {
+            campo("DESCRICAO_INDICE")->SetValue(
+                BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.indice")), "Descricao", SqlColumn(QStringLiteral("Codigo_indice")), SqlCondition(), moeda));
+        } else {
+            ui::MessageDlg(s("Moeda Inválida"), ui::mtWarning, ui::mbOKOnly);
+            if (DBEdit4->CanFocus())
+                DBEdit4->SetFocus();
+        }
+        const QString formato = campo("VALOR")->DisplayFormat();
+        for (const char* nome : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
+            campo(nome)->SetDisplayFormat(formato);
+    }
+    const QVariant nacional = LeConfiguracao(SqlColumn(QStringLiteral("MOEDA_NACIONAL")));
+    const bool cotacaoDia = !moeda.isNull() && num(moeda) != num(nacional)
+                            && num(moeda) != num(LeConfiguracao(SqlColumn(QStringLiteral("MOEDA_ESTRANGEIRA1"))));
+    if (cotacaoDia && editando())
+        campo("COTACAO_DIA")->SetValue(umValor(QStringLiteral("SELECT %1 TO_CHAR(TRUNC(SYSDATE), 'DD/MM/YYYY') || ' - ' || "
+                                                              "TO_CHAR(QUIRA_FIN.VALOR_INDICE(:MOEDA, TRUNC(SYSDATE)), 'FM9990D000') FROM DUAL")
+                                                   .arg(PrgTag),
+                                               {{QStringLiteral("MOEDA"), moeda}}));
+    Label46->SetVisible(cotacaoDia);
+    DBText32->SetVisible(cotacaoDia);
+    AjustaFechamentoCambio();
+    const bool estrangeira = num(moeda) != num(nacional);
+    MostraPaineisMoeda(estrangeira);
+    if (estrangeira)
+        lblMoedaEstrangeira->SetCaption(CifraMoeda(moeda));
+}
+
+// The exchange closing belongs to foreign-currency titles; a national one has it cleared. A
+// title only shown (or shown to a user who may not change it) is never put into edit for it.
+void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
+{
+    if (!MainTable)
+        return;
+    bool visivel = false;
+    try {
+        visivel = num(campo("CODIGO_INDICE")->Value())
+                  != num(umValor(QStringLiteral("SELECT %1 MOEDA_NACIONAL FROM QUIRA.CONFIG_QUIRA").arg(PrgTag)));
+    } catch (const std::exception&) {
+        visivel = false;
+    }
+    pnlFechamentoCambio->SetVisible(visivel);
+    if (visivel)
+        return;
+    if (!editando()) {
+        if (!AtivaOuDesativa || NO_Update)
+            return;
+        MainTable->Edit();
+    }
+    if (!campo("DATA_FECHAMENTO_CAMBIO")->IsNull())
+        campo("DATA_FECHAMENTO_CAMBIO")->Clear();
+    if (campo("VALOR_FECHAMENTO_CAMBIO")->IsNull() || num(campo("VALOR_FECHAMENTO_CAMBIO")->Value()) != 0)
+        campo("VALOR_FECHAMENTO_CAMBIO")->SetAsFloat(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment history
+
+void TF_Titulo_Pagar_Detalhe::reabreHistorico()
+{
+    const QVariant chave = campo("SEQUENCIAL_TITULO_PAGAR")->Value();
+    Q_Baixa->Close();
+    Q_Baixa->ParamByName(QStringLiteral("sequencial")).SetValue(chave);
+    Q_Baixa->ParamByName(QStringLiteral("HOJE")).SetAsDateTime(makeDateTime(DataServidor().date()));
+    Q_Baixa->Open();
+    reabre(Q_ConfigQuira, QStringLiteral("sequencial_titulo_pagar"), chave);
+    Q_Resumo->Close();
+    Q_Resumo->ParamByName(QStringLiteral("sequencial")).SetValue(chave);
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional1")).SetValue(Q_ConfigQuira->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL1"))->Value());
+    Q_Resumo->ParamByName(QStringLiteral("moeda_internacional2")).SetValue(Q_ConfigQuira->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL2"))->Value());
+    Q_Resumo->Open();
+    Q_Cotacao->Close();
+    Q_Cotacao->ParamByName(QStringLiteral("ORIGEM")).SetAsString(campo("ORIGEM")->AsString());
+    Q_Cotacao->ParamByName(QStringLiteral("VALOR")).SetValue(campo("VALOR_CAMBIO")->Value());
+    Q_Cotacao->ParamByName(QStringLiteral("HOJE")).SetValue(campo("DATA_EMISSAO")->Value());
+    Q_Cotacao->ParamByName(QStringLiteral("CODIGO_INDICE")).SetValue(campo("CODIGO_INDICE")->Value());
+    Q_Cotacao->Open();
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_BaixaAfterOpen(db::Dataset& d)
+{
+    for (const char* nome : {"ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO", "VALOR_BRUTO", "DESCONTO_DIARIO", "VALOR_ABERTO", "COTACAO", "VALOR_LIQUIDADO"})
+        if (db::Field* f = d.FindField(QString::fromLatin1(nome)))
+            f->SetDisplayFormat(QStringLiteral("##,###,##0.00"));
+    TF_Titulo_Pagar* lista = Lista();
+    txtNacional[lnEmAberto]->SetDataField(QString());
+    if (!d.IsEmpty()) {
+        txtNacional[lnEmAberto]->SetDataSource(DS_Baixa);
+        txtNacional[lnEmAberto]->SetDataField(QStringLiteral("VALOR_ABERTO"));
+    } else {
+        txtNacional[lnEmAberto]->SetDataSource(lista ? lista->DS_TituloPagar : nullptr);
+        txtNacional[lnEmAberto]->SetDataField(QStringLiteral("VALOR_ATUALIZADO"));
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::DBGrid1DrawColumnCell(ui::grid::GridCellDraw& cell)
+{
+    if (cell.Selected && cell.Focused && DBGrid1->Focused())
+        cell.TextColor = ui::clWhite;
+    else
+        cell.TextColor = cell.Row.Value(QStringLiteral("ESTORNO")).toInt() == 1 ? ui::clRed : ui::clBlack;
+}
+
+// Lines top to bottom in their slots; "Em Aberto" in the slot it was given; the panel as high as
+// the lowest line shown.
+void TF_Titulo_Pagar_Detalhe::posicionaLinhas()
+{
+    constexpr int topo = 24;
+    constexpr int altura = 20;
+    int fundo = topo;
+    for (int i = 0; i < nLinhasResumo; ++i) {
+        const int posicao = i == lnEmAberto ? posicaoEmAberto_ : i;
+        const int y = topo + posicao * altura;
+        lblLinha[i]->SetTop(y);
+        txtNacional[i]->SetTop(y);
+        if (txtCotacao[i])
+            txtCotacao[i]->SetTop(y);
+        if (txtEstrangeira[i])
+            txtEstrangeira[i]->SetTop(y);
+        if (lblLinha[i]->Visible())
+            fundo = std::max(fundo, y + altura);
+    }
+    pnlResumo->SetHeight(fundo + 6);
+}
+
+void TF_Titulo_Pagar_Detalhe::ApresentaResumo()
+{
+    auto mostraLinha = [this](int i, bool visivel, const QString& sufixo = QString()) {
+        lblLinha[i]->SetCaption(QStringLiteral("Liquidado") + sufixo);
+        lblLinha[i]->SetVisible(visivel);
+        txtNacional[i]->SetVisible(visivel);
+        if (txtEstrangeira[i])
+            txtEstrangeira[i]->SetVisible(visivel && lblMoedaEstrangeira->Visible());
+    };
+    auto cifra = [](const QString& c) -> QString { return QStringLiteral(" (") + c + QStringLiteral(") "); };
+    const QVariant moeda = campo("CODIGO_INDICE")->Value();
+    // Captions start from their own texts at every showing, so a symbol is never appended twice.
+    lblMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
+    lblLinha[lnLiquidadoN]->SetCaption(QStringLiteral("Liquidado"));
+    posicaoEmAberto_ = lnEmAberto;
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral("SELECT %1 (SELECT I.CIFRA FROM QUIRA_FIN.INDICE I WHERE I.CODIGO_INDICE = C.MOEDA_NACIONAL) CIFRA_NACIONAL, "
+                                   "(SELECT I.CIFRA FROM QUIRA_FIN.INDICE I WHERE I.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1) CIFRA_ESTRANGEIRA1, "
+                                   "C.MOEDA_NACIONAL FROM QUIRA.CONFIG_QUIRA C")
+                        .arg(PrgTag));
+    q.Open();
+    if (q.IsEmpty()) {
+        mostraLinha(lnLiquidado1, false);
+        mostraLinha(lnLiquidado2, false);
+        posicaoEmAberto_ = lnLiquidado1;
+        posicionaLinhas();
+        return;
+    }
+    reabre(Q_ConfigQuira, QStringLiteral("sequencial_titulo_pagar"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    const int conta = int(num(Q_ConfigQuira->FieldByName(QStringLiteral("CONTA_MOEDA_INTERNACIONAL"))->Value()));
+    const QVariant paga1 = Q_ConfigQuira->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL1"))->Value();
+    const QVariant paga2 = Q_ConfigQuira->FieldByName(QStringLiteral("MOEDA_INTERNACIONAL2"))->Value();
+    lblMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional") + cifra(q.FieldByName(QStringLiteral("CIFRA_NACIONAL"))->AsString()));
+    lblMoedaEstrangeira->SetCaption(campo("CIFRA")->AsString());
+    const bool estrangeira = num(moeda) != num(q.FieldByName(QStringLiteral("MOEDA_NACIONAL"))->Value());
+    if (estrangeira)
+        lblMoedaEstrangeira->SetCaption(CifraMoeda(moeda));
+    lblCotacao->SetVisible(estrangeira);
+    lblMoedaEstrangeira->SetVisible(estrangeira);
+    const QString estrangeira1 = q.FieldByName(QStringLiteral("CIFRA_ESTRANGEIRA1"))->AsString();
+    const bool semPagamentoEstrangeiro = paga1.isNull() && paga2.isNull();
+    if (estrangeira1.isEmpty() && conta == 0 && semPagamentoEstrangeiro) {
+        mostraLinha(lnLiquidado1, false);
+        mostraLinha(lnLiquidado2, false);
+        posicaoEmAberto_ = lnLiquidado1;
+    } else if (conta != 1 && semPagamentoEstrangeiro) {
+        mostraLinha(lnLiquidado1, true, cifra(estrangeira1));
+        mostraLinha(lnLiquidado2, false);
+    } else {
+        lblMoedaEstrangeira->SetCaption(lblMoedaEstrangeira->Caption() + cifra(CifraMoeda(paga1)));
+        mostraLinha(lnLiquidado1, !paga1.isNull(), paga1.isNull() ? QString() : cifra(CifraMoeda(paga1)));
+        mostraLinha(lnLiquidado2, !paga2.isNull(), paga2.isNull() ? QString() : cifra(CifraMoeda(paga2)));
+        if (paga1.isNull() && paga2.isNull())
+            posicaoEmAberto_ = lnLiquidado1;
+    }
+    MostraPaineisMoeda(estrangeira);
+    posicionaLinhas();
+    const bool cotacaoDia = !moeda.isNull() && estrangeira
+                            && num(moeda) != num(LeConfiguracao(SqlColumn(QStringLiteral("MOEDA_ESTRANGEIRA1"))));
+    Label46->SetVisible(cotacaoDia);
+    DBText32->SetVisible(cotacaoDia);
+}
+
 // Steps of later work.
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
 void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
 void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
-void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio() {}
 void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao()
 {
     TF_Titulo_Pagar* lista = Lista();

@@ -21,6 +21,7 @@
 
 namespace quira::ui::grid {
 class TDBGrid;
+struct GridCellDraw;
 } // namespace quira::ui::grid
 
 namespace quira {
@@ -155,8 +156,31 @@ public:
     ui::TSpeedButton* b_del_ocorrencia = nullptr;
     ui::grid::TDBGrid* cxGridAnexos = nullptr;
 
-    // histories
+    // "Histórico Pagamento": the payments and reversals, and the summary per currency.
     db::Query* Q_Baixa = nullptr;
+    db::DataSource* DS_Baixa = nullptr;
+    ui::grid::TDBGrid* DBGrid1 = nullptr;
+    db::Query* Q_ConfigQuira = nullptr;
+    db::Query* Q_Resumo = nullptr;
+    db::DataSource* DS_Resumo = nullptr;
+    db::Query* Q_Cotacao = nullptr;
+    db::DataSource* DS_Cotacao = nullptr;
+    ui::TPanel* pnlResumo = nullptr;
+    ui::TLabel* lblMoedaNacional = nullptr;
+    ui::TLabel* lblCotacao = nullptr;
+    ui::TLabel* lblMoedaEstrangeira = nullptr;
+    // The summary's lines: Original, Atualizado, Liquidado (national, first and second foreign),
+    // Em Aberto; each a caption, a national value and, on some lines, a quote and a foreign value.
+    enum LinhaResumo { lnOriginal, lnAtualizado, lnLiquidadoN, lnLiquidado1, lnLiquidado2, lnEmAberto, nLinhasResumo };
+    ui::TLabel* lblLinha[nLinhasResumo] = {};
+    ui::TDBText* txtNacional[nLinhasResumo] = {};
+    ui::TDBText* txtCotacao[nLinhasResumo] = {};
+    ui::TDBText* txtEstrangeira[nLinhasResumo] = {};
+    ui::TLabel* lblLiquidacao = nullptr;
+    ui::TLabel* lblEstorno = nullptr;
+    ui::TSpeedButton* b_imprimir = nullptr;
+
+    // histories
     db::Query* Q_Total = nullptr;
     db::Query* Q_HistoricoCancelamentoPagFor = nullptr;
     db::DataSource* DS_HistoricoCancelamentoPagFor = nullptr;
@@ -226,6 +250,22 @@ public:
     // type ("J", "F"; none for any other).
     void AjustaDocumentoFavorecido(const QString& tipoPessoa);
 
+    // --- currency ---
+    // The currency's rate at the server's date (0 when it has none) and its symbol.
+    double CotacaoIndice(const QVariant& codigo);
+    QString CifraMoeda(const QVariant& codigo);
+    // Shows the quote and foreign-currency columns of the summary, or only the national one.
+    void MostraPaineisMoeda(bool estrangeira);
+    void DBEdit7Exit(QObject* sender);
+    void DBEdit4Exit(QObject* sender);
+    void b_indiceClick(QObject* sender);
+    void Q_BaixaAfterOpen(db::Dataset& dataSet);
+    void DBGrid1DrawColumnCell(ui::grid::GridCellDraw& cell);
+    // The captions and lines of the summary by the configured and the paid currencies.
+    void ApresentaResumo();
+    // The line whose place "Em Aberto" takes (it moves up when the foreign lines are hidden).
+    int PosicaoEmAberto() const { return posicaoEmAberto_; }
+
     // --- steps of later work (empty until their screens exist) ---
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
@@ -256,6 +296,9 @@ private:
     void restauraCampos();
     void reabreDetalhes();
     QStringList origens_;
+    int posicaoEmAberto_ = lnEmAberto;
+    void posicionaLinhas();
+    void reabreHistorico();
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

@@ -722,6 +722,241 @@ TEST_F(PagarTest, LookupsFavouredPartyAndSuggestedLocalCompany)
     F_PesquisaGlobal5 = nullptr;
 }
 
+// The value of a new title in its currency and in reais at today's quote, the currency exit, and
+// the exchange closing of a national title: cleared when the title is edited, left alone (and
+// nothing asked at close) when it is only shown.
+TEST_F(PagarTest, CurrencyValuesExitAndExchangeClosing)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');\n"
+        "INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'Euro', 'EUR');\n"
+        "INSERT INTO QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TO_DATE('16/12/2026', 'DD/MM/YYYY'), 5.25);\n"
+        "INSERT INTO QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (3, TO_DATE('16/12/2026', 'DD/MM/YYYY'), 6.1234);\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_FECHAMENTO_CAMBIO = TO_DATE('10/12/2026', 'DD/MM/YYYY'), VALOR_FECHAMENTO_CAMBIO = 12.5 "
+        "WHERE SEQUENCIAL_TITULO_PAGAR IN (1, 2);\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = 2;\n"
+        "INSERT INTO QUIRA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO, USUARIO, DATA) "
+        "VALUES (1, 2, 'A', 'QUIRA', TO_DATE('16/12/2026', 'DD/MM/YYYY'));\n"));
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    db::Query* q = lista->Q_TituloPagar;
+    auto f = [q](const char* nome) { return q->FieldByName(QString::fromLatin1(nome)); };
+
+    struct Caso {
+        int moeda;
+        qint64 total, titulo, atualizado;   // cents
+    } casos[] = {{2, 10000, 52500, 52500}, {1, 10000, 10000, 10000}, {3, 10000, 61234, 61234}};
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        ASSERT_EQ(q->State(), db::dsInsert);
+        f("DATA_EMISSAO")->SetAsDateTime(makeDateTime(QDate(2026, 12, 17)));
+        for (const Caso& c : casos) {
+            f("CODIGO_INDICE")->SetAsInteger(c.moeda);
+            f("VALOR")->SetAsFloat(100);
+            d->DBEdit7Exit(d->DBEdit7);
+            EXPECT_EQ(f("VALOR_TOTAL")->AsCurrency().cents(), c.total) << c.moeda;
+            EXPECT_EQ(f("VALOR_TITULO")->AsCurrency().cents(), c.titulo) << c.moeda;
+            EXPECT_EQ(f("VALOR_ATUALIZADO")->AsCurrency().cents(), c.atualizado) << c.moeda;
+            EXPECT_EQ(f("VALOR_ABERTO")->AsCurrency().cents(), 10000) << c.moeda;
+        }
+        // A currency neither national nor the first foreign one shows the day's quote.
+        d->DBEdit4Exit(d->DBEdit4);
+        EXPECT_EQ(f("DESCRICAO_INDICE")->AsString(), QStringLiteral("Euro"));
+        EXPECT_EQ(f("COTACAO_DIA")->AsString(), QStringLiteral("17/12/2026 - 6,123"));
+        EXPECT_FALSE(d->Label46->isHidden());
+        EXPECT_FALSE(d->pnlFechamentoCambio->isHidden());
+        EXPECT_EQ(d->lblMoedaEstrangeira->Caption(), QStringLiteral("EUR"));
+        f("CODIGO_INDICE")->SetAsInteger(2);
+        d->DBEdit4Exit(d->DBEdit4);
+        EXPECT_TRUE(d->Label46->isHidden());
+        // An empty currency is refused, and the rest of the exit still runs.
+        f("CODIGO_INDICE")->Clear();
+        d->DBEdit4->SetText(QString());
+        (*dialogos).ExpectMessage(ui::mtWarning, QString::fromUtf8("Moeda Inválida"), ui::mrOk);
+        d->DBEdit4Exit(d->DBEdit4);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_NovoClick(nullptr);
+    EXPECT_TRUE(visto);
+
+    // Title 2 is approved: shown for viewing, its stored closing stays and nothing is asked.
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        EXPECT_EQ(q->State(), db::dsBrowse);
+        EXPECT_TRUE(d->pnlFechamentoCambio->isHidden());
+        EXPECT_FALSE(f("DATA_FECHAMENTO_CAMBIO")->IsNull());
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_FECHAMENTO_CAMBIO FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 2")).toString(),
+              QStringLiteral("12.5"));
+    // Title 1 opened for editing has it cleared.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        EXPECT_EQ(q->State(), db::dsEdit);
+        EXPECT_TRUE(f("DATA_FECHAMENTO_CAMBIO")->IsNull());
+        EXPECT_EQ(f("VALOR_FECHAMENTO_CAMBIO")->AsFloat(), 0.0);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+    ui::Application().SetModalDriver({});
+}
+
+// The payment history of a dollar title: its five kinds of rows, reversals in red, the approved
+// sum, the liquidated totals per currency, and the summary's lines by the rules of the
+// configured and the paid currencies (a symbol is appended once however often it is shown).
+TEST_F(PagarTest, PaymentHistoryAndSummaryByCurrency)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');\n"
+        "INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'Euro', 'EUR');\n"
+        "INSERT INTO QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, TO_DATE('16/12/2026', 'DD/MM/YYYY'), 5.25);\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET CODIGO_INDICE = 2, VALOR = 1000 WHERE SEQUENCIAL_TITULO_PAGAR = 1;\n"
+        "INSERT INTO QUIRA_FIN.MOVIMENTO_BANCARIO (ID_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO, DATA_MOVIMENTO, SITUACAO) "
+        "VALUES (1, 1, 'TED 1', TO_DATE('10/12/2026', 'DD/MM/YYYY'), 'C');\n"
+        "INSERT INTO QUIRA_FIN.MOVIMENTO_BANCARIO (ID_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO, DATA_MOVIMENTO) "
+        "VALUES (2, 1, 'SWIFT 2', TO_DATE('11/12/2026', 'DD/MM/YYYY'));\n"
+        "INSERT INTO QUIRA_FIN.MOVIMENTO_BANCARIO (ID_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO, DATA_MOVIMENTO) "
+        "VALUES (3, 1, 'SWIFT 3', TO_DATE('05/12/2026', 'DD/MM/YYYY'));\n"
+        "INSERT INTO QUIRA_FIN.MOVIMENTO_BANCARIO (ID_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DOCUMENTO, DATA_MOVIMENTO) "
+        "VALUES (4, 1, 'EST 3', TO_DATE('08/12/2026', 'DD/MM/YYYY'));\n"
+        "INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, VALOR_BRUTO, "
+        "ID_MOVIMENTO_BANCARIO, MOEDA_PAGAMENTO, VALOR_COTACAO) VALUES (11, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 200, 200, 1, 1, 5.4);\n"
+        "INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, VALOR_BRUTO, "
+        "ID_MOVIMENTO_BANCARIO, MOEDA_PAGAMENTO, VALOR_COTACAO) VALUES (12, 1, TO_DATE('11/12/2026', 'DD/MM/YYYY'), 300, 300, 2, 2, 5.3);\n"
+        "INSERT INTO QUIRA_FIN.PAGAMENTO_FATURA (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_BRUTO, VALOR_LIQUIDO) "
+        "VALUES (1, 1, TO_DATE('12/12/2026', 'DD/MM/YYYY'), 50, 50);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, NUMERO_NOTA) VALUES (1, 77);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_DEVOLUCAO_ABATIMENTO (ID_NOTA_DEVOLUCAO_ABATIMENTO, ID_NOTA_DEVOLUCAO, ID_PAGAMENTO_FATURA) VALUES (1, 1, 1);\n"
+        "INSERT INTO QUIRA_GER.PAGAMENTO_FATURA_WF (ID_PAGAMENTO_FATURA_WF, SEQUENCIAL_TITULO_PAGAR, SITUACAO, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "VALUES (1, 1, 'P', TO_DATE('13/12/2026', 'DD/MM/YYYY'), 40);\n"
+        "INSERT INTO QUIRA_GER.PAGAMENTO_FATURA_WF (ID_PAGAMENTO_FATURA_WF, SEQUENCIAL_TITULO_PAGAR, SITUACAO, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "VALUES (2, 1, 'A', TO_DATE('13/12/2026', 'DD/MM/YYYY'), 45);\n"
+        "INSERT INTO QUIRA_FIN.ESTORNO_PAGAMENTO (ID_ESTORNO_PAGAMENTO, DATA, ID_MOVIMENTO_ESTORNADO, ID_MOVIMENTO_GERADO, MOEDA_PAGAMENTO, "
+        "VALOR_COTACAO) VALUES (1, TO_DATE('08/12/2026', 'DD/MM/YYYY'), 3, 4, 2, 5.41);\n"
+        "INSERT INTO QUIRA_FIN.ESTORNO_PAGAMENTO_TITULO (ID_ESTORNO_PAGAMENTO_TITULO, ID_ESTORNO_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, VALOR_BRUTO, "
+        "VALOR_LIQUIDO) VALUES (1, 1, 1, 100, 100);\n"));
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    db::Query* q = lista->Q_TituloPagar;
+    estados(true, true, true);
+
+    struct Resumo {
+        QStringList linhas;   // the captions of the lines shown, top to bottom
+        int emAberto = -1;
+        QString estrangeira;
+        QStringList valores;  // national, first and second foreign liquidated
+    };
+    auto mostraTitulo = [&](const std::function<void()>& tambem = {}) {
+        Resumo r;
+        EXPECT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            for (int i = 0; i < TF_Titulo_Pagar_Detalhe::nLinhasResumo; ++i)
+                if (!d->lblLinha[i]->isHidden())
+                    r.linhas << d->lblLinha[i]->Caption();
+            r.emAberto = d->PosicaoEmAberto();
+            r.estrangeira = d->lblMoedaEstrangeira->Caption();
+            for (const char* c : {"valor_liquidado_n", "valor_liquidado1_e", "valor_liquidado2_e"})
+                r.valores << d->Q_Resumo->FieldByName(QString::fromLatin1(c))->DisplayText();
+            if (tambem)
+                tambem();
+            q->Cancel();
+            form.Close();
+        });
+        lista->B_AlteraClick(nullptr);
+        ui::Application().SetModalDriver({});
+        return r;
+    };
+
+    // The history: a row per payment, invoice payment (approved or waiting), reversed payment and
+    // reversal, by date; the reversal in red with the amounts taken back.
+    QStringList linhas;
+    QList<ui::TColor> cores;
+    QString liquidado;
+    mostraTitulo([&] {
+        db::Query* b = d->Q_Baixa;
+        int n = 0;
+        for (b->First(); !b->Eof(); b->Next(), ++n) {
+            linhas << b->FieldByName(QStringLiteral("DATA"))->AsDateTime().toString(QStringLiteral("dd/MM")) + u' '
+                          + b->FieldByName(QStringLiteral("SITUACAO"))->AsString() + u' ' + b->FieldByName(QStringLiteral("MOEDA"))->AsString()
+                          + u' ' + b->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->DisplayText() + u' '
+                          + b->FieldByName(QStringLiteral("DOCUMENTO"))->AsString() + u' ' + b->FieldByName(QStringLiteral("CONC"))->AsString();
+            ui::grid::GridCellDraw cell{ui::grid::GridRow(b, n, b->CurrentIndex()), d->DBGrid1->Columns()[0], false, false,
+                                        ui::clWindow, ui::clWindowText, QFont(), QPixmap(), QPoint()};
+            d->DBGrid1DrawColumnCell(cell);
+            cores << cell.TextColor;
+        }
+        liquidado = b->FieldByName(QStringLiteral("VALOR_LIQUIDADO"))->DisplayText();
+    });
+    EXPECT_EQ(linhas, (QStringList{QString::fromUtf8("05/12 Aprovado US$ 100,00 (0) SWIFT 3 "), QString::fromUtf8("08/12 Aprovado US$ -100,00 (0) EST 3 "),
+                                   QString::fromUtf8("10/12 Aprovado R$ 200,00 (0) TED 1 *"), QString::fromUtf8("11/12 Aprovado US$ 300,00 (0) SWIFT 2 "),
+                                   QString::fromUtf8("12/12 Aprovado US$ 50,00 (DEV-NF: 77) "),
+                                   QString::fromUtf8("13/12 Aguardando Aprovação US$ 40,00 (TIT) AB-1 ")}))
+        << linhas.join(u'|').toStdString();
+    EXPECT_EQ(cores, (QList<ui::TColor>{ui::clBlack, ui::clRed, ui::clBlack, ui::clBlack, ui::clBlack, ui::clBlack}));
+    EXPECT_EQ(liquidado, QStringLiteral("550,00"));
+
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        QStringList linhas;
+        int emAberto;
+        const char* estrangeira;
+        QStringList valores;
+    };
+    const QString lq = QStringLiteral("Liquidado");
+    const Caso casos[] = {
+        // (b) the first foreign currency configured, its symbol on the first foreign line.
+        {"b", "UPDATE QUIRA.CONFIG_QUIRA SET CONTA_MOEDA_INTERNACIONAL = 0; DELETE FROM QUIRA_FIN.PAGAMENTO_TITULO WHERE MOEDA_PAGAMENTO <> 1",
+         {QStringLiteral("Original"), QStringLiteral("Atualizado"), lq, QStringLiteral("Liquidado (US$) "), QStringLiteral("Em Aberto")},
+         TF_Titulo_Pagar_Detalhe::lnEmAberto, "US$", {QStringLiteral("200,00"), QStringLiteral("50,00"), QStringLiteral("0,00")}},
+        // (a) no foreign currency configured and none paid: Em Aberto moves up.
+        {"a", "UPDATE QUIRA.CONFIG_QUIRA SET MOEDA_ESTRANGEIRA1 = NULL",
+         {QStringLiteral("Original"), QStringLiteral("Atualizado"), lq, QStringLiteral("Em Aberto")}, TF_Titulo_Pagar_Detalhe::lnLiquidado1, "US$",
+         {QStringLiteral("250,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}},
+        // (c) by the currencies paid in: dollars, then euros.
+        {"c", "UPDATE QUIRA.CONFIG_QUIRA SET MOEDA_ESTRANGEIRA1 = 2, CONTA_MOEDA_INTERNACIONAL = 1; "
+              "INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+              "ID_MOVIMENTO_BANCARIO, MOEDA_PAGAMENTO) VALUES (12, 1, TO_DATE('11/12/2026', 'DD/MM/YYYY'), 300, 2, 2); "
+              "INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+              "ID_MOVIMENTO_BANCARIO, MOEDA_PAGAMENTO) VALUES (13, 1, TO_DATE('11/12/2026', 'DD/MM/YYYY'), 70, 3, 3)",
+         {QStringLiteral("Original"), QStringLiteral("Atualizado"), lq, QStringLiteral("Liquidado (US$) "), QStringLiteral("Liquidado (EUR) "),
+          QStringLiteral("Em Aberto")},
+         TF_Titulo_Pagar_Detalhe::lnEmAberto, "US$ (US$) ", {QStringLiteral("200,00"), QStringLiteral("350,00"), QStringLiteral("70,00")}},
+        // (c) again: nothing appended twice.
+        {"c again", "", {QStringLiteral("Original"), QStringLiteral("Atualizado"), lq, QStringLiteral("Liquidado (US$) "),
+                         QStringLiteral("Liquidado (EUR) "), QStringLiteral("Em Aberto")},
+         TF_Titulo_Pagar_Detalhe::lnEmAberto, "US$ (US$) ", {QStringLiteral("200,00"), QStringLiteral("350,00"), QStringLiteral("70,00")}},
+        // (c) with nothing paid abroad: both foreign lines hidden, Em Aberto moves up; the invoice
+        // payment counts for no payment currency.
+        {"c none", "DELETE FROM QUIRA_FIN.PAGAMENTO_TITULO WHERE MOEDA_PAGAMENTO <> 1",
+         {QStringLiteral("Original"), QStringLiteral("Atualizado"), lq, QStringLiteral("Em Aberto")}, TF_Titulo_Pagar_Detalhe::lnLiquidado1,
+         "US$ () ", {QStringLiteral("200,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}},
+    };
+    for (const Caso& c : casos) {
+        if (*c.sql)
+            sessao_->executeScript(QString::fromLatin1(c.sql));
+        const Resumo r = mostraTitulo();
+        EXPECT_EQ(r.linhas, c.linhas) << c.nome << ": " << r.linhas.join(u'|').toStdString();
+        EXPECT_EQ(r.emAberto, c.emAberto) << c.nome;
+        EXPECT_EQ(r.estrangeira, QString::fromLatin1(c.estrangeira)) << c.nome;
+        EXPECT_EQ(r.valores, c.valores) << c.nome << ": " << r.valores.join(u'|').toStdString();
+    }
+    // The close gives the captions back.
+    EXPECT_EQ(d->lblLinha[TF_Titulo_Pagar_Detalhe::lnLiquidado1]->Caption(), lq);
+    EXPECT_EQ(d->lblMoedaNacional->Caption(), QStringLiteral("Moeda Nacional"));
+}
+
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
 // set the return's fields, insert and show the record screen, read the key afterwards.
 TEST_F(PagarTest, OpenerPathKeepsTheStoredTitleOrNone)
