@@ -805,9 +805,13 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberAfterOpen(db::Dataset& d)
     for (const char* campo : {"MORA_DIARIA", "VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
         if (db::Field* f = d.FindField(QLatin1String(campo)))
             f->SetDisplayFormat(QStringLiteral(",0.0000"));
-    // A click on "Gerar" changes the batch mark only: the row rules stay out of its post.
-    if (db::Field* marca = d.FindField(QStringLiteral("CHECK")))
+    // A click on "Gerar" changes the batch mark only: the row rules stay out of its post, and the
+    // mark is never sent, so it makes no pending change of the title that a later store of
+    // another title would write back over what other users changed.
+    if (db::Field* marca = d.FindField(QStringLiteral("CHECK"))) {
         marca->OnChange = [this](db::Field&) { Estado.vSelecao = true; };
+        marca->SetProviderFlags(db::pfHidden);
+    }
     // The record screen's commission and cancellation-history queries open here once it exists.
 }
 

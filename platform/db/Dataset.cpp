@@ -1600,6 +1600,22 @@ void Dataset::checkRequired()
     }
 }
 
+bool Dataset::onlyUnsentFieldsDiffer(const std::vector<QVariant>& before, const std::vector<QVariant>& after) const
+{
+    bool differ = false;
+    for (Field* f : fieldPtrs_) {
+        if (f->Calculated())
+            continue;
+        const size_t i = size_t(f->Index());
+        if (sameValue(before[i], after[i]))
+            continue;
+        if (!f->HasProviderFlag(pfHidden))
+            return false;
+        differ = true;
+    }
+    return differ;
+}
+
 void Dataset::Post()
 {
     checkActive();
@@ -1614,7 +1630,17 @@ void Dataset::Post()
     checkRequired();
     Row* row = editRow_;
     const bool inserting = state_ == dsInsert;
-    if (!cachedUpdates_) {
+    // A change confined to fields that are never sent (a screen's own marks) is no change of the
+    // row: it stays in memory as if read so, and nothing writes the row for it, so a later store
+    // cannot put back values other users changed meanwhile.
+    const bool unsentOnly = !inserting && onlyUnsentFieldsDiffer(rowValues(row), editBuffer_);
+    if (unsentOnly) {
+        if (row->original)
+            for (Field* f : fieldPtrs_)
+                if (f->HasProviderFlag(pfHidden))
+                    (*row->original)[size_t(f->Index())] = editBuffer_[size_t(f->Index())];
+        setRowValues(row, editBuffer_);
+    } else if (!cachedUpdates_) {
         if (inserting)
             writeRow(UpdateKind::Insert, editBuffer_, nullptr);
         else {
@@ -1778,7 +1804,7 @@ namespace {
 bool sameDataValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b, const std::vector<Field*>& fields)
 {
     for (Field* f : fields) {
-        if (f->Calculated())
+        if (f->Calculated() || f->HasProviderFlag(pfHidden))
             continue;
         const size_t i = size_t(f->Index());
         if (!sameValue(a[i], b[i]))

@@ -315,6 +315,8 @@ private:
     void leaveEditState();
     void eraseRow(const Row* row);
     void checkRequired();
+    // Whether the two value sets differ, and only in fields that are never sent (pfHidden).
+    bool onlyUnsentFieldsDiffer(const std::vector<QVariant>& before, const std::vector<QVariant>& after) const;
     void applyOne(Row* row, quint64 token);
     // What the database holds for a row now: nothing, what an apply left, or the row as read.
     enum class Held { Nothing, Applied, AsRead };

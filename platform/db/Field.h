@@ -42,7 +42,8 @@ enum class FieldType {
 enum class FieldKind { Data, Calculated };
 
 // Provider flags: which fields an update statement writes (pfInUpdate), which identify the row
-// in its WHERE clause (pfInWhere, pfInKey for key-only updates) and which are never sent (pfHidden).
+// in its WHERE clause (pfInWhere, pfInKey for key-only updates) and which are never sent (pfHidden:
+// a change of such fields alone leaves the row unchanged for the database and its update cache).
 enum ProviderFlag : unsigned {
     pfInUpdate = 1u,
     pfInWhere = 2u,

@@ -22,6 +22,8 @@ public:
     ~ModuleTestDatabase();
 
     db::Session& sql() { return database_->session(); }
+    // A second session on the same database: another workstation.
+    std::unique_ptr<db::Session> otherSession() { return database_->openSession(); }
     db::Database& dataBase() { return *dataBase_; }
     // Pins the server clock (SYSDATE).
     void setServerNow(const QDateTime& now);

@@ -392,6 +392,45 @@ TEST_F(ListaTitulosTest, MarksPostWithoutRulesOrStatementsAndRowsAreColoured)
     }
 }
 
+// A mark is not a change of the title: storing a title later (the record screen, the due-date
+// extension) writes that title alone, and what another workstation changed on the marked titles
+// meanwhile stays.
+TEST_F(ListaTitulosTest, MarksAreNotWrittenBackWhenATitleIsStored)
+{
+    lista->Show();
+    lista->DBLookupComboBox1->SetKeyValue(1);
+    pesquisa(QString(CamposPesquisa().at(0)), QStringLiteral("Contendo"), QString());
+    lista->b_SelecionarTodos->Click();
+    db::Query& q = *lista->Q_Titulo_Receber;
+    EXPECT_FALSE(q.UpdatesPending());
+
+    std::unique_ptr<db::Session> outra = banco.otherSession();
+    outra->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET VALOR = 777 WHERE SEQUENCIAL_TITULO_RECEBER = 101"));
+
+    // The title the user stores: T2 with a new discount, marked like the others.
+    ASSERT_TRUE(q.Locate(QStringLiteral("NUMERO_TITULO"), QStringLiteral("T2")));
+    lista->Estado.vSelecao = true;
+    q.Edit();
+    q.FieldByName(QStringLiteral("DESCONTO"))->SetAsFloat(15);
+    q.Post();
+    lista->Estado.vSelecao = false;
+    q.ApplyUpdates();
+    q.CommitUpdates();
+
+    auto valor = [&](const char* coluna, int chave) {
+        const db::Value v = outra->queryValue(
+            QStringLiteral("SELECT %1 FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %2").arg(QLatin1String(coluna)).arg(chave));
+        return v.type == db::ValueType::Integer ? double(v.i) : v.f;
+    };
+    EXPECT_DOUBLE_EQ(valor("VALOR", 101), 777);
+    EXPECT_DOUBLE_EQ(valor("DESCONTO", 102), 15);
+    // The marks stay on the screen.
+    int marcados = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        marcados += q.FieldByName(QStringLiteral("CHECK"))->AsInteger();
+    EXPECT_EQ(marcados, 4);
+}
+
 TEST_F(ListaTitulosTest, ListingShowsTheFiltersAndTheTotals)
 {
     lista->Show();

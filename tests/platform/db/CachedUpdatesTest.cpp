@@ -466,3 +466,45 @@ TEST_F(CachedUpdatesTest, AmountsWithMoreDecimalsThanTheColumnFindTheirRowAgain)
     EXPECT_NO_THROW(save());
     EXPECT_EQ(stored(), (QStringList{"1 A-1b 12", "2 A-2 20", "3 A-3 30", "8 A-8b 10,01"}));
 }
+
+// A screen's mark column (never sent) changed alone is no update of the row: nothing is pending,
+// a later store writes only the rows really changed, and the mark survives cancelling them.
+TEST_F(CachedUpdatesTest, FieldsNeverSentChangedAloneAreNoUpdate)
+{
+    q.Close();
+    q.SQL().SetText("select t.chave, t.numero, t.valor, 0 marca from titulo t order by t.chave");
+    q.Open();
+    q.FieldByName("MARCA")->SetProviderFlags(pfHidden);
+    for (q.First(); !q.Eof(); q.Next()) {
+        q.Edit();
+        q.FieldByName("MARCA")->SetAsInteger(1);
+        q.Post();
+    }
+    EXPECT_FALSE(q.UpdatesPending());
+    // Another workstation changes row 1; this one changes row 2 (and its mark again) and stores.
+    run(*db, {"update titulo set valor = 77 where chave = 1"});
+    q.Locate("CHAVE", 2);
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(21);
+    q.Post();
+    q.Edit();
+    q.FieldByName("MARCA")->SetAsInteger(0);
+    q.Post();
+    save();
+    EXPECT_EQ(stored(), (QStringList{"1 A-1 77", "2 A-2 21", "3 A-3 30"}));
+    // Cancelling a real change keeps the mark as last set.
+    q.Locate("CHAVE", 3);
+    q.Edit();
+    q.FieldByName("VALOR")->SetAsFloat(31);
+    q.FieldByName("MARCA")->SetAsInteger(0);
+    q.Post();
+    q.Edit();
+    q.FieldByName("MARCA")->SetAsInteger(1);
+    q.Post();
+    q.CancelUpdates();
+    q.Locate("CHAVE", 3);
+    EXPECT_EQ(q.FieldByName("VALOR")->AsFloat(), 30);
+    EXPECT_EQ(q.FieldByName("MARCA")->AsInteger(), 1);
+    q.Locate("CHAVE", 2);
+    EXPECT_EQ(q.FieldByName("MARCA")->AsInteger(), 0);
+}
