@@ -1520,8 +1520,43 @@ private:
     {
         if (from < 0 || to < from)
             return false;
+        if (from == to && isWord(t_[from], "SYSDATE"))
+            return true;
+        // a column of a date column of the schema
+        if (isName(t_[from]) && !isClauseWord(t_[from]) && chainEndForward(from) == to) {
+            bool computed = false;
+            return chainKind(from, to, computed) == ColumnKind::Date && !computed;
+        }
+        // CASE ... END: a date when one of its results is
+        if (isWord(t_[from], "CASE") && isWord(t_[to], "END")) {
+            int depth = 0;
+            int cases = 0;
+            int result = -1;   // first token of the result being read
+            for (int j = next(from); j >= 0 && j <= to; j = next(j)) {
+                const Tok& t = t_[j];
+                if (isOp(t, "("))
+                    ++depth;
+                else if (isOp(t, ")"))
+                    --depth;
+                if (depth != 0)
+                    continue;
+                const bool endsResult = cases == 0 && (isWord(t, "WHEN") || isWord(t, "ELSE") || isWord(t, "END"));
+                if (endsResult && result >= 0) {
+                    if (result < j && isDateExpr(result, prev(j)))
+                        return true;
+                    result = -1;
+                }
+                if (isWord(t, "CASE"))
+                    ++cases;
+                else if (isWord(t, "END") && cases > 0)
+                    --cases;
+                else if (cases == 0 && (isWord(t, "THEN") || isWord(t, "ELSE")))
+                    result = next(j);
+            }
+            return false;
+        }
         if (from == to)
-            return isWord(t_[from], "SYSDATE");
+            return false;
         // date +/- number
         const int lastOp = prev(to);
         if (lastOp > from && (isOp(t_[lastOp], "+") || isOp(t_[lastOp], "-")) && t_[to].kind == TokenKind::Number)
@@ -1609,6 +1644,28 @@ private:
         }
     }
 
+    // The date expressions of the derived tables a top-level star passes on, by result name: the
+    // engine declares no type for a computed column seen through a star.
+    void derivedDateNames(const SelectItem& star)
+    {
+        const QString qualifier = star.to > star.from ? partName(t_[star.to - 2]) : QString();
+        for (const Source& s : blockSources(-1, star.to)) {
+            if (s.derivedOpen < 0 || (!qualifier.isEmpty() && s.alias != qualifier))
+                continue;
+            const int select = next(s.derivedOpen);
+            if (select < 0 || !isWord(t_[select], "SELECT"))
+                continue;
+            for (const SelectItem& it : selectItemsAt(select)) {
+                if (it.to < 0 || isOp(t_[it.to], "*"))
+                    continue;
+                const bool aliased = hasAlias(it);
+                const int exprEnd = !aliased ? it.to : isWord(t_[prev(it.to)], "AS") ? prev(prev(it.to)) : prev(it.to);
+                if ((aliased || (isName(t_[it.from]) && chainEndForward(it.from) == it.to)) && isDateExpr(it.from, exprEnd))
+                    dateNames_ << partName(t_[it.to]);
+            }
+        }
+    }
+
     void aliasSelectList()
     {
         const std::vector<SelectItem> now = selectItems();
@@ -1616,8 +1673,11 @@ private:
             return;
         bool afterStar = false;
         for (size_t k = 0; k < items_.size(); ++k) {
-            if (items_[k].star)
+            if (items_[k].star) {
                 afterStar = true;
+                // Read once the names are resolved, so that the columns' kinds are known.
+                derivedDateNames(now[k]);
+            }
             if (!afterStar) {
                 dateColumns_ << items_[k].isDate;
                 quotedColumns_ << items_[k].quotedName;
@@ -1638,6 +1698,7 @@ private:
         Rewritten r;
         r.dateColumns = dateColumns_;
         r.quotedColumns = quotedColumns_;
+        r.dateNames = dateNames_;
         r.quotedNames = quotedNames_;
         for (const Tok& t : t_) {
             switch (t.kind) {
@@ -1678,6 +1739,7 @@ private:
     std::vector<ItemInfo> items_;
     QList<bool> dateColumns_;
     QList<bool> quotedColumns_;
+    QSet<QString> dateNames_;
     QStringList quotedNames_;
 };
 

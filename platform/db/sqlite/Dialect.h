@@ -15,6 +15,7 @@ struct Rewritten {
     QStringList quotedNames;    // result names the statement wrote in double quotes, as written
     QList<bool> dateColumns;    // per leading result column: the expression gives a date
     QList<bool> quotedColumns;  // per leading result column: its name was written in double quotes
+    QSet<QString> dateNames;    // result names a top-level star passes on from a derived table's date expressions
 };
 
 // What a column holds, for the conversions Oracle makes between texts, numbers and dates.

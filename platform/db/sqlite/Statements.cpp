@@ -117,7 +117,8 @@ SqlStatement::SqlStatement(SqliteConnection& connection, const QString& sql)
             table = table.mid(sep + 2);
         info.table = table;
         bool isDate = info.declType.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0;
-        if (info.declType.isEmpty() && i < rewritten_.dateColumns.size() && rewritten_.dateColumns[i]) {
+        if (info.declType.isEmpty()
+            && (i < rewritten_.dateColumns.size() ? rewritten_.dateColumns[i] : rewritten_.dateNames.contains(info.name))) {
             info.declType = QStringLiteral("DATE");
             isDate = true;
         }

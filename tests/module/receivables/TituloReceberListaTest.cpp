@@ -8,6 +8,7 @@
 
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/foundation/U_Erro.h"
+#include "platform/base/DateTime.h"
 #include "module/forms/U_Preview.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NumberFormat.h"
@@ -314,7 +315,11 @@ TEST_F(ListaTitulosTest, ColumnsOfTheListRow)
     EXPECT_EQ(valor(QStringLiteral("T4"), "DESCRICAO_SITUACAO_APROVACAO").toString(), QStringLiteral("Aprovado"));
     EXPECT_EQ(valor(QStringLiteral("T4"), "SITUACAO_APROVA").toString(), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("T4"), "USUARIO_APROVA").toString(), QStringLiteral("QUIRA"));
-    EXPECT_FALSE(valor(QStringLiteral("T4"), "DATA_APROVA").isNull());
+    // The approval date: the creation's when never sent to approval, none while pending.
+    EXPECT_EQ(valor(QStringLiteral("T4"), "DATA_APROVA"), QVariant(makeDateTime(QDate(2025, 2, 1), QTime(0, 0))));
+    EXPECT_EQ(valor(QStringLiteral("T2"), "DATA_APROVA"), QVariant(makeDateTime(QDate(2025, 3, 5), QTime(0, 0))));
+    EXPECT_TRUE(valor(QStringLiteral("T1"), "DATA_APROVA").isNull());
+    EXPECT_EQ(lista->Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_APROVA"))->DataType(), db::FieldType::DateTime);
     EXPECT_EQ(valor(QStringLiteral("T1"), "CIDADE_CLIENTE").toString(), QStringLiteral("CAMPINAS"));
     EXPECT_EQ(valor(QStringLiteral("T3"), "CIDADE_CLIENTE").toString(), QStringLiteral("PIRACICABA"));
 

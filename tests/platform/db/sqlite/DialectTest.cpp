@@ -268,7 +268,7 @@ TEST(SqliteDialect, DateColumnsReadAsTextInTheSessionDateFormat)
         {"select id from (select * from quira_fin.titulo) where vencimento like '16/03%'", "3"},
         // Still a date where a date is wanted.
         {"select to_char(vencimento, 'YYYY-MM-DD') from quira_fin.titulo where id = 2", "2023-03-15"},
-        {"select vencimento - 1 from quira_fin.titulo where id = 2", "44999"},
+        {"select vencimento - 1 from quira_fin.titulo where id = 2", "14/03/2023 00:00"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(converted(*c, QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
@@ -407,6 +407,27 @@ TEST(SqliteDialect, ResultHeadingsAndDateColumns)
     ASSERT_EQ(q->columnCount(), expected.size());
     for (int i = 0; i < q->columnCount(); ++i)
         EXPECT_EQ(q->columnInfo(i).name, expected[i]) << i;
+}
+
+// The engine declares no type for a computed column; the adapter knows a CASE or NVL over date
+// columns gives a date, also when a star passes the column on from a derived table.
+TEST(SqliteDialect, DateExpressionsThroughCaseAndAStarReadAsDates)
+{
+    auto c = db();
+    auto st = c->prepare(QStringLiteral(
+        "select * from (select t.id, case when t.id = 1 then null when t.id = 2 then t.vencimento else sysdate end quando, "
+        "nvl(t.vencimento, sysdate) venc, case when t.id = 1 then 'a' else 'b' end letra, t.valor "
+        "from quira_fin.titulo t where t.id = 3) x"));
+    ASSERT_TRUE(st->step());
+    ASSERT_EQ(st->columnCount(), 5);
+    EXPECT_EQ(st->columnInfo(1).name, QStringLiteral("QUANDO"));
+    EXPECT_EQ(st->columnInfo(1).declType, QStringLiteral("DATE"));
+    EXPECT_EQ(st->column(1).dt, quira::makeDateTime(QDate(2024, 1, 7), QTime(10, 30, 15)));
+    EXPECT_EQ(st->columnInfo(2).declType, QStringLiteral("DATE"));
+    EXPECT_EQ(st->column(2).dt, quira::makeDateTime(QDate(2023, 3, 16), QTime(12, 0)));
+    EXPECT_TRUE(st->columnInfo(3).declType.isEmpty());
+    EXPECT_EQ(st->column(3).s, QStringLiteral("b"));
+    EXPECT_EQ(st->column(4).type, ValueType::Float);
 }
 
 TEST(SqliteDialect, DualIsARealUpdatableRow)
