@@ -18,13 +18,14 @@ protected:
         s().setServerClock([] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); });
     }
     Session& s() { return db_->session(); }
-    QString text(const QString& sql, const BindList& binds = {})
+    // Amounts with the digits a float carries for sure (12), so that 1021.32 reads as written.
+    QString text(const QString& sql, const BindList& binds = {}, int digits = 17)
     {
         const Value v = s().queryValue(sql, binds);
         switch (v.type) {
         case ValueType::Null: return QStringLiteral("<null>");
         case ValueType::Integer: return QString::number(v.i);
-        case ValueType::Float: return QString::number(v.f, 'g', 17);
+        case ValueType::Float: return QString::number(v.f, 'g', digits);
         case ValueType::DateTime: return v.dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         default: return v.s;
         }
@@ -120,6 +121,59 @@ TEST_F(PackageContract, PurchaseOrdersOfAnEntryInvoice)
     EXPECT_EQ(text(call, {{QStringLiteral("n"), Value::integer(0)}}), QStringLiteral("<null>"));
     EXPECT_EQ(text(QStringLiteral("select SUBSTR(QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(7), 1, 3) from dual")),
               QStringLiteral("98,"));
+}
+
+// The amounts the list of receivable titles reads per row, with the clock at 17/12/2026: title 1
+// open and 16 days late (fine 2, daily interest 0,33), title 2 partly received with a rebate and a
+// gain, title 3 written off; rates of currency 2 with a day of rate 0.
+TEST_F(PackageContract, ReceivableTitleAmountsAndCurrencyRates)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA.CONFIG_QUIRA (NOME_SISTEMA, MOEDA_NACIONAL) values ('Quira', 1);"
+        "insert into QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) values (1, 'Real');"
+        "insert into QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) values (2, 'Dólar');"
+        "insert into QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) values (2, to_date('01/12/2026', 'DD/MM/YYYY'), 5.1);"
+        "insert into QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) values (2, to_date('10/12/2026', 'DD/MM/YYYY'), 5.3);"
+        "insert into QUIRA_FIN.COTACAO_INDICE (CODIGO_INDICE, DATA, VALOR) values (2, to_date('15/12/2026', 'DD/MM/YYYY'), 0);"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+        "  VALOR_RECEBIDO, MULTA, MORA_DIARIA) values (1, 9, to_date('01/12/2026', 'DD/MM/YYYY'), 1000, 'T1', 0, 2, 0.33);"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+        "  VALOR_RECEBIDO, ABATIMENTO, VALOR_LUCRO_PERDA) values (2, 9, to_date('31/12/2026', 'DD/MM/YYYY'), 500, 'T2', 100, 50, 12.5);"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+        "  VALOR_RECEBIDO, DATA_BAIXA, MULTA) values (3, 9, to_date('01/11/2026', 'DD/MM/YYYY'), 80, 'T3', 80, to_date('02/11/2026', 'DD/MM/YYYY'), 2);"));
+    const BindList dia{{QStringLiteral("d"), Value::dateTime(QDateTime(QDate(2026, 12, 5), QTime(15, 0)))}};
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1)", "1025.28"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1, :d)", "1021.32"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1, to_date('01/12/2026', 'DD/MM/YYYY'))", "1000"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(2)", "350"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3)", "0"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(99)", "0"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(2, SYSDATE, 1)", "100"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(2)", "100"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(99, :d, 1)", "0"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(1)", "0"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_TITULO_LUCRO_PERDA(2)", "12.5"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_TITULO_LUCRO_PERDA(1)", "<null>"},
+        {"QUIRA_FIN.VALOR_INDICE(2, :d)", "5.1"},
+        {"QUIRA_FIN.VALOR_INDICE(2, SYSDATE)", "5.3"},
+        {"QUIRA_FIN.VALOR_INDICE(2, to_date('30/11/2026', 'DD/MM/YYYY'))", "<null>"},
+        {"QUIRA_FIN.VALOR_INDICE(1, SYSDATE)", "1"},
+        {"QUIRA_FIN.VALOR_INDICE(NULL, SYSDATE)", "<null>"},
+    };
+    for (const Case& k : cases) {
+        const QString call = QString::fromUtf8(k.call);
+        const BindList binds = call.contains(QLatin1String(":d")) ? dia : BindList{};
+        EXPECT_EQ(text(QStringLiteral("select ") + call + QStringLiteral(" from dual"), binds, 12).toStdString(), std::string(k.expected))
+            << k.call;
+    }
+    // The settings turn the fine into an amount and the daily interest into a percentage.
+    s().execute(QStringLiteral("update QUIRA.CONFIG_QUIRA set CALCULO_MULTA = 'METODO_C', CALCULO_MORA = 'METODO_C'"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1) from dual")), QStringLiteral("1054.8"));
 }
 
 TEST_F(PackageContract, AccountingInconsistenciesStayInTheSession)

@@ -133,6 +133,70 @@ BEGIN
             FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1));
 END $$;
 
+-- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(title[, moment[, currency]]): what was received.
+-- Receipts are not yet kept one by one, so the moment and the currency do not change it.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_liquidado(numeric, timestamp DEFAULT NULL, numeric DEFAULT NULL)
+RETURNS numeric LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN coalesce((SELECT round(coalesce(valor_recebido, 0), 2) FROM quira_fin.titulo_receber
+                    WHERE sequencial_titulo_receber = round($1)), 0);
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(title): no title is cancelled in part yet.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_cancelado(numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT 0::numeric $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(title[, date]): the open value (less the rebate,
+-- nothing once written off, never below zero) and, once the due date has passed (on the date or
+-- the server's day), the fine and the daily interest of every day late, to the cent. CALCULO_MULTA
+-- "METODO_C" makes the fine an amount (else a percentage of the open value); CALCULO_MORA
+-- "METODO_C" makes the daily interest a percentage of the open value (else an amount).
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_atualizado(numeric, timestamp DEFAULT NULL) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  t record;
+  aberto numeric;
+  atraso integer;
+  multa_valor boolean;
+  mora_percentual boolean;
+BEGIN
+  SELECT valor, valor_recebido, abatimento, data_baixa, data_vencimento, multa, mora_diaria INTO t
+    FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1);
+  IF NOT FOUND OR t.data_baixa IS NOT NULL THEN RETURN 0; END IF;
+  aberto := round(greatest(0, coalesce(t.valor, 0) - coalesce(t.valor_recebido, 0) - coalesce(t.abatimento, 0)), 2);
+  IF aberto <= 0 THEN RETURN 0; END IF;
+  atraso := date_trunc('day', coalesce($2, quira_ora.quira_sysdate()))::date - date_trunc('day', t.data_vencimento)::date;
+  IF atraso IS NULL OR atraso <= 0 THEN RETURN aberto; END IF;
+  SELECT upper(btrim(coalesce(calculo_multa, ''))) = 'METODO_C', upper(btrim(coalesce(calculo_mora, ''))) = 'METODO_C'
+    INTO multa_valor, mora_percentual FROM quira.config_quira LIMIT 1;
+  RETURN round(aberto
+               + CASE WHEN coalesce(multa_valor, false) THEN coalesce(t.multa, 0) ELSE aberto * coalesce(t.multa, 0) / 100 END
+               + atraso * CASE WHEN coalesce(mora_percentual, false) THEN aberto * coalesce(t.mora_diaria, 0) / 100
+                               ELSE coalesce(t.mora_diaria, 0) END, 2);
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_TITULO_LUCRO_PERDA(title): the title's gain or loss.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_titulo_lucro_perda(numeric) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT valor_lucro_perda FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1));
+END $$;
+
+-- QUIRA_FIN.VALOR_INDICE(currency, date): the latest rate on or before the date; 1 for the
+-- national currency without a rate, null for another currency without one. A rate of 0 is no rate.
+CREATE OR REPLACE FUNCTION quira_fin.valor_indice(numeric, timestamp) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE taxa numeric;
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RETURN NULL; END IF;
+  SELECT valor INTO taxa FROM quira_fin.cotacao_indice
+   WHERE codigo_indice = round($1) AND date_trunc('day', data) <= date_trunc('day', $2) AND valor <> 0
+   ORDER BY data DESC LIMIT 1;
+  IF taxa IS NOT NULL THEN RETURN taxa; END IF;
+  IF EXISTS (SELECT 1 FROM quira.config_quira WHERE moeda_nacional = round($1)) THEN RETURN 1; END IF;
+  RETURN NULL;
+END $$;
+
 -- QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(empresa, fornecedor, numero, usuario, vencimento)
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.liberacaovencimentopagar(numeric, numeric, text, text, timestamp) RETURNS bigint
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
