@@ -621,7 +621,10 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& oracleSql)
                               : QStringLiteral("ROLLBACK TO SAVEPOINT quira_prepare; RELEASE SAVEPOINT quira_prepare"));
         if (!r.ok()) {
             const char* state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
-            if (!state || (qstrcmp(state, "42725") != 0 && qstrcmp(state, "42P18") != 0) || rw.params.isEmpty())
+            // Ambiguous function, undetermined or inconsistently deduced bind type: the binds' own
+            // types decide once they are known.
+            if (!state || (qstrcmp(state, "42725") != 0 && qstrcmp(state, "42P18") != 0 && qstrcmp(state, "42P08") != 0)
+                || rw.params.isEmpty())
                 fail(oracleSql, r.r);
             p->deferred = true;
             return **prepared_.insert(oracleSql, p);
