@@ -24,6 +24,7 @@ void registerPackages()
         packages::registerPkgTituloPagarValores();
         packages::registerPkgInstrucaoCobranca();
         packages::registerPkgNossoNumero();
+        packages::registerRecebimentosTituloReceber();
     });
 }
 

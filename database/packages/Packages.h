@@ -16,6 +16,7 @@ void registerPkgContaContabil();          // QUIRA_FIS.PKG_CONTA_CONTABIL
 void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDICE, DESCRICAO_TITULO, SITUACAO_FORNECEDOR, distribution tables
 void registerPkgInstrucaoCobranca();      // QUIRA_FIN.PKG_INSTRUCAO_COBRANCA, QUIRA_VEN.PKG_DEVOLUCAO_PEDIDO
 void registerPkgNossoNumero();            // QUIRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO
+void registerRecebimentosTituloReceber(); // QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO, QUIRA_FIN.CARTEIRA_ATUAL
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
 [[noreturn]] void raiseApplicationError(int code, const QString& message);

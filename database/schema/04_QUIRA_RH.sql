@@ -12,7 +12,8 @@ CREATE TABLE QUIRA_RH.FUNCIONARIO (
   ALTERAR_DISTRIBUICAO     INTEGER DEFAULT 0,   -- may change the cost shares of approved payables
   -- 0: the employee sees only the receivable titles he created; 1 or null: all of them.
   VISUALIZAR_TITULO_RECEBER  INTEGER,
-  ALTERAR_TITULO           VARCHAR2(1)          -- "1": may change stored receivable titles of ordinary origins
+  ALTERAR_TITULO           VARCHAR2(1),         -- "1": may change stored receivable titles of ordinary origins
+  PERMITE_EXCLUIR_INSTRUCOES  INTEGER DEFAULT 0   -- 1: may delete collection instructions of a title
 );
 CREATE UNIQUE INDEX QUIRA_RH.UX_FUNCIONARIO_USERNAME ON QUIRA_RH.FUNCIONARIO (USERNAME);
 

@@ -52,3 +52,26 @@ CREATE TABLE QUIRA_GER.PAGAMENTO_FATURA_WF (
   USUARIO_CRIACAO          VARCHAR2(30),
   DATA_CRIACAO             DATE
 );
+
+-- Write-offs of receivable titles without a bank movement waiting for approval (SITUACAO 'P').
+CREATE TABLE QUIRA_GER.RECEBIMENTO_FATURA_WF (
+  ID_RECEBIMENTO_FATURA_WF       INTEGER NOT NULL PRIMARY KEY,
+  SEQUENCIAL_TITULO_RECEBER      INTEGER NOT NULL,
+  SITUACAO                       VARCHAR2(1),
+  CODIGO_TIPO_BAIXA              INTEGER,
+  DATA                           DATE,
+  VALOR_BRUTO                    NUMBER(15,2),
+  ACRESCIMO1                     NUMBER(15,2),
+  ACRESCIMO2                     NUMBER(15,2),
+  DESCONTO1                      NUMBER(15,2),
+  DESCONTO2                      NUMBER(15,2),
+  VALOR_LIQUIDO                  NUMBER(15,2),
+  OBSERVACAO                     VARCHAR2(512),
+  VALOR_COTACAO                  NUMBER,
+  NUMERO_COMPROVANTE_RETENCAO    VARCHAR2(50),
+  DATA_PAGAMENTO                 DATE,
+  NUMERO_FATURA                  VARCHAR2(30),
+  USUARIO                        VARCHAR2(30) DEFAULT (USER),
+  DATA_CRIACAO                   DATE DEFAULT (SYSDATE)
+);
+CREATE INDEX QUIRA_GER.IX_RECEB_FATURA_WF_TITULO ON QUIRA_GER.RECEBIMENTO_FATURA_WF (SEQUENCIAL_TITULO_RECEBER);

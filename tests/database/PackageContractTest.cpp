@@ -264,6 +264,45 @@ TEST_F(PackageContract, OurNumberOfAReceivableTitle)
     EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 4")),
               QStringLiteral("<null>"));
     EXPECT_THROW(s().execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(99)}}), EDatabaseError);
+TEST_F(PackageContract, LiquidationTransactionAndPortfolioOfAReceivableTitle)
+{
+    for (const char* sql : {
+             "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')",
+             "insert into QUIRA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO) values (17, 'Simples')",
+             "insert into QUIRA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, CODIGO_CARTEIRA) values (1, 'Com carteira', 17)",
+             "insert into QUIRA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) values (2, 'Sem carteira')",
+             "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+             "ID_ESPECIE_COBRANCA) values (1, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 100, 'T1', 1)",
+             "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+             "ID_ESPECIE_COBRANCA) values (2, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 100, 'T2', 2)",
+             "insert into QUIRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO_BAIXA, DESCRICAO, TIPO) values (1, 'Banco', 'Banco', 'B')",
+             "insert into QUIRA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO_BAIXA, DESCRICAO, TIPO) values (2, 'Cheque', 'Cheque', 'C')",
+             // Title 1 settled by bank in transactions 40 and 41, and by cheque in 39; title 2 in 42.
+             "insert into QUIRA_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, ID_TRANSACAO_LIQUIDACAO, CODIGO_TIPO_BAIXA) values (1, 40, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, ID_TRANSACAO_LIQUIDACAO, CODIGO_TIPO_BAIXA) values (2, 41, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, ID_TRANSACAO_LIQUIDACAO, CODIGO_TIPO_BAIXA) values (3, 39, 2)",
+             "insert into QUIRA_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, ID_TRANSACAO_LIQUIDACAO, CODIGO_TIPO_BAIXA) values (4, 42, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER) values (1, 1, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER) values (2, 2, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER) values (3, 3, 1)",
+             "insert into QUIRA_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, SEQUENCIAL_TITULO_RECEBER) values (4, 4, 2)",
+         })
+        s().execute(QString::fromUtf8(sql));
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(1, 'B')", "41"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(1, 'C')", "39"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(1, 'N')", "<null>"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(2, 'B')", "42"},
+        {"QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(3, 'B')", "<null>"},
+        {"QUIRA_FIN.CARTEIRA_ATUAL(1)", "17"},
+        {"QUIRA_FIN.CARTEIRA_ATUAL(2)", "<null>"},
+        {"QUIRA_FIN.CARTEIRA_ATUAL(3)", "<null>"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text(QStringLiteral("select %1 from dual").arg(QString::fromUtf8(k.call))).toStdString(), std::string(k.expected)) << k.call;
 }
 
 } // namespace

@@ -197,6 +197,26 @@ BEGIN
   RETURN NULL;
 END $$;
 
+-- QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(title, kind): the latest liquidation transaction that
+-- settled the title with a payment type of a write-off kind of that TIPO; NULL when none did.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.codigo_transacao(numeric, text) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT max(ttb.id_transacao_liquidacao)
+            FROM quira_fin.transacao_baixas_efetuadas tbe
+            JOIN quira_fin.transacao_tipo_baixa ttb ON ttb.id_transacao_tipo_baixa = tbe.id_transacao_tipo_baixa
+            JOIN quira_fin.tipo_baixa tb ON tb.codigo_tipo_baixa = ttb.codigo_tipo_baixa
+           WHERE tbe.sequencial_titulo_receber = round($1) AND tb.tipo = $2);
+END $$;
+-- QUIRA_FIN.CARTEIRA_ATUAL(title): the portfolio of the title's collection species, NULL when none.
+CREATE OR REPLACE FUNCTION quira_fin.carteira_atual(numeric) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT e.codigo_carteira FROM quira_fin.titulo_receber t
+            JOIN quira_fin.especie_cobranca e ON e.id_especie_cobranca = t.id_especie_cobranca
+           WHERE t.sequencial_titulo_receber = round($1));
+END $$;
+
 -- QUIRA_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(empresa, fornecedor, numero, usuario, vencimento)
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.liberacaovencimentopagar(numeric, numeric, text, text, timestamp) RETURNS bigint
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
