@@ -400,6 +400,9 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     DBEdit27->OnExit = [this](QObject* s) { DBEdit27Exit(s); };
     DBEdit30->OnExit = [this](QObject* s) { DBEdit30Exit(s); };
     DBEdit11->OnExit = [this](QObject*) { DBEdit11Exit(); };
+
+    buildAbaRecebimentos();
+    buildAbaInstrucoes();
 }
 
 db::Field* TF_Titulo_Receber_Novo_Detalhe::campo(const char* nome) const

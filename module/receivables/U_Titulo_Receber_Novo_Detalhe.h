@@ -16,6 +16,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/grid/DBGrid.h"
 
 #include <functional>
 
@@ -173,6 +174,55 @@ public:
     db::Query* Q_Cotacao = nullptr;
     db::Query* Q_Comentario = nullptr;
 
+    // --- "Histórico Recebimento" and "Negociação" (U_Titulo_Receber_Novo_Detalhe_AbaRecebimentos.cpp) ---
+    db::DataSource* DSQ_Baixa = nullptr;
+    db::DataSource* DS_Resumo = nullptr;
+    db::DataSource* DS_Bordero = nullptr;
+    ui::grid::TDBGrid* DBGrid1 = nullptr;
+    ui::TDBText* DBText2 = nullptr;    // VALOR_CAMBIO
+    ui::TDBText* DBText6 = nullptr;    // VALOR_CONVERTIDO
+    ui::TDBText* DBText7 = nullptr;    // VALOR_LIQUIDO_N
+    ui::TDBText* DBText9 = nullptr;    // VALOR_ATUALIZADO
+    ui::TDBText* DBText14 = nullptr;   // COTACAO_HOJE
+    ui::TDBText* DBText19 = nullptr;   // VALOR_TOTAL_CONVERTIDO
+    ui::TDBText* DBText20 = nullptr;   // VALOR_ATUALIZADO_DOLAR
+    ui::TDBText* DBText21 = nullptr;   // VALOR_LIQUIDO_DOLAR
+    ui::TPanel* pnlFactoring = nullptr;
+    ui::TRadioButton* cxRB_Factoring = nullptr;
+    ui::TPanel* pnlBanco = nullptr;
+    ui::TRadioButton* cxRB_Banco = nullptr;
+    ui::TDBCheckBox* dbckbTitRetornaCartCobranca = nullptr;
+    void Q_BaixaCalcFields(db::Dataset& DataSet);
+    void DBGrid1TitleClick(ui::grid::TColumn* Column);
+    void Q_BorderoAfterOpen(db::Dataset& DataSet);
+    void Q_ResumoAfterOpen(db::Dataset& DataSet);
+    // What the tab change does when "Negociação" becomes active.
+    void MarcaTituloRetornadoCarteira();
+
+    // --- "Instruções" (U_Titulo_Receber_Novo_Detalhe_AbaInstrucoes.cpp) ---
+    db::DataSource* DSQ_Instrucao_Titulo = nullptr;
+    ui::grid::TDBGrid* DBGrid2 = nullptr;
+    ui::TPanel* pnlInstrucao = nullptr;
+    ui::TSpeedButton* b_add_instrucao = nullptr;
+    ui::TSpeedButton* b_mod_Instrucao = nullptr;
+    ui::TSpeedButton* b_del_instrucao = nullptr;
+    ui::TPopupMenu* PopupMenu3 = nullptr;
+    ui::TMenuItem* Adiciona2 = nullptr;
+    ui::TMenuItem* Exclui2 = nullptr;
+    void Q_InstrucaoAfterOpen(db::Dataset& DataSet);
+    void Q_InstrucaoAfterScroll(db::Dataset& DataSet);
+    void Q_InstrucaoAfterInsert(db::Dataset& DataSet);
+    void Q_InstrucaoBeforePost(db::Dataset& DataSet);
+    void Q_InstrucaoAfterPost(db::Dataset& DataSet);
+    void Q_InstrucaoBeforeDelete(db::Dataset& DataSet);
+    void b_add_instrucaoClick(QObject* sender);
+    void b_mod_InstrucaoClick(QObject* sender);
+    void b_del_instrucaoClick(QObject* sender);
+    void Adiciona2Click(QObject* sender);
+    void Exclui2Click(QObject* sender);
+    void DBGrid2DblCick(QObject* sender);
+    void DBGrid2TitleClick(ui::grid::TColumn* Column);
+
     // --- public fields ---
     QString numero;
     int gerou_parcela = 0;
@@ -262,12 +312,16 @@ private:
     void aplicaR14();
     void aplicaR17ouR18();
     void passosDoFechamento();
+    void buildAbaRecebimentos();
+    void buildAbaInstrucoes();
+    void regraRolagemInstrucao();
 
     ListaDoDetalhe lista_;
     TF_Titulo_Receber_Novo_Detalhe_Instrucao* instrucao_ = nullptr;
     TF_DevolucaoMercadoriaAssistente* assistente_ = nullptr;
     TF_Acompanhamento_Titulo_Receber* acompanhamento_ = nullptr;
     bool mostrando_ = false;
+    double valorRecebido_ = 0;   // Q_Baixa's calculated field, read once per opening
 };
 
 } // namespace quira::receivables

@@ -49,7 +49,12 @@ protected:
             QStringLiteral("       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CE.RAZAO_SOCIAL EMITENTE,"),
             QStringLiteral("       R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE, I.CIFRA, MN.CIFRA CIFRA_MOEDA_NACIONAL,"),
             QStringLiteral("       CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE, CCC.NUMERO_CONTA NUMERO_CONTA_CORRES,"),
-            QStringLiteral("       1 COTACAO_DIA, T.SEQUENCIAL_NOTA_SAIDA NOTA_SAIDA, '' ESPECIE_NOTA, '' SERIE_NOTA"),
+            QStringLiteral("       1 COTACAO_DIA, T.SEQUENCIAL_NOTA_SAIDA NOTA_SAIDA, '' ESPECIE_NOTA, '' SERIE_NOTA,"),
+            // The list's amounts the receipt summary shows.
+            QStringLiteral("       T.VALOR VALOR_CONVERTIDO, T.VALOR VALOR_TOTAL_CONVERTIDO, 1 VALOR_CAMBIO, 1 COTACAO_HOJE,"),
+            QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,"),
+            QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO,"),
+            QStringLiteral("       0 VALOR_ATUALIZADO_DOLAR, 0 VALOR_ABERTO_DOLAR, NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) RETORNADO_CARTEIRA_COBRANC"),
             QStringLiteral("  FROM QUIRA_FIN.TITULO_RECEBER T"),
             QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
             QStringLiteral("  LEFT JOIN QUIRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
@@ -289,8 +294,13 @@ TEST_F(DetalheTest, ShowSetsLabelsTabsAndPanelsFromTheSettings)
              EXPECT_TRUE(f.TabSheet7->TabVisible());
              EXPECT_TRUE(f.Panel8->Visible());
          }},
-        {"negociação com um borderô", {}, 1,
-         [](auto& f) { f.Q_Bordero->SQL().SetText(QStringLiteral("SELECT :sequencial S, :sequencial_titulo_receber T FROM DUAL")); },
+        {"negociação com um borderô",
+         {"INSERT INTO QUIRA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO) VALUES (990, 'Simples')",
+          "UPDATE QUIRA_FIN.ESPECIE_COBRANCA SET CODIGO_CARTEIRA = 990",
+          "INSERT INTO QUIRA_FIN.BORDERO (SEQUENCIAL_BORDERO, CODIGO_EMPRESA, DATA, CODIGO_BANCO) "
+          "VALUES (990, 1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), 341)",
+          "UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 990, ID_ESPECIE_COBRANCA = 1 WHERE SEQUENCIAL_TITULO_RECEBER = 1"},
+         1, nullptr,
          [](auto& f) { EXPECT_TRUE(f.TabSheet4->TabVisible()); }},
         {"título em dólar",
          {"UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_INDICE = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1"}, 1, nullptr,
@@ -491,8 +501,9 @@ TEST_F(DetalheTest, DiscountDateBankOfACollectionSpeciesAndCurrencyAfterReceipts
     // R2: a discount of 0 clears its date, which turns read-only.
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET DESCONTO = 0, DATA_DESCONTO = TO_DATE('01/03/2025', 'DD/MM/YYYY'), "
                            "ORIGEM = 'D', ID_ESPECIE_COBRANCA = 1, BANCO_CORRESPONDENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+                           "VALOR_LIQUIDO, MOEDA_RECEBIMENTO) VALUES (990, 1, 10, 1)"));
     abre(1);
-    F->Q_Baixa->SQL().SetText(QStringLiteral("SELECT :sequencial S FROM DUAL"));
     mostra();
     EXPECT_TRUE(campo("DATA_DESCONTO")->IsNull());
     EXPECT_TRUE(F->DBDateEdit4->ReadOnly());
