@@ -14,6 +14,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/UpdateSql.h"
 #include "tests/module/receivables/InstrucaoTestSupport.h"
+#include "tests/module/receivables/LinhaDaListaDoDetalhe.h"
 #include "tests/platform/ui/DisplayTestSupport.h"
 
 #include <QPointer>
@@ -39,34 +40,7 @@ protected:
         sessao.sql().setTrace([this](const QString& s) { rastro << s; });
         ConfiguraUpd_Titulo_Receber(upd);
         q.SetDatabaseName(DataBaseName);
-        q.SQL().Assign({
-            QStringLiteral("SELECT /*PRG #4049*/ T.*, T.SEQUENCIAL_TITULO_RECEBER CHAVE, 0 \"CHECK\","),
-            QStringLiteral("       ET.CODIGO_ESPECIE, ET.DESCRICAO DESCRICAO_ESPECIE_TITULO,"),
-            QStringLiteral("       C.RAZAO_SOCIAL DESCRICAO_TITULO, EC.TIPO TIPO_COBRANCA,"),
-            QStringLiteral("       DECODE(T.SITUACAO_APROVACAO, 'P', 'Pendente', 'N', 'Aguardando Aprovação', 'R', 'Reprovado', 'Aprovado') "
-                           "DESCRICAO_SITUACAO_APROVACAO,"),
-            QStringLiteral("       T.USUARIO_APROVACAO USUARIO_APROVA, T.DATA_APROVACAO DATA_APROVA,"),
-            QStringLiteral("       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CE.RAZAO_SOCIAL EMITENTE,"),
-            QStringLiteral("       R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE, I.CIFRA, MN.CIFRA CIFRA_MOEDA_NACIONAL,"),
-            QStringLiteral("       CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE, CCC.NUMERO_CONTA NUMERO_CONTA_CORRES,"),
-            QStringLiteral("       1 COTACAO_DIA, T.SEQUENCIAL_NOTA_SAIDA NOTA_SAIDA, '' ESPECIE_NOTA, '' SERIE_NOTA,"),
-            // The list's amounts the receipt summary shows.
-            QStringLiteral("       T.VALOR VALOR_CONVERTIDO, T.VALOR VALOR_TOTAL_CONVERTIDO, 1 VALOR_CAMBIO, 1 COTACAO_HOJE,"),
-            QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO,"),
-            QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ATUALIZADO,"),
-            QStringLiteral("       0 VALOR_ATUALIZADO_DOLAR, 0 VALOR_ABERTO_DOLAR, NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) RETORNADO_CARTEIRA_COBRANC"),
-            QStringLiteral("  FROM QUIRA_FIN.TITULO_RECEBER T"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.CLIENTE CE ON CE.CODIGO_CLIENTE = T.CODIGO_CLIENTE_EMITENTE"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.INDICE MN ON MN.CODIGO_INDICE = 1"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE"),
-            QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CCC ON CCC.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE"),
-            QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
-        });
+        q.SQL().Assign(LinhaDaListaDoDetalhe());
         q.SetCachedUpdates(true);
         q.SetUpdateObject(&upd);
         ds.SetDataSet(&q);
