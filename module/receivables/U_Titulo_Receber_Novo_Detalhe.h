@@ -315,6 +315,7 @@ private:
     void buildAbaRecebimentos();
     void buildAbaInstrucoes();
     void regraRolagemInstrucao();
+    void naTelaDeInstrucao(const std::function<void()>& entrada);
 
     ListaDoDetalhe lista_;
     TF_Titulo_Receber_Novo_Detalhe_Instrucao* instrucao_ = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
 
+#include <functional>
 #include <memory>
 
 namespace quira::receivables {
@@ -36,6 +37,32 @@ QString aoSegundo(const QDateTime& momento)
 }
 
 } // namespace
+
+// The instruction screen's save (or delete) re-reads the title inside its transaction. When that
+// transaction rolls back after the re-read, the row would keep values the database no longer
+// holds, and the next save of the title would write them: the title is read again once the
+// instruction screen is done, whenever it was re-read there.
+void TF_Titulo_Receber_Novo_Detalhe::naTelaDeInstrucao(const std::function<void()>& entrada)
+{
+    bool releu = false;
+    instrucao_->OnCommit = [this, &releu](bool excluindo) {
+        releu = true;
+        RecarregaTituloReceber(excluindo);
+    };
+    struct Repoe {
+        TF_Titulo_Receber_Novo_Detalhe* tela;
+        ~Repoe() { tela->instrucao_->OnCommit = [t = tela](bool excluindo) { t->RecarregaTituloReceber(excluindo); }; }
+    } repoe{this};
+    try {
+        entrada();
+    } catch (...) {
+        if (releu)
+            RecarregaTituloReceber(false);
+        throw;
+    }
+    if (releu)
+        RecarregaTituloReceber(false);
+}
 
 void TF_Titulo_Receber_Novo_Detalhe::buildAbaInstrucoes()
 {
@@ -229,8 +256,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_add_instrucaoClick(QObject*)
         if (!editando(titulo))
             titulo->Edit();
     }
-    instrucao_->OnCommit = [this](bool excluindo) { RecarregaTituloReceber(excluindo); };
-    instrucao_->NovoRegistro(Q_Instrucao);
+    naTelaDeInstrucao([this] { instrucao_->NovoRegistro(Q_Instrucao); });
     if (db::Field* atualizado = titulo->FindField(QStringLiteral("VALOR_ATUALIZADO")); atualizado && !atualizado->IsNull()
         && atualizado->AsFloat() == 0)
         gerou_abatimento_integral = 1;
@@ -248,8 +274,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_mod_InstrucaoClick(QObject*)
         if (!editando(titulo))
             titulo->Edit();
     }
-    instrucao_->OnCommit = [this](bool excluindo) { RecarregaTituloReceber(excluindo); };
-    instrucao_->AlteraRegistro(Q_Instrucao);
+    naTelaDeInstrucao([this] { instrucao_->AlteraRegistro(Q_Instrucao); });
     if (!editando(titulo))
         titulo->Edit();
 }
@@ -273,8 +298,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick(QObject*)
                        ui::mtInformation, ui::mbOKOnly);
         return;
     }
-    instrucao_->OnCommit = [this](bool excluindo) { RecarregaTituloReceber(excluindo); };
-    instrucao_->ExcluiRegistro(Q_Instrucao);
+    naTelaDeInstrucao([this] { instrucao_->ExcluiRegistro(Q_Instrucao); });
     HabilitaEmpresaLocal(!PossuiInstrucaoCampo(QStringLiteral("L")));
     HabilitaDesconto(!PossuiInstrucaoCampo(QStringLiteral("T")));
     if (!editando(lista_.Q_Titulo_Receber))

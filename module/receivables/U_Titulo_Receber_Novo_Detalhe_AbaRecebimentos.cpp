@@ -30,7 +30,7 @@ QStringList sqlBaixa()
     QStringList l;
     l << QStringLiteral("/* tabela recebimento_titulo  */")
       << QStringLiteral("SELECT /*PRG #4050*/ R.DATA DATA, R.USUARIO USUARIO, R.DATA_CRIACAO DATA_CRIACAO, R.CODIGO_TIPO_BAIXA TIPO_BAIXA, TB.DESCRICAO DESCRICAO_BAIXA,")
-      << QStringLiteral("       TO_CHAR(MB.CODIGO_ESPECIE_MOVIMENTO) ESPECIE, NVL(MB.DOCUMENTO, '0') DOCUMENTO,")
+      << QStringLiteral("       MB.CODIGO_ESPECIE_MOVIMENTO || '' ESPECIE, NVL(MB.DOCUMENTO, '0') DOCUMENTO,")
       << QStringLiteral("       NVL(MB.DATA_MOVIMENTO, R.DATA) DATA_LIQUIDACAO, NVL(AG.CODIGO_BANCO, 0) BANCO,")
       << QStringLiteral("       NVL(TO_CHAR(AG.CODIGO_AGENCIA), '0') AGENCIA, NVL(TO_NUMBER(CC.NUMERO_CONTA), 0) CONTA,")
       << QStringLiteral("       R.VALOR_BRUTO VALOR, R.ACRESCIMO1 + R.ACRESCIMO2 ACRESCIMOS, R.DESCONTO1 + R.DESCONTO2 DESCONTOS,")
@@ -422,6 +422,8 @@ void TF_Titulo_Receber_Novo_Detalhe::Q_ResumoAfterOpen(db::Dataset& DataSet)
 {
     for (const char* c : {"VALOR_LIQUIDO_N", "VALOR_LIQUIDO_E1", "VALOR_LIQUIDO_E2", "VALOR_LIQUIDO_DOLAR"})
         DataSet.FieldByName(QLatin1String(c))->SetDisplayFormat(QStringLiteral(",0.00"));
+    // The panel's texts were drawn when the rows arrived: they take the formats now.
+    DataSet.dataEvent(db::DataEvent::RecordChange);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::Q_BorderoAfterOpen(db::Dataset& DataSet)
@@ -429,6 +431,7 @@ void TF_Titulo_Receber_Novo_Detalhe::Q_BorderoAfterOpen(db::Dataset& DataSet)
     for (const char* c : {"TAXA", "CUSTO_REGISTRO", "VALOR_TAXA_BANCO", "VALOR_BRUTO", "VALOR_JUROS", "VALOR_TARIFA", "RECOMPRA",
                           "OUTRAS_TAXAS", "VALOR_LIQUIDO"})
         DataSet.FieldByName(QLatin1String(c))->SetDisplayFormat(FormatoValor);
+    DataSet.dataEvent(db::DataEvent::RecordChange);
     cxRB_Banco->SetChecked(false);
     cxRB_Factoring->SetChecked(false);
     if (DataSet.IsEmpty() || !DataSet.FieldByName(QStringLiteral("CODIGO_EMPRESA_COLIGADA"))->IsNull())
