@@ -264,6 +264,8 @@ TEST_F(PackageContract, OurNumberOfAReceivableTitle)
     EXPECT_EQ(text(QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 4")),
               QStringLiteral("<null>"));
     EXPECT_THROW(s().execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(99)}}), EDatabaseError);
+}
+
 TEST_F(PackageContract, LiquidationTransactionAndPortfolioOfAReceivableTitle)
 {
     for (const char* sql : {
