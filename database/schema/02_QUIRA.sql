@@ -111,6 +111,11 @@ INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (2, 
 INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (3, 'NOT NULL constraint failed', 'Campo obrigatório não preenchido ({0}).');
 INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (4, 'ORA-01476', 'Divisão por zero.');
 INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (5, 'database is locked', 'O banco de dados está ocupado por outra estação. Tente novamente.');
+-- The server's wording (its engine names constraints and objects as Oracle does, ORA- codes).
+INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (6, 'ORA-00001: unique constraint violated', 'Registro já cadastrado ({0}).');
+INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (7, 'violates foreign key constraint', 'O registro está em uso ou faz referência a um registro inexistente.');
+INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (8, 'ORA-01400: cannot insert NULL into', 'Campo obrigatório não preenchido ({0}).');
+INSERT INTO QUIRA.TRADUCAO_ERRO (ID_TRADUCAO_ERRO, TRECHO, MENSAGEM) VALUES (9, 'lock timeout', 'O banco de dados está ocupado por outra estação. Tente novamente.');
 
 -- The companies each database user may work with (QUIRA.PERMISSAO_EMPRESA).
 CREATE TABLE QUIRA.USUARIO_EMPRESA (

@@ -153,10 +153,16 @@ std::optional<QByteArray> bindText(const Value& v)
 }
 
 // The server's message in Oracle's words where the module's users and callers know Oracle's (the
-// embedded engine says the same); the object named as the module writes it. Others stay the
-// server's own; the SQLSTATE goes with each.
-QString oracleWording(const QString& message, const QString& state)
+// embedded engine says the same), the object named as the module writes it (QUIRA_FIN.TABLE.COLUMN),
+// so that the translation table (QUIRA.TRADUCAO_ERRO) finds it. Others stay the server's own; the
+// SQLSTATE goes with each.
+QString oracleWording(const PGresult* result, const QString& message, const QString& state)
 {
+    const auto field = [result](int code) {
+        const char* v = result ? PQresultErrorField(result, code) : nullptr;
+        return QString::fromUtf8(v ? v : "").toUpper();
+    };
+    const QString table = field(PG_DIAG_SCHEMA_NAME) + u'.' + field(PG_DIAG_TABLE_NAME);
     if (state == QLatin1String("22012"))
         return QStringLiteral("ORA-01476: divisor is equal to zero");
     if (state == QLatin1String("42P01")) {
@@ -165,6 +171,19 @@ QString oracleWording(const QString& message, const QString& state)
         if (m.hasMatch())
             return QStringLiteral("ORA-00942: table or view does not exist: %1").arg(m.captured(1).toUpper());
     }
+    if (state == QLatin1String("23505")) {
+        // "Key (a, b)=(1, 2) already exists.": the columns, never the values.
+        static const QRegularExpression key(QStringLiteral("^KEY \\(([^)]*)\\)="));
+        const auto m = key.match(field(PG_DIAG_MESSAGE_DETAIL));
+        if (m.hasMatch() && !field(PG_DIAG_TABLE_NAME).isEmpty()) {
+            QStringList columns;
+            for (const QString& c : m.captured(1).split(u','))
+                columns << table + u'.' + c.trimmed().remove(u'"');
+            return QStringLiteral("ORA-00001: unique constraint violated: %1").arg(columns.join(QLatin1String(", ")));
+        }
+    }
+    if (state == QLatin1String("23502") && !field(PG_DIAG_COLUMN_NAME).isEmpty())
+        return QStringLiteral("ORA-01400: cannot insert NULL into: %1.%2").arg(table, field(PG_DIAG_COLUMN_NAME));
     return message;
 }
 
@@ -487,7 +506,7 @@ void PgConnection::fail(const QString& statement, PGresult* result) const
     }
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-    throw EDatabaseError(oracleWording(message, state), statement, 0, state);
+    throw EDatabaseError(oracleWording(result, message, state), statement, 0, state);
 }
 
 void PgConnection::beforeStatement()

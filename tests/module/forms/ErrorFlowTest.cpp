@@ -90,7 +90,7 @@ TEST_F(ErrorFlowTest, FailingStatementOfASaveReachesTheErrorDialogWithTheServers
     });
     form->NovoRegistro(&Q_Conta);
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Registro já cadastrado (QUIRA_FIN.TESTE_CONTA.ID).")});
-    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("UNIQUE constraint failed: QUIRA_FIN.TESTE_CONTA.ID"));
+    EXPECT_EQ(F_Erro->sMensagemTecnica, FormsTestDatabase::duplicateAccountError());
     EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 1);
 }
 

@@ -4,46 +4,62 @@
 
 namespace quira::test {
 
+FormsTestDatabase::FormsTestDatabase()
+    : database_(createTestDatabase(TestContent::Schema)),
+      session_(&database_->session()),
+      dataBase_(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
+{
+    dataBase_->Attach(session_);
+}
+
 FormsTestDatabase::FormsTestDatabase(const QString& path)
 {
     database::registerPackages();
-    connection_ = database::openDatabase(path);
+    file_ = database::openDatabase(path);
+    session_ = file_.get();
     dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-    dataBase_->Attach(connection_.get());
+    dataBase_->Attach(session_);
 }
 
 FormsTestDatabase::~FormsTestDatabase()
 {
     dataBase_.reset();
-    connection_.reset();
+    file_.reset();
+    database_.reset();
 }
 
 void FormsTestDatabase::createAccounts()
 {
-    connection_->execute(QStringLiteral(
+    session_->execute(QStringLiteral(
         "CREATE TABLE QUIRA_FIN.TESTE_CONTA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, VALOR NUMBER)"));
-    connection_->execute(QStringLiteral("CREATE TABLE QUIRA_FIN.TESTE_CONTA_LOG (ID INTEGER, ACAO VARCHAR2(10))"));
-    connection_->execute(QStringLiteral("INSERT INTO QUIRA_FIN.TESTE_CONTA (ID, NOME, VALOR) VALUES (1, 'Caixa', 10)"));
+    session_->execute(QStringLiteral("CREATE TABLE QUIRA_FIN.TESTE_CONTA_LOG (ID INTEGER, ACAO VARCHAR2(10))"));
+    session_->execute(QStringLiteral("INSERT INTO QUIRA_FIN.TESTE_CONTA (ID, NOME, VALOR) VALUES (1, 'Caixa', 10)"));
 }
 
 void FormsTestDatabase::setRights(int noInsert, int noUpdate, int noDelete)
 {
-    connection_->execute(QStringLiteral("DELETE FROM QUIRA_RH.FUNCIONARIO WHERE USERNAME = USER"));
-    connection_->execute(QStringLiteral("INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, NO_INSERT, "
+    session_->execute(QStringLiteral("DELETE FROM QUIRA_RH.FUNCIONARIO WHERE USERNAME = USER"));
+    session_->execute(QStringLiteral("INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, NO_INSERT, "
                                         "NO_UPDATE, NO_DELETE) VALUES (1, 'Usuário de teste', USER, :i, :u, :d)"),
                          {{QStringLiteral("i"), db::Value::integer(noInsert)},
                           {QStringLiteral("u"), db::Value::integer(noUpdate)},
                           {QStringLiteral("d"), db::Value::integer(noDelete)}});
 }
 
+QString FormsTestDatabase::duplicateAccountError()
+{
+    return testDbEngine() == DbEngine::Postgres ? QStringLiteral("ORA-00001: unique constraint violated: QUIRA_FIN.TESTE_CONTA.ID")
+                                                : QStringLiteral("UNIQUE constraint failed: QUIRA_FIN.TESTE_CONTA.ID");
+}
+
 qint64 FormsTestDatabase::count(const QString& table)
 {
-    return connection_->queryValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).i;
+    return session_->queryValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).i;
 }
 
 QString FormsTestDatabase::text(const QString& sql)
 {
-    const db::Value v = connection_->queryValue(sql);
+    const db::Value v = session_->queryValue(sql);
     return v.type == db::ValueType::Text ? v.s : QString();
 }
 

@@ -119,7 +119,7 @@ TEST_F(RecordWindowOnADisplay, RefusedRecordIsShownOnceAndALookupLeavesTheHalfTy
     EXPECT_EQ(devolvidos[1], (QVariantList{inserindo, 2, QStringLiteral("Caixa"), 5, qint64(1)}));
     EXPECT_EQ(devolvidos[2].value(0), inserindo);   // the next record, after the save
     EXPECT_EQ(devolvidos[2].value(4), qint64(2));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("UNIQUE constraint failed: QUIRA_FIN.TESTE_CONTA.ID")});
+    EXPECT_EQ(mensagens, QStringList{FormsTestDatabase::duplicateAccountError()});
     EXPECT_EQ(janela->escolhido.toString(), QStringLiteral("Caixa"));
     EXPECT_EQ(db.text(QStringLiteral("SELECT NOME FROM QUIRA_FIN.TESTE_CONTA WHERE ID = 2")), QStringLiteral("Caixa"));
     EXPECT_EQ(db.count(QStringLiteral("QUIRA_FIN.TESTE_CONTA")), 2);

@@ -99,7 +99,7 @@ TEST_F(ErroTest, SilentAbortShowsNothingAndTheLowerCaseMarkerIsAnOrdinaryError)
     F_Erro->Translate(nullptr, EAbort());
     EXPECT_TRUE(shown.isEmpty());
 
-    postingFails(db->sql(), QStringLiteral("10"));
+    postingFails(db->embedded(), QStringLiteral("10"));
     const QString minusculas = QStringLiteral("ORA-20900: ctb_online - falha");
     F_Erro->Translate(nullptr, Exception(minusculas));
     EXPECT_EQ(shown, QStringList{QStringLiteral("F_Erro")});
@@ -119,13 +119,13 @@ TEST_F(ErroTest, WithoutTheServersWordingTheRawTextIsShown)
 TEST_F(ErroTest, AccountingErrorRecordsListsPrintsAndEmptiesOnlyThisSessionsRows)
 {
     // Another workstation's session has its own inconsistency recorded.
-    auto outra = db::sqlite::openSqlite(db->sql().path());
+    auto outra = db::sqlite::openSqlite(db->embedded().path());
     postingFails(*outra, QStringLiteral("77"));
     outra->execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     ASSERT_EQ(outra->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")).i, 1);
 
-    postingFails(db->sql(), QStringLiteral("10"));
-    postingFails(db->sql(), QStringLiteral("11"));
+    postingFails(db->embedded(), QStringLiteral("10"));
+    postingFails(db->embedded(), QStringLiteral("11"));
     QString rodape;
     QStringList relatorio;
     int linhas = 0;
@@ -168,7 +168,7 @@ TEST_F(ErroTest, AccountingErrorWithNothingRecordedShowsTheOriginalMessage)
 
 TEST_F(ErroTest, ListThatFailsToShowStillEmptiesTheTable)
 {
-    postingFails(db->sql(), QStringLiteral("10"));
+    postingFails(db->embedded(), QStringLiteral("10"));
     onLista = [](TF_ProcessarContabilizacaoInconsistencia&) { throw Exception(QStringLiteral("Falha ao mostrar.")); };
     EXPECT_THROW(F_Erro->Translate(nullptr, Exception(lastError)), Exception);
     EXPECT_EQ(db->count(Inconsistencias), 0);

@@ -10,12 +10,12 @@ namespace quira::test {
 void LookupTest::SetUp()
 {
     UiTest::SetUp();
-    connection_ = database::createMemoryDatabase();
+    database_ = createTestDatabase(TestContent::Schema);
     QFile fixture(dataFile(QStringLiteral("lookups/pessoas.sql")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly)) << fixture.fileName().toStdString();
-    connection_->executeScript(QString::fromUtf8(fixture.readAll()));
+    sql().executeScript(QString::fromUtf8(fixture.readAll()));
     dataBase_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-    dataBase_->Attach(connection_.get());
+    dataBase_->Attach(&sql());
     dialogs_ = std::make_unique<ui::TScopedDialogs>();
 }
 
@@ -24,12 +24,12 @@ void LookupTest::TearDown()
     dialogs_.reset();   // reports the answers a test left unused
     UiTest::TearDown();
     dataBase_.reset();
-    connection_.reset();
+    database_.reset();
 }
 
 void LookupTest::setRights(int noInsert, int noUpdate, int noDelete)
 {
-    connection_->execute(QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET NO_INSERT = :i, NO_UPDATE = :u, NO_DELETE = :d"),
+    sql().execute(QStringLiteral("UPDATE QUIRA_RH.FUNCIONARIO SET NO_INSERT = :i, NO_UPDATE = :u, NO_DELETE = :d"),
                          {{QStringLiteral("i"), db::Value::integer(noInsert)},
                           {QStringLiteral("u"), db::Value::integer(noUpdate)},
                           {QStringLiteral("d"), db::Value::integer(noDelete)}});

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh embedded database with the product's schema and a small table of people (tests/data/
+// A fresh database on the tests' engine with the product's schema and a small table of people (tests/data/
 // lookups/pessoas.sql), the connection "Data_Base" on it, and the scripted dialogs of the screen
 // tests.
 
@@ -7,7 +7,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/SqliteEngine.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,7 +31,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    db::sqlite::SqliteConnection& sql() { return *connection_; }
+    db::Session& sql() { return database_->session(); }
     // The user's withheld rights (1 = withheld).
     void setRights(int noInsert, int noUpdate, int noDelete);
     // Values of one column over every row of an open dataset, as text.
@@ -42,7 +42,7 @@ protected:
     ui::TScriptedDialogs& dialogs() { return **dialogs_; }
 
 private:
-    std::unique_ptr<db::sqlite::SqliteConnection> connection_;
+    std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<db::Database> dataBase_;
     std::unique_ptr<ui::TScopedDialogs> dialogs_;
 };
