@@ -166,10 +166,8 @@ void HostSession::resetDemoDatabase()
 void HostSession::openDatabase()
 {
     if (db::postgres::isPostgresUri(databasePath_)) {
-        // A password in the URI is refused before anything else sees it.
-        (void)db::postgres::optionsFromUri(databasePath_);
-        throw Exception(QStringLiteral("The host program opens an embedded database file only; a server (PostgreSQL URI) "
-                                       "is not supported by the host yet"));
+        openServerDatabase();
+        return;
     }
     if (options_.reset)
         resetDemoDatabase();
@@ -191,15 +189,57 @@ void HostSession::openDatabase()
     database_ = std::make_unique<db::Database>(HostDatabaseName);
     database_->OpenWith(std::move(connection), false);
 
+    workForDefaultCompany();
+    out_ << "database: " << shown
+         << (created ? " (new: schema and demo data loaded)" : " (existing)") << Qt::endl;
+}
+
+void HostSession::openServerDatabase()
+{
+    // A password in the URI is refused before anything else sees it.
+    const db::postgres::PgOptions server = db::postgres::optionsFromUri(databasePath_);
+    if (options_.reset)
+        throw Exception(QStringLiteral("--reset recreates an embedded demo database file only; the server's database is left as it is"));
+    const auto open = [&] {
+        try {
+            return db::postgres::openPostgres(server);
+        } catch (const Exception& error) {
+            throw Exception(QStringLiteral("Cannot open the database %1: %2").arg(databasePath_, error.message()));
+        }
+    };
+    std::unique_ptr<db::postgres::PgConnection> connection = open();
+    // An empty database gets the schema and the demo company, as a new file does; the session is
+    // opened again so that it has the session-private tables the schema declares.
+    bool created = false;
+    try {
+        connection->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA.VERSAO_ESQUEMA"));
+    } catch (const db::EDatabaseError& error) {
+        if (error.sqlState() != QLatin1String("42P01"))
+            throw;
+        db::postgres::installOracleLibrary(*connection);
+        database::loadSchemaFiles(*connection);
+        database::loadDemoData(*connection);
+        if (!options_.demoVariant.isEmpty())
+            database::loadDemoVariant(*connection, options_.demoVariant);
+        connection = open();
+        created = true;
+    }
+    if (!created && !options_.demoVariant.isEmpty())
+        throw Exception(QStringLiteral("--demo-variant applies only when the database is created"));
+    database_ = std::make_unique<db::Database>(HostDatabaseName);
+    database_->OpenWith(std::move(connection), false);
+    workForDefaultCompany();
+    out_ << "database: " << databasePath_ << (created ? " (new: schema and demo data loaded)" : " (existing)") << Qt::endl;
+}
+
+void HostSession::workForDefaultCompany()
+{
     // The host's session works for its default company; the module keeps the host's session as it is.
     db::Query company;
     company.SetDatabase(database_.get());
     company.SQL().Add(QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(:empresa); END;"));
     company.ParamByName(QStringLiteral("empresa")).SetAsFloat(options_.company);
     company.ExecSQL();
-
-    out_ << "database: " << shown
-         << (created ? " (new: schema and demo data loaded)" : " (existing)") << Qt::endl;
 }
 
 bool HostSession::demoDatabase() const
@@ -229,9 +269,10 @@ QString HostSession::userName() const
 
 void HostSession::writeHandOver()
 {
-    // The embedded database needs no password, so no password row is written.
+    // No password row is written: the embedded database needs none, the server's is an installation
+    // setting (a URI with one was refused).
     const QList<QPair<QString, QString>> rows{
-        {QStringLiteral("DATABASE NAME"), QFileInfo(databasePath_).absoluteFilePath()},
+        {QStringLiteral("DATABASE NAME"), db::postgres::isPostgresUri(databasePath_) ? databasePath_ : QFileInfo(databasePath_).absoluteFilePath()},
         {QStringLiteral("USER NAME"), UserName},
         {QStringLiteral("LANGUAGE"), QString::number(options_.language)},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(options_.company)},

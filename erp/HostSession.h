@@ -77,6 +77,8 @@ public:
 private:
     void resetDemoDatabase();
     void openDatabase();
+    void openServerDatabase();
+    void workForDefaultCompany();
     void writeHandOver();
     void loadLibrary();
 

@@ -160,6 +160,7 @@ public:
     }
     db::Session& session() override { return *session_; }
     std::unique_ptr<db::Session> openSession() override { return openSessionAs({}); }
+    QString uri() const override { return QStringLiteral("postgresql:///%1?host=%2&user=quira").arg(name_, serverHost()); }
 
 private:
     std::unique_ptr<db::postgres::PgConnection> openSessionAs(const QString& user)

@@ -21,6 +21,8 @@ public:
     virtual db::Session& session() = 0;
     // A second session on the same database (a second workstation).
     virtual std::unique_ptr<db::Session> openSession() = 0;
+    // The server database's libpq URI (the server only; no password in it), for another program.
+    virtual QString uri() const { return {}; }
 };
 
 // What a new test database holds: nothing but the engine's dialect, the product's schema, or the
