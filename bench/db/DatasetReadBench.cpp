@@ -1,9 +1,11 @@
 // Reading a large result through a dataset: 1 000 000 rows of 10 columns (numbers, texts and a
-// date), opened by a query and walked row by row reading every field.
+// date), opened by a query and walked row by row reading every field; on the embedded engine, or on
+// the test server when QUIRA_DB_ENGINE=postgres.
 
 #include "bench/support/BenchDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -15,8 +17,30 @@ namespace {
 
 constexpr int Rows = 1000000;
 
+// On the server (QUIRA_DB_ENGINE=postgres, QUIRA_PG_HOST the socket folder of scripts/pg-server):
+// the same rows in a private database of the test server, the dataset reading them through libpq.
+Database* openServerDatabase()
+{
+    auto* server = quira::test::createTestDatabase(quira::test::TestContent::Empty).release();
+    server->session().executeRaw(QStringLiteral(
+        "CREATE TABLE public.titulo (chave numeric(10), empresa numeric(4), parcela numeric(3), valor numeric(15,2),"
+        " multa numeric(15,2), desconto numeric(15,2), numero varchar(20), cliente varchar(60),"
+        " observacao varchar(100), vencimento timestamp(0));"
+        "INSERT INTO public.titulo SELECT x, x % 50, x % 12, x * 1.25, x * 0.02, x * 0.01, 'TIT-' || x,"
+        " 'Cliente numero ' || (x % 5000), 'Observacao do titulo ' || x, timestamp '1923-03-15' + (x % 365) * interval '1 day'"
+        " FROM generate_series(1, 1000000) x;"
+        "ANALYZE public.titulo"));
+    auto* d = new Database(QStringLiteral("Bench_Base"));
+    d->Attach(&server->session());
+    return d;
+}
+
 Database& benchDatabase()
 {
+    if (quira::test::testDbEngine() == quira::test::DbEngine::Postgres) {
+        static Database* server = openServerDatabase();
+        return *server;
+    }
     static Database* db = quira::bench::openBenchDatabase(
         "create table titulo (chave number(10), empresa number(4), parcela number(3), valor number(15,2),"
         " multa number(15,2), desconto number(15,2), numero varchar2(20), cliente varchar2(60),"

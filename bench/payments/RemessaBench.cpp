@@ -1,5 +1,5 @@
 // The Itaú and Bradesco CNAB 240 remittances of a 100 000-item batch, end to end from the
-// embedded database: the items read through the host's queries, checked, written, moved to their
+// embedded database (the Itaú one also from the test server): the items read through the host's queries, checked, written, moved to their
 // name, read back by the checker, and the batch marked sent.
 
 #include "database/Database.h"
@@ -9,7 +9,9 @@
 #include "module/payments/U_GeraPagamentoEletronicoBradescoCNAB240.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/postgres/PgEngine.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -65,15 +68,53 @@ void preparaLote(db::sqlite::SqliteConnection& c, const LoteDemo& l)
                  + ciclo);
 }
 
+// The same on the server, in its own SQL (the setup is not what is measured).
+void preparaLoteServidor(db::postgres::PgConnection& c, const LoteDemo& l)
+{
+    const auto colunas = [&c](const char* tabela, const QMap<QString, QString>& trocas) {
+        PGresult* r = PQexec(c.handle(), QByteArray("SELECT upper(column_name) FROM information_schema.columns WHERE table_schema = 'quira_fin' "
+                                                    "AND table_name = '") + tabela + "' ORDER BY ordinal_position");
+        QStringList lista;
+        for (int k = 0; k < PQntuples(r); ++k) {
+            const QString coluna = QString::fromUtf8(PQgetvalue(r, k, 0));
+            lista << (trocas.contains(coluna) ? trocas.value(coluna) : QStringLiteral("c.") + coluna);
+        }
+        PQclear(r);
+        return lista.join(u',');
+    };
+    const QString numeros = QStringLiteral(" FROM generate_series(0, %1) n(i) JOIN ").arg(Itens - l.titulos - 1);
+    const QString ciclo = QStringLiteral(" = %1 + n.i % %2").arg(l.lote).arg(l.titulos);
+    c.executeRaw(QStringLiteral("INSERT INTO quira_fin.titulo_pagar SELECT ")
+                 + colunas("titulo_pagar", {{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("100000 + n.i")}})
+                 + numeros + QStringLiteral("quira_fin.titulo_pagar c ON c.SEQUENCIAL_TITULO_PAGAR") + ciclo);
+    c.executeRaw(QStringLiteral("INSERT INTO quira_fin.titulo_pagar_modalidade SELECT ")
+                 + colunas("titulo_pagar_modalidade", {{QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), QStringLiteral("100000 + n.i")},
+                                                       {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("100000 + n.i")}})
+                 + numeros + QStringLiteral("quira_fin.titulo_pagar_modalidade c ON c.ID_TITULO_PAGAR_MODALIDADE") + ciclo);
+    c.executeRaw(QStringLiteral("INSERT INTO quira_fin.item_pagamento_eletronico (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                                "SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR) SELECT 200000 + n.i, %1, 100000 + n.i, "
+                                "100000 + n.i, c.VALOR").arg(l.lote)
+                 + numeros + QStringLiteral("quira_fin.titulo_pagar_modalidade c ON c.ID_TITULO_PAGAR_MODALIDADE") + ciclo);
+    c.executeRaw(QStringLiteral("ANALYZE"));
+}
+
+void enviaLote(benchmark::State& state, db::Session& conexao, const LoteDemo& l);
+
 void remessa(benchmark::State& state, const LoteDemo& l)
 {
-    QTemporaryDir pasta;
     auto conexao = database::createMemoryDatabase(true);
     if (l.variante)
         database::loadDemoVariant(*conexao, QLatin1String(l.variante));
     preparaLote(*conexao, l);
+    enviaLote(state, *conexao, l);
+}
+
+void enviaLote(benchmark::State& state, db::Session& conexao_, const LoteDemo& l)
+{
+    QTemporaryDir pasta;
+    db::Session* conexao = &conexao_;
     db::Database base(QStringLiteral("Data_Base"));
-    base.Attach(conexao.get());
+    base.Attach(conexao);
     conexao->execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :pasta"),
                      {{QStringLiteral("pasta"), db::Value::text(pasta.path())}});
     const QString doLote = QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = %1").arg(l.lote);
@@ -111,6 +152,21 @@ void BM_RemessaItau(benchmark::State& state)
     remessa(state, {501, 14, payments::GeraPagamentoEletronicoItau});
 }
 BENCHMARK(BM_RemessaItau)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same Itaú batch on the server (QUIRA_DB_ENGINE=postgres, QUIRA_PG_HOST the socket folder of
+// scripts/pg-server): a private database cloned from the demo template of the test server.
+void BM_RemessaItauServidor(benchmark::State& state)
+{
+    if (test::testDbEngine() != test::DbEngine::Postgres) {
+        state.SkipWithError("QUIRA_DB_ENGINE=postgres and QUIRA_PG_HOST name the server");
+        return;
+    }
+    auto servidor = test::createTestDatabase(test::TestContent::Demo);
+    const LoteDemo itau{501, 14, payments::GeraPagamentoEletronicoItau};
+    preparaLoteServidor(dynamic_cast<db::postgres::PgConnection&>(servidor->session()), itau);
+    enviaLote(state, servidor->session(), itau);
+}
+BENCHMARK(BM_RemessaItauServidor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The Bradesco CNAB 240 demo batch 521: eighteen title items.
 void BM_RemessaBradescoCNAB240(benchmark::State& state)
