@@ -91,6 +91,10 @@ void openTituloReceber(HostSession& session, const ModuleEntry&, QWidget* parent
 {
     openModuleScreen(session, "TF_Titulo_Receber_Novo", parent);
 }
+void openInstrucaoTitulo(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openModuleScreen(session, "TF_Instrucao_Titulo", parent);
+}
 void openTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     openModuleScreen(session, "TF_Titulo_Pagar", parent);
@@ -183,6 +187,7 @@ const std::vector<ModuleEntry>& moduleEntries()
     // Exports whose host screen or object this host does not have yet have no opener.
     static const std::vector<ModuleEntry> entries{
         {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
+        {Receber, "Instruções", nullptr, openInstrucaoTitulo, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,
          "gruvandale NOTA... | pelquinza TITULO... [--condicoes TEXTO]  prints the duplicates of the invoices (keys) "
          "as the file Dup.txt sent to the printer of FORMS PRINTER (its path, its lines with control bytes as <ESC> and "

@@ -17,7 +17,18 @@ CREATE TABLE QUIRA_FIN.PARAMETROS (
   DIAS_VENCIMENTO_FUTURO_PAGAR    INTEGER DEFAULT 0,      -- longest term of a payable with cost shares
   ALTERA_TITULO_PAGAR             INTEGER DEFAULT 0,      -- approved or visaed payables may still be changed
   ID_PARAMETRO                    INTEGER,
-  OCORRENCIA_ADIANTAMENTO         INTEGER                 -- the payable occurrence that compensates an advance
+  OCORRENCIA_ADIANTAMENTO         INTEGER,                -- the payable occurrence that compensates an advance
+  -- Collection instruction codes: the highest the instruction screen offers, and those a return of
+  -- goods proposes by its kind, for electronic collection and for deposit.
+  CODIGO_INSTRUCAO_COBRANCA       INTEGER,
+  CODIGO_INSTRUCAO_PARCIAL        INTEGER,
+  CODIGO_INSTRUCAO_INTEGRAL       INTEGER,
+  INSTRUCAO_PARCIAL_DEPOSITO      INTEGER,
+  INSTRUCAO_INTEGRAL_DEPOSITO     INTEGER,
+  CLASSIFICACAO_SEM_ENVIO         INTEGER,
+  CLASSIFICACAO_COM_ENVIO         INTEGER,
+  DEVOLUCAO_OUTRA_VENDA_C_ENVIO   INTEGER,
+  DEVOLUCAO_OUTRA_VENDA_S_ENVIO   INTEGER
 );
 
 CREATE TABLE QUIRA_FIN.BANCO (

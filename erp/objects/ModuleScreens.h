@@ -15,9 +15,10 @@ struct ModuleScreen {
     const char* caption;   // the host's menu entry
 };
 
-inline constexpr std::array<ModuleScreen, 2> ModuleScreens{{
+inline constexpr std::array<ModuleScreen, 3> ModuleScreens{{
     {"TF_Titulo_Receber_Novo", "Títulos a Receber"},
     {"TF_Titulo_Pagar", "Título a Pagar"},
+    {"TF_Instrucao_Titulo", "Instruções"},
 }};
 
 inline const QString ModuleScreenRefusal = QStringLiteral("Tela não disponível nesta versão: ");

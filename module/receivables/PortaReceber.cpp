@@ -3,6 +3,7 @@
 
 #include "module/host/K30516_TR70249.h"
 #include "module/host/Porta.h"
+#include "module/receivables/U_Instrucao_Titulo.h"
 #include "module/receivables/U_Titulo_Receber_Novo.h"
 #include "platform/ui/Forms.h"
 
@@ -23,5 +24,21 @@ void abreTituloReceber(bool modal)
 }
 
 const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_Receber_Novo"), abreTituloReceber);
+
+// The collection instruction screen, stand-alone (the returns wizard opens it in its own mode).
+void abreInstrucaoTitulo(bool modal)
+{
+    quira::ui::Application().CreateForm(quira::F_Instrucao_Titulo);
+    try {
+        quira::host::MostraFormulario(quira::F_Instrucao_Titulo, modal);
+    } catch (...) {
+        quira::F_Instrucao_Titulo = nullptr;
+        throw;
+    }
+    if (modal)
+        quira::F_Instrucao_Titulo = nullptr;
+}
+
+const bool instrucaoRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Instrucao_Titulo"), abreInstrucaoTitulo);
 
 } // namespace

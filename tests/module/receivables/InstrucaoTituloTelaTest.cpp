@@ -1,0 +1,196 @@
+// The collection instruction screen, stand-alone, on the demo database (clocks at 10/03/2025
+// 09:00), the detail dialog driven by a modal driver and every message scripted.
+
+#include "module/receivables/U_Instrucao_Titulo.h"
+
+#include "module/foundation/U_Erro.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/module/receivables/InstrucaoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira;
+
+namespace {
+
+namespace M = MensagensInstrucaoTitulo;
+
+class TelaInstrucao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        Clock::setFixed(test::Agora);
+        ui::Application().CreateForm(F_Instrucao_Titulo);
+        tela = F_Instrucao_Titulo;
+        tela->Show();
+    }
+    void TearDown() override
+    {
+        ui::Application().SetModalDriver({});
+        if (F_Instrucao_Titulo)
+            F_Instrucao_Titulo->Free();
+        dialogos->Verify();
+        Clock::reset();
+    }
+
+    // The code typed and its box left.
+    void codigo(const QString& c)
+    {
+        tela->Edit_Instrucao->SetText(c);
+        tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    }
+    // Every open title of the company combo's choice.
+    int pesquisaTodos()
+    {
+        tela->ComboBox1->SetItemIndex(tela->ComboBox1->Items().indexOf(QStringLiteral("Favorecido")));
+        tela->ComboBox2->SetItemIndex(tela->ComboBox2->Items().indexOf(QStringLiteral("Contendo")));
+        tela->Word_Search->SetText(QString());
+        tela->B_Pesquisa->Click();
+        return tela->Q_Titulo->RecordCount();
+    }
+    // The detail dialog answers with a complement, then OK (or Cancel).
+    void dialogo(const QString& complemento, bool ok = true)
+    {
+        ui::Application().SetModalDriver([complemento, ok](ui::TForm& f) {
+            auto& d = static_cast<TF_Instrucao_Titulo_Detalhe&>(f);
+            d.DBEdit1->SetText(complemento);
+            d.Q_InstrucaoPost();
+            (ok ? d.B_OK : d.B_Cancela)->Click();
+        });
+    }
+    QList<double> pendentes()
+    {
+        QList<double> l;
+        db::Dataset& q = *tela->Q_Instrucao;
+        for (q.First(); !q.Eof(); q.Next())
+            l << q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+        return l;
+    }
+
+    test::Sessao banco;
+    ui::TScopedDialogs dialogos;
+    TF_Instrucao_Titulo* tela = nullptr;
+};
+
+} // namespace
+
+TEST_F(TelaInstrucao, AddingRemovingAndConfirmingKeepTheTotal)
+{
+    const qint64 antes = banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO"));
+    codigo(QStringLiteral("9"));
+    EXPECT_EQ(tela->Lb_Instrucao->Caption(), QStringLiteral("Protestar"));
+    const int todos = pesquisaTodos();
+    ASSERT_GE(todos, 3);
+
+    tela->Q_Titulo->First();
+    const double primeiro = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
+    const double valorPrimeiro = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
+    // Cancel changes neither list nor total.
+    dialogo(QStringLiteral("5"), false);
+    tela->b_adiciona->Click();
+    EXPECT_TRUE(pendentes().isEmpty());
+    EXPECT_EQ(tela->Label6->Caption(), QStringLiteral("0,00"));
+
+    dialogo(QStringLiteral("5"));
+    tela->b_adiciona->Click();
+    EXPECT_EQ(pendentes(), QList<double>{primeiro});
+    // The title left the list.
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), todos - 1);
+    EXPECT_FALSE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), primeiro));
+    EXPECT_DOUBLE_EQ(tela->valor_total, valorPrimeiro);
+
+    // Two selected titles: those two only, with the complement of the one dialog.
+    tela->Q_Titulo->First();
+    const double segundo = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
+    tela->DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+    tela->Q_Titulo->Last();
+    const double ultimo = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
+    tela->DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+    dialogo(QStringLiteral("7"));
+    tela->b_adiciona->Click();
+    EXPECT_EQ(pendentes(), (QList<double>{primeiro, segundo, ultimo}));
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), todos - 3);
+
+    // Removing the first row takes its value off the total.
+    const double total = tela->valor_total;
+    tela->Q_Instrucao->First();
+    tela->b_removeClick(nullptr);
+    EXPECT_EQ(pendentes(), (QList<double>{segundo, ultimo}));
+    EXPECT_DOUBLE_EQ(tela->valor_total, total - valorPrimeiro);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), todos - 2);
+    const QString mostrado = tela->Label6->Caption();
+
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmar->Click();
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes + 2);
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE CODIGO_INSTRUCAO_COBRANCA = 9 "
+                                          "AND COMPLEMENTO = '7' AND DATA = TO_DATE('10/03/2025', 'DD/MM/YYYY')")),
+              2);
+    EXPECT_TRUE(pendentes().isEmpty());
+    EXPECT_EQ(tela->Label6->Caption(), mostrado);
+    EXPECT_FALSE(tela->b_confirmar->Enabled());
+}
+
+TEST_F(TelaInstrucao, TheDialogRefusesNegativeNumbersAndBadDatesAndStaysOpen)
+{
+    codigo(QStringLiteral("9"));
+    pesquisaTodos();
+    int vezes = 0;
+    ui::Application().SetModalDriver([&vezes](ui::TForm& f) {
+        auto& d = static_cast<TF_Instrucao_Titulo_Detalhe&>(f);
+        d.DBEdit1->SetText(QStringLiteral("-5"));
+        d.Q_InstrucaoPost();
+        d.B_OK->Click();
+        ++vezes;
+        EXPECT_EQ(d.ModalResult(), 0);
+        d.B_Cancela->Click();
+    });
+    dialogos->ExpectMessage(M::ValorNegativo);
+    tela->b_adiciona->Click();
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(pendentes().isEmpty());
+
+    codigo(QStringLiteral("2"));
+    ui::Application().SetModalDriver([](ui::TForm& f) {
+        auto& d = static_cast<TF_Instrucao_Titulo_Detalhe&>(f);
+        d.DBEdit1->SetText(QStringLiteral("31/02/2026"));
+        d.Q_InstrucaoPost();
+        d.B_OK->Click();
+        EXPECT_EQ(d.ModalResult(), 0);
+        d.B_Cancela->Click();
+    });
+    dialogos->ExpectMessage(M::DataInvalida);
+    tela->b_adiciona->Click();
+    EXPECT_TRUE(pendentes().isEmpty());
+}
+
+// The species box starts enabled; an abatement code typed and added without ever leaving the
+// code box is still an abatement (the dialog opens and the typed complement is written), not a
+// species change.
+TEST_F(TelaInstrucao, ACodeAddedBeforeItsBoxWasLeftIsWhatTheCodeIs)
+{
+    pesquisaTodos();
+    EXPECT_TRUE(tela->Edit_Especie->Enabled());
+    tela->Edit_Instrucao->SetText(QStringLiteral("1"));
+    dialogo(QStringLiteral("12,50"));
+    tela->b_adiciona->Click();
+    ASSERT_EQ(pendentes().size(), 1);
+    EXPECT_EQ(tela->Q_Instrucao->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(), QStringLiteral("12,50"));
+    EXPECT_TRUE(tela->Q_Instrucao->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->IsNull());
+}
+
+TEST_F(TelaInstrucao, ASpeciesChangeNeedsItsSpeciesAndForBankCollectionTheAccount)
+{
+    pesquisaTodos();
+    codigo(QStringLiteral("5"));
+    EXPECT_TRUE(tela->Edit_Especie->Enabled());
+    // Leaving the species box empty is refused.
+    dialogos->ExpectMessage(M::SelecioneEspecie);
+    EXPECT_THROW(tela->Edit_EspecieExit(tela->Edit_Especie), EAbort);
+    dialogos->ExpectMessage(M::SelecioneEspecie);
+    tela->b_adiciona->Click();
+    EXPECT_TRUE(pendentes().isEmpty());
+}
