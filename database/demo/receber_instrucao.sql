@@ -79,3 +79,10 @@ VALUES (1, 1, 'Cliente avisado por e-mail do vencimento.', NULL, TO_DATE('01/08/
 INSERT INTO QUIRA_FIN.COMENTARIO_TITULO_RECEBER (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, COMENTARIO, DATA_PROX_OCORRENCIA, DATA, USUARIO)
 VALUES (2, 1, 'Financeiro do cliente promete pagamento apos o abatimento; ligar de novo.', TO_DATE('15/03/2025', 'DD/MM/YYYY'),
   TO_DATE('07/03/2025 15:20', 'DD/MM/YYYY HH24:MI'), 'CAIXA');
+
+-- The instruction screen of company 1 offers the codes up to 9, and a return of goods proposes an
+-- abatement (7) for partial and integral returns and a write-off request (6) for the rest.
+UPDATE QUIRA_FIN.PARAMETROS SET CODIGO_INSTRUCAO_COBRANCA = 9, CODIGO_INSTRUCAO_PARCIAL = 7, CODIGO_INSTRUCAO_INTEGRAL = 7,
+  INSTRUCAO_PARCIAL_DEPOSITO = 7, INSTRUCAO_INTEGRAL_DEPOSITO = 7, CLASSIFICACAO_SEM_ENVIO = 6, CLASSIFICACAO_COM_ENVIO = 6,
+  DEVOLUCAO_OUTRA_VENDA_C_ENVIO = 6, DEVOLUCAO_OUTRA_VENDA_S_ENVIO = 6
+ WHERE CODIGO_EMPRESA = 1;

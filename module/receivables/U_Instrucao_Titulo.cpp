@@ -146,7 +146,7 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
                              QStringLiteral("'('||to_char(codigo_empresa,'09')||') '||razao_social razao_social"),
                              QStringLiteral("from quira_fis.empresa empresa"),
                              QStringLiteral("where QUIRA.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1"), QStringLiteral("union all"),
-                             QStringLiteral("select 0, '<Todas>' from dual"), QStringLiteral(")order by razao_social")});
+                             QStringLiteral("select 0, '<Todas>' from dual"), QStringLiteral(") order by razao_social")});
     DS_Empresa = new db::DataSource(this);
     DS_Empresa->SetDataSet(Q_Empresa);
     Q_Parametro = new db::Query(this);
@@ -592,13 +592,21 @@ bool TF_Instrucao_Titulo::Valida_Conta_Corrente(bool pesquisa)
         foca(EdtContaCorrente);
         return false;
     }
-    Consulta contas({QStringLiteral(" select * from ( ") + listaContas({}, {}, true)
-                         + QStringLiteral(" ) where \"Número\" = decode (:Numero_conta, 0 , \"Número\", :Numero_conta) "),
-                     QStringLiteral("     and \"Chave\" = decode (:sequencial_conta_corrente, 0 ,\"Chave\", :sequencial_conta_corrente )")});
+    // The account number is a text column: the typed number is compared as the program writes it
+    // (0, after a lookup, and a key of 0 match any account).
+    QStringList sqlContas = {QStringLiteral(" select * from ( ") + listaContas({}, {}, true) + QStringLiteral(" ) where 1 = 1 ")};
+    const bool porNumero = !pesquisa && numero != 0;
+    if (porNumero)
+        sqlContas << QStringLiteral("     and \"Número\" = :Numero_conta ");
+    if (chave != 0)
+        sqlContas << QStringLiteral("     and \"Chave\" = :sequencial_conta_corrente ");
+    Consulta contas(sqlContas);
     contas[QStringLiteral("codigo_banco")].SetAsFloat(banco);
     contas[QStringLiteral("empresa_local")].SetAsFloat(local);
-    contas[QStringLiteral("Numero_conta")].SetAsFloat(pesquisa ? 0 : numero);
-    contas[QStringLiteral("sequencial_conta_corrente")].SetAsFloat(chave);
+    if (porNumero)
+        contas[QStringLiteral("Numero_conta")].SetAsString(QString::number(qint64(std::llround(numero))));
+    if (chave != 0)
+        contas[QStringLiteral("sequencial_conta_corrente")].SetAsFloat(chave);
     db::Query& q = contas.abre();
     if (q.IsEmpty()) {
         for (ui::TLabel* l : {lblDescricaoContaCorrente, lblDescricaoBanco, lblDescricaoAgencia})

@@ -193,4 +193,44 @@ TEST_F(TelaInstrucao, ASpeciesChangeNeedsItsSpeciesAndForBankCollectionTheAccoun
     dialogos->ExpectMessage(M::SelecioneEspecie);
     tela->b_adiciona->Click();
     EXPECT_TRUE(pendentes().isEmpty());
+
+    // Bank collection through Itaú: local company and an Itaú account of it first.
+    tela->Edit_Especie->SetText(QStringLiteral("1"));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    EXPECT_EQ(tela->Lb_Especie->Caption(), QStringLiteral("COBRANCA BANCARIA ITAU"));
+    ASSERT_TRUE(tela->pnlContaCorrente->Visible());
+    dialogos->ExpectMessage(M::InformeEmpresaLocal);
+    tela->b_adiciona->Click();
+    tela->EdtEmpresaLocal->SetText(QStringLiteral("99"));
+    dialogos->ExpectMessage(M::EmpresaLocalNaoCadastrada);
+    tela->EdtEmpresaLocalExit(tela->EdtEmpresaLocal);
+    EXPECT_TRUE(tela->lblDescricaoEmpresaLocal->Caption().isEmpty());
+    tela->EdtEmpresaLocal->SetText(QStringLiteral("1"));
+    tela->EdtEmpresaLocalExit(tela->EdtEmpresaLocal);
+    EXPECT_FALSE(tela->lblDescricaoEmpresaLocal->Caption().isEmpty());
+    dialogos->ExpectMessage(M::ContaNaoInformada);
+    tela->b_adiciona->Click();
+    tela->EdtContaCorrente->SetText(QStringLiteral("765432"));   // Bradesco's
+    dialogos->ExpectMessage(M::ContaNaoCadastrada);
+    tela->b_adiciona->Click();
+    EXPECT_TRUE(pendentes().isEmpty());
+
+    // Itaú's account: added at once, without the dialog, the species as complement.
+    tela->EdtContaCorrente->SetText(QStringLiteral("12345"));
+    ASSERT_GT(tela->Q_Titulo->RecordCount(), 0);
+    tela->b_adiciona->Click();
+    ASSERT_EQ(pendentes().size(), 1);
+    db::Dataset& p = *tela->Q_Instrucao;
+    EXPECT_EQ(p.FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(), QStringLiteral("1"));
+    EXPECT_EQ(p.FieldByName(QStringLiteral("OBSERVACAO"))->AsString(), QStringLiteral("."));
+    EXPECT_EQ(p.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->AsInteger(), 1);
+    EXPECT_EQ(p.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsInteger(), 1);
+    EXPECT_EQ(tela->lblDescricaoBanco->Caption(), QStringLiteral("341 - ") + tela->contaCorrenteSelecionada.nomeBanco);
+
+    // The company's own portfolio needs neither.
+    tela->Edit_Especie->SetText(QStringLiteral("2"));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    EXPECT_FALSE(tela->pnlContaCorrente->Visible());
+    tela->b_adiciona->Click();
+    EXPECT_EQ(pendentes().size(), 2);
 }
