@@ -384,8 +384,7 @@ TPredicadoPesquisa Predicado(const QString& operador, const QString& valor, cons
     return p;
 }
 
-TPredicadoPesquisa CondicaoPesquisa(const QStringList& colunas, const QString& coluna, const QString& operador,
-                                    const QString& valor, TCaixaPesquisa caixa, const QString& parametro)
+QString ColunaPesquisa(const QStringList& colunas, const QString& coluna)
 {
     QString nome;
     for (const QString& c : colunas)
@@ -393,6 +392,13 @@ TPredicadoPesquisa CondicaoPesquisa(const QStringList& colunas, const QString& c
             nome = c;
     if (nome.isEmpty())
         throw Exception(QStringLiteral("Coluna de pesquisa inválida: %1").arg(coluna));
+    return nome;
+}
+
+TPredicadoPesquisa CondicaoPesquisa(const QStringList& colunas, const QString& coluna, const QString& operador,
+                                    const QString& valor, TCaixaPesquisa caixa, const QString& parametro)
+{
+    const QString nome = ColunaPesquisa(colunas, coluna);
     QString expressao = quotedName(nome);
     QString texto = valor;
     switch (caixa) {

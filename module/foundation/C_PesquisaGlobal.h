@@ -71,6 +71,10 @@ const QStringList& OperadoresPesquisa();
 TPredicadoPesquisa Predicado(const QString& operador, const QString& valor,
                              const QString& parametro = ParametroPesquisa);
 
+// The listed spelling of `coluna` among `colunas` (compared ignoring case); anything else is
+// refused with an Exception naming it.
+QString ColunaPesquisa(const QStringList& colunas, const QString& coluna);
+
 // The whole condition on one column: the column between double quotes (inside Upper() or
 // Lower() by `caixa`, with the value in that case), then the predicate. `coluna` must be one of
 // `colunas` (compared ignoring case; the listed spelling is used); anything else is refused

@@ -10,12 +10,7 @@ namespace quira::receivables {
 TPredicadoPesquisa LinhaFiltroTitulo(const QStringList& colunas, const QString& coluna, const QString& operador,
                                      const QString& valor, TCaixaPesquisa caixa)
 {
-    QString nome;
-    for (const QString& c : colunas)
-        if (c.compare(coluna, Qt::CaseInsensitive) == 0)
-            nome = c;
-    if (nome.isEmpty())
-        throw Exception(QStringLiteral("Coluna de pesquisa inválida: %1").arg(coluna));
+    const QString nome = ColunaPesquisa(colunas, coluna);
     QString texto = valor;
     if (caixa == TCaixaPesquisa::Maiusculas)
         texto = texto.toUpper();
