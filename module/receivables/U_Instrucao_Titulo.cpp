@@ -724,7 +724,7 @@ void TF_Instrucao_Titulo::SpeedButton2Click(QObject*)
     ligaParametros(*Q_Auxiliar);
     Q_Auxiliar->Open();
     for (Q_Auxiliar->First(); !Q_Auxiliar->Eof(); Q_Auxiliar->Next())
-        InsereClausulaIn(0, Q_Auxiliar->FieldByName(QStringLiteral("Chave"))->Value());
+        InsereClausulaIn(0, Q_Auxiliar->FieldByName(QStringLiteral("Chave"))->AsFloat());
     const bool achou = !Q_Auxiliar->IsEmpty();
     filtroTitulo_ = {};
     Montar_SQL_Titulo();

@@ -234,3 +234,73 @@ TEST_F(TelaInstrucao, ASpeciesChangeNeedsItsSpeciesAndForBankCollectionTheAccoun
     tela->b_adiciona->Click();
     EXPECT_EQ(pendentes().size(), 2);
 }
+
+// Search-and-include gathers: two searches list the titles both found; a title-column click
+// orders by that column alone.
+TEST_F(TelaInstrucao, SearchAndIncludeGathersAndAColumnClickOrdersByItAlone)
+{
+    codigo(QStringLiteral("9"));
+    const int todos = pesquisaTodos();
+    ASSERT_GE(todos, 3);
+    // Two titles by their numbers, one search each, the second code's dialog cancelled each time.
+    QStringList numeros;
+    for (tela->Q_Titulo->First(); numeros.size() < 2 && !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next())
+        numeros << tela->Q_Titulo->FieldByName(QStringLiteral("Numero"))->AsString();
+    tela->ComboBox1->SetItemIndex(tela->ComboBox1->Items().indexOf(QStringLiteral("Numero")));
+    tela->ComboBox2->SetItemIndex(tela->ComboBox2->Items().indexOf(QStringLiteral("=")));
+    tela->RadioIdentico->setChecked(true);
+    dialogo(QString(), false);
+    for (const QString& n : numeros) {
+        tela->Word_Search->SetText(n);
+        tela->SpeedButton2->Click();
+    }
+    QStringList listados;
+    for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next())
+        listados << tela->Q_Titulo->FieldByName(QStringLiteral("Numero"))->AsString();
+    listados.sort();
+    numeros.sort();
+    EXPECT_EQ(listados, numeros);
+
+    pesquisaTodos();
+    tela->DBGrid1TitleClick(tela->DBGrid1->Columns()[3]);   // Número
+    tela->DBGrid1TitleClick(tela->DBGrid1->Columns()[7]);   // Valor
+    EXPECT_EQ(tela->Q_Titulo->SQL().Text().count(QStringLiteral("ORDER BY \"")), 1);
+    EXPECT_TRUE(tela->Q_Titulo->SQL().Text().contains(QStringLiteral("ORDER BY \"Valor\"")));
+    double anterior = -1;
+    for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next()) {
+        const double v = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
+        EXPECT_GE(v, anterior);
+        anterior = v;
+    }
+}
+
+// A confirmation that fails at its third row writes nothing and keeps the pending list; once the
+// faulty row is removed, confirming again writes each of the others once.
+TEST_F(TelaInstrucao, AFailedConfirmationWritesNothingAndTheNextWritesEachRowOnce)
+{
+    const qint64 antes = banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO"));
+    codigo(QStringLiteral("9"));
+    ASSERT_GE(pesquisaTodos(), 3);
+    dialogo(QStringLiteral("5"));
+    for (int i = 0; i < 3; ++i) {
+        tela->Q_Titulo->First();
+        tela->b_adiciona->Click();
+    }
+    ASSERT_EQ(pendentes().size(), 3);
+    // The third row's title is gone from the database by the time of the confirmation.
+    db::Dataset& p = *tela->Q_Instrucao;
+    p.Last();
+    p.Edit();
+    p.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetAsFloat(999999);
+    p.Post();
+    EXPECT_ANY_THROW(tela->b_confirmarClick(tela->b_confirmar));
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes);
+    EXPECT_EQ(pendentes().size(), 3);
+    EXPECT_TRUE(tela->b_confirmar->Enabled());
+
+    p.Last();
+    tela->b_removeClick(nullptr);
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmar->Click();
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes + 2);
+}
