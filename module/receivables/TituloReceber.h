@@ -104,6 +104,12 @@ inline const QString ContaContabilInvalida = QStringLiteral(
     "cadastro de Plano de Contas! ");
 inline const QString ClienteInativo =
     QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+inline const QString CedenteInativo =
+    QStringLiteral("Atenção! Esse Cedente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+inline const QString ClienteNaoCadastrado =
+    QStringLiteral("Atenção! Cliente não cadastrado no Sistema. Verificar o código informado!");
+inline const QString CedenteNaoCadastrado =
+    QStringLiteral("Atenção! Cedente não cadastrado no Sistema. Verificar o código informado!");
 inline const QString EmitenteInativo =
     QStringLiteral("Atenção! Esse Emitente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
 inline const QString AgenteInativo =

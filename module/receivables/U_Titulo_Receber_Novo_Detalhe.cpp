@@ -1,5 +1,6 @@
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/ControlState.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/goods_returns/U_DevolucaoMercadoriaAssistente.h"
@@ -7,6 +8,7 @@
 #include "module/receivables/InstrucaoCobranca.h"
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Graphics.h"
@@ -213,6 +215,12 @@ void TF_Titulo_Receber_Novo_Detalhe::buildDatasets()
     Q_HistCancelamentoBaixa = query("Q_HistCancelamentoBaixa");
     Q_Cotacao = query("Q_Cotacao");
     Q_Comentario = query("Q_Comentario");
+    // The profit-or-loss currency's list: the currencies, by name.
+    Q_Indice = query("Q_Indice");
+    Q_Indice->SQL().AddStrings({QStringLiteral("SELECT /*PRG #4050*/ CODIGO_INDICE, DESCRICAO FROM QUIRA_FIN.INDICE ORDER BY DESCRICAO")});
+    DS_Indice = new db::DataSource(this);
+    DS_Indice->SetDataSet(Q_Indice);
+    Q_ContaContabil->SQL().Assign(SqlContaContabil());
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::buildHeader()
@@ -286,7 +294,13 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     edit(DBEdit14, &b_emitente, "DBEdit14", "CODIGO_CLIENTE_EMITENTE", "Emitente", "b_emitente", 0);
     edit(DBEdit16, &b_representante, "DBEdit16", "CODIGO_REPRESENTANTE", "Agente", "b_representante", 1);
     Label4 = edit(DBEdit3, &b_empenho, "DBEdit3", "CODIGO_EMPENHO", "Empenho", "b_empenho", 0, "Label4");
-    edit(DBEdit15, &b_objeto_custo, "DBEdit15", "CODIGO_OBJETO_CUSTO", "Objeto Custo", "b_objeto_custo", 1);
+    lbObjetoCusto = edit(DBEdit15, &b_objeto_custo, "DBEdit15", "CODIGO_OBJETO_CUSTO", "Objeto Custo", "b_objeto_custo", 1,
+                         "lbObjetoCusto");
+    DBTextObjetoCusto = controle<ui::TDBText>(p, ds, QStringLiteral("DBTextObjetoCusto"), QStringLiteral("DESCRICAO_OBJETO_CUSTO"),
+                                              DBEdit15->Left() + 128, DBEdit15->Top() + 4, 200);
+    // Shown once a company asks for a cost object.
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{lbObjetoCusto, DBEdit15, b_objeto_custo, DBTextObjetoCusto})
+        c->SetVisible(false);
     edit(DBEdit8, &b_Especie_Cobranca, "DBEdit8", "ID_ESPECIE_COBRANCA", "Espécie Cobrança", "b_Especie_Cobranca", 0);
     edit(DBEdit27, &b_banco, "DBEdit27", "CODIGO_BANCO", "Banco", "b_banco", 1);
     lbContaCorrente = edit(DBEdit17, &b_conta_corrente, "DBEdit17", "NUMERO_CONTA", "Conta Corrente", "b_conta_corrente", 0,
@@ -298,6 +312,7 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     edit(DBEdit6, nullptr, "DBEdit6", "MORA_DIARIA", "Mora Diária", nullptr, 0);
     edit(DBEdit7, nullptr, "DBEdit7", "DESCONTO", "Desconto", nullptr, 1);
     edit(DBEdit9, nullptr, "DBEdit9", "DESPESAS", "Despesas", nullptr, 0);
+    edit(DBEdit20, nullptr, "DBEdit20", "VALOR_FECHAMENTO_CAMBIO", "Valor Fechamento Câmbio", nullptr, 1);
     DBDateEdit4 = controle<ui::TDBDateEdit>(p, ds, QStringLiteral("DBDateEdit4"), QStringLiteral("DATA_DESCONTO"), 470, DBEdit7->Top(), 100);
     rotulo(p, QStringLiteral("lbDataDesconto"), QStringLiteral("%  até"), 470, DBEdit7->Top() - 14);
     ++linha;
@@ -395,11 +410,21 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     Pnl_ComissaoConversao = new ui::TPanel(TabSheet8, QStringLiteral("Pnl_ComissaoConversao"));
     Pnl_ComissaoConversao->SetBounds(0, 0, 700, 60);
 
-    DBEdit3->OnExit = [this](QObject* s) { DBEdit3Exit(s); };
-    DBEdit27->OnEnter = [this](QObject* s) { DBEdit27Enter(s); };
-    DBEdit27->OnExit = [this](QObject* s) { DBEdit27Exit(s); };
-    DBEdit30->OnExit = [this](QObject* s) { DBEdit30Exit(s); };
-    DBEdit11->OnExit = [this](QObject*) { DBEdit11Exit(); };
+    // --- "Lucros e Perdas" ---
+    rotulo(TabSheet7, QStringLiteral("lbDataLucroPerda"), QStringLiteral("Data"), 8, 8);
+    DBDateEditLucroPerda = controle<ui::TDBDateEdit>(TabSheet7, ds, QStringLiteral("DBDateEditLucroPerda"), QStringLiteral("DATA_LUCRO_PERDA"), 8, 22, 100);
+    rotulo(TabSheet7, QStringLiteral("lbMoedaLucroPerda"), QStringLiteral("Moeda"), 120, 8);
+    DBLookupComboBox3 = new ui::TDBLookupComboBox(TabSheet7, QStringLiteral("DBLookupComboBox3"));
+    DBLookupComboBox3->SetBounds(120, 22, 180, 21);
+    DBLookupComboBox3->SetListSource(DS_Indice);
+    DBLookupComboBox3->SetKeyField(QStringLiteral("CODIGO_INDICE"));
+    DBLookupComboBox3->SetListField(QStringLiteral("DESCRICAO"));
+    DBLookupComboBox3->SetDataField(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"));
+    DBLookupComboBox3->SetDataSource(ds);
+    rotulo(TabSheet7, QStringLiteral("lbValorLucroPerda"), QStringLiteral("Valor"), 312, 8);
+    DBEditLucroPerda = controle<ui::TDBEdit>(TabSheet7, ds, QStringLiteral("DBEditLucroPerda"), QStringLiteral("VALOR_LUCRO_PERDA"), 312, 22, 100);
+
+    ligaCampos();
 
     buildAbaRecebimentos();
     buildAbaInstrucoes();
@@ -539,13 +564,20 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
 
     PageControl1->SetActivePage(TabSheet1);
 
-    if (!campo("CODIGO_EMPENHO")->IsNull())
-        DBEdit3Exit(DBEdit3);
+    // A stored commitment refused (an account deactivated since) shows its warning; the showing
+    // goes on, so that the screen is not left half set up.
+    if (!campo("CODIGO_EMPENHO")->IsNull()) {
+        try {
+            DBEdit3Exit(DBEdit3);
+        } catch (const EAbort&) {
+        }
+    }
     DBEdit27Enter(DBEdit27);
     DBEdit27Exit(DBEdit27);
     DBEdit30Exit(DBEdit30);
 
     TabSheet7->SetTabVisible(configuracao("CONTROLA_LUCRO_PERDA").toInt() == 1);
+    reabre(Q_Indice);
 
     HabilitaDesconto(!PossuiInstrucaoCampo(QStringLiteral("T")));   // R1
     AjustaDataDesconto();                                             // R2
@@ -580,8 +612,9 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
         }
     }
 
-    old_banco = campo("CODIGO_BANCO")->AsFloat();
-    old_conta = campo("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+    Conta.old_banco = campo("CODIGO_BANCO")->AsFloat();
+    Conta.old_conta = campo("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+    Conta.PesquisarConta = false;
 
     aplicaR11();
     HabilitaEmpresaLocal(!PossuiInstrucaoCampo(QStringLiteral("L")));   // R12
@@ -1178,19 +1211,6 @@ void TF_Titulo_Receber_Novo_Detalhe::VerificaSituacaoNota(double p_sequencial_ti
     throw EAbort();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The field-edit and account-validation operations: their rules come with the field edits. Until
-// then they leave the row and the controls as they are.
-
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit3Exit(QObject*) {}
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(QObject*) {}
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Exit(QObject*) {}
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit30Exit(QObject*) {}
-void TF_Titulo_Receber_Novo_Detalhe::DBEdit11Exit() {}
-void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(double) {}
-ContaContabilEmpenho TF_Titulo_Receber_Novo_Detalhe::contaContabil() const { return {}; }
-void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente() {}
-
 QString TF_Titulo_Receber_Novo_Detalhe::empresaEditada() const
 {
     return DBEdit30->Text();
@@ -1222,6 +1242,678 @@ void TF_Titulo_Receber_Novo_Detalhe::habilitaOrigem(const QString& valor, bool h
     for (int i = 0; i < AdrockDBRadioGroup1->ItemCount(); ++i)
         if (AdrockDBRadioGroup1->ButtonValue(i) == valor)
             AdrockDBRadioGroup1->SetItemEnabled(i, habilitada);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field edits and lookups
+
+namespace {
+
+const QString PrgTag = QStringLiteral("/*PRG #4050*/");
+
+QStringList sqlEmpresa()
+{
+    return {QStringLiteral("SELECT /*PRG #4050*/ razao_social \"Empresa\", codigo_empresa \"Código\""),
+            QStringLiteral("  FROM QUIRA_FIS.Empresa"),
+            QStringLiteral("WHERE razao_social like :wordsearch"),
+            QStringLiteral("  AND QUIRA.PERMISSAO_EMPRESA(Empresa.Codigo_Empresa)=1 ")};
+}
+
+} // namespace
+
+bool TF_Titulo_Receber_Novo_Detalhe::editando() const
+{
+    const db::DataSetState s = lista_.Q_Titulo_Receber->State();
+    return s == db::dsEdit || s == db::dsInsert;
+}
+
+ContaTituloReceber TF_Titulo_Receber_Novo_Detalhe::conta()
+{
+    return ContaTituloReceber(*lista_.Q_Titulo_Receber, Conta, nUtilizaEmpresaLocal == 1);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::recusa(const QString& texto, ui::TMsgDlgType tipo, ui::TControl* foco)
+{
+    ui::MessageDlg(texto, tipo, ui::mbOKOnly);
+    if (foco && foco->CanFocus())
+        foco->SetFocus();
+    throw EAbort();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::ligaCampos()
+{
+    struct Pesquisa {
+        ui::TDBEdit* edit;
+        ui::TSpeedButton* botao;
+        void (TF_Titulo_Receber_Novo_Detalhe::*clique)(QObject*);
+    };
+    const Pesquisa pesquisas[] = {
+        {DBEdit11, b_Local, &TF_Titulo_Receber_Novo_Detalhe::b_LocalClick},
+        {DBEdit30, b_empresa, &TF_Titulo_Receber_Novo_Detalhe::b_empresaClick},
+        {DBEdit12, B_Especie, &TF_Titulo_Receber_Novo_Detalhe::B_EspecieClick},
+        {DBEdit2, b_cliente, &TF_Titulo_Receber_Novo_Detalhe::b_clienteClick},
+        {DBEdit14, b_emitente, &TF_Titulo_Receber_Novo_Detalhe::b_emitenteClick},
+        {DBEdit16, b_representante, &TF_Titulo_Receber_Novo_Detalhe::b_representanteClick},
+        {DBEdit3, b_empenho, &TF_Titulo_Receber_Novo_Detalhe::b_empenhoClick},
+        {DBEdit15, b_objeto_custo, &TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick},
+        {DBEdit8, b_Especie_Cobranca, &TF_Titulo_Receber_Novo_Detalhe::b_Especie_CobrancaClick},
+        {DBEdit27, b_banco, &TF_Titulo_Receber_Novo_Detalhe::b_bancoClick},
+        {DBEdit13, b_indice, &TF_Titulo_Receber_Novo_Detalhe::b_indiceClick},
+        {DBEdit17, b_conta_corrente, &TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick},
+    };
+    for (const Pesquisa& p : pesquisas) {
+        ui::TSpeedButton* botao = p.botao;
+        auto clique = p.clique;
+        botao->OnClick = [this, clique](QObject* s) { (this->*clique)(s); };
+        p.edit->OnKeyDown = [this, botao, clique](QObject*, int& key, ui::TShiftState) {
+            if (key == Qt::Key_F3 && botao->Enabled())
+                (this->*clique)(botao);
+        };
+    }
+    // The invoice edits share the account edit's events.
+    for (ui::TDBEdit* e : {DBEdit21, DBEdit22, DBEdit23}) {
+        e->OnKeyDown = DBEdit17->OnKeyDown;
+        e->OnChange = [this](QObject* s) { DBEdit17Change(s); };
+        e->OnExit = [this](QObject* s) { DBEdit17Exit(s); };
+    }
+    DBEdit11->OnExit = [this](QObject*) { DBEdit11Exit(); };
+    DBEdit30->OnExit = [this](QObject* s) { DBEdit30Exit(s); };
+    DBEdit12->OnExit = [this](QObject* s) { DBEdit12Exit(s); };
+    DBEdit2->OnExit = [this](QObject* s) { DBEdit2Exit(s); };
+    edtCedente->OnExit = [this](QObject* s) { edtCedenteExit(s); };
+    DBEdit14->OnExit = [this](QObject* s) { DBEdit14Exit(s); };
+    DBEdit16->OnExit = [this](QObject* s) { DBEdit16Exit(s); };
+    DBEdit3->OnExit = [this](QObject* s) { DBEdit3Exit(s); };
+    DBEdit15->OnExit = [this](QObject* s) { DBEdit15Exit(s); };
+    DBEdit8->OnExit = [this](QObject* s) { DBEdit8Exit(s); };
+    DBEdit27->OnEnter = [this](QObject* s) { DBEdit27Enter(s); };
+    DBEdit27->OnExit = [this](QObject* s) { DBEdit27Exit(s); };
+    DBEdit17->OnChange = [this](QObject* s) { DBEdit17Change(s); };
+    DBEdit17->OnExit = [this](QObject* s) { DBEdit17Exit(s); };
+    DBEdit13->OnExit = [this](QObject* s) { DBEdit13Exit(s); };
+    AdrockDBDateTimeEdit2->OnExit = [this](QObject* s) { AdrockDBDateTimeEdit2Exit(s); };
+    DBEdit4->OnExit = [this](QObject* s) { DBEdit4Exit(s); };
+    DBEdit7->OnEnter = [this](QObject* s) { DBEdit7Enter(s); };
+    DBEdit7->OnExit = [this](QObject* s) { DBEdit7Exit(s); };
+    DBEdit20->OnExit = [this](QObject* s) { DBEdit7Exit(s); };
+    DBLookupComboBox3->OnExit = [this](QObject* s) { DBLookupComboBox3Exit(s); };
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::pesquisa(ui::TControl* edit, const QStringList& sql, int resultado, bool palavra,
+                                              const char* campoNome, const std::function<void()>& saida,
+                                              const std::function<void(db::Query&)>& liga)
+{
+    if (edit->CanFocus())
+        edit->SetFocus();
+    db::Query& consulta = *F_PesquisaGlobal->Query;
+    consulta.Close();
+    consulta.SQL().Assign(sql);
+    if (liga)
+        liga(consulta);
+    F_PesquisaGlobal->ResultField = resultado;
+    F_PesquisaGlobal->WordSearch = palavra;
+    const QVariant escolhido = F_PesquisaGlobal->Open();
+    if (escolhido.isNull())
+        return;
+    if (!editando())
+        lista_.Q_Titulo_Receber->Edit();
+    campo(campoNome)->SetValue(escolhido);
+    saida();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::verificaEntidade(const char* tabela, const char* chave, const char* codigo,
+                                                      const QString& mensagem, ui::TControl* edit)
+{
+    // A code without an entity key counts as an entity without a row.
+    const QVariant entidade = BuscaValor(SqlTable(QLatin1String(tabela)), "ID_ENTIDADE", SqlColumn(QLatin1String(chave)), {},
+                                         campo(codigo)->Value());
+    if (EntidadeAtiva(entidade.isNull() ? 0 : entidade.toDouble()) == 0)
+        recusa(mensagem, ui::mtError, edit);
+}
+
+// --- companies and species -------------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit11Exit()
+{
+    if (!editando())
+        return;
+    const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIS.Empresa")), "Razao_Social", SqlColumn(QStringLiteral("CODIGO_EMPRESA")),
+                                     {}, campo("CODIGO_EMPRESA_LOCAL")->Value());
+    campo("RAZAO_SOCIAL_EMPRESA_ORIGEM")->SetAsString(nome.toString());
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_LocalClick(QObject*)
+{
+    pesquisa(DBEdit11, sqlEmpresa(), 2, true, "CODIGO_EMPRESA_LOCAL", [this] { DBEdit11Exit(); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit30Exit(QObject*)
+{
+    if (editando())
+        campo("RAZAO_SOCIAL_EMPRESA")
+            ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIS.Empresa")), "Razao_Social",
+                                  SqlColumn(QStringLiteral("CODIGO_EMPRESA")), {}, campo("CODIGO_EMPRESA")->Value()));
+    Q_ParametroQuery->Close();
+    ligaNumero(Q_ParametroQuery->ParamByName(QStringLiteral("codigo_empresa")), campo("CODIGO_EMPRESA")->Value());
+    Q_ParametroQuery->Open();
+    if (!Q_ParametroQuery->IsEmpty() && Q_ParametroQuery->FieldByName(QStringLiteral("OBRIGATORIO_OBJETO_CUSTO"))->AsInteger() == 1)
+        for (ui::TControl* c : std::initializer_list<ui::TControl*>{lbObjetoCusto, DBEdit15, b_objeto_custo, DBTextObjetoCusto})
+            c->SetVisible(true);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_empresaClick(QObject*)
+{
+    pesquisa(DBEdit30, sqlEmpresa(), 2, true, "CODIGO_EMPRESA", [this] { DBEdit30Exit(DBEdit30); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit12Exit(QObject*)
+{
+    if (!editando())
+        return;
+    campo("DESCRICAO_ESPECIE_TITULO")
+        ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.ESPECIE_TITULO")), "Descricao", SqlColumn(QStringLiteral("Codigo_Especie")),
+                              {}, campo("CODIGO_ESPECIE")->AsString()));
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::B_EspecieClick(QObject*)
+{
+    pesquisa(DBEdit12,
+             {QStringLiteral("SELECT /*PRG #4050*/ descricao \"Descrição\", Codigo_especie \"Código\""),
+              QStringLiteral("  FROM QUIRA_FIN.ESPECIE_TITULO"), QStringLiteral("  ORDER BY descricao")},
+             2, false, "CODIGO_ESPECIE", [this] { DBEdit12Exit(DBEdit12); });
+}
+
+// --- client, assignor, emitter, agent --------------------------------------------------------
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit2Exit(QObject*)
+{
+    if (campo("CODIGO_CLIENTE")->AsString().isEmpty() || lista_.Q_Titulo_Receber->State() == db::dsBrowse)
+        return;
+    const QVariant cliente = campo("CODIGO_CLIENTE")->Value();
+    const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Cliente")), "razao_social", SqlColumn(QStringLiteral("CODIGO_CLIENTE")),
+                                     {}, cliente);
+    campo("RAZAO_SOCIAL_CLIENTE")->SetValue(nome);
+    if (nome.isNull())
+        recusa(MensagensTituloReceber::ClienteNaoCadastrado, ui::mtError, DBEdit2);
+    verificaEntidade("QUIRA_FIN.Cliente", "CODIGO_CLIENTE", "CODIGO_CLIENTE", MensagensTituloReceber::ClienteInativo, DBEdit2);
+    {
+        Consulta c({QStringLiteral("SELECT /*PRG #4050*/ CGC FROM QUIRA_FIN.Cliente"), QStringLiteral("WHERE Codigo_Cliente = :cliente")});
+        ligaNumero(c[QStringLiteral("cliente")], cliente);
+        db::Query& r = c.abre();
+        Label32->SetCaption(r.IsEmpty() ? QString() : r.Fields(0)->AsString());
+    }
+    if (campo("CODIGO_CEDENTE")->IsNull() || campo("CODIGO_CEDENTE")->AsFloat() == 0) {
+        campo("CODIGO_CEDENTE")->SetValue(cliente);
+        edtCedenteExit(edtCedente);
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::edtCedenteExit(QObject*)
+{
+    if (campo("CODIGO_CEDENTE")->AsString().isEmpty() || lista_.Q_Titulo_Receber->State() == db::dsBrowse)
+        return;
+    const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Cliente")), "razao_social", SqlColumn(QStringLiteral("CODIGO_CLIENTE")),
+                                     {}, campo("CODIGO_CEDENTE")->Value());
+    campo("RAZAO_SOCIAL_CEDENTE")->SetValue(nome);
+    if (nome.isNull())
+        recusa(MensagensTituloReceber::CedenteNaoCadastrado, ui::mtError, edtCedente);
+    verificaEntidade("QUIRA_FIN.Cliente", "CODIGO_CLIENTE", "CODIGO_CEDENTE", MensagensTituloReceber::CedenteInativo, edtCedente);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_clienteClick(QObject*)
+{
+    pesquisa(DBEdit2,
+             {QStringLiteral("SELECT /*PRG #4050*/ Cliente.razao_social \"Razão Social\", Cliente.codigo_cliente \"Código\", Cliente.CGC \"CGC\""),
+              QStringLiteral("  FROM QUIRA_FIN.Cliente, quira_ven.v_entidade e"),
+              QStringLiteral("WHERE razao_social like :wordsearch and cliente.id_entidade = e.id_entidade")},
+             2, true, "CODIGO_CLIENTE", [this] { DBEdit2Exit(DBEdit2); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit14Exit(QObject*)
+{
+    if (!editando())
+        return;
+    const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Cliente")), "razao_social", SqlColumn(QStringLiteral("CODIGO_CLIENTE")),
+                                     {}, campo("CODIGO_CLIENTE_EMITENTE")->Value());
+    campo("EMITENTE")->SetValue(nome);
+    if (!nome.toString().isEmpty())
+        verificaEntidade("QUIRA_FIN.Cliente", "CODIGO_CLIENTE", "CODIGO_CLIENTE_EMITENTE", MensagensTituloReceber::EmitenteInativo, DBEdit14);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_emitenteClick(QObject*)
+{
+    pesquisa(DBEdit14,
+             {QStringLiteral("SELECT /*PRG #4050*/ Cliente.Razao_Social \"Razão Social\", Cliente.Codigo_Cliente \"Código\""),
+              QStringLiteral("  FROM QUIRA_FIN.Cliente, quira_ven.v_entidade e"),
+              QStringLiteral(" WHERE Razao_Social like :wordsearch and cliente.id_entidade = e.id_entidade")},
+             2, true, "CODIGO_CLIENTE_EMITENTE", [this] { DBEdit14Exit(DBEdit14); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit(QObject*)
+{
+    if (!editando())
+        return;
+    const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.REPRESENTANTE")), "razao_social",
+                                     SqlColumn(QStringLiteral("CODIGO_REPRESENTANTE")), {}, campo("CODIGO_REPRESENTANTE")->Value());
+    campo("RAZAO_SOCIAL_REPRESENTANTE")->SetValue(nome);
+    if (!nome.toString().isEmpty())
+        verificaEntidade("QUIRA_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE", MensagensTituloReceber::AgenteInativo,
+                         DBEdit16);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_representanteClick(QObject*)
+{
+    QStringList sql{QStringLiteral("SELECT /*PRG #4050*/ R.razao_social \"Razão Social\", R.codigo_representante \"Código\""),
+                    QStringLiteral("  FROM QUIRA_FIN.Representante R, quira_ven.v_entidade e"),
+                    QStringLiteral("WHERE R.razao_social like :wordsearch and r.id_entidade = e.id_entidade ")};
+    const bool filtra = configuracao("FILTRA_AGENTE_TITULO_RECEBER").toInt() == 1;
+    if (filtra)
+        sql << QStringLiteral("AND EXISTS(SELECT codigo_representante FROM QUIRA_FIN.Cliente_Representante")
+            << QStringLiteral("WHERE codigo_cliente = :cliente") << QStringLiteral("AND R.codigo_representante = codigo_representante)");
+    pesquisa(DBEdit16, sql, 2, true, "CODIGO_REPRESENTANTE", [this] { DBEdit16Exit(DBEdit16); },
+             [this, filtra](db::Query& q) {
+                 if (filtra)
+                     ligaNumero(q.ParamByName(QStringLiteral("cliente")), campo("CODIGO_CLIENTE")->Value());
+             });
+}
+
+// --- commitment and cost object ----------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit3Exit(QObject*)
+{
+    if (!editando() || campo("CODIGO_EMPENHO")->AsString().isEmpty())
+        return;
+    campo("DESCRICAO_EMPENHO")
+        ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_GER.EMPENHO")), "descricao", SqlColumn(QStringLiteral("CODIGO_EMPENHO")), {},
+                              campo("CODIGO_EMPENHO")->Value()));
+    const bool unificado = plano_contas_unificado_ != 0;
+    if (plano_contas_unificado_ == 1)
+        verifica_conta_contabil(campo("CODIGO_EMPENHO")->AsFloat());
+    Consulta c(SqlVerificaEmpenho(unificado));
+    ligaNumero(c[QStringLiteral("codigo_empenho")], campo("CODIGO_EMPENHO")->Value());
+    if (unificado)
+        ligaNumero(c[QStringLiteral("codigo_empresa")], campo("CODIGO_EMPRESA")->Value());
+    db::Query& r = c.abre();
+    auto valor = [&r](const char* nome) { return r.IsEmpty() ? 0 : r.FieldByName(QLatin1String(nome))->AsInteger(); };
+    if (unificado) {
+        if (valor("POSSUI_FILHO") == 1)
+            recusa(QStringLiteral("Não pode haver lançamentos para conta ") + campo("CODIGO_EMPENHO")->AsString()
+                       + QStringLiteral(" porque ela não é do Ultimo Nível"),
+                   ui::mtWarning, DBEdit3);
+        if (valor("ATIVO") == 0)
+            recusa(QStringLiteral("Conta Contábil Desativada!!"), ui::mtWarning, DBEdit3);
+        if (valor("TIPO_EMPENHO_FINANCEIRO") == 0)
+            recusa(QStringLiteral("Conta Contábil não ativada para Financeiro!!"), ui::mtWarning, DBEdit3);
+    } else {
+        if (valor("ATIVO") == 0)
+            recusa(QStringLiteral("Empenho Desativado!!"), ui::mtWarning, DBEdit3);
+        if (valor("TIPO_EMPENHO_FINANCEIRO") == 0)
+            recusa(QStringLiteral("Empenho não ativado para Financeiro!!"), ui::mtWarning, DBEdit3);
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_empenhoClick(QObject*)
+{
+    const bool unificado = plano_contas_unificado_ == 1;
+    pesquisa(DBEdit3, SqlPesquisaEmpenho(unificado), 2, true, "CODIGO_EMPENHO", [this] { DBEdit3Exit(DBEdit3); },
+             [this, unificado](db::Query& q) {
+                 if (unificado)
+                     ligaNumero(q.ParamByName(QStringLiteral("codigo_empresa")), campo("CODIGO_EMPRESA")->Value());
+             });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(double codigoEmpenho)
+{
+    Q_ContaContabil->Close();
+    Q_ContaContabil->ParamByName(QStringLiteral("codigo_empenho")).SetAsFloat(codigoEmpenho);
+    ligaNumero(Q_ContaContabil->ParamByName(QStringLiteral("codigo_empresa")), campo("CODIGO_EMPRESA")->Value());
+    Q_ContaContabil->Open();
+    if (lista_.Q_Titulo_Receber->State() == db::dsBrowse)
+        lista_.Q_Titulo_Receber->Edit();
+    const ContaContabilEmpenho c = contaContabil();
+    switch (DecideObjetoCusto(c.possuiCentroCusto, c.possuiObjetoCusto)) {
+    case ObjetoCustoConta::Unico:
+        if (editando()) {
+            campo("CODIGO_OBJETO_CUSTO")->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
+            campo("DESCRICAO_OBJETO_CUSTO")->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        }
+        b_objeto_custo->SetEnabled(false);
+        DBEdit15->SetReadOnly(true);
+        break;
+    case ObjetoCustoConta::Escolha:
+        b_objeto_custo->SetEnabled(true);
+        DBEdit15->SetReadOnly(false);
+        break;
+    case ObjetoCustoConta::Nenhum:
+        if (editando()) {
+            campo("CODIGO_OBJETO_CUSTO")->Clear();
+            campo("DESCRICAO_OBJETO_CUSTO")->Clear();
+        }
+        b_objeto_custo->SetEnabled(false);
+        DBEdit15->SetReadOnly(true);
+        break;
+    }
+}
+
+ContaContabilEmpenho TF_Titulo_Receber_Novo_Detalhe::contaContabil() const
+{
+    ContaContabilEmpenho c;
+    if (!Q_ContaContabil->Active() || Q_ContaContabil->IsEmpty())
+        return c;
+    c.possuiCentroCusto = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
+    c.possuiObjetoCusto = Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    c.codigoContaContabil = Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value();
+    return c;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit15Exit(QObject*)
+{
+    if (!editando() || campo("CODIGO_OBJETO_CUSTO")->AsString().isEmpty())
+        return;
+    campo("DESCRICAO_OBJETO_CUSTO")
+        ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_GER.OBJETO_CUSTO")), "descricao",
+                              SqlColumn(QStringLiteral("CODIGO_OBJETO_CUSTO")), {}, campo("CODIGO_OBJETO_CUSTO")->Value()));
+    Consulta c({QStringLiteral(" select /*PRG #4050*/ ativo from quira_ger.objeto_custo "),
+                QStringLiteral(" where codigo_objeto_custo = :codigo_objeto_custo ")});
+    ligaNumero(c[QStringLiteral("codigo_objeto_custo")], campo("CODIGO_OBJETO_CUSTO")->Value());
+    db::Query& r = c.abre();
+    if (r.IsEmpty() || r.Fields(0)->AsInteger() == 0)
+        recusa(QStringLiteral("Objeto de Custo Desativado!!"), ui::mtWarning, DBEdit15);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick(QObject*)
+{
+    QVariant conta;
+    if (plano_contas_unificado_ == 1) {
+        verifica_conta_contabil(campo("CODIGO_EMPENHO")->AsFloat());
+        const ContaContabilEmpenho c = contaContabil();
+        if (c.possuiObjetoCusto > 1)
+            conta = c.codigoContaContabil;
+    }
+    if (DBEdit15->CanFocus())
+        DBEdit15->SetFocus();
+    const QVariant escolhido = F_PesquisaGlobal5->Open(SqlPesquisaObjetoCusto(conta), 2, 1, 3, pgWordSearch, QString());
+    if (escolhido.isNull())
+        return;
+    if (!editando())
+        lista_.Q_Titulo_Receber->Edit();
+    campo("CODIGO_OBJETO_CUSTO")->SetValue(escolhido);
+    DBEdit15Exit(DBEdit15);
+}
+
+// --- collection species, bank and account ------------------------------------------------------
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit(QObject*)
+{
+    if (!editando())
+        return;
+    if (campo("ID_ESPECIE_COBRANCA")->AsString().isEmpty())
+        campo("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(QStringLiteral("< Todos >"));
+    else
+        campo("DESCRICAO_ESPECIE_COBRANCA")
+            ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Especie_Cobranca")), "Descricao",
+                                  SqlColumn(QStringLiteral("ID_ESPECIE_COBRANCA")), {}, campo("ID_ESPECIE_COBRANCA")->Value()));
+    auto abreBancoEJuros = [this] {
+        for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBEdit27, DBEdit6, DBEdit5}) {
+            c->SetEnabled(true);
+            c->SetColor(ui::clWindow);
+        }
+        b_banco->SetEnabled(true);
+    };
+    if (AdrockDBRadioGroup1->ItemIndex() != 0) {
+        abreBancoEJuros();
+    } else {
+        Consulta c({QStringLiteral("SELECT /*PRG #4050*/ tipo, codigo_banco, percentual_mora_diaria, multa "),
+                    QStringLiteral("  FROM QUIRA_FIN.ESPECIE_COBRANCA"), QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA")});
+        ligaNumero(c[QStringLiteral("ID_ESPECIE_COBRANCA")], campo("ID_ESPECIE_COBRANCA")->Value());
+        db::Query& r = c.abre();
+        LimpaContaCorrente();
+        if (r.IsEmpty() || r.FieldByName(QStringLiteral("TIPO"))->AsString() != QLatin1String("CO")) {
+            abreBancoEJuros();
+            mora = 0;
+            multa = 0;
+        } else {
+            campo("CODIGO_BANCO")->SetValue(r.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value());
+            DBEdit27Exit(DBEdit27);
+            DBEdit27Enter(DBEdit27);
+            DBEdit27->SetEnabled(false);
+            DBEdit27->SetColor(ui::clBtnFace);
+            b_banco->SetEnabled(false);
+            mora = r.FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA"))->AsFloat();
+            multa = r.FieldByName(QStringLiteral("MULTA"))->AsFloat();
+        }
+    }
+    PageControl1Change(PageControl1);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_Especie_CobrancaClick(QObject*)
+{
+    pesquisa(DBEdit8,
+             {QStringLiteral("SELECT /*PRG #4050*/ ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\""),
+              QStringLiteral("  FROM QUIRA_FIN.ESPECIE_COBRANCA"), QStringLiteral(" WHERE DESCRICAO like :wordsearch ")},
+             1, true, "ID_ESPECIE_COBRANCA", [this] { DBEdit8Exit(DBEdit8); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(QObject*) {}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(QObject*)
+{
+    OldCodBanco = campo("CODIGO_BANCO")->AsFloat();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Exit(QObject*)
+{
+    NewCodBanco = campo("CODIGO_BANCO")->AsFloat();
+    if (!editando() || campo("CODIGO_BANCO")->IsNull())
+        return;
+    campo("NOME_BANCO")->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Banco")), "Nome", SqlColumn(QStringLiteral("CODIGO_BANCO")),
+                                             {}, campo("CODIGO_BANCO")->Value()));
+    if (configuracao("CONTA_CORRENTE_TITULO_RECEBER").toInt() == 1 && NewCodBanco != OldCodBanco)
+        conta().PropoeContaPadrao();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_bancoClick(QObject*)
+{
+    pesquisa(DBEdit27,
+             {QStringLiteral("SELECT /*PRG #4050*/ Nome \"Nome\", codigo_banco \"Código\""), QStringLiteral("  FROM QUIRA_FIN.Banco"),
+              QStringLiteral("WHERE nome like :wordsearch")},
+             2, true, "CODIGO_BANCO", [this] { DBEdit27Exit(DBEdit27); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Change(QObject*)
+{
+    if (editando())
+        Conta.PesquisarConta = true;
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit(QObject*)
+{
+    conta().Resolve([this] { return pesquisaContaCorrente(5); });
+}
+
+QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(int colunaRetorno)
+{
+    const ContaTituloReceber c = conta();
+    db::Query& consulta = *F_PesquisaGlobal->Query;
+    consulta.Close();
+    consulta.SQL().Assign(c.SqlPesquisa());
+    c.LigaPesquisa(consulta);
+    F_PesquisaGlobal->ResultField = colunaRetorno;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick(QObject*)
+{
+    if (DBEdit17->CanFocus())
+        DBEdit17->SetFocus();
+    const QVariant chave = pesquisaContaCorrente(5);
+    if (chave.isNull())
+        return;
+    if (!editando())
+        lista_.Q_Titulo_Receber->Edit();
+    conta().AssumeConta(chave);
+}
+
+bool TF_Titulo_Receber_Novo_Detalhe::BuscarDadosConta(double SEQUENCIAL_CONTA_CORRENTE)
+{
+    return conta().BuscarDadosConta(SEQUENCIAL_CONTA_CORRENTE);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::LimpaContaCorrente()
+{
+    conta().LimpaContaCorrente();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
+{
+    if (!conta().Valida()) {
+        if (DBEdit17->CanFocus())
+            DBEdit17->SetFocus();
+        throw EAbort();
+    }
+}
+
+// --- currency, dates and values ----------------------------------------------------------------
+
+double TF_Titulo_Receber_Novo_Detalhe::CotacaoIndice(const QVariant& indice)
+{
+    Consulta c({QStringLiteral("SELECT QUIRA_FIN.VALOR_INDICE(:INDICE, :DATA) FROM DUAL")});
+    ligaNumero(c[QStringLiteral("INDICE")], indice);
+    c[QStringLiteral("DATA")].SetAsDateTime(makeDateTime(DataServidor().date()));
+    db::Query& r = c.abre();
+    return r.IsEmpty() ? 1 : r.Fields(0)->AsFloat();
+}
+
+QString TF_Titulo_Receber_Novo_Detalhe::CifraMoeda(const QVariant& indice)
+{
+    Consulta c({QStringLiteral("SELECT CIFRA FROM QUIRA_FIN.INDICE WHERE CODIGO_INDICE = :CODIGO_MOEDA")});
+    ligaNumero(c[QStringLiteral("CODIGO_MOEDA")], indice);
+    db::Query& r = c.abre();
+    return r.IsEmpty() ? QString() : r.Fields(0)->AsString();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit13Exit(QObject*)
+{
+    const double moedaNacional = configuracao("MOEDA_NACIONAL").toDouble();
+    const bool estrangeira = campo("CODIGO_INDICE")->AsFloat() != moedaNacional;
+    DBTextMoeda1->SetVisible(estrangeira);
+    DBTextMoeda2->SetVisible(estrangeira);
+    if (editando()) {
+        campo("DESCRICAO_INDICE")
+            ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.indice")), "Descricao", SqlColumn(QStringLiteral("CODIGO_INDICE")), {},
+                                  campo("CODIGO_INDICE")->Value()));
+        const bool cotacao = !campo("CODIGO_INDICE")->IsNull() && estrangeira;
+        if (cotacao) {
+            Consulta c({QStringLiteral("SELECT /*PRG #4050*/ trunc(sysdate) || ' - R$ ' || "
+                                       "TO_CHAR(quira_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9999D00000') Cotacao_Dia From dual")});
+            ligaNumero(c[QStringLiteral("codigo_indice")], campo("CODIGO_INDICE")->Value());
+            campo("COTACAO_DIA")->SetValue(c.abre().Fields(0)->Value());
+        }
+        Label45->SetVisible(cotacao);
+        DBText28->SetVisible(cotacao);
+    }
+    const QString formato = campo("VALOR")->DisplayFormat();
+    for (const char* nome : {"MULTA", "VALOR_ATUALIZADO", "VALOR_CONVERTIDO", "VALOR_ABERTO", "DESPESAS", "ABATIMENTO"})
+        if (db::Field* f = lista_.Q_Titulo_Receber->FindField(QLatin1String(nome)))
+            f->SetDisplayFormat(formato);
+    if (Q_Baixa->Active())
+        if (db::Field* f = Q_Baixa->FindField(QStringLiteral("VALOR_RECEBIDO")))
+            f->SetDisplayFormat(formato);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::b_indiceClick(QObject*)
+{
+    pesquisa(DBEdit13,
+             {QStringLiteral("SELECT /*PRG #4050*/ descricao \"Descricao\", codigo_indice \"Código\""), QStringLiteral("  FROM QUIRA_FIN.Indice")},
+             2, false, "CODIGO_INDICE", [this] { DBEdit13Exit(DBEdit13); });
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::AdrockDBDateTimeEdit2Exit(QObject*)
+{
+    if (!(lista_.Q_Titulo_Receber->State() == db::dsInsert || (gerou_parcela == 1 && editando())))
+        return;
+    campo("DATA_VENCIMENTO")->SetValue(campo("DATA_VENCIMENTO_ORIGINAL")->Value());
+    AdrockDBDateTimeEdit3->SetEnabled(false);
+    if (DBEdit13->CanFocus())
+        DBEdit13->SetFocus();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit(QObject*)
+{
+    db::Query* q = lista_.Q_Titulo_Receber;
+    const double valor = campo("VALOR")->AsFloat();
+    if (q->State() == db::dsInsert) {
+        reabre(Q_Cotacao);
+        const double cotacao = CotacaoIndice(campo("CODIGO_INDICE")->Value());
+        if (campo("CODIGO_INDICE")->AsFloat() != 1) {
+            campo("VALOR_ABERTO")->SetAsFloat(valor * cotacao);
+            campo("VALOR_TOTAL_CONVERTIDO")->SetAsFloat(valor);
+        }
+        campo("VALOR_CONVERTIDO")->SetAsFloat(valor * cotacao);
+        campo("VALOR_ATUALIZADO")->SetAsFloat(valor * cotacao);
+        if (temLinha(Q_Cotacao)) {
+            campo("VALOR_CAMBIO")->SetValue(Q_Cotacao->FieldByName(QStringLiteral("VALOR_CAMBIO"))->Value());
+            campo("COTACAO_HOJE")->SetValue(Q_Cotacao->FieldByName(QStringLiteral("COTACAO_HOJE"))->Value());
+        }
+    }
+    if (campo("CODIGO_INDICE")->AsFloat() != configuracao("MOEDA_NACIONAL").toDouble()) {
+        MostraPaineisMoeda(true);
+        lbMoedaEstrangeira->SetCaption(CifraMoeda(campo("CODIGO_INDICE")->Value()));
+    } else {
+        MostraPaineisMoeda(false);
+    }
+    if (AdrockDBRadioGroup1->ItemIndex() != 0)
+        return;
+    // Under "METODO_C" the daily interest keeps the species' percentage and the fine becomes an
+    // amount; under any other method the other way round.
+    auto fecha = [](ui::TControl* c, bool fechado) {
+        c->SetEnabled(!fechado);
+        c->SetColor(fechado ? ui::clBtnFace : ui::clWindow);
+    };
+    if (mora != 0) {
+        const bool metodoC = configuracao("CALCULO_MORA").toString().toUpper() == QLatin1String("METODO_C");
+        if (editando())
+            campo("MORA_DIARIA")->SetAsFloat(metodoC ? mora : valor * mora / 100);
+        fecha(DBEdit6, true);
+    } else {
+        fecha(DBEdit6, false);
+    }
+    if (multa != 0) {
+        const bool metodoC = configuracao("CALCULO_MULTA").toString().toUpper() == QLatin1String("METODO_C");
+        if (editando())
+            campo("MULTA")->SetAsFloat(metodoC ? valor * multa / 100 : multa);
+        fecha(DBEdit5, true);
+    } else {
+        fecha(DBEdit5, false);
+    }
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit7Enter(QObject*)
+{
+    DBDateEdit4->SetReadOnly(false);
+    DBDateEdit4->SetColor(ui::clWindow);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBEdit7Exit(QObject*)
+{
+    if (editando() && campo("DESCONTO")->IsNull())
+        campo("DESCONTO")->SetAsFloat(0);
+    AjustaDataDesconto();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox3Exit(QObject*)
+{
+    if (!editando())
+        return;
+    Consulta c({QStringLiteral("SELECT /*PRG #4050*/ (QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) * "),
+                QStringLiteral("        QUIRA_FIN.VALOR_INDICE(:codigo_indice,DATA_VENCIMENTO) ) VALOR_CONVERTIDO "),
+                QStringLiteral("  FROM Quira_Fin.Titulo_Receber"), QStringLiteral(" WHERE sequencial_titulo_receber = :sequencial")});
+    ligaNumero(c[QStringLiteral("codigo_indice")], campo("CODIGO_INDICE_LUCRO_PERDA")->Value());
+    ligaNumero(c[QStringLiteral("sequencial")], campo("CHAVE")->Value());
+    db::Query& r = c.abre();
+    if (!r.IsEmpty())
+        campo("VALOR_LUCRO_PERDA")->SetValue(r.Fields(0)->Value());
 }
 
 } // namespace quira::receivables

@@ -10,11 +10,13 @@
 
 #include "module/forms/C_DetailGrid2.h"
 #include "module/receivables/AcessoTituloReceber.h"
+#include "module/receivables/ContaTituloReceber.h"
 #include "module/receivables/TituloReceber.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/grid/DBGrid.h"
 
@@ -88,6 +90,10 @@ public:
     ui::TDBEdit* DBEdit7 = nullptr;   // DESCONTO
     ui::TDBDateEdit* DBDateEdit4 = nullptr;   // DATA_DESCONTO
     ui::TDBEdit* DBEdit9 = nullptr;   // DESPESAS
+    ui::TDBEdit* DBEdit20 = nullptr;  // VALOR_FECHAMENTO_CAMBIO
+    // The cost object's label and name, shown only where the company asks for a cost object.
+    ui::TLabel* lbObjetoCusto = nullptr;
+    ui::TDBText* DBTextObjetoCusto = nullptr;
     // Always read-only.
     ui::TDBEdit* DBEdit10 = nullptr;  // NUMERO_TITULO_BANCO
     ui::TDBEdit* DBEdit24 = nullptr;  // NOSSO_NUMERO_BCOCORRESPONDENTE
@@ -147,6 +153,10 @@ public:
     ui::TDBText* DBText18 = nullptr;
     ui::TDBText* DBText39 = nullptr;
     ui::TPanel* Pnl_ComissaoConversao = nullptr;
+    // "Lucros e Perdas".
+    ui::TDBLookupComboBox* DBLookupComboBox3 = nullptr;   // CODIGO_INDICE_LUCRO_PERDA
+    ui::TDBDateEdit* DBDateEditLucroPerda = nullptr;      // DATA_LUCRO_PERDA
+    ui::TDBEdit* DBEditLucroPerda = nullptr;              // VALOR_LUCRO_PERDA
     // Observations tab.
     ui::TDBEdit* DBEditObsDia = nullptr;
     ui::TDBEdit* DBEditObsValor = nullptr;
@@ -173,6 +183,9 @@ public:
     db::Query* Q_HistCancelamentoBaixa = nullptr;
     db::Query* Q_Cotacao = nullptr;
     db::Query* Q_Comentario = nullptr;
+    // The currencies offered for the profit or loss.
+    db::Query* Q_Indice = nullptr;
+    db::DataSource* DS_Indice = nullptr;
 
     // --- "Histórico Recebimento" and "Negociação" (U_Titulo_Receber_Novo_Detalhe_AbaRecebimentos.cpp) ---
     db::DataSource* DSQ_Baixa = nullptr;
@@ -229,7 +242,9 @@ public:
     int gerou_abatimento_integral = 0;
     double mora = 0;
     double multa = 0;
-    double old_banco = 0, new_banco = 0, old_conta = 0, new_conta = 0;
+    // old_banco, old_conta, new_banco, new_conta and PesquisarConta.
+    EstadoContaTitulo Conta;
+    double NewCodBanco = 0, OldCodBanco = 0;
     int plano_contas_unificado_ = 0;
     int nUtilizaEmpresaLocal = 0;
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
@@ -267,11 +282,52 @@ public:
     void BloqueiaBoletoFornecedor();
     void DesabilitaEdicaoDetalhe(ui::TControl* componente);
 
-    // --- field edits and account validation: their bodies come with the field-edit rules ---
+    // --- field edits: exits act only while the row is edited, unless said otherwise; a refusal
+    // shows its message, puts the focus where it says and abandons silently (EAbort) ---
+    void DBEdit30Exit(QObject* sender);    // in every state: Q_Parametro and the cost-object controls
+    void DBEdit12Exit(QObject* sender);
+    void DBEdit2Exit(QObject* sender);
+    void edtCedenteExit(QObject* sender);
+    void DBEdit14Exit(QObject* sender);
+    void DBEdit16Exit(QObject* sender);
     void DBEdit3Exit(QObject* sender);
+    void DBEdit15Exit(QObject* sender);
+    void DBEdit8Exit(QObject* sender);
     void DBEdit27Enter(QObject* sender);
-    void DBEdit27Exit(QObject* sender);
-    void DBEdit30Exit(QObject* sender);
+    void DBEdit27Exit(QObject* sender);    // NewCodBanco in every state
+    void DBEdit17Change(QObject* sender);
+    void DBEdit17Exit(QObject* sender);
+    void DBEdit13Exit(QObject* sender);    // in every state
+    void AdrockDBDateTimeEdit2Exit(QObject* sender);
+    void DBEdit4Exit(QObject* sender);     // in every state
+    void DBEdit7Enter(QObject* sender);
+    void DBEdit7Exit(QObject* sender);     // also the exchange closing value's exit
+    void DBLookupComboBox3Exit(QObject* sender);
+    // The tab change; its body comes with the boleto tab.
+    void PageControl1Change(QObject* sender);
+
+    // --- lookups (the buttons; F3 in an edit runs its button's when that is enabled) ---
+    void b_LocalClick(QObject* sender);
+    void b_empresaClick(QObject* sender);
+    void B_EspecieClick(QObject* sender);
+    void b_clienteClick(QObject* sender);
+    void b_emitenteClick(QObject* sender);
+    void b_representanteClick(QObject* sender);
+    void b_empenhoClick(QObject* sender);
+    void b_objeto_custoClick(QObject* sender);
+    void b_Especie_CobrancaClick(QObject* sender);
+    void b_bancoClick(QObject* sender);
+    void b_indiceClick(QObject* sender);
+    void b_conta_correnteClick(QObject* sender);
+
+    // --- the account ---
+    // The lookup of the title's bank's accounts; the chosen row's column (from 1), null when cancelled.
+    QVariant pesquisaContaCorrente(int colunaRetorno);
+    bool BuscarDadosConta(double SEQUENCIAL_CONTA_CORRENTE);
+
+    // The rate of a currency on the server's day (VALOR_INDICE), and its symbol.
+    double CotacaoIndice(const QVariant& indice);
+    QString CifraMoeda(const QVariant& indice);
 
     // --- TelaTituloReceberDetalhe ---
     bool Showing() const override;
@@ -287,8 +343,8 @@ public:
     void fechaEmpresa() override;
     void mostraPainelCorrespondente(bool visivel) override;
     void habilitaOrigem(const QString& valor, bool habilitada) override;
-    void setOldBanco(double banco) override { old_banco = banco; }
-    void setOldConta(double conta) override { old_conta = conta; }
+    void setOldBanco(double banco) override { Conta.old_banco = banco; }
+    void setOldConta(double conta) override { Conta.old_conta = conta; }
 
     // The companions the screen owns.
     TF_Titulo_Receber_Novo_Detalhe_Instrucao* Instrucao() const { return instrucao_; }
@@ -316,6 +372,18 @@ private:
     void buildAbaInstrucoes();
     void regraRolagemInstrucao();
     void naTelaDeInstrucao(const std::function<void()>& entrada);
+    bool editando() const;
+    ContaTituloReceber conta();
+    void LimpaContaCorrente();
+    // Puts `sql` into F_PesquisaGlobal and, on a choice, stores it into the row's `campo` and runs
+    // `saida`; a cancel changes nothing.
+    void pesquisa(ui::TControl* edit, const QStringList& sql, int resultado, bool palavra, const char* campoNome,
+                  const std::function<void()>& saida, const std::function<void(db::Query&)>& liga = {});
+    // The active-entity check of a customer or agent; refuses with `mensagem` (error box).
+    void verificaEntidade(const char* tabela, const char* chave, const char* codigo, const QString& mensagem,
+                          ui::TControl* edit);
+    [[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo, ui::TControl* foco);
+    void ligaCampos();
 
     ListaDoDetalhe lista_;
     TF_Titulo_Receber_Novo_Detalhe_Instrucao* instrucao_ = nullptr;
