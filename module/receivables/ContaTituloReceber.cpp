@@ -295,7 +295,7 @@ QStringList SqlPesquisaEmpenho(bool planoUnificado)
     QStringList sql{
         QStringLiteral(" SELECT /*PRG #4050*/ X.* FROM( "),
         QStringLiteral(" SELECT empenho.descricao \"Descrição\", empenho.codigo_empenho \"Código\""),
-        QStringLiteral("   FROM QUIRA_GER.Empenho, QUIRA_GER.grupo_empenho"),
+        QStringLiteral("   FROM QUIRA_GER.Empenho Empenho, QUIRA_GER.grupo_empenho grupo_empenho"),
         QStringLiteral(" WHERE empenho.codigo_grupo_empenho = grupo_empenho.codigo_grupo_empenho"),
         QStringLiteral(" AND grupo_empenho.tipo in ('R','I') "),
         QStringLiteral(" And empenho.ativo = 1 "),

@@ -1254,7 +1254,7 @@ const QString PrgTag = QStringLiteral("/*PRG #4050*/");
 QStringList sqlEmpresa()
 {
     return {QStringLiteral("SELECT /*PRG #4050*/ razao_social \"Empresa\", codigo_empresa \"Código\""),
-            QStringLiteral("  FROM QUIRA_FIS.Empresa"),
+            QStringLiteral("  FROM QUIRA_FIS.Empresa Empresa"),
             QStringLiteral("WHERE razao_social like :wordsearch"),
             QStringLiteral("  AND QUIRA.PERMISSAO_EMPRESA(Empresa.Codigo_Empresa)=1 ")};
 }
@@ -1280,8 +1280,29 @@ void TF_Titulo_Receber_Novo_Detalhe::recusa(const QString& texto, ui::TMsgDlgTyp
     throw EAbort();
 }
 
+namespace {
+
+// The account number changed in the row, by typing or by a handler: what the account edit's change
+// event sees.
+class MudancaNumeroConta : public db::DataLink {
+public:
+    explicit MudancaNumeroConta(std::function<void()> mudou) : mudou_(std::move(mudou)) {}
+    void RecordChanged(db::Field* field) override
+    {
+        if (field && field->FieldName().compare(QLatin1String("NUMERO_CONTA"), Qt::CaseInsensitive) == 0)
+            mudou_();
+    }
+
+private:
+    std::function<void()> mudou_;
+};
+
+} // namespace
+
 void TF_Titulo_Receber_Novo_Detalhe::ligaCampos()
 {
+    numeroContaLink_ = std::make_unique<MudancaNumeroConta>([this] { DBEdit17Change(DBEdit17); });
+    numeroContaLink_->SetDataSource(lista_.DS_Titulo_Receber);
     struct Pesquisa {
         ui::TDBEdit* edit;
         ui::TSpeedButton* botao;
@@ -1464,7 +1485,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_clienteClick(QObject*)
 {
     pesquisa(DBEdit2,
              {QStringLiteral("SELECT /*PRG #4050*/ Cliente.razao_social \"Razão Social\", Cliente.codigo_cliente \"Código\", Cliente.CGC \"CGC\""),
-              QStringLiteral("  FROM QUIRA_FIN.Cliente, quira_ven.v_entidade e"),
+              QStringLiteral("  FROM QUIRA_FIN.Cliente Cliente, quira_ven.v_entidade e"),
               QStringLiteral("WHERE razao_social like :wordsearch and cliente.id_entidade = e.id_entidade")},
              2, true, "CODIGO_CLIENTE", [this] { DBEdit2Exit(DBEdit2); });
 }
@@ -1484,7 +1505,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_emitenteClick(QObject*)
 {
     pesquisa(DBEdit14,
              {QStringLiteral("SELECT /*PRG #4050*/ Cliente.Razao_Social \"Razão Social\", Cliente.Codigo_Cliente \"Código\""),
-              QStringLiteral("  FROM QUIRA_FIN.Cliente, quira_ven.v_entidade e"),
+              QStringLiteral("  FROM QUIRA_FIN.Cliente Cliente, quira_ven.v_entidade e"),
               QStringLiteral(" WHERE Razao_Social like :wordsearch and cliente.id_entidade = e.id_entidade")},
              2, true, "CODIGO_CLIENTE_EMITENTE", [this] { DBEdit14Exit(DBEdit14); });
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/grid/DBGrid.h"
 
 #include <functional>
+#include <memory>
 
 namespace quira {
 class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
@@ -386,6 +387,7 @@ private:
     void ligaCampos();
 
     ListaDoDetalhe lista_;
+    std::unique_ptr<db::DataLink> numeroContaLink_;
     TF_Titulo_Receber_Novo_Detalhe_Instrucao* instrucao_ = nullptr;
     TF_DevolucaoMercadoriaAssistente* assistente_ = nullptr;
     TF_Acompanhamento_Titulo_Receber* acompanhamento_ = nullptr;
