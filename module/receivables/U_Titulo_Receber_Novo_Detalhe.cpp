@@ -1261,7 +1261,7 @@ QStringList sqlEmpresa()
 
 } // namespace
 
-bool TF_Titulo_Receber_Novo_Detalhe::editando() const
+bool TF_Titulo_Receber_Novo_Detalhe::tituloEmEdicao() const
 {
     const db::DataSetState s = lista_.Q_Titulo_Receber->State();
     return s == db::dsEdit || s == db::dsInsert;
@@ -1376,7 +1376,7 @@ void TF_Titulo_Receber_Novo_Detalhe::pesquisa(ui::TControl* edit, const QStringL
     const QVariant escolhido = F_PesquisaGlobal->Open();
     if (escolhido.isNull())
         return;
-    if (!editando())
+    if (!tituloEmEdicao())
         lista_.Q_Titulo_Receber->Edit();
     campo(campoNome)->SetValue(escolhido);
     saida();
@@ -1396,7 +1396,7 @@ void TF_Titulo_Receber_Novo_Detalhe::verificaEntidade(const char* tabela, const 
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit11Exit()
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIS.Empresa")), "Razao_Social", SqlColumn(QStringLiteral("CODIGO_EMPRESA")),
                                      {}, campo("CODIGO_EMPRESA_LOCAL")->Value());
@@ -1410,7 +1410,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_LocalClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit30Exit(QObject*)
 {
-    if (editando())
+    if (tituloEmEdicao())
         campo("RAZAO_SOCIAL_EMPRESA")
             ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIS.Empresa")), "Razao_Social",
                                   SqlColumn(QStringLiteral("CODIGO_EMPRESA")), {}, campo("CODIGO_EMPRESA")->Value()));
@@ -1429,7 +1429,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_empresaClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit12Exit(QObject*)
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     campo("DESCRICAO_ESPECIE_TITULO")
         ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.ESPECIE_TITULO")), "Descricao", SqlColumn(QStringLiteral("Codigo_Especie")),
@@ -1492,7 +1492,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_clienteClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit14Exit(QObject*)
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Cliente")), "razao_social", SqlColumn(QStringLiteral("CODIGO_CLIENTE")),
                                      {}, campo("CODIGO_CLIENTE_EMITENTE")->Value());
@@ -1512,7 +1512,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_emitenteClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit(QObject*)
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     const QVariant nome = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.REPRESENTANTE")), "razao_social",
                                      SqlColumn(QStringLiteral("CODIGO_REPRESENTANTE")), {}, campo("CODIGO_REPRESENTANTE")->Value());
@@ -1542,7 +1542,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_representanteClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit3Exit(QObject*)
 {
-    if (!editando() || campo("CODIGO_EMPENHO")->AsString().isEmpty())
+    if (!tituloEmEdicao() || campo("CODIGO_EMPENHO")->AsString().isEmpty())
         return;
     campo("DESCRICAO_EMPENHO")
         ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_GER.EMPENHO")), "descricao", SqlColumn(QStringLiteral("CODIGO_EMPENHO")), {},
@@ -1594,7 +1594,7 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(double codigoEmpenh
     const ContaContabilEmpenho c = contaContabil();
     switch (DecideObjetoCusto(c.possuiCentroCusto, c.possuiObjetoCusto)) {
     case ObjetoCustoConta::Unico:
-        if (editando()) {
+        if (tituloEmEdicao()) {
             campo("CODIGO_OBJETO_CUSTO")->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
             campo("DESCRICAO_OBJETO_CUSTO")->SetValue(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value());
         }
@@ -1606,7 +1606,7 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(double codigoEmpenh
         DBEdit15->SetReadOnly(false);
         break;
     case ObjetoCustoConta::Nenhum:
-        if (editando()) {
+        if (tituloEmEdicao()) {
             campo("CODIGO_OBJETO_CUSTO")->Clear();
             campo("DESCRICAO_OBJETO_CUSTO")->Clear();
         }
@@ -1629,7 +1629,7 @@ ContaContabilEmpenho TF_Titulo_Receber_Novo_Detalhe::contaContabil() const
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit15Exit(QObject*)
 {
-    if (!editando() || campo("CODIGO_OBJETO_CUSTO")->AsString().isEmpty())
+    if (!tituloEmEdicao() || campo("CODIGO_OBJETO_CUSTO")->AsString().isEmpty())
         return;
     campo("DESCRICAO_OBJETO_CUSTO")
         ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_GER.OBJETO_CUSTO")), "descricao",
@@ -1656,7 +1656,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick(QObject*)
     const QVariant escolhido = F_PesquisaGlobal5->Open(SqlPesquisaObjetoCusto(conta), 2, 1, 3, pgWordSearch, QString());
     if (escolhido.isNull())
         return;
-    if (!editando())
+    if (!tituloEmEdicao())
         lista_.Q_Titulo_Receber->Edit();
     campo("CODIGO_OBJETO_CUSTO")->SetValue(escolhido);
     DBEdit15Exit(DBEdit15);
@@ -1666,7 +1666,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_objeto_custoClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit(QObject*)
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     if (campo("ID_ESPECIE_COBRANCA")->AsString().isEmpty())
         campo("DESCRICAO_ESPECIE_COBRANCA")->SetAsString(QStringLiteral("< Todos >"));
@@ -1725,7 +1725,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(QObject*)
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Exit(QObject*)
 {
     NewCodBanco = campo("CODIGO_BANCO")->AsFloat();
-    if (!editando() || campo("CODIGO_BANCO")->IsNull())
+    if (!tituloEmEdicao() || campo("CODIGO_BANCO")->IsNull())
         return;
     campo("NOME_BANCO")->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.Banco")), "Nome", SqlColumn(QStringLiteral("CODIGO_BANCO")),
                                              {}, campo("CODIGO_BANCO")->Value()));
@@ -1743,7 +1743,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_bancoClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Change(QObject*)
 {
-    if (editando())
+    if (tituloEmEdicao())
         Conta.PesquisarConta = true;
 }
 
@@ -1771,7 +1771,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick(QObject*)
     const QVariant chave = pesquisaContaCorrente(5);
     if (chave.isNull())
         return;
-    if (!editando())
+    if (!tituloEmEdicao())
         lista_.Q_Titulo_Receber->Edit();
     conta().AssumeConta(chave);
 }
@@ -1820,7 +1820,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit13Exit(QObject*)
     const bool estrangeira = campo("CODIGO_INDICE")->AsFloat() != moedaNacional;
     DBTextMoeda1->SetVisible(estrangeira);
     DBTextMoeda2->SetVisible(estrangeira);
-    if (editando()) {
+    if (tituloEmEdicao()) {
         campo("DESCRICAO_INDICE")
             ->SetValue(BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.indice")), "Descricao", SqlColumn(QStringLiteral("CODIGO_INDICE")), {},
                                   campo("CODIGO_INDICE")->Value()));
@@ -1852,7 +1852,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_indiceClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::AdrockDBDateTimeEdit2Exit(QObject*)
 {
-    if (!(lista_.Q_Titulo_Receber->State() == db::dsInsert || (gerou_parcela == 1 && editando())))
+    if (!(lista_.Q_Titulo_Receber->State() == db::dsInsert || (gerou_parcela == 1 && tituloEmEdicao())))
         return;
     campo("DATA_VENCIMENTO")->SetValue(campo("DATA_VENCIMENTO_ORIGINAL")->Value());
     AdrockDBDateTimeEdit3->SetEnabled(false);
@@ -1894,7 +1894,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit(QObject*)
     };
     if (mora != 0) {
         const bool metodoC = configuracao("CALCULO_MORA").toString().toUpper() == QLatin1String("METODO_C");
-        if (editando())
+        if (tituloEmEdicao())
             campo("MORA_DIARIA")->SetAsFloat(metodoC ? mora : valor * mora / 100);
         fecha(DBEdit6, true);
     } else {
@@ -1902,7 +1902,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit(QObject*)
     }
     if (multa != 0) {
         const bool metodoC = configuracao("CALCULO_MULTA").toString().toUpper() == QLatin1String("METODO_C");
-        if (editando())
+        if (tituloEmEdicao())
             campo("MULTA")->SetAsFloat(metodoC ? valor * multa / 100 : multa);
         fecha(DBEdit5, true);
     } else {
@@ -1918,14 +1918,14 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit7Enter(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit7Exit(QObject*)
 {
-    if (editando() && campo("DESCONTO")->IsNull())
+    if (tituloEmEdicao() && campo("DESCONTO")->IsNull())
         campo("DESCONTO")->SetAsFloat(0);
     AjustaDataDesconto();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox3Exit(QObject*)
 {
-    if (!editando())
+    if (!tituloEmEdicao())
         return;
     Consulta c({QStringLiteral("SELECT /*PRG #4050*/ (QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER) * "),
                 QStringLiteral("        QUIRA_FIN.VALOR_INDICE(:codigo_indice,DATA_VENCIMENTO) ) VALOR_CONVERTIDO "),

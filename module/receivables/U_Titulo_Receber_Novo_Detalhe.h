@@ -373,7 +373,7 @@ private:
     void buildAbaInstrucoes();
     void regraRolagemInstrucao();
     void naTelaDeInstrucao(const std::function<void()>& entrada);
-    bool editando() const;
+    bool tituloEmEdicao() const;
     ContaTituloReceber conta();
     void LimpaContaCorrente();
     // Puts `sql` into F_PesquisaGlobal and, on a choice, stores it into the row's `campo` and runs
