@@ -567,6 +567,28 @@ TEST_F(CamposTest, ATypedNumberResolvesWithinTheBankAndCompany)
     EXPECT_FALSE(F->Conta.PesquisarConta);
     fecha();
 
+    // A title stored at Itaú without an account: a number the bank does not have, typed later in
+    // the same showing, is refused too (bank and key are what the last save left).
+    novo();
+    campo("NUMERO_TITULO")->SetAsString(QStringLiteral("CAMPOS 2"));
+    campo("CODIGO_CLIENTE")->SetAsInteger(201);
+    campo("CODIGO_EMPENHO")->SetAsInteger(3102);
+    campo("ID_ESPECIE_COBRANCA")->SetAsInteger(2);
+    campo("DATA_VENCIMENTO_ORIGINAL")->SetAsDateTime(makeDateTime(QDate(2025, 4, 10)));
+    campo("DATA_VENCIMENTO")->SetAsDateTime(makeDateTime(QDate(2025, 4, 10)));
+    campo("VALOR")->SetAsFloat(10);
+    campo("CODIGO_BANCO")->SetAsInteger(341);
+    F->Grava();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    q->Edit();
+    campo("NUMERO_CONTA")->SetAsString(QStringLiteral("55555"));
+    F->DBEdit17Exit(F->DBEdit17);
+    ASSERT_TRUE(campo("SEQUENCIAL_CONTA_CORRENTE")->IsNull());
+    dialogos->ExpectMessage(ui::mtError, MensagensConta::ContaInvalida, ui::mrOk);
+    EXPECT_THROW(F->Grava(), EAbort);
+    dialogos->Verify();
+    fecha();
+
     // Restricted to the local company 1, the number is its own account at once.
     executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_EMPRESA_LOCAL = 1"));
     abre(1);
