@@ -126,6 +126,18 @@ void registerValoresTituloReceber()
             return Value::real(round2(aberto + multa + moraDia * diasAtraso));
         });
 
+    // (title): whom the title is owed by: the customer's name, else the commitment's description.
+    db::sqlite::registerServerFunction(
+        QStringLiteral("QUIRA_FIN.DESCRICAO_TITULO_RECEBER"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
+            if (a[0].isNull())
+                return Value::null();
+            return s.queryValue(QStringLiteral("SELECT NVL(C.RAZAO_SOCIAL, E.DESCRICAO) FROM QUIRA_FIN.TITULO_RECEBER T "
+                                               "LEFT JOIN QUIRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+                                               "LEFT JOIN QUIRA_GER.EMPENHO E ON E.CODIGO_EMPENHO = T.CODIGO_EMPENHO "
+                                               "WHERE T.SEQUENCIAL_TITULO_RECEBER = :t"),
+                                {{QStringLiteral("t"), Value::integer(std::llround(number(a[0])))}});
+        });
+
     db::sqlite::registerServerFunction(
         QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_TITULO_LUCRO_PERDA"), 1, 1,
         [](SqliteConnection& s, const std::vector<Value>& a) {

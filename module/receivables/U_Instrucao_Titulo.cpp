@@ -121,6 +121,43 @@ QStringList TF_Instrucao_Titulo::SqlTitulo(const QString& periodo)
     return l;
 }
 
+QStringList TF_Instrucao_Titulo::SqlPastasFechadas()
+{
+    return {
+        QStringLiteral("SELECT DISTINCT T.Sequencial_Titulo_Receber \"Chave\","),
+        QStringLiteral("       T.Numero_Titulo \"Numero\","),
+        QStringLiteral("       T.Codigo_Empresa \"Codigo Empresa\","),
+        QStringLiteral("       E.Codigo_Especie \"Especie\","),
+        QStringLiteral("       SUBSTR(QUIRA_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40) \"Favorecido\","),
+        QStringLiteral("       T.Data_Vencimento \"Vencimento\","),
+        QStringLiteral("       T.Valor \"Valor\","),
+        QStringLiteral("       T.Codigo_Cliente \"Codigo Cliente\","),
+        QStringLiteral("       T.Data_Emissao \"Data Emissão\","),
+        QStringLiteral("       T.Origem \"Origem\","),
+        QStringLiteral("       T.Codigo_Banco \"Codigo Banco\","),
+        QStringLiteral("       T.Abatimento,"),
+        QStringLiteral("       T.numero_titulo_banco,"),
+        QStringLiteral("       T.sequencial_bordero \"Borderô\","),
+        QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO"),
+        QStringLiteral("  FROM QUIRA_FIN.Titulo_Receber T"),
+        QStringLiteral("  JOIN QUIRA_FIN.Relacionamento_Titulo_Receber R ON R.sequencial_titulo_receber = T.sequencial_titulo_receber"),
+        QStringLiteral("  JOIN QUIRA_VEN.Item_Romaneio IR ON IR.sequencial_pedido = R.sequencial_pedido"),
+        QStringLiteral("  JOIN QUIRA_VEN.Romaneio RO ON RO.sequencial_romaneio = IR.sequencial_romaneio"),
+        QStringLiteral("  JOIN QUIRA_FIN.Especie_Titulo E ON E.sequencial_especie_titulo = T.sequencial_especie_titulo"),
+        QStringLiteral("  JOIN QUIRA_FIN.Especie_Cobranca EC ON EC.id_especie_cobranca = T.id_especie_cobranca"),
+        QStringLiteral(" WHERE T.Data_Baixa is null"),
+        QStringLiteral("   AND RO.data_baixa is not null"),
+        QStringLiteral("   AND E.remessa_bancaria          = 1"),
+        QStringLiteral("   AND EC.tipo = 'CO'"),
+        QStringLiteral("   AND T.codigo_empresa = decode(:empresa,0,T.codigo_empresa,:empresa)"),
+        QStringLiteral("   and t.codigo_empresa_local = decode(:codigo_empresa_local,0,t.codigo_empresa_local,:codigo_empresa_local)"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.Instrucao_Titulo I, QUIRA_FIN.Instrucao_Cobranca IC"),
+        QStringLiteral("                    WHERE I.sequencial_titulo_receber = T.sequencial_titulo_receber"),
+        QStringLiteral("                      AND IC.codigo_instrucao_cobranca = I.codigo_instrucao_cobranca"),
+        QStringLiteral("                      AND IC.gera_remessa = 1)"),
+    };
+}
+
 TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     : TF_Single_Form(owner, QStringLiteral("F_Instrucao_Titulo"), QStringLiteral("TF_Instrucao_Titulo"))
 {
@@ -220,6 +257,18 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     RadioEmissao->SetBounds(600, 42, 100, 18);
     for (ui::TControl* c : std::initializer_list<ui::TControl*>{DateEdit1, DateEdit2, RadioVencimento, RadioEmissao})
         c->SetVisible(false);
+    CheckBox2 = new ui::TCheckBox(GroupBox1, QStringLiteral("CheckBox2"), QStringLiteral("Todos os Títulos de Pastas Fechadas"));
+    CheckBox2->SetBounds(320, 12, 230, 18);
+    cbEspecie = new ui::TCheckBox(GroupBox1, QStringLiteral("cbEspecie"), QStringLiteral("Espécie"));
+    cbEspecie->SetBounds(560, 12, 70, 18);
+    edEspecie = new ui::TEdit(GroupBox1, QStringLiteral("edEspecie"));
+    edEspecie->SetCharCase(ui::ecUpperCase);
+    edEspecie->SetBounds(632, 10, 50, 22);
+    SpeedButton1 = new ui::TSpeedButton(GroupBox1, QStringLiteral("SpeedButton1"), QStringLiteral("..."));
+    SpeedButton1->SetBounds(684, 10, 22, 22);
+    lblEspecieTitulo = rotulo(GroupBox1, QStringLiteral("lblEspecieTitulo"), {}, 710, 14, 160);
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{cbEspecie, edEspecie, SpeedButton1, lblEspecieTitulo})
+        c->SetVisible(false);
     ComboBox1 = new ui::TComboBox(GroupBox1, QStringLiteral("ComboBox1"));
     ComboBox1->SetStyle(ui::csDropDownList);
     ComboBox1->SetBounds(8, 62, 150, 22);
@@ -293,6 +342,10 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     b_seleciona->OnClick = [this](QObject* s) { b_selecionaClick(s); };
     DBGrid1->OnTitleClick = [this](ui::grid::TColumn* c) { DBGrid1TitleClick(c); };
     CheckBox1->OnClick = [this](QObject* s) { CheckBox1Click(s); };
+    CheckBox2->OnClick = [this](QObject* s) { CheckBox2Click(s); };
+    cbEspecie->OnClick = [this](QObject* s) { cbEspecieClick(s); };
+    SpeedButton1->OnClick = [this](QObject* s) { SpeedButton1Click(s); };
+    edEspecie->OnExit = [this](QObject* s) { edEspecieExit(s); };
     b_adiciona->OnClick = [this](QObject* s) { b_adicionaClick(s); };
     b_remove->OnClick = [this](QObject* s) { b_removeClick(s); };
     b_confirmar->OnClick = [this](QObject* s) { b_confirmarClick(s); };
@@ -638,6 +691,12 @@ QString TF_Instrucao_Titulo::baseDaPesquisa() const
 {
     if (CheckBox1->Checked())
         return SqlTitulo(RadioVencimento->Checked() ? QStringLiteral("vencimento") : QStringLiteral("emissao")).join(u'\n');
+    if (CheckBox2->Checked()) {
+        QStringList sql = SqlPastasFechadas();
+        if (cbEspecie->Checked())
+            sql << QStringLiteral(" AND E.CODIGO_ESPECIE = :CODIGO_ESPECIE");
+        return sql.join(u'\n');
+    }
     return sql_anterior_titulo;
 }
 
@@ -658,6 +717,8 @@ void TF_Instrucao_Titulo::ligaParametros(db::Query& q) const
         q.ParamByName(QStringLiteral("data_inicial")).SetAsDate(DateEdit1->Date());
         q.ParamByName(QStringLiteral("data_final")).SetAsDate(DateEdit2->Date());
     }
+    if (cbEspecie->Checked() && q.GetParams().FindParam(QStringLiteral("CODIGO_ESPECIE")))
+        q.ParamByName(QStringLiteral("CODIGO_ESPECIE")).SetAsString(edEspecie->Text());
     // The typed value follows every rebuild of the statement.
     const TPredicadoPesquisa& p = &q == Q_Auxiliar ? filtroAuxiliar_ : filtroTitulo_;
     if (!p.Parametro.isEmpty() && q.GetParams().FindParam(p.Parametro))
@@ -773,7 +834,54 @@ void TF_Instrucao_Titulo::CheckBox1Click(QObject*)
         const QDate hoje = DataServidor().date();
         DateEdit1->SetDate(hoje);
         DateEdit2->SetDate(hoje);
+        CheckBox2->SetChecked(false);
+        CheckBox2Click(CheckBox2);
     }
+}
+
+void TF_Instrucao_Titulo::CheckBox2Click(QObject*)
+{
+    const bool marcado = CheckBox2->Checked();
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{cbEspecie, edEspecie, SpeedButton1, lblEspecieTitulo})
+        c->SetVisible(marcado);
+    cbEspecie->SetChecked(false);
+    cbEspecieClick(cbEspecie);
+    if (marcado && CheckBox1->Checked()) {
+        CheckBox1->SetChecked(false);
+        CheckBox1Click(CheckBox1);
+    }
+}
+
+void TF_Instrucao_Titulo::cbEspecieClick(QObject*)
+{
+    const bool marcado = cbEspecie->Checked();
+    edEspecie->SetEnabled(marcado);
+    SpeedButton1->SetEnabled(marcado);
+    edEspecie->SetColor(marcado ? ui::clWhite : ui::clBtnFace);
+    if (marcado)
+        foca(edEspecie);
+}
+
+void TF_Instrucao_Titulo::SpeedButton1Click(QObject*)
+{
+    if (!F_PesquisaGlobal)
+        return;
+    F_PesquisaGlobal->Query->SQL().Assign(
+        {QStringLiteral("SELECT descricao \"Descrição\", Codigo_especie \"Código\""), QStringLiteral("  FROM quira_fin.especie_titulo")});
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    const QVariant v = F_PesquisaGlobal->Open();
+    if (v.isNull())
+        return;
+    edEspecie->SetText(v.toString());
+    edEspecieExit(edEspecie);
+}
+
+void TF_Instrucao_Titulo::edEspecieExit(QObject*)
+{
+    lblEspecieTitulo->SetCaption(BuscaValor(SqlTable(QStringLiteral("quira_fin.especie_titulo")), "descricao",
+                                            SqlColumn(QStringLiteral("codigo_especie")), {}, edEspecie->Text())
+                                     .toString());
 }
 
 // --- the pending list ----------------------------------------------------------------------------

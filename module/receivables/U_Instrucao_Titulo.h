@@ -74,6 +74,11 @@ public:
     ui::TDateEdit* DateEdit2 = nullptr;
     ui::TRadioButton* RadioVencimento = nullptr;
     ui::TRadioButton* RadioEmissao = nullptr;
+    ui::TCheckBox* CheckBox2 = nullptr;   // "Todos os Títulos de Pastas Fechadas"
+    ui::TCheckBox* cbEspecie = nullptr;   // "Espécie"
+    ui::TEdit* edEspecie = nullptr;
+    ui::TSpeedButton* SpeedButton1 = nullptr;
+    ui::TLabel* lblEspecieTitulo = nullptr;
     ui::TComboBox* ComboBox1 = nullptr;
     ui::TComboBox* ComboBox2 = nullptr;
     ui::TEdit* Word_Search = nullptr;
@@ -118,6 +123,10 @@ public:
     void b_selecionaClick(QObject* sender);
     void DBGrid1TitleClick(ui::grid::TColumn* column);
     void CheckBox1Click(QObject* sender);
+    void CheckBox2Click(QObject* sender);
+    void cbEspecieClick(QObject* sender);
+    void SpeedButton1Click(QObject* sender);
+    void edEspecieExit(QObject* sender);
     void b_adicionaClick(QObject* sender);
     void b_removeClick(QObject* sender);
     void b_confirmarClick(QObject* sender);
@@ -128,6 +137,8 @@ public:
 
     // The statement of Q_Titulo as designed and with each period variant.
     static QStringList SqlTitulo(const QString& periodo = {});
+    // The titles of closed load lists still to be sent to the bank (Q_PastasFechadas).
+    static QStringList SqlPastasFechadas();
 
 private:
     void Ordenar_Coluna(const QString& campo);

@@ -182,6 +182,16 @@ BEGIN
   RETURN (SELECT valor_lucro_perda FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1));
 END $$;
 
+-- QUIRA_FIN.DESCRICAO_TITULO_RECEBER(title): the customer's name, else the commitment's description.
+CREATE OR REPLACE FUNCTION quira_fin.descricao_titulo_receber(numeric) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT coalesce(c.razao_social, e.descricao) FROM quira_fin.titulo_receber t
+            LEFT JOIN quira_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
+            LEFT JOIN quira_ger.empenho e ON e.codigo_empenho = t.codigo_empenho
+           WHERE t.sequencial_titulo_receber = round($1));
+END $$;
+
 -- QUIRA_FIN.VALOR_INDICE(currency, date): the latest rate on or before the date; 1 for the
 -- national currency without a rate, null for another currency without one. A rate of 0 is no rate.
 CREATE OR REPLACE FUNCTION quira_fin.valor_indice(numeric, timestamp) RETURNS numeric

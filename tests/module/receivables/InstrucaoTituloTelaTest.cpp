@@ -304,3 +304,68 @@ TEST_F(TelaInstrucao, AFailedConfirmationWritesNothingAndTheNextWritesEachRowOnc
     tela->b_confirmar->Click();
     EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes + 2);
 }
+
+// "Todos os Títulos de Pastas Fechadas": the open titles on closed load lists, of a species sent
+// to the bank and collected through it, without an instruction that goes to the bank yet; the
+// "Espécie" box narrows them to one title species.
+TEST_F(TelaInstrucao, ClosedLoadListsListTheirTitlesStillToBeSent)
+{
+    banco.executa(QStringLiteral("UPDATE QUIRA_FIN.ESPECIE_TITULO SET REMESSA_BANCARIA = 1 WHERE SEQUENCIAL_ESPECIE_TITULO = 1"));
+    banco.executa(QStringLiteral("INSERT INTO QUIRA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, DATA_BAIXA) VALUES (50, TO_DATE('01/03/2025', 'DD/MM/YYYY'))"));
+    banco.executa(QStringLiteral("INSERT INTO QUIRA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, DATA_BAIXA) VALUES (51, NULL)"));
+    const struct {
+        int chave;
+        int romaneio;
+        int especieCobranca;
+    } titulos[] = {{9001, 50, 1}, {9002, 51, 1}, {9003, 50, 1}, {9004, 50, 2}};
+    for (const auto& t : titulos) {
+        banco.executa(QStringLiteral(
+                          "INSERT INTO QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, "
+                          "SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, CODIGO_EMPENHO, "
+                          "ID_ESPECIE_COBRANCA) SELECT %1, 1, 1, CODIGO_CLIENTE, 1, 'PF-%1', TO_DATE('01/03/2025', 'DD/MM/YYYY'), "
+                          "TO_DATE('30/03/2025', 'DD/MM/YYYY'), 100, 'D', CODIGO_EMPENHO, %2 FROM QUIRA_FIN.TITULO_RECEBER "
+                          "WHERE SEQUENCIAL_TITULO_RECEBER = (SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM QUIRA_FIN.TITULO_RECEBER)")
+                          .arg(t.chave)
+                          .arg(t.especieCobranca));
+        banco.executa(QStringLiteral("INSERT INTO QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB, "
+                                     "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) VALUES (%1, %1, %1)")
+                          .arg(t.chave));
+        banco.executa(QStringLiteral("INSERT INTO QUIRA_VEN.ITEM_ROMANEIO (ID_ITEM_ROMANEIO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) "
+                                     "VALUES (%1, %2, %1)")
+                          .arg(t.chave)
+                          .arg(t.romaneio));
+    }
+    // 9003 already has a protest, which goes to the bank.
+    banco.executa(QStringLiteral("INSERT INTO QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
+                                 "SEQUENCIAL_TITULO_RECEBER, DATA, COMPLEMENTO) VALUES (9003, 9, 9003, TO_DATE('05/03/2025', 'DD/MM/YYYY'), '5')"));
+
+    tela->CheckBox2->SetChecked(true);
+    tela->CheckBox2Click(tela->CheckBox2);
+    EXPECT_TRUE(tela->cbEspecie->Visible());
+    auto chaves = [this] {
+        tela->B_Pesquisa->Click();
+        QList<int> l;
+        // The demo's own closed load list aside.
+        for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next())
+            if (tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsInteger() >= 9000)
+                l << tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsInteger();
+        return l;
+    };
+    EXPECT_EQ(chaves(), QList<int>{9001});
+    tela->cbEspecie->SetChecked(true);
+    tela->cbEspecieClick(tela->cbEspecie);
+    tela->edEspecie->SetText(QStringLiteral("DS"));
+    EXPECT_TRUE(chaves().isEmpty());
+    tela->edEspecie->SetText(QStringLiteral("DM"));
+    tela->edEspecieExit(tela->edEspecie);
+    EXPECT_EQ(tela->lblEspecieTitulo->Caption(), QStringLiteral("DUPLICATA MERCANTIL"));
+    EXPECT_EQ(chaves(), QList<int>{9001});
+    ASSERT_TRUE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), 9001));
+    EXPECT_FALSE(tela->Q_Titulo->FieldByName(QStringLiteral("Favorecido"))->AsString().isEmpty());
+
+    // Ticking "Período" unticks the closed load lists.
+    tela->CheckBox1->SetChecked(true);
+    tela->CheckBox1Click(tela->CheckBox1);
+    EXPECT_FALSE(tela->CheckBox2->Checked());
+    EXPECT_FALSE(tela->cbEspecie->Visible());
+}
