@@ -91,14 +91,12 @@ void TContaCorrente::limpaDados()
 
 // ---------------------------------------------------------------------------------------------
 
-QStringList TF_Instrucao_Titulo::SqlTitulo(const QString& periodo)
+namespace {
+
+// The title list's columns from the due date on, the same in every variant of its statement.
+QStringList colunasDoTitulo()
 {
-    QStringList l = {
-        QStringLiteral("SELECT T.Sequencial_Titulo_Receber \"Chave\","),
-        QStringLiteral("       T.Numero_Titulo \"Numero\","),
-        QStringLiteral("       T.Codigo_Empresa \"Codigo Empresa\","),
-        QStringLiteral("       T.Codigo_Especie \"Especie\","),
-        QStringLiteral("       T.Descricao_Titulo \"Favorecido\","),
+    return {
         QStringLiteral("       T.Data_Vencimento \"Vencimento\","),
         QStringLiteral("       T.Valor \"Valor\","),
         QStringLiteral("       T.Codigo_Cliente \"Codigo Cliente\","),
@@ -109,6 +107,22 @@ QStringList TF_Instrucao_Titulo::SqlTitulo(const QString& periodo)
         QStringLiteral("       T.numero_titulo_banco,"),
         QStringLiteral("       T.sequencial_bordero \"Borderô\","),
         QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO"),
+    };
+}
+
+} // namespace
+
+QStringList TF_Instrucao_Titulo::SqlTitulo(const QString& periodo)
+{
+    QStringList l = {
+        QStringLiteral("SELECT T.Sequencial_Titulo_Receber \"Chave\","),
+        QStringLiteral("       T.Numero_Titulo \"Numero\","),
+        QStringLiteral("       T.Codigo_Empresa \"Codigo Empresa\","),
+        QStringLiteral("       T.Codigo_Especie \"Especie\","),
+        QStringLiteral("       T.Descricao_Titulo \"Favorecido\","),
+    };
+    l << colunasDoTitulo();
+    l << QStringList{
         QStringLiteral("  FROM QUIRA_FIN.V_Titulo_Receber T"),
         QStringLiteral(" WHERE T.Data_Baixa is null"),
         QStringLiteral("   AND T.codigo_empresa = decode(:empresa,0,T.codigo_empresa,:empresa)"),
@@ -123,22 +137,15 @@ QStringList TF_Instrucao_Titulo::SqlTitulo(const QString& periodo)
 
 QStringList TF_Instrucao_Titulo::SqlPastasFechadas()
 {
-    return {
+    QStringList l = {
         QStringLiteral("SELECT DISTINCT T.Sequencial_Titulo_Receber \"Chave\","),
         QStringLiteral("       T.Numero_Titulo \"Numero\","),
         QStringLiteral("       T.Codigo_Empresa \"Codigo Empresa\","),
         QStringLiteral("       E.Codigo_Especie \"Especie\","),
         QStringLiteral("       SUBSTR(QUIRA_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40) \"Favorecido\","),
-        QStringLiteral("       T.Data_Vencimento \"Vencimento\","),
-        QStringLiteral("       T.Valor \"Valor\","),
-        QStringLiteral("       T.Codigo_Cliente \"Codigo Cliente\","),
-        QStringLiteral("       T.Data_Emissao \"Data Emissão\","),
-        QStringLiteral("       T.Origem \"Origem\","),
-        QStringLiteral("       T.Codigo_Banco \"Codigo Banco\","),
-        QStringLiteral("       T.Abatimento,"),
-        QStringLiteral("       T.numero_titulo_banco,"),
-        QStringLiteral("       T.sequencial_bordero \"Borderô\","),
-        QStringLiteral("       QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO"),
+    };
+    l << colunasDoTitulo();
+    l << QStringList{
         QStringLiteral("  FROM QUIRA_FIN.Titulo_Receber T"),
         QStringLiteral("  JOIN QUIRA_FIN.Relacionamento_Titulo_Receber R ON R.sequencial_titulo_receber = T.sequencial_titulo_receber"),
         QStringLiteral("  JOIN QUIRA_VEN.Item_Romaneio IR ON IR.sequencial_pedido = R.sequencial_pedido"),
@@ -156,6 +163,7 @@ QStringList TF_Instrucao_Titulo::SqlPastasFechadas()
         QStringLiteral("                      AND IC.codigo_instrucao_cobranca = I.codigo_instrucao_cobranca"),
         QStringLiteral("                      AND IC.gera_remessa = 1)"),
     };
+    return l;
 }
 
 TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
