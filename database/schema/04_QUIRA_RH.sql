@@ -10,6 +10,7 @@ CREATE TABLE QUIRA_RH.FUNCIONARIO (
   NO_DELETE       INTEGER DEFAULT 0,
   VISUALIZAR_TITULO_PAGAR  INTEGER DEFAULT 1,   -- 0: sees only the payables the user created
   ALTERAR_DISTRIBUICAO     INTEGER DEFAULT 0,   -- may change the cost shares of approved payables
+  MODO_EMISSAO_DOCUMENTO_EDOC  VARCHAR2(1),     -- 'V': documents are opened rather than printed
   -- 0: the employee sees only the receivable titles he created; 1 or null: all of them.
   VISUALIZAR_TITULO_RECEBER  INTEGER,
   ALTERAR_TITULO           VARCHAR2(1),         -- "1": may change stored receivable titles of ordinary origins

@@ -87,6 +87,7 @@ CREATE TABLE QUIRA_MAT.NOTA_SAIDA (
   CODIGO_EMPRESA         INTEGER,
   NOTA_SAIDA             INTEGER NOT NULL,
   ID_NOTA_FISCAL         INTEGER,
+  SITUACAO               VARCHAR2(1),   -- 'I': issued
   ESPECIE                VARCHAR2(5),
   SERIE                  VARCHAR2(3),
   DATA_EMISSAO           DATE,

@@ -11,6 +11,8 @@ CREATE TABLE QUIRA_FIN.PARAMETROS (
   FORMATO_PARCELA            VARCHAR2(5) DEFAULT '00',   -- zeros: the instalment's width; 'A': a letter per instalment
   OBRIGATORIO_OBJETO_CUSTO     INTEGER DEFAULT 0,          -- 1: a new receivable title needs a cost object
   CODIGO_ESPECIE_COBRANCA      INTEGER,
+  ENVIAR_EMAIL_BOLETO          INTEGER DEFAULT 0,          -- 1: the payer gets each boleto by e-mail
+  ID_AUTO_TEXTO                INTEGER,                    -- the template of that e-mail (QUIRA.AUTO_TEXTO)
   JUROS_MORA                   NUMBER,
   OBRIG_APROV_RECEBER_MANUAIS  INTEGER DEFAULT 0,
   CODIGO_EMPRESA_LOCAL_TIT_PAGAR  INTEGER,                -- collecting company of a new payable
@@ -351,8 +353,36 @@ CREATE TABLE QUIRA_FIN.HOMOLOGACAO_BOLETO (
   SEQUENCIAL_CONTA_CORRENTE  INTEGER NOT NULL REFERENCES QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE),
   VERSAO_PATCH               VARCHAR2(20),
   HOMOLOGADO                 INTEGER,
-  CHAVE_BOLETO               VARCHAR2(400)
+  -- The configuration sealed at the latest check while being homologated, enciphered (two hex
+  -- digits per character plus two): when, by whom and in which key layout.
+  CHAVE_BOLETO               VARCHAR2(4000),
+  DATA_CHAVE_BOLETO          DATE,
+  USUARIO_CHAVE_BOLETO       VARCHAR2(30),
+  VERSAO_CHAVE_BOLETO        INTEGER
 );
+
+-- Every key stored by a check of an account being homologated.
+CREATE TABLE QUIRA_FIN.HISTORICO_HOMOLOGACAO (
+  ID_HISTORICO_HOMOLOGACAO   INTEGER NOT NULL PRIMARY KEY,
+  SEQUENCIAL_CONTA_CORRENTE  INTEGER,
+  ID_ESPECIE_COBRANCA        INTEGER,
+  TIPO                       VARCHAR2(1),      -- 'B': boleto configuration
+  SEQUENCIAL_TITULO_RECEBER  INTEGER,
+  USUARIO                    VARCHAR2(30),
+  DATA                       DATE
+);
+CREATE SEQUENCE QUIRA_FIN.SQ_HISTORICO_HOMOLOGACAO START WITH 1 NOCACHE;
+
+-- The settings a check found changed against the sealed configuration; private to the session
+-- that ran the check, so that two workstations never delete or report each other's rows.
+CREATE GLOBAL TEMPORARY TABLE QUIRA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (
+  SEQUENCIAL_CONTA_CORRENTE  INTEGER,
+  ID_ESPECIE_COBRANCA        INTEGER,
+  SEQUENCIAL_TITULO_RECEBER  INTEGER,
+  CAMPO_ALTERADO             VARCHAR2(200),
+  VALOR_ANTIGO               VARCHAR2(4000),
+  VALOR_NOVO                 VARCHAR2(4000)
+) ON COMMIT PRESERVE ROWS;
 
 -- Customers, agents and which agents serve a customer.
 CREATE TABLE QUIRA_FIN.CLIENTE (

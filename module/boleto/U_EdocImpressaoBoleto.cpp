@@ -2,6 +2,7 @@
 
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/forms/FormLook.h"
+#include "module/boleto/NotificacaoBoleto.h"
 
 namespace quira {
 
@@ -34,6 +35,8 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QObject* owner)
     Q_DadosCedente = consulta(this, QStringLiteral("Q_DadosCedente"), {});
     Q_AgenciaBoleto = consulta(this, QStringLiteral("Q_AgenciaBoleto"), {});
     Q_Observacao_Banco = consulta(this, QStringLiteral("Q_Observacao_Banco"), {});
+    qryDadosEmail = consulta(this, QStringLiteral("qryDadosEmail"), ConsultaDadosEmail());
+    qryEntidade = consulta(this, QStringLiteral("qryEntidade"), ConsultaEmailsEntidade());
     FormCreate(this);
 }
 

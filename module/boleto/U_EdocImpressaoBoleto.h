@@ -47,6 +47,22 @@ public:
     QString carregarBoleto(double SequencialTitulo);
     bool ExisteBoletoTitulo(double sequencialTitulo);
 
+    // Our-number range of the title's account (FaixaNossoNumero.cpp): warns when it is ending or
+    // used up; true only when it is used up. Never raises.
+    bool VerificaFaixaNossoNumero(const QVariant& CodigoBanco, const QVariant& SeqNumeroConta);
+    void MostraMensagemNossoNumero(const QString& Mensagem, const QVariant& SeqNumeroConta);
+
+    // The payer's e-mail with the boleto attached (NotificacaoBoleto.cpp).
+    db::Query* qryDadosEmail = nullptr;
+    db::Query* qryEntidade = nullptr;
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString& Caminho, bool Enviar);
+    bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
+    QString EmailsEntidade(const QVariant& idEntidade);
+
+    // Opening and printing of stored boletos (BoletosGerados.cpp). Never raise.
+    bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
+    bool ImprimeBoletosGerados(const QStringList& Boletos);
+
     // Read once when the form is created.
     QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
     int ObservacaoValorAbatimento = 0;
@@ -54,7 +70,11 @@ public:
 
 private:
     int FEnviaBoletoApenasSeNaoExistir = 0;
+    bool FLogEmailEscrito = false;   // the missing-address lines went to the host's log already
 };
+
+// The first alternative when the two values compare equal, else the second.
+QVariant IIFVariant(const QVariant& a, const QVariant& b, const QVariant& sim, const QVariant& nao);
 
 extern TF_eDocImpressaoBoleto* F_eDocImpressaoBoleto;
 

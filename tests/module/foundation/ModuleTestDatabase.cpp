@@ -27,4 +27,9 @@ void ModuleTestDatabase::setServerNow(const QDateTime& now)
     database_->session().setServerClock([now] { return now; });
 }
 
+std::unique_ptr<db::Session> ModuleTestDatabase::openSession()
+{
+    return database_->openSession();
+}
+
 } // namespace quira::test

@@ -27,6 +27,8 @@ public:
     db::Database& dataBase() { return *dataBase_; }
     // Pins the server clock (SYSDATE).
     void setServerNow(const QDateTime& now);
+    // A second session on the same database (another workstation).
+    std::unique_ptr<db::Session> openSession();
 
 private:
     std::unique_ptr<TestDatabase> database_;
