@@ -76,6 +76,11 @@ CREATE OR REPLACE FUNCTION quira_ora.rpad(text, integer) RETURNS text LANGUAGE s
 CREATE OR REPLACE FUNCTION quira_ora.rpad(text, integer, text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(pg_catalog.rpad($1, $2, $3), '') $$;
 CREATE OR REPLACE FUNCTION quira_ora.upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(pg_catalog.upper($1), '') $$;
 CREATE OR REPLACE FUNCTION quira_ora.lower(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(pg_catalog.lower($1), '') $$;
+-- Of a number, its text as Oracle converts it (a lookup's search over every column, codes too).
+CREATE OR REPLACE FUNCTION quira_ora.upper(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT quira_ora.quira_text($1) $$;
+CREATE OR REPLACE FUNCTION quira_ora.upper(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT quira_ora.quira_text($1) $$;
+CREATE OR REPLACE FUNCTION quira_ora.lower(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT quira_ora.quira_text($1) $$;
+CREATE OR REPLACE FUNCTION quira_ora.lower(double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT quira_ora.quira_text($1) $$;
 
 -- MOD(n, 0) is n; ROUND of a float rounds half away from zero, as of a number.
 CREATE OR REPLACE FUNCTION quira_ora.mod(numeric, numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$

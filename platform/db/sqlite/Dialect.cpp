@@ -651,6 +651,18 @@ private:
                 return replace(call(QStringLiteral("QUIRA_UID"), {}));
             if (w == QLatin1String("SYSDATE"))
                 return replace(call(QStringLiteral("QUIRA_SYSDATE"), {}));
+            // The row's address as a text, as Oracle hands its ROWID over (the embedded engine has
+            // its own); unlike Oracle's, the server's moves when the row is updated.
+            if (pg() && w == QLatin1String("ROWID")) {
+                Toks with{word(QStringLiteral("CAST")), op(QStringLiteral("(")), word(QStringLiteral("ctid")), space(),
+                          word(QStringLiteral("AS")), space(), word(QStringLiteral("TEXT")), op(QStringLiteral(")"))};
+                // A select-list item of its own keeps its name, in a derived table too.
+                const int before = prev(start);
+                if (before >= 0 && (isWord(t_[before], "SELECT") || isWord(t_[before], "DISTINCT") || isOp(t_[before], ","))
+                    && (after < 0 || isOp(t_[after], ",") || isWord(t_[after], "FROM")))
+                    with.insert(with.end(), {space(), word(QStringLiteral("AS")), space(), {TokenKind::QuotedIdent, QStringLiteral("\"ROWID\"")}});
+                return replace(with);
+            }
             if (w == QLatin1String("DATE") && after >= 0 && t_[after].kind == TokenKind::String) {
                 // ANSI date literal: DATE 'YYYY-MM-DD'
                 const QString text = t_[after].text.mid(1, t_[after].text.size() - 2);
