@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "tests/module/forms/print/PrintTestSupport.h"
 #include "tests/platform/ui/grid/GridTestSupport.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ QVariant toVariant(const db::Value& v)
 // The session as the module sees it, counting the commits and what each one made visible.
 class CountingConnection : public db::Connection {
 public:
-    explicit CountingConnection(db::sqlite::SqliteConnection& inner) : inner_(inner) {}
+    explicit CountingConnection(db::Session& inner) : inner_(inner) {}
     std::unique_ptr<db::Statement> prepare(const QString& sql) override { return inner_.prepare(sql); }
     bool inTransaction() const override { return inner_.inTransaction(); }
     void begin() override { inner_.begin(); }
@@ -50,7 +51,7 @@ public:
     QList<QPair<int, int>> commits;
 
 private:
-    db::sqlite::SqliteConnection& inner_;
+    db::Session& inner_;
 };
 
 class Notify : public quira::test::ScreenTest {
@@ -58,7 +59,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        sql = database::createMemoryDatabase(false);
+        database_ = quira::test::createTestDatabase(quira::test::TestContent::Schema);
+        sql = &database_->session();
         sql->setServerClock([] { return QDateTime(QDate(2025, 6, 2), QTime(9, 30)); });
         sql->executeScript(QStringLiteral(
             "INSERT INTO QUIRA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) "
@@ -87,7 +89,7 @@ protected:
         ScreenTest::TearDown();
         dataBase.reset();
         counting.reset();
-        sql.reset();
+        database_.reset();
     }
 
     QString file(const QString& name, const QByteArray& bytes)
@@ -138,7 +140,8 @@ protected:
         return values.join(u',');
     }
 
-    std::unique_ptr<db::sqlite::SqliteConnection> sql;
+    std::unique_ptr<quira::test::TestDatabase> database_;
+    db::Session* sql = nullptr;
     std::unique_ptr<CountingConnection> counting;
     std::unique_ptr<db::Database> dataBase;
     QString dir;
