@@ -25,6 +25,7 @@ void registerPackages()
         packages::registerPkgInstrucaoCobranca();
         packages::registerPkgNossoNumero();
         packages::registerRecebimentosTituloReceber();
+        packages::registerPkgBoleto();
     });
 }
 

@@ -5,7 +5,7 @@
 
 namespace quira::database::packages {
 
-void registerPkgQuira();                  // QUIRA.PKG_QUIRA, QUIRA.SET_NLS_PARAMETERS, QUIRA.PERMISSAO_EMPRESA, QUIRA.SO_NUMERO
+void registerPkgQuira();                  // QUIRA.PKG_QUIRA, QUIRA.SET_NLS_PARAMETERS, QUIRA.PERMISSAO_EMPRESA, QUIRA.SO_NUMERO, QUIRA.RETIRA_ESPACOS
 void registerPkgErro();                   // QUIRA.PKG_ERRO
 void registerPkgInconsistenciaContabil(); // QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL
 void registerPkgTituloReceber();          // QUIRA_FIN.PKG_TITULO_RECEBER
@@ -17,6 +17,7 @@ void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDI
 void registerPkgInstrucaoCobranca();      // QUIRA_FIN.PKG_INSTRUCAO_COBRANCA, QUIRA_VEN.PKG_DEVOLUCAO_PEDIDO
 void registerPkgNossoNumero();            // QUIRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO
 void registerRecebimentosTituloReceber(); // QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO, QUIRA_FIN.CARTEIRA_ATUAL
+void registerPkgBoleto();                 // QUIRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE, QUIRA_FIN.PARCELA
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
 [[noreturn]] void raiseApplicationError(int code, const QString& message);

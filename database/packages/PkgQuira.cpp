@@ -1,5 +1,5 @@
 // QUIRA.PKG_QUIRA (the session's company and the user's rights), QUIRA.SET_NLS_PARAMETERS,
-// QUIRA.PERMISSAO_EMPRESA and QUIRA.SO_NUMERO.
+// QUIRA.PERMISSAO_EMPRESA, QUIRA.SO_NUMERO and QUIRA.RETIRA_ESPACOS.
 
 #include "database/packages/Packages.h"
 
@@ -70,6 +70,12 @@ void registerPkgQuira()
             if (c >= u'0' && c <= u'9')
                 digits += c;
         return digits.isEmpty() ? Value::null() : Value::text(digits);
+    });
+    // The text without its blanks (NULL when nothing is left).
+    registerServerFunction(QStringLiteral("QUIRA.RETIRA_ESPACOS"), 1, 1, [](SqliteConnection&, const std::vector<Value>& a) {
+        QString t = textArgument(a[0]);
+        t.remove(u' ');
+        return t.isEmpty() ? Value::null() : Value::text(t);
     });
 }
 

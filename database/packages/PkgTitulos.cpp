@@ -63,10 +63,11 @@ void registerPkgTituloReceber()
             const qint64 instalment = std::llround(db::sqlite::numberArgument(a[2]));
             return Value::text(number + separator + formattedInstalment(instalment, format));
         });
-    // (title): what is still to be received on the title: its amount less what was received,
-    // never below zero, in cents; null for a title that does not exist.
+    // (title[, moment]): what is still to be received on the title: its amount less what was
+    // received, never below zero, in cents; null for a title that does not exist. Receipts are not
+    // kept one by one yet, so the moment does not change it.
     db::sqlite::registerServerFunction(
-        QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
+        QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1, 2, [](SqliteConnection& s, const std::vector<Value>& a) {
             if (a[0].isNull())
                 return Value::null();
             const Value v = s.queryValue(QStringLiteral("SELECT VALOR - NVL(VALOR_RECEBIDO, 0) FROM QUIRA_FIN.TITULO_RECEBER "

@@ -30,7 +30,9 @@ CREATE TABLE QUIRA_FIN.PARAMETROS (
   CLASSIFICACAO_SEM_ENVIO         INTEGER,
   CLASSIFICACAO_COM_ENVIO         INTEGER,
   DEVOLUCAO_OUTRA_VENDA_C_ENVIO   INTEGER,
-  DEVOLUCAO_OUTRA_VENDA_S_ENVIO   INTEGER
+  DEVOLUCAO_OUTRA_VENDA_S_ENVIO   INTEGER,
+  IMPRIME_COMPROVANTE_ENTREGA     INTEGER DEFAULT 0,      -- boletos carry the delivery receipt
+  CAMINHO_IMAGENS_COBREBEMX       VARCHAR2(200)           -- the outside boleto component's images
 );
 
 CREATE TABLE QUIRA_FIN.BANCO (
@@ -45,7 +47,17 @@ CREATE TABLE QUIRA_FIN.BANCO (
   SEQUENCIAL_CONTA_CORRENTE      INTEGER,                 -- the bank's default account
   BANCO_CORRESPONDENTE           INTEGER DEFAULT 0,       -- 1: its accounts forward to accounts of another bank
   TIPO_NUMERACAO_BOLETO          VARCHAR2(1),             -- our numbers: 'B' (or null) the bank's counter, 'C' each account's
-  NUMERO_BOLETO                  NUMBER                   -- last our number of the bank's counter
+  NUMERO_BOLETO                  NUMBER,                  -- last our number of the bank's counter
+  -- Boleto settings: what the document number shows ('P' order, 'N' invoice, else the title's),
+  -- the place of payment, the observation template, the company's code at the bank.
+  NUMERO_DOCUMENTO_BOLETO        VARCHAR2(1),
+  PREFIXO_BOLETO                 VARCHAR2(10),
+  LOCAL_PAGAMENTO                VARCHAR2(200),
+  OBSERVACAO_BOLETO              VARCHAR2(2000),
+  CODIGO_EMPRESA_BANCO           VARCHAR2(20),
+  DIGITO_EMPRESA_BANCO           VARCHAR2(2),
+  PROCEDURE_IMPRIME_BOLETO       VARCHAR2(60),
+  HTML_BOLETO_COBREBEMX          VARCHAR2(2000)
 );
 
 -- What each bank's occurrence codes of its payment return files mean.
@@ -82,7 +94,45 @@ CREATE TABLE QUIRA_FIN.CONTA_CORRENTE (
   SEQ_CONTA_CORRESPONDENTE   INTEGER REFERENCES QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE),
   TIPO_REMESSA               VARCHAR2(10),
   ATIVA                      VARCHAR2(1) DEFAULT 'S' NOT NULL,
-  NUMERO_BOLETO              NUMBER                      -- last our number when the bank numbers per account
+  NUMERO_BOLETO              NUMBER,                     -- last our number when the bank numbers per account
+  -- Boleto settings of the account (the beneficiary the slip shows, its numbering range and
+  -- observation template) and its address.
+  CODIGO_CEDENTE                 VARCHAR2(20),
+  DIGITO_CEDENTE                 VARCHAR2(2),
+  CODIGO_EMPRESA_BANCO           VARCHAR2(20),
+  IDENTIFICACAO_EMPRESA_COBRANCA VARCHAR2(20),
+  ID_TIPO_CONTA                  VARCHAR2(5),
+  CIP                            VARCHAR2(3),
+  USO_BANCO_COBRANCA             VARCHAR2(20),
+  ACEITE_COBRANCA                VARCHAR2(1),
+  IMPRIME_ENDERECO_CEDENTE       INTEGER DEFAULT 0,
+  IMPRIME_DIGITO_VERIFICADOR     INTEGER DEFAULT 1,
+  NOSSO_NUMERO_REGRA_PADRAO      INTEGER DEFAULT 1,
+  UTILIZA_COBREBEMX              INTEGER DEFAULT 0,
+  LINHA_DIGITAVEL_RECIB_PAGADOR  VARCHAR2(1),
+  NOME_BENEFICIARIO              VARCHAR2(60),
+  NOSSO_NUMERO_INI               NUMBER,
+  NOSSO_NUMERO_FIM               NUMBER,
+  PREFIXO_BOLETO                 VARCHAR2(10),
+  QUANTIDADE_RESTA_MSG           NUMBER,
+  FLAG_MENSAGEM                  INTEGER DEFAULT 0,
+  POSTO_AGENCIA                  VARCHAR2(5),
+  IMPRIME_SACADOR_AVALISTA       INTEGER DEFAULT 0,
+  SACADOR_AVALISTA               VARCHAR2(60),
+  CPF_CNPJ_AVALISTA              VARCHAR2(18),
+  BOLETO_RESPONSABILIDADE        VARCHAR2(1),
+  CODIGO_CONVENIO_PAGAMENTO      VARCHAR2(20),
+  CODIGO_OPERACAO                VARCHAR2(10),
+  TIPO_IMPRESSAO_PLUGBOLETO      INTEGER,
+  UTILIZA_OBSERVACAO_BOLETO      INTEGER DEFAULT 0,
+  GERAR_OBS_PADRAO_VARIAVEIS     INTEGER DEFAULT 0,
+  OBSERVACAO_BOLETO              VARCHAR2(2000),
+  ENDERECO                       VARCHAR2(60),
+  NUMERO                         VARCHAR2(10),
+  BAIRRO                         VARCHAR2(40),
+  CIDADE                         VARCHAR2(40),
+  UF                             VARCHAR2(2),
+  CEP                            VARCHAR2(9)
 );
 CREATE INDEX QUIRA_FIN.IX_CONTA_CORRENTE_AGENCIA ON QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_AGENCIA);
 
@@ -405,7 +455,10 @@ CREATE TABLE QUIRA_FIN.CLIENTE (
   BAIRRO_COBRANCA     VARCHAR2(40),
   CEP_COBRANCA        VARCHAR2(9),
   CIDADE_COBRANCA     VARCHAR2(40),
-  UF_COBRANCA         VARCHAR2(2)
+  UF_COBRANCA         VARCHAR2(2),
+  -- 1: the customer's own daily interest (percent) instead of the collection species'.
+  UTILIZA_MORA_DIARIA     INTEGER DEFAULT 0,
+  PERCENTUAL_MORA_DIARIA  NUMBER
 );
 CREATE INDEX QUIRA_FIN.IX_CLIENTE_RAZAO_SOCIAL ON QUIRA_FIN.CLIENTE (RAZAO_SOCIAL);
 
@@ -444,7 +497,12 @@ CREATE TABLE QUIRA_FIN.ESPECIE_COBRANCA (
   -- A slip below VALOR_MINIMO carries the additional fee TAXA_ADICIONAL.
   VALOR_MINIMO            NUMBER(15,2),
   TAXA_ADICIONAL          NUMBER(15,2),
-  CODIGO_CARTEIRA         INTEGER   -- the portfolio (QUIRA_FIN.CARTEIRA) the species' titles are in
+  CODIGO_CARTEIRA         INTEGER,  -- the portfolio (QUIRA_FIN.CARTEIRA) the species' titles are in
+  -- Boleto settings: 'O' prints the original due date.
+  IMPRESSAO_VENCIMENTO_FAT      VARCHAR2(1),
+  NAO_EMITE_BOLETO_FATURAMENTO  INTEGER,
+  TIPO_IDENTIFICADOR_BOLETO     INTEGER,
+  COBRANCA_REGISTRADA           INTEGER
 );
 
 -- Currencies and indexes; CIFRA is the symbol shown beside amounts.
@@ -528,7 +586,9 @@ CREATE TABLE QUIRA_FIN.TITULO_RECEBER (
   SUPPLIER_CODIGO_AUTORIZACAO    VARCHAR2(60),
   NOSSO_NUMERO_BCOCORRESPONDENTE VARCHAR2(30),
   SITUACAO                       VARCHAR2(1),   -- 'I': its slip was printed on a pre-printed form
-  SITUACAO_DUPLICATA             VARCHAR2(1)    -- 'G': its duplicate was generated, 'I': printed
+  SITUACAO_DUPLICATA             VARCHAR2(1),   -- 'G': its duplicate was generated, 'I': printed
+  ID_INTEGRACAO_PLUGBOLETO       VARCHAR2(60),  -- the title at the boleto-registration service
+  TIPO_REMESSA                   VARCHAR2(10)   -- 'PA': registered and liquidated through that service
 );
 CREATE INDEX QUIRA_FIN.IX_TITULO_RECEBER_VENCIMENTO ON QUIRA_FIN.TITULO_RECEBER (CODIGO_EMPRESA, DATA_VENCIMENTO);
 CREATE INDEX QUIRA_FIN.IX_TITULO_RECEBER_CLIENTE ON QUIRA_FIN.TITULO_RECEBER (CODIGO_CLIENTE);
@@ -1174,7 +1234,13 @@ CREATE TABLE QUIRA_FIN.MOVIMENTO_CONTRATO_CAMBIO (
 -- Collection portfolios, factoring companies and the banks' financial products a bordero is made under.
 CREATE TABLE QUIRA_FIN.CARTEIRA (
   CODIGO_CARTEIRA  INTEGER NOT NULL PRIMARY KEY,
-  DESCRICAO        VARCHAR2(60)
+  DESCRICAO        VARCHAR2(60),
+  -- What boletos of the portfolio print: its code and document species as the slip writes them,
+  -- the days to protest after the due date, the kind of collection.
+  CARTEIRA_IMPRESSAO  VARCHAR2(5),
+  ESPECIE_BOLETO      VARCHAR2(5),
+  DIAS_PROTESTO       INTEGER,
+  TIPO_COBRANCA       INTEGER
 );
 CREATE TABLE QUIRA_FIN.FACTORING (
   CODIGO_FACTORING  INTEGER NOT NULL PRIMARY KEY,
@@ -1183,4 +1249,27 @@ CREATE TABLE QUIRA_FIN.FACTORING (
 CREATE TABLE QUIRA_FIN.PRODUTO_FINANCEIRO (
   ID_PRODUTO_FINANCEIRO  INTEGER NOT NULL PRIMARY KEY,
   DESCRICAO              VARCHAR2(60)
+);
+
+-- The complement a customer's boletos carry.
+CREATE TABLE QUIRA_FIN.INSTRUCAO_CLIENTE (
+  CODIGO_CLIENTE  INTEGER NOT NULL PRIMARY KEY,
+  COMPLEMENTO     VARCHAR2(200)
+);
+
+-- A collection instruction as one bank takes it; NAO_ENVIAR = 1: never sent to that bank.
+CREATE TABLE QUIRA_FIN.INSTRUCAO_BANCO (
+  CODIGO_INSTRUCAO_COBRANCA  INTEGER NOT NULL REFERENCES QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA),
+  CODIGO_BANCO               INTEGER NOT NULL,
+  CODIGO_INSTRUCAO_BANCO     VARCHAR2(5),
+  NAO_ENVIAR                 INTEGER DEFAULT 0,
+  PRIMARY KEY (CODIGO_INSTRUCAO_COBRANCA, CODIGO_BANCO)
+);
+
+-- Collection settings of an account that some banks' boletos need.
+CREATE TABLE QUIRA_FIN.PARAMETROS_COBRANCA (
+  SEQUENCIAL_CONTA_CORRENTE  INTEGER NOT NULL PRIMARY KEY,
+  CODIGO_OPERACAO            VARCHAR2(10),
+  CODIGO_CEDENTE             VARCHAR2(20),
+  DIGITO_CEDENTE             VARCHAR2(2)
 );

@@ -307,4 +307,47 @@ TEST_F(PackageContract, LiquidationTransactionAndPortfolioOfAReceivableTitle)
         EXPECT_EQ(text(QStringLiteral("select %1 from dual").arg(QString::fromUtf8(k.call))).toStdString(), std::string(k.expected)) << k.call;
 }
 
+TEST_F(PackageContract, WhatTheBoletoDataQueryCalls)
+{
+    const auto numero = [&](const QString& sql) {
+        const Value v = s().queryValue(sql);
+        return v.type == ValueType::Integer ? double(v.i) : v.f;
+    };
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.RETIRA_ESPACOS(' 10, 50 ') from dual")), QStringLiteral("10,50"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA.RETIRA_ESPACOS('   ') from dual")), QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(341, ' 54321 0') from dual")),
+              QStringLiteral("543210"));
+
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (8, 'Oito')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_PARCELA) values (9, '-')"));
+    const auto titulo = [&](int chave, int empresa, const char* numeroTitulo, const char* vencimento, const char* extra = "") {
+        s().execute(QStringLiteral("insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, "
+                                   "VALOR, VALOR_RECEBIDO, MULTA, MORA_DIARIA, NUMERO_TITULO, DATA_BAIXA) values "
+                                   "(%1, %2, to_date('%3', 'DD/MM/YYYY'), 1000, 0, 2, 0.033, '%4', %5)")
+                        .arg(chave).arg(empresa).arg(QLatin1String(vencimento), QString::fromUtf8(numeroTitulo),
+                                                     *extra ? QString::fromUtf8(extra) : QStringLiteral("NULL")));
+    };
+    titulo(1, 8, "000851/02", "10/12/2026");   // company without parameters: "/"
+    titulo(2, 8, "000851", "10/12/2026");
+    titulo(3, 9, "000851-B", "20/12/2026");
+    titulo(4, 9, "000851/02", "10/12/2026", "to_date('11/12/2026', 'DD/MM/YYYY')");
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PARCELA(1) || ' ' || QUIRA_FIN.PARCELA(2) || ' ' || QUIRA_FIN.PARCELA(3)"
+                                  " || ' ' || QUIRA_FIN.PARCELA(4) from dual")),
+              QStringLiteral("002 001 002 001"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PARCELA(99) from dual")), QStringLiteral("<null>"));
+
+    // The open value, with or without a moment; the updated value: 2% fine and 0,033 a day late,
+    // up to the date given or the server's day (17/12/2026), nothing once written off.
+    s().execute(QStringLiteral("update QUIRA_FIN.TITULO_RECEBER set VALOR_RECEBIDO = 234.5 where SEQUENCIAL_TITULO_RECEBER = 2"));
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(2, SYSDATE) from dual")), 765.5);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(2) from dual")), 765.5);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1, to_date('20/12/2026', 'DD/MM/YYYY')) from dual")),
+                     1020.33);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1) from dual")), 1020.23);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(3, to_date('20/12/2026', 'DD/MM/YYYY')) from dual")),
+                     1000);
+    EXPECT_DOUBLE_EQ(numero(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(4) from dual")), 0);
+}
+
 } // namespace
