@@ -3,6 +3,7 @@
 // its routines and release it. It keeps the stored boletos of the titles (RegistroBoleto.h) and
 // draws their our numbers on the server.
 
+#include "module/boleto/ConsultaImpressaoBoleto.h"
 #include "module/boleto/RegistroBoleto.h"
 #include "module/forms/C_Filter.h"
 #include "platform/db/Query.h"
@@ -46,6 +47,11 @@ public:
                            double sequencialTitulo);
     QString carregarBoleto(double SequencialTitulo);
     bool ExisteBoletoTitulo(double sequencialTitulo);
+    // The our number of the data query's current title, drawn and committed on the server.
+    QString ObtemNossoNumero();
+
+    // The two texts of the data query, kept when the form is created; a run sets one of them.
+    QString sql_boleto_laser, sql_boleto_avulso;
 
     // Our-number range of the title's account (FaixaNossoNumero.cpp): warns when it is ending or
     // used up; true only when it is used up. Never raises.

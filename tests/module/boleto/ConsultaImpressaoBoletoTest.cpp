@@ -2,6 +2,7 @@
 // 2,5%), 802 (Bradesco) and 803 (written off), with the server's clock on 17/12/2026.
 
 #include "module/boleto/ConsultaImpressaoBoleto.h"
+#include "module/boleto/U_EdocImpressaoBoleto.h"
 
 #include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/DateTime.h"
@@ -178,6 +179,61 @@ TEST_F(ConsultaImpressaoBoleto, InstalmentAndDocumentNumber)
         EXPECT_EQ(texto("NUMERO_TITULO"), QString::fromLatin1(numero)) << tipo;
         EXPECT_EQ(texto("NUMERO_DOCUMENTO"), QString::fromLatin1(numero)) << tipo;
     }
+}
+
+TEST_F(ConsultaImpressaoBoleto, TheFormsCompanionQueriesAndOurNumber)
+{
+    TF_eDocImpressaoBoleto form(nullptr);
+    const auto abreForm = [](db::Query* q, std::initializer_list<std::pair<const char*, QVariant>> parametros) {
+        q->Close();
+        for (const auto& [nome, valor] : parametros) {
+            if (valor.isNull())
+                q->ParamByName(QString::fromLatin1(nome)).Clear();
+            else
+                q->ParamByName(QString::fromLatin1(nome)).SetAsInteger(valor.toInt());
+        }
+        q->Open();
+        QStringList r;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            r << q->Fields(i)->AsString();
+        return r.join(u'|').toStdString();
+    };
+
+    // The beneficiary company; "METODO_E" reads company 1 as company 3.
+    EXPECT_EQ(abreForm(form.Q_DadosCedente, {{"EMPRESA", 1}}),
+              std::string("Quira Demonstração Indústria Ltda|11.222.333/0001-81|Rua das Palmeiras|13010-000|Centro|Campinas|SP"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (3, 'Quira Cobrança Ltda', '11.222.333/0003-43')"));
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_FATURAMENTO = 'METODO_E'"));
+    EXPECT_EQ(abreForm(form.Q_DadosCedente, {{"EMPRESA", 1}}), std::string("Quira Cobrança Ltda|11.222.333/0003-43|||||"));
+
+    // Agency and account of the default and of the correspondent account; one row without the latter.
+    EXPECT_EQ(abreForm(form.Q_AgenciaBoleto, {{"SEQUENCIAL_CONTA_CORRENTE", 81}, {"SEQ_CONTA_CORRESPONDENTE", QVariant()}}),
+              "1234|5|54321|0|||||||");
+    EXPECT_EQ(abreForm(form.Q_AgenciaBoleto, {{"SEQUENCIAL_CONTA_CORRENTE", 81}, {"SEQ_CONTA_CORRESPONDENTE", 82}}),
+              std::string("1234|5|54321|0||5678|2|76543|2||01"));
+
+    // The account's own template, else the bank's.
+    EXPECT_EQ(abreForm(form.Q_Observacao_Banco, {{"BANCO", 341}, {"SEQUENCIAL_CONTA_CORRENTE", 81}}),
+              std::string("Após o vencimento cobrar multa de <multa>%. Protestar após <dias protesto> dias. Referente à NF <numero nota>.|0"));
+    EXPECT_EQ(abreForm(form.Q_Observacao_Banco, {{"BANCO", 341}, {"SEQUENCIAL_CONTA_CORRENTE", 1}}),
+              std::string("Não receber após 30 dias do vencimento.|0"));
+
+    // A run sets one of the kept texts; the our number is drawn for the current title: account
+    // 81 numbers its boletos and was at 985; the number stays drawn after a rollback.
+    EXPECT_EQ(form.sql_boleto_laser, TextoImpressaoBoletoLaser().join(u'\n'));
+    LimpaClausulaIn(10);
+    InsereClausulaIn(10, 801);
+    PreparaImpressaoBoleto(*form.Q_Impressao_Boleto_Laser, form.sql_boleto_avulso.split(u'\n'), SelecaoBoleto::Titulos,
+                           OpcaoValor::Original, makeDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+    ASSERT_FALSE(form.Q_Impressao_Boleto_Laser->IsEmpty());
+    EXPECT_EQ(form.ObtemNossoNumero(), QStringLiteral("986"));
+    banco.dataBase().StartTransaction();
+    banco.dataBase().Rollback();
+    db::Query conta;
+    conta.SetDatabase(&banco.dataBase());
+    conta.SQL().Assign({QStringLiteral("SELECT NUMERO_BOLETO FROM QUIRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 81")});
+    conta.Open();
+    EXPECT_EQ(conta.Fields(0)->AsInteger(), 986);
 }
 
 } // namespace
