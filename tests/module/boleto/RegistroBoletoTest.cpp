@@ -22,13 +22,13 @@ using namespace quira::boleto;
 
 namespace {
 
-constexpr double kTitulo = 2;   // a demo receivable title without a stored boleto
+constexpr double kTitulo = 801;   // the demo title of boleto issuing, without a stored boleto
 
 class RegistroBoleto : public ::testing::Test {
 protected:
     ~RegistroBoleto() override { Clock::reset(); }
 
-    QString pdf(const QByteArray& conteudo, const QString& nome = QStringLiteral("Tit2.pdf"))
+    QString pdf(const QByteArray& conteudo, const QString& nome = QStringLiteral("Tit801.pdf"))
     {
         const QString caminho = pasta.filePath(nome);
         QFile f(caminho);
@@ -66,7 +66,7 @@ protected:
         q.SetDatabase(&banco.dataBase());
         q.SQL().Assign({QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
                                        " SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO_IMPRESSO) VALUES"
-                                       " (QUIRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, 2, :NOME, :PDF)")});
+                                       " (QUIRA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, 801, :NOME, :PDF)")});
         q.ParamByName(QStringLiteral("NOME")).SetAsString(nome);
         q.ParamByName(QStringLiteral("PDF")).SetAsBlob(conteudo);
         q.ExecSQL();
@@ -97,18 +97,18 @@ TEST_F(RegistroBoleto, TheNewestOfThreeStoredBoletosIsReadBackAndEveryRowStays)
         ASSERT_TRUE(GravaBoletoGerado(boleto(pdf("PDF 10:" + QByteArray::number(minuto))), 0));
         EXPECT_TRUE(ExisteBoletoTitulo(kTitulo));
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 2")).toInt(), 3);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 801")).toInt(), 3);
     const QString caminho = CarregarBoleto(kTitulo);
-    EXPECT_EQ(caminho, PastaTemporaria() + QStringLiteral("Tit2.pdf"));
+    EXPECT_EQ(caminho, PastaTemporaria() + QStringLiteral("Tit801.pdf"));
     EXPECT_EQ(lido(caminho), QByteArray("PDF 10:10"));
 
-    EXPECT_EQ(valor(QStringLiteral("SELECT MENSAGEM_COMPLETA FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 2 AND ROWNUM = 1")).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT MENSAGEM_COMPLETA FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 801 AND ROWNUM = 1")).toString(),
               QStringLiteral("Linha 1\r\nLinha 2\r\n"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2")).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 801")).toString(),
               boleto(QString()).linhaDigitavel);
-    EXPECT_EQ(valor(QStringLiteral("SELECT ORIGEM || '|' || LINHA_INSTRUCAO_1 FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 2 AND ROWNUM = 1")).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT ORIGEM || '|' || LINHA_INSTRUCAO_1 FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 801 AND ROWNUM = 1")).toString(),
               QStringLiteral("M|Primeira."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_BOLETO * 100 FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 2 AND ROWNUM = 1")).toDouble(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_BOLETO * 100 FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 801 AND ROWNUM = 1")).toDouble(),
               123450.0);
 }
 
@@ -116,8 +116,8 @@ TEST_F(RegistroBoleto, StoredNamesStayInThePrivateFolder)
 {
     Clock::setFixed(makeDateTime(QDate(2026, 12, 17), QTime(10, 30, 5)));
     insereLinha(QStringLiteral("   "), "em branco");
-    EXPECT_EQ(CarregarBoleto(kTitulo), PastaTemporaria() + QStringLiteral("Tit217122026103005.pdf"));
-    EXPECT_EQ(lido(PastaTemporaria() + QStringLiteral("Tit217122026103005.pdf")), QByteArray("em branco"));
+    EXPECT_EQ(CarregarBoleto(kTitulo), PastaTemporaria() + QStringLiteral("Tit80117122026103005.pdf"));
+    EXPECT_EQ(lido(PastaTemporaria() + QStringLiteral("Tit80117122026103005.pdf")), QByteArray("em branco"));
 
     banco.setServerNow(makeDateTime(QDate(2026, 12, 18), QTime(9, 0)));
     insereLinha(QStringLiteral("../../.bashrc"), "fora");
@@ -144,12 +144,12 @@ TEST_F(RegistroBoleto, TheCreditBureauItemTakesItsBoletoAndNothingElseChanges)
 {
     db::Query q;
     q.SetDatabase(&banco.dataBase());
-    q.SQL().Assign({QStringLiteral("INSERT INTO QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER) VALUES (7, 2)")});
+    q.SQL().Assign({QStringLiteral("INSERT INTO QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, SEQUENCIAL_TITULO_RECEBER) VALUES (7, 801)")});
     q.ExecSQL();
-    const QVariant linhaAntes = valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+    const QVariant linhaAntes = valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
     ASSERT_TRUE(GravaBoletoGerado(boleto(pdf("PEFIN", QStringLiteral("Pefin7.pdf"))), 7));
     EXPECT_FALSE(ExisteBoletoTitulo(kTitulo));
-    EXPECT_EQ(valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2")), linhaAntes);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 801")), linhaAntes);
     EXPECT_EQ(valor(QStringLiteral("SELECT NOME_ARQUIVO || '|' || LINHA_INSTRUCAO_1 || '|' || LENGTH(LOCAL_PAGAMENTO) FROM QUIRA_FIN.SERASA_PEFIN_ITEM")).toString(),
               QStringLiteral("Pefin7.pdf|Primeira.|70"));
     EXPECT_EQ(valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM QUIRA_FIN.SERASA_PEFIN_ITEM")).toByteArray(), QByteArray("PEFIN"));
@@ -208,7 +208,7 @@ TEST_F(RegistroBoleto, OurNumberIsDrawnOnTheServerAndCommitted)
                                                  " ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA WHERE C.SEQUENCIAL_CONTA_CORRENTE = %1")
                                       .arg(conta)).toInt();
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.', SEQ_CONTA_CORRESPONDENTE = NULL,"
-                           " CODIGO_BANCO = %1, SEQUENCIAL_CONTA_CORRENTE = %2 WHERE SEQUENCIAL_TITULO_RECEBER = 2").arg(codigoBanco).arg(conta));
+                           " CODIGO_BANCO = %1, SEQUENCIAL_CONTA_CORRENTE = %2 WHERE SEQUENCIAL_TITULO_RECEBER = 801").arg(codigoBanco).arg(conta));
     executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'C' WHERE CODIGO_BANCO = %1").arg(codigoBanco));
     executa(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 985 WHERE SEQUENCIAL_CONTA_CORRENTE = %1").arg(conta));
 
@@ -219,15 +219,15 @@ TEST_F(RegistroBoleto, OurNumberIsDrawnOnTheServerAndCommitted)
     banco.dataBase().StartTransaction();
     banco.dataBase().Rollback();
     EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_BOLETO FROM QUIRA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = %1").arg(conta)).toInt(), 986);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 2")).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 801")).toString(),
               QStringLiteral("986"));
 
     // A number already drawn is kept.
-    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '1234' WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '1234' WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
     EXPECT_EQ(ObtemNossoNumero(kTitulo), QStringLiteral("1234"));
 
     // Another numbering kind leaves the title without one, and no error.
-    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ' ' WHERE SEQUENCIAL_TITULO_RECEBER = 2"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ' ' WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
     executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET TIPO_NUMERACAO_BOLETO = 'X' WHERE CODIGO_BANCO = %1").arg(codigoBanco));
     EXPECT_EQ(ObtemNossoNumero(kTitulo), QString());
 
