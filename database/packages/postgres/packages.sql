@@ -332,37 +332,6 @@ END $$;
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_aberto(numeric, timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT quira_fin__pkg_titulo_receber.valor_aberto($1) $$;
 
--- QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(title[, date]): the open value (less the abatement,
--- nothing once written off) and, once the due date has passed (on the date, or on the server's
--- day), the fine and the daily interest of every day late, to the cent. CALCULO_MULTA "METODO_C"
--- makes the fine an amount (else a percentage of the open value); CALCULO_MORA "METODO_C" makes
--- the daily interest a percentage of the open value (else an amount).
-CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_atualizado(numeric, timestamp) RETURNS numeric
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
-DECLARE
-  v_valor numeric; v_recebido numeric; v_abatimento numeric; v_baixa timestamp; v_vencimento timestamp;
-  v_multa numeric; v_mora numeric; v_aberto numeric; v_atraso numeric;
-  v_calculo_multa text; v_calculo_mora text;
-BEGIN
-  IF $1 IS NULL THEN RETURN 0; END IF;
-  SELECT valor, coalesce(valor_recebido, 0), coalesce(abatimento, 0), data_baixa, data_vencimento,
-         coalesce(multa, 0), coalesce(mora_diaria, 0)
-    INTO v_valor, v_recebido, v_abatimento, v_baixa, v_vencimento, v_multa, v_mora
-    FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1);
-  IF NOT FOUND OR v_baixa IS NOT NULL THEN RETURN 0; END IF;
-  v_aberto := round(greatest(0, coalesce(v_valor, 0) - v_recebido - v_abatimento), 2);
-  IF v_aberto <= 0 THEN RETURN 0; END IF;
-  v_atraso := date_trunc('day', coalesce($2, quira_ora.quira_sysdate()))::date - date_trunc('day', v_vencimento)::date;
-  IF v_atraso <= 0 THEN RETURN v_aberto; END IF;
-  SELECT upper(btrim(calculo_multa)), upper(btrim(calculo_mora)) INTO v_calculo_multa, v_calculo_mora
-    FROM quira.config_quira LIMIT 1;
-  IF coalesce(v_calculo_multa, '') <> 'METODO_C' THEN v_multa := v_aberto * v_multa / 100; END IF;
-  IF coalesce(v_calculo_mora, '') = 'METODO_C' THEN v_mora := v_aberto * v_mora / 100; END IF;
-  RETURN round(v_aberto + v_multa + v_mora * v_atraso, 2);
-END $$;
-CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.valor_atualizado(numeric) RETURNS numeric
-LANGUAGE sql STABLE AS $$ SELECT quira_fin__pkg_titulo_receber.valor_atualizado($1, NULL::timestamp) $$;
-
 -- QUIRA.RETIRA_ESPACOS: the text without its blanks, NULL when nothing is left.
 CREATE OR REPLACE FUNCTION quira.retira_espacos(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT nullif(replace(coalesce($1, ''), ' ', ''), '') $$;
