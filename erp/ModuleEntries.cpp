@@ -103,6 +103,10 @@ int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStr
 {
     return runModuleJob(session, "titulos-pagar", arguments, out);
 }
+int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "historico-pagamento", arguments, out);
+}
 
 // Only the entries of one kind of the export table are ever resolved for a host screen: the slip
 // screen reaches the slip exports, the invoice screen the duplicate exports.
@@ -197,6 +201,9 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
          "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "
          "Abertos, Liquidados, Vencidos and PagFor (default: Abertos) to the PDF (exit 0, or 2 with the cause)"},
+        {Pagar, "Histórico de pagamento de um título", nullptr, nullptr, "historico-pagamento", runHistoricoPagamento,
+         "CHAVE PDF  writes the payment history of the payable title CHAVE (its payments, reversals and totals per currency) "
+         "to the PDF (exit 0; 1 when the title has no history; 2 with the cause)"},
         {Cobranca, "Boletos em formulário", "ex_imprime_boletos_nota_saida_*", openBoletoNotaSaida, "boletos-nota",
          runBoletosNota,
          "EDICAO PRIMEIRO TITULO...  prints the slips of the titles (keys) on the forms of the edition (brasil, bradesco, "

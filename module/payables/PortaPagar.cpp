@@ -1,8 +1,9 @@
-// The payable list and its listing through the module's door (module/host/Porta.h).
+// The payable list, its listing and a title's payment history through the module's door (module/host/Porta.h).
 
 #include "module/host/K30516_TR70249.h"
 #include "module/host/Porta.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -16,5 +17,7 @@ void abreTituloPagar(bool modal)
 
 const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_Pagar"), abreTituloPagar);
 const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-pagar"), quira::ListagemTitulosPagar);
+const bool historicoRegistrado =
+    quira::host::RegistraTarefa(QStringLiteral("historico-pagamento"), quira::HistoricoPagamentoTitulo);
 
 } // namespace

@@ -1230,22 +1230,12 @@ void TF_Titulo_Pagar::AbreParaInclusao()
 
 std::unique_ptr<report::Report> TF_Titulo_Pagar::MontaListagem()
 {
-    auto r = std::make_unique<report::Report>();
-    r->setPaperSize(report::PaperSize::A4);
-    r->setMarginsMm(6.35, 6.35, 6.35, 6.35);
-    if (!logotipoLido_) {
-        try {
-            logotipo_ = LogotipoEmpresa();
-        } catch (const std::exception&) {
-            logotipo_ = QImage();
-        }
-        logotipoLido_ = true;
-    }
+    std::unique_ptr<report::Report> r = NovoRelatorioA4();
     report::Band* cabecalho = r->addBand(report::BandType::PageHeader, QStringLiteral("ppHeaderBand1"));
     cabecalho->setHeight(76);
-    if (!logotipo_.isNull()) {
+    if (!logotipo_.imagem().isNull()) {
         report::ImageControl* logo = cabecalho->addImage(QStringLiteral("ppImage1"), 0, 0, 80, 40);
-        logo->setPicture(logotipo_);
+        logo->setPicture(logotipo_.imagem());
     }
     report::FontSpec titulo = r->font();
     titulo.bold = true;
@@ -1307,21 +1297,47 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar::MontaListagem()
     return r;
 }
 
+std::unique_ptr<report::Report> NovoRelatorioA4()
+{
+    auto r = std::make_unique<report::Report>();
+    r->setPaperSize(report::PaperSize::A4);
+    r->setMarginsMm(6.35, 6.35, 6.35, 6.35);
+    return r;
+}
+
+const QImage& LogotipoRelatorio::imagem()
+{
+    if (!lido_) {
+        try {
+            imagem_ = LogotipoEmpresa();
+        } catch (const std::exception&) {
+            imagem_ = QImage();
+        }
+        lido_ = true;
+    }
+    return imagem_;
+}
+
+void MostraRelatorio(QObject* dono, report::Report& relatorio, db::Query* dados)
+{
+    report::DatasetSource fonte(dados);
+    relatorio.setDataSource(&fonte);
+    dados->DisableControls();
+    try {
+        auto* preview = ui::TForm::Create<TF_Preview>(dono);
+        preview->Execute(relatorio);
+        preview->Free();
+    } catch (...) {
+        dados->EnableControls();
+        throw;
+    }
+    dados->EnableControls();
+}
+
 void TF_Titulo_Pagar::B_PrintClick(QObject*)
 {
     std::unique_ptr<report::Report> r = MontaListagem();
-    report::DatasetSource dados(Q_TituloPagar);
-    r->setDataSource(&dados);
-    Q_TituloPagar->DisableControls();
-    try {
-        auto* preview = ui::TForm::Create<TF_Preview>(this);
-        preview->Execute(*r);
-        preview->Free();
-    } catch (...) {
-        Q_TituloPagar->EnableControls();
-        throw;
-    }
-    Q_TituloPagar->EnableControls();
+    MostraRelatorio(this, *r, Q_TituloPagar);
 }
 
 } // namespace quira
@@ -1329,6 +1345,24 @@ void TF_Titulo_Pagar::B_PrintClick(QObject*)
 #include "platform/report/PdfOutput.h"
 
 namespace quira {
+
+void TF_Titulo_Pagar::PesquisaSemTela(const QList<bool>& estados)
+{
+    AbreParaInclusao();
+    SelecionaEmpresa(0);
+    CheckBox1->SetChecked(estados.value(0));
+    CheckBox2->SetChecked(estados.value(1));
+    CheckBox3->SetChecked(estados.value(2));
+    CheckBox4->SetChecked(estados.value(3));
+    B_PesquisaClick(B_Pesquisa);
+}
+
+void GravaRelatorioPdf(report::Report& relatorio, db::Query* dados, const QString& arquivo)
+{
+    report::DatasetSource fonte(dados);
+    relatorio.setDataSource(&fonte);
+    report::writePdf(relatorio.prepare(), arquivo);
+}
 
 int ListagemTitulosPagar(const QStringList& argumentos, QTextStream& out)
 {
@@ -1350,17 +1384,9 @@ int ListagemTitulosPagar(const QStringList& argumentos, QTextStream& out)
     try {
         lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
         F_Titulo_Pagar = lista;
-        lista->AbreParaInclusao();
-        lista->SelecionaEmpresa(0);
-        lista->CheckBox1->SetChecked(estados[0]);
-        lista->CheckBox2->SetChecked(estados[1]);
-        lista->CheckBox3->SetChecked(estados[2]);
-        lista->CheckBox4->SetChecked(estados[3]);
-        lista->B_PesquisaClick(lista->B_Pesquisa);
+        lista->PesquisaSemTela(estados);
         std::unique_ptr<report::Report> r = lista->MontaListagem();
-        report::DatasetSource dados(lista->Q_TituloPagar);
-        r->setDataSource(&dados);
-        report::writePdf(r->prepare(), argumentos[0]);
+        GravaRelatorioPdf(*r, lista->Q_TituloPagar, argumentos[0]);
         out << QStringLiteral("Listagem gravada em %1 (%2 títulos).\n").arg(argumentos[0]).arg(lista->Q_TituloPagar->RecordCount());
     } catch (const std::exception& e) {
         const auto* conhecido = dynamic_cast<const Exception*>(&e);

@@ -39,6 +39,16 @@ namespace quira {
 
 class TF_Titulo_Pagar_Detalhe;
 
+// The company's logo for a screen's printouts: read at the first use; a failure leaves it empty.
+class LogotipoRelatorio {
+public:
+    const QImage& imagem();
+
+private:
+    QImage imagem_;
+    bool lido_ = false;
+};
+
 class TF_Titulo_Pagar : public TF_EntryGrid2 {
 public:
     explicit TF_Titulo_Pagar(QObject* owner, const QString& name = QStringLiteral("F_Titulo_Pagar"));
@@ -135,6 +145,9 @@ public:
 
     // The listing of the four state boxes over the list's rows (what B_Print previews).
     std::unique_ptr<report::Report> MontaListagem();
+    // The list without its screen (the batch jobs): every company, the states Abertos, Liquidados,
+    // Vencidos and PagFor as given, searched.
+    void PesquisaSemTela(const QList<bool>& estados);
 
 private:
     void buildControls();
@@ -147,8 +160,7 @@ private:
 
     TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
     QList<int> empresas_;
-    QImage logotipo_;
-    bool logotipoLido_ = false;
+    LogotipoRelatorio logotipo_;
     double chaveGravada_ = 0;
     bool aplicandoEstado_ = false;
 };
@@ -174,5 +186,13 @@ namespace quira {
 // company in the states given ("Abertos", "Liquidados", "Vencidos", "PagFor"; only "Abertos"
 // when none is given), written to the PDF file. Exit 0, or 2 with the cause on `out`.
 int ListagemTitulosPagar(const QStringList& argumentos, QTextStream& out);
+
+// Shows a report over the rows of `dados` in a new preview form (released afterwards), the
+// dataset's controls held still meanwhile.
+void MostraRelatorio(QObject* dono, report::Report& relatorio, db::Query* dados);
+// A4 with the margins of the payable printouts (6,35 mm).
+std::unique_ptr<report::Report> NovoRelatorioA4();
+// Writes a report over the rows of `dados` to a PDF file.
+void GravaRelatorioPdf(report::Report& relatorio, db::Query* dados, const QString& arquivo);
 
 } // namespace quira

@@ -9,7 +9,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/base/Rounding.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/grid/DBGrid.h"
 
@@ -524,6 +526,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     b_imprimir->SetCaption(QStringLiteral("Im&prime"));
     b_imprimir->SetHint(s("Imprime Histórico Pagamento"));
     b_imprimir->SetBounds(530, 24, 86, 24);
+    b_imprimir->OnClick = [this](QObject* o) { b_imprimirClick(o); };
     posicionaLinhas();
     DBGrid1 = new ui::grid::TDBGrid(TabSheet3, QStringLiteral("DBGrid1"));
     DBGrid1->SetAlign(ui::alClient);
@@ -1925,6 +1928,155 @@ void TF_Titulo_Pagar_Detalhe::ApresentaResumo()
                             && num(moeda) != num(LeConfiguracao(SqlColumn(QStringLiteral("MOEDA_ESTRANGEIRA1"))));
     Label46->SetVisible(cotacaoDia);
     DBText32->SetVisible(cotacaoDia);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printout
+
+void TF_Titulo_Pagar_Detalhe::AbreHistorico(TF_Titulo_Pagar* lista)
+{
+    MainTable = lista->Q_TituloPagar;
+    ApresentaResumo();
+    reabreHistorico();
+}
+
+std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::RB_Relatorio()
+{
+    std::unique_ptr<report::Report> r = NovoRelatorioA4();
+    r->setUnits(report::Units::Pixels);
+    const QString formato = QStringLiteral("#,0.00;-#,0.00");
+    auto dinheiro = [&formato](const QVariant& v) { return formatFloat(formato, num(v)); };
+    report::Band* cabecalho = r->addBand(report::BandType::PageHeader, QStringLiteral("ppHeaderBand1"));
+    cabecalho->setHeight(96);
+    if (!logotipo_.imagem().isNull())
+        cabecalho->addImage(QStringLiteral("ppImage1"), 0, 0, 80, 40)->setPicture(logotipo_.imagem());
+    report::FontSpec titulo = r->font();
+    titulo.bold = true;
+    titulo.pointSize = 12;
+    cabecalho->addLabel(QStringLiteral("ppLabel1"), s("Histórico Pagamento"), 90, 2, 400, 18)->setFont(titulo);
+    cabecalho->addLabel(QStringLiteral("ppLabelEmpresa"), QStringLiteral("Empresa: ") + campo("RAZAO_SOCIAL_EMPRESA")->AsString(), 90, 24, 300, 13);
+    cabecalho->addLabel(QStringLiteral("ppLabelNumero"), s("N° Título: ") + campo("NUMERO_TITULO")->AsString(), 400, 24, 180, 13);
+    cabecalho->addLabel(QStringLiteral("ppLabelFornecedor"), QStringLiteral("Fornecedor: ") + campo("RAZAO_SOCIAL_FORNECEDOR")->AsString(), 90, 40, 300,
+                        13);
+    cabecalho->addLabel(QStringLiteral("ppLabelVencimento"),
+                        QStringLiteral("Vencimento: ") + campo("DATA_VENCIMENTO")->AsDateTime().toString(QStringLiteral("dd/MM/yyyy")), 400, 40, 180, 13);
+    cabecalho->addLabel(QStringLiteral("ppLabelValor"), QStringLiteral("Valor: ") + dinheiro(campo("VALOR")->Value()), 400, 56, 180, 13);
+    struct Coluna {
+        const char* titulo;
+        const char* campo;
+        double esquerda, largura;
+        bool valor;
+    };
+    static const Coluna colunas[] = {
+        {"Conc.", "CONC", 0, 22, false},          {"Data", "DATA", 24, 44, false},          {"Tipo", "TIPO", 70, 44, false},
+        {"Moeda", "MOEDA", 116, 28, false},       {"Bruto", "VALOR_BRUTO", 146, 46, true},  {"Acréscimos", "ACRESCIMOS", 194, 46, true},
+        {"Descontos", "DESCONTOS", 242, 46, true}, {"Líquido", "VALOR_LIQUIDO", 290, 46, true}, {"Banco", "BANCO", 338, 26, false},
+        {"Agência", "AGENCIA", 366, 30, false},   {"Conta", "CONTA", 398, 40, false},        {"Documento", "DOCUMENTO", 440, 80, false},
+        {"Usuário", "USUARIO", 522, 48, false},
+    };
+    report::Band* detalhe = r->addBand(report::BandType::Detail, QStringLiteral("ppDetailBand1"));
+    detalhe->setHeight(13);
+    int n = 0;
+    for (const Coluna& c : colunas) {
+        ++n;
+        report::Label* t = cabecalho->addLabel(QStringLiteral("ppLabelColuna%1").arg(n), QString::fromUtf8(c.titulo), c.esquerda, 80, c.largura, 13);
+        report::DataText* d = detalhe->addDataText(QStringLiteral("ppDBText%1").arg(n), QString::fromLatin1(c.campo), c.esquerda, 0, c.largura, 13);
+        if (c.valor) {
+            t->setAlignment(report::HAlign::Right);
+            d->setAlignment(report::HAlign::Right);
+            d->setDisplayFormat(formato);
+        }
+    }
+    // The summary; with the screen's first foreign line hidden, so is the report's, and
+    // "Em Aberto" moves up into its place.
+    report::Band* resumo = r->addBand(report::BandType::Summary, QStringLiteral("ppSummaryBand1"));
+    resumo->setHeightMm(34);
+    const bool estrangeira = !lblLinha[lnLiquidado1]->isHidden();
+    const struct {
+        const char* nome;
+        QString legenda;
+        QVariant valor;
+        double topoMm;
+        bool visivel;
+    } linhas[] = {
+        {"Original", QStringLiteral("Original"), campo("VALOR")->Value(), 1.0, true},
+        {"Atualizado", QStringLiteral("Atualizado"), campo("VALOR_LIQUIDO")->Value(), 5.3, true},
+        {"LiquidadoN", lblLinha[lnLiquidadoN]->Caption(), Q_Resumo->FieldByName(QStringLiteral("valor_liquidado_n"))->Value(), 9.5, true},
+        {"Liquidado1", lblLinha[lnLiquidado1]->Caption(), Q_Resumo->FieldByName(QStringLiteral("valor_liquidado1_e"))->Value(), 21.960, estrangeira},
+        {"EmAberto", QStringLiteral("Em Aberto"), Q_Baixa->FieldByName(QStringLiteral("VALOR_ABERTO"))->Value(), estrangeira ? 26.194 : 21.960, true},
+    };
+    for (const auto& l : linhas) {
+        report::Label* legenda = resumo->addLabel(QStringLiteral("ppLabel") + QString::fromLatin1(l.nome), l.legenda, 290, 0, 90, 13);
+        report::Label* valor = resumo->addLabel(QStringLiteral("ppValor") + QString::fromLatin1(l.nome), dinheiro(l.valor), 380, 0, 80, 13);
+        valor->setAlignment(report::HAlign::Right);
+        for (report::Label* c : {legenda, valor}) {
+            QRectF b = c->boundsMm();
+            b.moveTop(l.topoMm);
+            c->setBoundsMm(b);
+            c->setEnabled(l.visivel);
+        }
+    }
+    resumo->addLabel(QStringLiteral("ppLabelMoeda"), lblMoedaNacional->Caption(), 380, 0, 120, 13)->setEnabled(!estrangeira);
+    report::Band* rodape = r->addBand(report::BandType::PageFooter, QStringLiteral("ppFooterBand1"));
+    rodape->setHeight(16);
+    rodape->addLabel(QStringLiteral("ppLabelEmissao"), s("Emissão : ") + Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 0, 2, 200, 13);
+    rodape->addSystemData(QStringLiteral("ppSystemVariable1"), report::SystemData::Kind::PageNumberOfCount, 450, 2, 120, 13);
+    return r;
+}
+
+void TF_Titulo_Pagar_Detalhe::b_imprimirClick(QObject*)
+{
+    if (!Q_Baixa->Active() || Q_Baixa->IsEmpty()) {
+        ui::MessageDlg(s("Não há Dados para Imprimir! "), ui::mtInformation, ui::mbOKOnly);
+        throw EAbort();
+    }
+    std::unique_ptr<report::Report> r = RB_Relatorio();
+    MostraRelatorio(this, *r, Q_Baixa);
+}
+
+int HistoricoPagamentoTitulo(const QStringList& argumentos, QTextStream& out)
+{
+    if (argumentos.size() != 2) {
+        out << "uso: historico-pagamento CHAVE ARQUIVO.pdf\n";
+        return 2;
+    }
+    bool ok = false;
+    const qint64 chave = argumentos[0].trimmed().toLongLong(&ok);
+    if (!ok) {
+        out << s("Chave inválida: %1\n").arg(argumentos[0]);
+        return 2;
+    }
+    TF_Titulo_Pagar* anterior = F_Titulo_Pagar;
+    TF_Titulo_Pagar* lista = nullptr;
+    int rc = 0;
+    try {
+        lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+        F_Titulo_Pagar = lista;
+        lista->PesquisaSemTela({true, true, true, false});
+        if (!lista->Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave)) {
+            out << s("Título %1 não encontrado.\n").arg(chave);
+            rc = 2;
+        } else {
+            TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+            d->AbreHistorico(lista);
+            if (d->Q_Baixa->IsEmpty()) {
+                out << s("Não há Dados para Imprimir! ") << '\n';
+                rc = 1;
+            } else {
+                std::unique_ptr<report::Report> r = d->RB_Relatorio();
+                GravaRelatorioPdf(*r, d->Q_Baixa, argumentos[1]);
+                out << s("Histórico gravado em %1.\n").arg(argumentos[1]);
+            }
+        }
+    } catch (const std::exception& e) {
+        const auto* conhecido = dynamic_cast<const Exception*>(&e);
+        out << (conhecido ? conhecido->message() : QString::fromUtf8(e.what())) << '\n';
+        rc = 2;
+    }
+    if (lista)
+        lista->Free();
+    F_Titulo_Pagar = anterior;
+    return rc;
 }
 
 // Steps of later work.

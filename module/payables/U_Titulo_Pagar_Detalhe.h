@@ -10,6 +10,7 @@
 // empty steps named below.
 
 #include "module/forms/C_DetailGrid2.h"
+#include "module/payables/U_Titulo_Pagar.h"
 #include "platform/base/Currency.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -17,16 +18,28 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QImage>
+#include <QTextStream>
+
 #include <functional>
+#include <memory>
 
 namespace quira::ui::grid {
 class TDBGrid;
 struct GridCellDraw;
 } // namespace quira::ui::grid
 
+namespace quira::report {
+class Report;
+} // namespace quira::report
+
 namespace quira {
 
 class TF_Titulo_Pagar;
+
+// The batch job "historico-pagamento CHAVE PDF": one title's payment-history printout to a PDF
+// (0; 1 after "Não há Dados para Imprimir! " for an empty history; 2 on any other error).
+int HistoricoPagamentoTitulo(const QStringList& argumentos, QTextStream& out);
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
 public:
@@ -263,6 +276,12 @@ public:
     void DBGrid1DrawColumnCell(ui::grid::GridCellDraw& cell);
     // The captions and lines of the summary by the configured and the paid currencies.
     void ApresentaResumo();
+    // The payment history's printout of the title (A4, on the rows of Q_Baixa).
+    std::unique_ptr<report::Report> RB_Relatorio();
+    void b_imprimirClick(QObject* sender);
+    // The history and summary of the current title of `lista`, as the show opens them (for the
+    // printout without the screen).
+    void AbreHistorico(TF_Titulo_Pagar* lista);
     // The line whose place "Em Aberto" takes (it moves up when the foreign lines are hidden).
     int PosicaoEmAberto() const { return posicaoEmAberto_; }
 
@@ -297,6 +316,7 @@ private:
     void reabreDetalhes();
     QStringList origens_;
     int posicaoEmAberto_ = lnEmAberto;
+    LogotipoRelatorio logotipo_;
     void posicionaLinhas();
     void reabreHistorico();
 };

@@ -643,3 +643,28 @@ TEST(HostProgram, PayableListingJobWritesThePdfThroughTheModulesDoor)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.out.contains(QStringLiteral("X"))) << bad.out.toStdString();
 }
+
+// A title's payment history through the door: the demo's dollar title paid in reais and dollars
+// with a reversal goes to a PDF; a title without history exits 1 with the screen's message.
+TEST(HostProgram, PaymentHistoryJobWritesTheDollarTitlesPdf)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/quira.db");
+    const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("historico-pagamento"),
+                                 QStringLiteral("980"), QStringLiteral("out.pdf")},
+                                work);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {work + QStringLiteral("/out.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished());
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* expected : {"Histórico Pagamento", "INV 2026-95", "Embalagens Cordeiro S.A.", "SWIFT 4410", "Estorno"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    const HostRun empty = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("historico-pagamento"),
+                                   QStringLiteral("971"), QStringLiteral("vazio.pdf")},
+                                  work);
+    EXPECT_EQ(empty.exitCode, 1) << empty.out.toStdString();
+    EXPECT_TRUE(empty.out.contains(QString::fromUtf8("Não há Dados para Imprimir! "))) << empty.out.toStdString();
+    EXPECT_FALSE(QFile::exists(work + QStringLiteral("/vazio.pdf")));
+}

@@ -15,6 +15,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "platform/ui/grid/DBGrid.h"
 #include "platform/ui/grid/GridRow.h"
 #include "platform/db/sqlite/ServerRoutines.h"
@@ -897,6 +898,10 @@ TEST_F(PagarTest, PaymentHistoryAndSummaryByCurrency)
             cores << cell.TextColor;
         }
         liquidado = b->FieldByName(QStringLiteral("VALOR_LIQUIDADO"))->DisplayText();
+        // The printout keeps "Em Aberto" below the foreign line that the screen shows.
+        const std::unique_ptr<report::Report> r = d->RB_Relatorio();
+        EXPECT_NEAR(r->find<report::Label>(QStringLiteral("ppLabelEmAberto"))->boundsMm().top(), 26.194, 1e-9);
+        EXPECT_TRUE(r->find<report::Label>(QStringLiteral("ppLabelLiquidado1"))->isEnabled());
     });
     EXPECT_EQ(linhas, (QStringList{QString::fromUtf8("05/12 Aprovado US$ 100,00 (0) SWIFT 3 "), QString::fromUtf8("08/12 Aprovado US$ -100,00 (0) EST 3 "),
                                    QString::fromUtf8("10/12 Aprovado R$ 200,00 (0) TED 1 *"), QString::fromUtf8("11/12 Aprovado US$ 300,00 (0) SWIFT 2 "),
@@ -955,6 +960,28 @@ TEST_F(PagarTest, PaymentHistoryAndSummaryByCurrency)
     // The close gives the captions back.
     EXPECT_EQ(d->lblLinha[TF_Titulo_Pagar_Detalhe::lnLiquidado1]->Caption(), lq);
     EXPECT_EQ(d->lblMoedaNacional->Caption(), QStringLiteral("Moeda Nacional"));
+    // With the foreign line hidden the printout moves "Em Aberto" up into its place.
+    mostraTitulo([&] {
+        const std::unique_ptr<report::Report> r = d->RB_Relatorio();
+        EXPECT_NEAR(r->find<report::Label>(QStringLiteral("ppLabelEmAberto"))->boundsMm().top(), 21.960, 1e-9);
+        EXPECT_FALSE(r->find<report::Label>(QStringLiteral("ppLabelLiquidado1"))->isEnabled());
+    });
+    // A title without history has nothing to print.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 3));
+    bool recusado = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        (*dialogos).ExpectMessage(QString::fromUtf8("Não há Dados para Imprimir! "));
+        try {
+            d->b_imprimirClick(d->b_imprimir);
+        } catch (const EAbort&) {
+            recusado = true;
+        }
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    ui::Application().SetModalDriver({});
+    EXPECT_TRUE(recusado);
 }
 
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
