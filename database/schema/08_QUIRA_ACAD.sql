@@ -16,5 +16,8 @@ CREATE TABLE quira_acad.serie (
 CREATE TABLE quira_acad.matricula (
   id_matricula            INTEGER NOT NULL PRIMARY KEY,
   id_serie                INTEGER REFERENCES quira_acad.serie (id_serie),
-  id_pessoa_contratante   INTEGER REFERENCES quira_acad.pessoa (id_pessoa)
+  id_pessoa_contratante   INTEGER REFERENCES quira_acad.pessoa (id_pessoa),
+  id_pessoa_matriculada   INTEGER REFERENCES quira_acad.pessoa (id_pessoa),
+  ano                     INTEGER,
+  situacao                VARCHAR2(20)
 );

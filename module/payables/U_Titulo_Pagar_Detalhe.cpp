@@ -37,6 +37,15 @@ db::Query* consulta(QObject* owner, const char* nome, const QString& sql)
 
 QVariant umValor(const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {}) { return ValorConsulta(sql, parametros); }
 
+void adicionaColunas(ui::grid::TDBGrid* grade, std::initializer_list<std::pair<const char*, const char*>> colunas)
+{
+    for (const auto& [campo, titulo] : colunas) {
+        ui::grid::TColumn* c = grade->Columns().Add();
+        c->SetFieldName(QString::fromLatin1(campo));
+        c->Title().SetCaption(QString::fromUtf8(titulo));
+    }
+}
+
 void reabre(db::Query* q, const QString& parametro, const QVariant& chave)
 {
     q->Close();
@@ -287,6 +296,21 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     DBEdit16->OnExit = [this](QObject* o) { DBEdit16Exit(o); };
     dbEdtTaxaBoleto->OnExit = [this](QObject* o) { dbEdtTaxaBoletoExit(o); };
     DBEdit7->OnExit = [this](QObject* o) { DBEdit7Exit(o); };
+    RG_Origem->OnEnter = [this](QObject* o) { RG_OrigemEnter(o); };
+    RG_Origem->OnClick = [this](QObject* o) { RG_OrigemClick(o); };
+    RG_Origem->OnChange = [this](QObject* o) { RG_OrigemChange(o); };
+    RG_Origem->OnExit = [this](QObject* o) { RG_OrigemExit(o); };
+    B_Contrato->OnClick = [this](QObject* o) { B_ContratoClick(o); };
+    DBEdit18->OnExit = [this](QObject* o) { DBEdit18Exit(o); };
+    DBEdit18->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
+        if (key == Qt::Key_F3)
+            B_ContratoClick(B_Contrato);
+    };
+    b_Matricula->OnClick = [this](QObject* o) { b_MatriculaClick(o); };
+    dbdtDocumento->OnKeyDown = [this](QObject*, int& key, ui::TShiftState) {
+        if (key == Qt::Key_F3 && b_Matricula->Enabled())
+            b_MatriculaClick(b_Matricula);
+    };
     DBEdit3->OnExit = [this](QObject* o) { DBEdit7Exit(o); };
     DBEdit4->OnExit = [this](QObject* o) { DBEdit4Exit(o); };
     b_indice->OnClick = [this](QObject* o) { b_indiceClick(o); };
@@ -313,12 +337,8 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     DBGrid2->SetAlign(ui::alClient);
     DBGrid2->SetDataSource(DS_Custo_Titulo_Pagar);
     DBGrid2->SetReadOnly(true);
-    for (const auto& [campo, titulo] : {std::pair{"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, std::pair{"PERCENTUAL", "%"},
-                                        std::pair{"CODIGO_EMPENHO", "Empenho"}, std::pair{"VALOR", "Valor"}}) {
-        ui::grid::TColumn* c = DBGrid2->Columns().Add();
-        c->SetFieldName(QString::fromLatin1(campo));
-        c->Title().SetCaption(QString::fromUtf8(titulo));
-    }
+    adicionaColunas(DBGrid2, {std::pair{"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, std::pair{"PERCENTUAL", "%"},
+                                        std::pair{"CODIGO_EMPENHO", "Empenho"}, std::pair{"VALOR", "Valor"}});
 
     // "Modalidade Pagamento": the payment instructions of the title.
     Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade",
@@ -532,21 +552,241 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     DBGrid1->SetAlign(ui::alClient);
     DBGrid1->SetDataSource(DS_Baixa);
     DBGrid1->SetReadOnly(true);
-    for (const auto& [campo, titulo] : {std::pair{"CONC", "Conc."}, std::pair{"DATA", "Data"}, std::pair{"TIPO", "Tipo"}, std::pair{"MOEDA", "Moeda"},
+    adicionaColunas(DBGrid1, {std::pair{"CONC", "Conc."}, std::pair{"DATA", "Data"}, std::pair{"TIPO", "Tipo"}, std::pair{"MOEDA", "Moeda"},
                                         std::pair{"VALOR_BRUTO", "Bruto"}, std::pair{"ACRESCIMOS", "Acréscimos"}, std::pair{"DESCONTOS", "Descontos"},
                                         std::pair{"VALOR_LIQUIDO", "Líquido"}, std::pair{"COTACAO", "Cotação"}, std::pair{"BANCO", "Banco"},
                                         std::pair{"AGENCIA", "Agência"}, std::pair{"CONTA", "Conta"}, std::pair{"SITUACAO", "Situação"},
                                         std::pair{"DOCUMENTO", "Documento"}, std::pair{"OBSERVACAO", "Observações"}, std::pair{"USUARIO", "Usuário"},
-                                        std::pair{"DATA_CRIACAO", "Data Criação"}}) {
-        ui::grid::TColumn* c = DBGrid1->Columns().Add();
-        c->SetFieldName(QString::fromLatin1(campo));
-        c->Title().SetCaption(QString::fromUtf8(titulo));
-    }
+                                        std::pair{"DATA_CRIACAO", "Data Criação"}});
     DBGrid1->OnDrawColumnCell = [this](ui::grid::GridCellDraw& cell) { DBGrid1DrawColumnCell(cell); };
 
     // Histories.
-    Q_Total = consulta(this, "Q_Total", QStringLiteral("SELECT %1 0 TOTAL FROM DUAL WHERE :Chave IS NOT NULL").arg(PrgTag));
-    Q_Total->ParamByName(QStringLiteral("Chave")).SetDataType(db::FieldType::Float);
+    // "Nota Entrada": the invoice the title names (unless instalments or a livestock settlement
+    // say more), the invoices of its instalments, and those of the settlements it pays. The links
+    // of the first two are left out while their removal waits for the save (:OCULTA_VINCULOS).
+    const QString notaColunas = QStringLiteral(
+        "N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO, N.VALOR_TOTAL, "
+        "CN.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || CN.DESCRICAO DESC_CATEGORIA, ");
+    const QString categoria = QStringLiteral("LEFT JOIN QUIRA_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA");
+    const QString semAcerto = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM QUIRA_PEC.ACERTO_FORMA_PAGAMENTO AFP WHERE AFP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)");
+    const QString ordem = QStringLiteral("SUBSTR(QUIRA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(NVL(N.SEQUENCIAL_NOTA_ENTRADA, 0)), 1, 250) ORDEM_COMPRA");
+    Q_NotaEntrada = new db::Query(this);
+    Q_NotaEntrada->setObjectName(QStringLiteral("Q_NotaEntrada"));
+    Q_NotaEntrada->SetDatabaseName(DataBaseName);
+    Q_NotaEntrada->SQL().Assign({
+        QStringLiteral("SELECT %1 %2 N.VALOR_TOTAL VALOR_PAGO,").arg(PrgTag, notaColunas),
+        QStringLiteral("       CASE WHEN T.ORIGEM = 'A' AND NOT EXISTS (SELECT 1 FROM QUIRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)"),
+        QStringLiteral("            THEN T.VALOR ELSE 0 END ADIANTAMENTO, %1").arg(ordem),
+        QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA %1").arg(categoria),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR AND :OCULTA_VINCULOS = 0 AND %1").arg(semAcerto),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM QUIRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT %1 V.VALOR_PAGO,").arg(notaColunas),
+        QStringLiteral("       NVL((SELECT SUM(V2.VALOR_PAGO) FROM QUIRA_MAT.VENCIMENTOS_NOTA V2 JOIN QUIRA_FIN.TITULO_PAGAR T2"),
+        QStringLiteral("            ON T2.SEQUENCIAL_TITULO_PAGAR = V2.SEQUENCIAL_TITULO_PAGAR WHERE V2.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral("            AND T2.ORIGEM = 'A'), 0) ADIANTAMENTO, %1").arg(ordem),
+        QStringLiteral("  FROM QUIRA_MAT.VENCIMENTOS_NOTA V JOIN QUIRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA %1").arg(categoria),
+        QStringLiteral(" WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR AND :OCULTA_VINCULOS = 0 AND %1").arg(semAcerto),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT %1 N.VALOR_TOTAL VALOR_PAGO,").arg(notaColunas),
+        QStringLiteral("       NVL(A.VALOR_ADIANTAMENTO, 0) * (SELECT COUNT(*) FROM QUIRA_PEC.ACERTO_NOTA_FISCAL X WHERE X.ID_ACERTO = A.ID_ACERTO) ADIANTAMENTO,"),
+        QStringLiteral("       A.ID_ORDEM_COMPRA_GADO || ' - ' || TO_CHAR(A.DATA, 'DD/MM/YYYY') ORDEM_COMPRA"),
+        QStringLiteral("  FROM QUIRA_PEC.ACERTO_FORMA_PAGAMENTO AFP JOIN QUIRA_PEC.ACERTO A ON A.ID_ACERTO = AFP.ID_ACERTO"),
+        QStringLiteral("  JOIN QUIRA_PEC.ACERTO_NOTA_FISCAL ANF ON ANF.ID_ACERTO = A.ID_ACERTO"),
+        QStringLiteral("  JOIN QUIRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA %1").arg(categoria),
+        QStringLiteral(" WHERE AFP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+    });
+    Q_NotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetDataType(db::FieldType::Float);
+    Q_NotaEntrada->ParamByName(QStringLiteral("OCULTA_VINCULOS")).SetDataType(db::FieldType::Integer);
+    Q_NotaEntrada->AfterOpen = [this](db::Dataset& d) {
+        for (const char* c : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
+            d.FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.00"));
+        B_AnexosNotaEntrada->SetEnabled(!d.IsEmpty());
+    };
+    Q_NotaEntrada->AfterScroll = [this](db::Dataset& d) { B_AnexosNotaEntrada->SetEnabled(!d.IsEmpty()); };
+    DS_NotaEntrada = new db::DataSource(this);
+    DS_NotaEntrada->SetDataSet(Q_NotaEntrada);
+    p_Total = new ui::TPanel(TabSheet6, QStringLiteral("p_Total"));
+    p_Total->SetAlign(ui::alTop);
+    p_Total->SetHeight(44);
+    gbNotaEntrada = new ui::TPanel(TabSheet6, QStringLiteral("gbNotaEntrada"));
+    gbNotaEntrada->SetAlign(ui::alTop);
+    gbNotaEntrada->SetHeight(132);
+    B_AnexosNotaEntrada = botaoAba(gbNotaEntrada, "B_AnexosNotaEntrada", QStringLiteral(" &Anexos"), 0);
+    SpeedButton6 = botaoAba(gbNotaEntrada, "SpeedButton6", QStringLiteral("&Vencimentos"), 90);
+    DBGrid4 = new ui::grid::TDBGrid(gbNotaEntrada, QStringLiteral("DBGrid4"));
+    DBGrid4->SetBounds(0, 30, 820, 100);
+    DBGrid4->SetDataSource(DS_NotaEntrada);
+    DBGrid4->SetReadOnly(true);
+    adicionaColunas(DBGrid4, {std::pair{"NOTA_ENTRADA", "Nota Entrada"}, std::pair{"ESPECIE", "Espécie"}, std::pair{"SERIE", "Série"},
+                                        std::pair{"DATA_ENTRADA", "Data Entrada"}, std::pair{"DATA_EMISSAO", "Data Emissão"},
+                                        std::pair{"DESC_CATEGORIA", "Categoria"}, std::pair{"VALOR_TOTAL", "Valor Total"},
+                                        std::pair{"VALOR_PAGO", "Valor Pago"}, std::pair{"ADIANTAMENTO", "Valor Adiantamento"},
+                                        std::pair{"ORDEM_COMPRA", "Ordem Compra"}});
+    // The compensation of an advance: what it was worth, what compensated it, what was given back.
+    const QString qualifica = QStringLiteral(
+        "T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R' "
+        "AND EXISTS (SELECT 1 FROM QUIRA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR) "
+        "AND EXISTS (SELECT 1 FROM QUIRA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = T.CODIGO_EMPRESA) "
+        "AND EXISTS (SELECT 1 FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C %1 WHERE C.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR) %2");
+    const QString comEmpenho = QStringLiteral("JOIN QUIRA_GER.EMPENHO G ON G.CODIGO_EMPENHO = C.CODIGO_EMPENHO");
+    const QString semViagem = QStringLiteral(
+        "AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.ADIANTAMENTO_FORNECEDOR AF2 JOIN QUIRA_VEN.ADIANTAMENTO_VIAGEM AV "
+        "ON AV.ID_ADIANTAMENTO_FORNECEDOR = AF2.ID_ADIANTAMENTO_FORNECEDOR WHERE AF2.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)");
+    const QString vencimentos = QStringLiteral("(SELECT 1 FROM QUIRA_MAT.VENCIMENTOS_NOTA V2 WHERE V2.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)");
+    Q_Total = new db::Query(this);
+    Q_Total->setObjectName(QStringLiteral("Q_Total"));
+    Q_Total->SetDatabaseName(DataBaseName);
+    Q_Total->SQL().Assign({
+        QStringLiteral("SELECT %1 K.VALOR_ADIANTAMENTO, SUM(NVL(K.COMPENSADO, 0)) T_COMPENSADO, SUM(NVL(K.RESARCIDO, 0)) T_RESARCIDO,").arg(PrgTag),
+        QStringLiteral("       K.VALOR_ADIANTAMENTO - SUM(NVL(K.COMPENSADO, 0)) - SUM(NVL(K.RESARCIDO, 0)) SALDO FROM ("),
+        QStringLiteral("SELECT AF.VALOR_ADIANTAMENTO, 0 COMPENSADO, R.VALOR - NVL(QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER), 0) RESARCIDO"),
+        QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_FIN.ADIANTAMENTO_FORNECEDOR AF ON AF.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("  JOIN QUIRA_FIN.ADIANTAMENTO_RESARCIMENTO AR ON AR.ID_ADIANTAMENTO_FORNECEDOR = AF.ID_ADIANTAMENTO_FORNECEDOR"),
+        QStringLiteral("  JOIN QUIRA_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND %1").arg(qualifica.arg(comEmpenho, QString())),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM QUIRA_VEN.ADIANTAMENTO_VIAGEM AV WHERE AV.ID_ADIANTAMENTO_FORNECEDOR = AF.ID_ADIANTAMENTO_FORNECEDOR)"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT T.VALOR, V.VALOR_PAGO, 0 FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.VENCIMENTOS_NOTA V ON V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("  JOIN QUIRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND %1").arg(qualifica.arg(comEmpenho, semViagem)),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT T.VALOR, T.VALOR - NVL((SELECT SUM(V.VALOR_PAGO) FROM QUIRA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0), 0"),
+        QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_FIN.HISTORICO_OCORRENCIA H ON H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+        QStringLiteral("   AND H.ID_OCORRENCIA_PAGAR = (SELECT P.OCORRENCIA_ADIANTAMENTO FROM QUIRA_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = T.CODIGO_EMPRESA)"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND %1").arg(qualifica.arg(QString(), semViagem)),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT T.VALOR, CASE WHEN N.VALOR_TOTAL > T.VALOR THEN T.VALOR ELSE N.VALOR_TOTAL END, 0"),
+        QStringLiteral("  FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND NOT EXISTS %1 AND %2").arg(vencimentos, qualifica.arg(comEmpenho, semViagem)),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT T.VALOR, PA.VALOR_PAGO, 0 FROM QUIRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO PA"),
+        QStringLiteral("  JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = PA.SEQUENCIAL_TITULO_ADIANTAMENTO"),
+        QStringLiteral(" WHERE PA.SEQUENCIAL_TITULO_ADIANTAMENTO = :CHAVE"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT T.VALOR, NULL, NULL FROM QUIRA_FIN.TITULO_PAGAR T"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.SEQUENCIAL_NOTA_ENTRADA IS NULL AND %1").arg(qualifica.arg(comEmpenho, semViagem)),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.ADIANTAMENTO_FORNECEDOR AF JOIN QUIRA_FIN.ADIANTAMENTO_RESARCIMENTO AR"),
+        QStringLiteral("        ON AR.ID_ADIANTAMENTO_FORNECEDOR = AF.ID_ADIANTAMENTO_FORNECEDOR WHERE AF.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)"),
+        QStringLiteral(") K GROUP BY K.VALOR_ADIANTAMENTO"),
+    });
+    Q_Total->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    Q_Total->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"VALOR_ADIANTAMENTO", "T_COMPENSADO", "T_RESARCIDO", "SALDO"})
+            d.FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral("##,###,##0.00"));
+    };
+    DS_Total = new db::DataSource(this);
+    DS_Total->SetDataSet(Q_Total);
+    const struct {
+        ui::TDBText** texto;
+        const char* nome;
+        const char* legenda;
+        const char* campo;
+    } totais[] = {{&txtValorTitulo, "txtValorTitulo", "Valor Título", "VALOR_ADIANTAMENTO"},
+                  {&txtCompensado, "txtCompensado", "Compensado", "T_COMPENSADO"},
+                  {&txtRessarcido, "txtRessarcido", "Ressarcido", "T_RESARCIDO"},
+                  {&txtSaldo, "txtSaldo", "Saldo", "SALDO"}};
+    int xTotal = 8;
+    for (const auto& t : totais) {
+        rotulo(p_Total, (QStringLiteral("lbl") + QString::fromLatin1(t.nome).mid(3)).toLatin1().constData(), QString::fromUtf8(t.legenda), xTotal, 4);
+        ui::TDBText* v = texto(p_Total, t.nome, "", xTotal, 20, 110);
+        v->SetDataSource(DS_Total);
+        v->SetDataField(QString::fromLatin1(t.campo));
+        v->SetAlignment(ui::taRightJustify);
+        v->SetFontColor(ui::clNavy);
+        v->SetFontBold(true);
+        *t.texto = v;
+        xTotal += 130;
+    }
+    Q_TipoBaixa = consulta(this, "Q_TipoBaixa",
+                           QStringLiteral("SELECT %1 PA.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, F.RAZAO_SOCIAL, T.DATA_BAIXA, PA.VALOR_PAGO "
+                                          "FROM QUIRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO PA JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = "
+                                          "PA.SEQUENCIAL_TITULO_PAGAR LEFT JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = PA.CODIGO_FORNECEDOR "
+                                          "WHERE PA.SEQUENCIAL_TITULO_ADIANTAMENTO = :CHAVE ORDER BY PA.SEQUENCIAL_TITULO_PAGAR")
+                               .arg(PrgTag));
+    Q_TipoBaixa->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    Q_TipoBaixa->AfterOpen = [](db::Dataset& d) { d.FieldByName(QStringLiteral("VALOR_PAGO"))->SetDisplayFormat(QStringLiteral(",0.00")); };
+    DS_TipoBaixa = new db::DataSource(this);
+    DS_TipoBaixa->SetDataSet(Q_TipoBaixa);
+    gbTipoBaixa = new ui::TPanel(TabSheet6, QStringLiteral("gbTipoBaixa"));
+    gbTipoBaixa->SetAlign(ui::alClient);
+    DBGrid5 = new ui::grid::TDBGrid(gbTipoBaixa, QStringLiteral("DBGrid5"));
+    DBGrid5->SetAlign(ui::alClient);
+    DBGrid5->SetDataSource(DS_TipoBaixa);
+    DBGrid5->SetReadOnly(true);
+    adicionaColunas(DBGrid5, {std::pair{"SEQUENCIAL_TITULO_PAGAR", "Chave"}, std::pair{"NUMERO_TITULO", "Número"},
+                                        std::pair{"RAZAO_SOCIAL", "Fornecedor"}, std::pair{"DATA_BAIXA", "Data Baixa"},
+                                        std::pair{"VALOR_PAGO", "Valor Pago"}});
+
+    // "Conversão": the titles a conversion took and those it gave.
+    const QString conversao = QStringLiteral(
+        "SELECT %1 T.SEQUENCIAL_TITULO_PAGAR, F.RAZAO_SOCIAL, T.DATA_EMISSAO, T.DATA_VENCIMENTO, %2 VALOR, T.CODIGO_EMPRESA_LOCAL, "
+        "T.CODIGO_EMPRESA, T.NUMERO_TITULO, C.SEQUENCIAL_CONVERSAO, C.DATA, E.CODIGO_ESPECIE "
+        "FROM QUIRA_FIN.CONVERSAO_TITULO_PAGAR C JOIN QUIRA_FIN.TITULO_PAGAR T ON T.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
+        "AND T.SEQUENCIAL_TITULO_PAGAR IN (SELECT %3 FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR I WHERE I.SEQUENCIAL_CONVERSAO = C.SEQUENCIAL_CONVERSAO) "
+        "LEFT JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+        "LEFT JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO "
+        "WHERE C.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.SEQUENCIAL_TITULO_PAGAR");
+    Q_ConversaoOrigem = consulta(this, "Q_ConversaoOrigem",
+                                 conversao.arg(PrgTag,
+                                               QStringLiteral("(SELECT SUM(I.VALOR) FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR I WHERE I.SEQUENCIAL_CONVERSAO = "
+                                                              "C.SEQUENCIAL_CONVERSAO AND I.SEQUENCIAL_TITULO_ORIGEM = T.SEQUENCIAL_TITULO_PAGAR)"),
+                                               QStringLiteral("I.SEQUENCIAL_TITULO_ORIGEM")));
+    Q_ConversaoDestino = consulta(this, "Q_ConversaoDestino", conversao.arg(PrgTag, QStringLiteral("T.VALOR"), QStringLiteral("I.SEQUENCIAL_TITULO_DESTINO")));
+    DS_ConversaoOrigem = new db::DataSource(this);
+    DS_ConversaoOrigem->SetDataSet(Q_ConversaoOrigem);
+    DS_ConversaoDestino = new db::DataSource(this);
+    DS_ConversaoDestino->SetDataSet(Q_ConversaoDestino);
+    for (db::Query* c : {Q_ConversaoOrigem, Q_ConversaoDestino}) {
+        c->ParamByName(QStringLiteral("SEQUENCIAL_CONVERSAO")).SetDataType(db::FieldType::Float);
+        c->AfterOpen = [](db::Dataset& d) { d.FieldByName(QStringLiteral("VALOR"))->SetDisplayFormat(QStringLiteral(",0.00;-,0.00")); };
+    }
+    auto gradeConversao = [this](const char* nome, db::DataSource* fonte, int y) {
+        auto* g = new ui::grid::TDBGrid(tbs_Conversao, QString::fromLatin1(nome));
+        g->SetBounds(0, y, 820, 150);
+        g->SetDataSource(fonte);
+        g->SetReadOnly(true);
+        adicionaColunas(g, {std::pair{"CODIGO_EMPRESA_LOCAL", "Local"}, std::pair{"CODIGO_EMPRESA", "Empresa"},
+                                            std::pair{"SEQUENCIAL_TITULO_PAGAR", "Chave"}, std::pair{"CODIGO_ESPECIE", "Esp"},
+                                            std::pair{"NUMERO_TITULO", "Número Título"}, std::pair{"DATA_EMISSAO", "Emissão"},
+                                            std::pair{"DATA_VENCIMENTO", "Vencimento"}, std::pair{"VALOR", "Valor"}});
+        g->OnDrawColumnCell = [this, g](ui::grid::GridCellDraw& cell) { dbg_DrawColumnCell(g, cell); };
+        return g;
+    };
+    dbg_Origem = gradeConversao("dbg_Origem", DS_ConversaoOrigem, 30);
+    dbg_Destino = gradeConversao("dbg_Destino", DS_ConversaoDestino, 190);
+
+    // "Títulos de Adiantamento": the advances this title was paid with.
+    Q_TitulosAdiantamento = consulta(
+        this, "Q_TitulosAdiantamento",
+        QStringLiteral("SELECT %1 A.sequencial_titulo_pagar, A.numero_titulo, A.valor, A.data_baixa, A.codigo_fornecedor, F.razao_social, "
+                       "PA.valor_pago, (SELECT SUM(X.valor_pago) FROM quira_fin.pagamento_tit_com_adiantamento X "
+                       "WHERE X.sequencial_titulo_pagar = :sequencial_titulo_pagar) total_pago "
+                       "FROM quira_fin.pagamento_tit_com_adiantamento PA JOIN quira_fin.titulo_pagar A "
+                       "ON A.sequencial_titulo_pagar = PA.sequencial_titulo_adiantamento "
+                       "LEFT JOIN quira_mat.fornecedor F ON F.codigo_fornecedor = A.codigo_fornecedor "
+                       "WHERE PA.sequencial_titulo_pagar = :sequencial_titulo_pagar ORDER BY A.sequencial_titulo_pagar")
+            .arg(PrgTag));
+    Q_TitulosAdiantamento->ParamByName(QStringLiteral("sequencial_titulo_pagar")).SetDataType(db::FieldType::Float);
+    Q_TitulosAdiantamento->AfterOpen = [](db::Dataset& d) {
+        for (const char* c : {"VALOR", "VALOR_PAGO", "TOTAL_PAGO"})
+            d.FieldByName(QString::fromLatin1(c))->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    };
+    DS_TitulosAdiantamento = new db::DataSource(this);
+    DS_TitulosAdiantamento->SetDataSet(Q_TitulosAdiantamento);
+    dbgTitulosAdiantamento = new ui::grid::TDBGrid(tabTitulosAdiantamento, QStringLiteral("dbgTitulosAdiantamento"));
+    dbgTitulosAdiantamento->SetBounds(0, 0, 820, 200);
+    dbgTitulosAdiantamento->SetDataSource(DS_TitulosAdiantamento);
+    dbgTitulosAdiantamento->SetReadOnly(true);
+    adicionaColunas(dbgTitulosAdiantamento, {std::pair{"SEQUENCIAL_TITULO_PAGAR", "Chave"}, std::pair{"NUMERO_TITULO", "Número Título"},
+                                        std::pair{"VALOR", "Valor Título"}, std::pair{"DATA_BAIXA", "Data Baixa"},
+                                        std::pair{"RAZAO_SOCIAL", "Fornecedor"}, std::pair{"VALOR_PAGO", "Valor Pago"}});
+    rotulo(tabTitulosAdiantamento, "lblTotalPago", QStringLiteral("Total Pago"), 600, 206);
+    txtTotalPago = texto(tabTitulosAdiantamento, "txtTotalPago", "", 680, 206, 120);
+    txtTotalPago->SetDataSource(DS_TitulosAdiantamento);
+    txtTotalPago->SetDataField(QStringLiteral("TOTAL_PAGO"));
+
     Q_HistoricoCancelamentoPagFor = consulta(
         this, "Q_HistoricoCancelamentoPagFor",
         QStringLiteral("SELECT %1 H.SEQUENCIAL_PAGAMENTO, P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, M.MODALIDADE_PAGAMENTO,"
@@ -604,6 +844,11 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* sender)
     RG_Origem->SetItems(itens);
     RG_Origem->SetValues(origens_);
     RG_Origem->SetItemEnabled(IndiceOrigem(QStringLiteral("A")), false);
+    // The invoice links the user chose to remove go with the title's save, in its transaction.
+    OnCommit = [this](bool excluindo) {
+        if (!excluindo && excluirNotas_)
+            excluiNotas();
+    };
 }
 
 void TF_Titulo_Pagar_Detalhe::habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado)
@@ -637,6 +882,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
     auto campo = [t](const char* nome) { return t->FieldByName(QString::fromLatin1(nome)); };
 
     // 1-4
+    excluirNotas_ = false;
     pgcObservacao->SetActivePage(tbsObservacao);
     reabre(Q_Total, QStringLiteral("Chave"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
     if (LeConfiguracao(SqlColumn(QStringLiteral("CALCULO_FATURAMENTO"))).toString() == QLatin1String("METODO_C"))
@@ -830,9 +1076,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* sender)
     }
     // 30, 31
     habilita_origem_previsao();
-    reabre(Q_Conversao, QStringLiteral("CHAVE"), campo("SEQUENCIAL_TITULO_PAGAR")->Value());
-    tbs_Conversao->SetTabVisible(!Q_Conversao->IsEmpty());
-    tabTitulosAdiantamento->SetTabVisible(false);
+    ReabreOrigem();
     // 32
     if (org == QLatin1String("T")) {
         B_Novo->SetVisible(false);
@@ -925,6 +1169,10 @@ void TF_Titulo_Pagar_Detalhe::Gravar(db::Query* query)
     try {
         query->Post();
         query->ApplyUpdates();
+        if (excluirNotas_) {
+            excluiNotas();
+            excluirNotas_ = false;
+        }
         query->CommitUpdates();
         if (TF_Titulo_Pagar* lista = Lista())
             lista->TituloGravado(query->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat());
@@ -2079,11 +2327,240 @@ int HistoricoPagamentoTitulo(const QStringList& argumentos, QTextStream& out)
     return rc;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Origin
+
+void TF_Titulo_Pagar_Detalhe::Grava()
+{
+    TF_DetailGrid2::Grava();
+    excluirNotas_ = false;
+}
+
+void TF_Titulo_Pagar_Detalhe::Cancela()
+{
+    TF_DetailGrid2::Cancela();
+    if (excluirNotas_) {
+        excluirNotas_ = false;
+        reabreNotas();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::excluiNotas()
+{
+    const QVariant chave = campo("SEQUENCIAL_TITULO_PAGAR")->Value();
+    for (const QString& sql : {QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
+                               QStringLiteral("DELETE FROM QUIRA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE")}) {
+        db::Query q;
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().SetText(sql);
+        q.ParamByName(QStringLiteral("CHAVE")).SetValue(chave);
+        q.ExecSQL();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::reabreNotas()
+{
+    Q_NotaEntrada->Close();
+    Q_NotaEntrada->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(campo("SEQUENCIAL_TITULO_PAGAR")->Value());
+    Q_NotaEntrada->ParamByName(QStringLiteral("OCULTA_VINCULOS")).SetAsInteger(excluirNotas_ ? 1 : 0);
+    Q_NotaEntrada->Open();
+}
+
+void TF_Titulo_Pagar_Detalhe::ReabreOrigem()
+{
+    const QVariant chave = campo("SEQUENCIAL_TITULO_PAGAR")->Value();
+    reabreNotas();
+    // An advance shows its compensation under the invoices.
+    const bool adiantamento = campo("ORIGEM")->AsString() == QLatin1String("A");
+    TabSheet6->SetCaption(adiantamento ? s("Compensação") : QStringLiteral("Nota Entrada"));
+    p_Total->SetVisible(adiantamento);
+    gbTipoBaixa->SetVisible(adiantamento);
+    gbNotaEntrada->SetAlign(adiantamento ? ui::alTop : ui::alClient);
+    if (adiantamento)
+        gbNotaEntrada->SetHeight(132);
+    reabre(Q_TipoBaixa, QStringLiteral("CHAVE"), chave);
+    const QVariant conversao = umValor(QStringLiteral("SELECT %1 SEQUENCIAL_CONVERSAO FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR WHERE "
+                                                      "(SEQUENCIAL_TITULO_ORIGEM = :T OR SEQUENCIAL_TITULO_DESTINO = :T) AND ROWNUM = 1")
+                                           .arg(PrgTag),
+                                       {{QStringLiteral("T"), chave}});
+    const double sequencial = conversao.isNull() ? 0 : num(conversao);
+    reabre(Q_ConversaoOrigem, QStringLiteral("SEQUENCIAL_CONVERSAO"), sequencial);
+    tbs_Conversao->SetTabVisible(!Q_ConversaoOrigem->IsEmpty());
+    reabre(Q_ConversaoDestino, QStringLiteral("SEQUENCIAL_CONVERSAO"), sequencial);
+    // A conversion is shown only with the titles it gave.
+    tbs_Conversao->SetTabVisible(!Q_ConversaoDestino->IsEmpty());
+    reabre(Q_TitulosAdiantamento, QStringLiteral("sequencial_titulo_pagar"), chave);
+    tabTitulosAdiantamento->SetTabVisible(!Q_TitulosAdiantamento->IsEmpty());
+}
+
+void TF_Titulo_Pagar_Detalhe::dbg_DrawColumnCell(ui::grid::TDBGrid* grid, ui::grid::GridCellDraw& cell)
+{
+    if (cell.Selected && cell.Focused && grid->Focused()) {
+        cell.TextColor = ui::clWhite;
+        cell.Font.setBold(false);
+    } else if (MainTable && num(cell.Row.Value(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))) == num(campo("SEQUENCIAL_TITULO_PAGAR")->Value())) {
+        cell.TextColor = ui::clNavy;
+        cell.Font.setBold(true);
+    } else {
+        cell.TextColor = ui::clBlack;
+        cell.Font.setBold(false);
+    }
+}
+
+// Titles of other expenses and forecasts stay other expenses while the list is open.
+void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
+{
+    TF_Titulo_Pagar* lista = Lista();
+    if (!lista || !lista->isVisible() || !lista->Q_TituloPagar->Active())
+        return;
+    const QString origem = lista->Q_TituloPagar->FieldByName(QStringLiteral("ORIGEM"))->AsString();
+    if (origem != QLatin1String("D") && origem != QLatin1String("P"))
+        return;
+    for (int i : {0, 1, 2, 4, 5, 6})
+        RG_Origem->SetItemEnabled(i, false);
+    RG_Origem->SetItemEnabled(3, true);
+}
+
+// A forecast not yet approved may still be changed, and become other expenses.
+void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
+{
+    if (!MainTable || MainTable->State() != db::dsEdit || campo("ORIGEM")->AsString() != QLatin1String("P"))
+        return;
+    const QString situacao = campo("SITUACAO_APROVACAO")->AsString();
+    if (situacao != QLatin1String("N") && situacao != QLatin1String("V"))
+        return;
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit1, DBEdit15}) {
+        c->SetEnabled(true);
+        c->SetColor(ui::clWindow);
+    }
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{B_Especie, edmObservacao, edmObservacaoPagEletronico, b_adiciona, b_modifica, b_exclui})
+        c->SetEnabled(true);
+    RG_Origem->SetEnabled(true);
+    for (int i : {0, 1, 2, 4, 5, 6})
+        RG_Origem->SetItemEnabled(i, false);
+    RG_Origem->SetItemEnabled(3, true);
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemEnter(QObject*) { oldOrigem = RG_Origem->ItemIndex(); }
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(QObject*)
+{
+    if (!MainTable)
+        return;
+    const int posicao = RG_Origem->ItemIndex();
+    TabSheet6->SetTabVisible(posicao >= 0 && posicao <= 2);
+    DBEdit20->SetEnabled(!(posicao >= 0 && posicao <= 2));
+    if (posicao == 0 && editando())
+        campo("ORIGEM")->SetAsString(QStringLiteral("M"));
+    if (MainTable->State() == db::dsEdit) {
+        const bool replicacao = num(LeConfiguracao(SqlColumn(QStringLiteral("UTILIZA_REPLICACAO_DADOS")))) == 1;
+        DBEdit20->SetEnabled(!replicacao);
+        DBEdit20->SetReadOnly(replicacao);
+        b_Empresa->SetEnabled(!replicacao);
+    }
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{DBEdit2, DBEdit20})
+        c->SetColor(c->Enabled() ? ui::clWindow : ui::clBtnFace);
+    SugereEmpresaLocal();
+    if (posicao <= 2 || excluirNotas_ || perguntandoNotas_ || !Q_NotaEntrada->Active() || Q_NotaEntrada->IsEmpty())
+        return;
+    // The group's own change may click again while the question is open: it is asked once.
+    perguntandoNotas_ = true;
+    const int resposta = ui::MessageDlg(s("As notas relacionadas ao título serão excluidas!\nConfirma a exclusão?"), ui::mtWarning, ui::mbYesNo);
+    perguntandoNotas_ = false;
+    if (resposta == ui::mrYes) {
+        // Not at once: the links go with the title's next save, in its transaction.
+        excluirNotas_ = true;
+        reabreNotas();
+        return;
+    }
+    RG_Origem->SetItemIndex(oldOrigem);
+    if (RG_Origem->CanFocus())
+        RG_Origem->SetFocus();
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemChange(QObject*)
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    const QString origem = campo("ORIGEM")->AsString();
+    const bool nota = origem == QLatin1String("M") || origem == QLatin1String("T") || origem == QLatin1String("A");
+    Label32->SetVisible(nota);
+    TabSheet6->SetTabVisible(nota);
+    const bool contrato = origem == QLatin1String("T") && num(campo("CONTRATO_CAMBIO")->Value()) == 0;
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{Label40, DBEdit18, B_Contrato})
+        c->SetVisible(contrato);
+    const bool documento = origem == QLatin1String("C");
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblDocumento, dbdtDocumento, b_Matricula})
+        c->SetVisible(documento);
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemExit(QObject*)
+{
+    if (campo("ORIGEM")->AsString() == QLatin1String("T") && num(campo("CONTRATO_CAMBIO")->Value()) == 0 && DBEdit18->CanFocus())
+        SetActiveControl(DBEdit18);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_ContratoClick(QObject*)
+{
+    // The supplier's code is a number of the record, written as digits.
+    const QString fornecedor = QString::number(std::llround(num(campo("CODIGO_FORNECEDOR")->Value())));
+    pesquisa(
+        DBEdit18,
+        [&fornecedor] {
+            return pesquisaGlobal5(
+                s("SELECT %1 C.codigo_empresa \"Empresa\", C.id_contrato \"Contrato\", F.razao_social \"Fornecedor\", C.data \"Emissão\", "
+                  "C.data_vencimento \"Vencimento\", C.valor \"Valor\" FROM QUIRA_FIN.CONTRATO C JOIN QUIRA_FIN.TIPO_CONTRATO TC "
+                  "ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NVL(C.CODIGO_FORNECEDOR, "
+                  "TC.CODIGO_FORNECEDOR_TIT) WHERE TC.TIPO IN ('FO', 'DP', 'CG') AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = %2) "
+                  "ORDER BY C.id_contrato")
+                    .arg(PrgTag, fornecedor),
+                2, 1, Iniciado);
+        },
+        "ID_CONTRATO", [] {});
+}
+
+// A contract title names a contract of its supplier, or one that names no supplier.
+void TF_Titulo_Pagar_Detalhe::DBEdit18Exit(QObject*)
+{
+    if (campo("ORIGEM")->AsString() != QLatin1String("T") || DBEdit18->Text().trimmed().isEmpty())
+        return;
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().SetText(QStringLiteral("SELECT %1 C.ID_CONTRATO FROM QUIRA_FIN.CONTRATO C JOIN QUIRA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = "
+                                   "C.ID_TIPO_CONTRATO WHERE C.ID_CONTRATO = :p_id_contrato AND TC.TIPO IN ('FO', 'DP', 'CG') "
+                                   "AND (C.CODIGO_FORNECEDOR IS NULL OR C.CODIGO_FORNECEDOR = :p_fornecedor)")
+                        .arg(PrgTag));
+    q.ParamByName(QStringLiteral("p_id_contrato")).SetValue(campo("ID_CONTRATO")->Value());
+    q.ParamByName(QStringLiteral("p_fornecedor")).SetValue(campo("CODIGO_FORNECEDOR")->Value());
+    q.Open();
+    if (!q.IsEmpty())
+        return;
+    ui::MessageDlg(s("Este contrato não pertence a este fornecedor !"), ui::mtWarning, ui::mbOKOnly);
+    if (DBEdit18->CanFocus())
+        DBEdit18->SetFocus();
+    throw EAbort();
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MatriculaClick(QObject*)
+{
+    const QString empresa = QString::number(std::llround(num(campo("CODIGO_EMPRESA")->Value())));
+    pesquisa(
+        dbdtDocumento,
+        [&empresa] {
+            return pesquisaGlobal5(
+                s("SELECT %1 M.Id_Matricula \"Matricula\", M.ano \"Ano\", M.id_pessoa_matriculada \"Código\", P.Nome \"Aluno\", "
+                  "M.Situacao \"Situação\" FROM quira_acad.matricula M JOIN quira_acad.serie S ON S.Id_Serie = M.Id_Serie "
+                  "JOIN quira_acad.curso C ON C.id_curso = S.Id_Curso JOIN quira_acad.pessoa P ON P.id_pessoa = M.id_pessoa_matriculada "
+                  "WHERE C.Codigo_Empresa = %2 ORDER BY P.Nome, M.ano")
+                    .arg(PrgTag, empresa),
+                1, 1, Iniciado);
+        },
+        "DOCUMENTO", [] {});
+}
+
 // Steps of later work.
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
 void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
-void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso() {}
-void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao() {}
 void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao()
 {
     TF_Titulo_Pagar* lista = Lista();

@@ -193,6 +193,37 @@ public:
     ui::TLabel* lblEstorno = nullptr;
     ui::TSpeedButton* b_imprimir = nullptr;
 
+    // "Nota Entrada" ("Compensação" for an advance): the title's entry invoices, and for an
+    // advance its compensation totals and the titles it paid.
+    db::Query* Q_NotaEntrada = nullptr;
+    db::DataSource* DS_NotaEntrada = nullptr;
+    ui::TPanel* gbNotaEntrada = nullptr;
+    ui::grid::TDBGrid* DBGrid4 = nullptr;
+    ui::TSpeedButton* B_AnexosNotaEntrada = nullptr;
+    ui::TSpeedButton* SpeedButton6 = nullptr;     // "&Vencimentos"
+    ui::TPanel* p_Total = nullptr;
+    db::DataSource* DS_Total = nullptr;
+    ui::TDBText* txtValorTitulo = nullptr;
+    ui::TDBText* txtCompensado = nullptr;
+    ui::TDBText* txtRessarcido = nullptr;
+    ui::TDBText* txtSaldo = nullptr;
+    ui::TPanel* gbTipoBaixa = nullptr;
+    db::Query* Q_TipoBaixa = nullptr;
+    db::DataSource* DS_TipoBaixa = nullptr;
+    ui::grid::TDBGrid* DBGrid5 = nullptr;
+    // "Conversão"
+    db::Query* Q_ConversaoOrigem = nullptr;
+    db::Query* Q_ConversaoDestino = nullptr;
+    db::DataSource* DS_ConversaoOrigem = nullptr;
+    db::DataSource* DS_ConversaoDestino = nullptr;
+    ui::grid::TDBGrid* dbg_Origem = nullptr;
+    ui::grid::TDBGrid* dbg_Destino = nullptr;
+    // "Títulos de Adiantamento"
+    db::Query* Q_TitulosAdiantamento = nullptr;
+    db::DataSource* DS_TitulosAdiantamento = nullptr;
+    ui::grid::TDBGrid* dbgTitulosAdiantamento = nullptr;
+    ui::TDBText* txtTotalPago = nullptr;
+
     // histories
     db::Query* Q_Total = nullptr;
     db::Query* Q_HistoricoCancelamentoPagFor = nullptr;
@@ -215,6 +246,9 @@ public:
     void FormClose(QObject* sender, ui::TCloseAction& Action) override;
     void B_GravaClick(QObject* sender) override;
     void B_NovoClick(QObject* sender) override;
+    void Grava() override;
+    // Drops the changes, and with them the removal of the invoice links.
+    void Cancela();
     void AtivaDesativaControle();
     // Posts `query`, applies and commits its cache and puts it back into edit, outside any
     // transaction (the return-of-goods save).
@@ -285,6 +319,22 @@ public:
     // The line whose place "Em Aberto" takes (it moves up when the foreign lines are hidden).
     int PosicaoEmAberto() const { return posicaoEmAberto_; }
 
+    // --- origin ---
+    int oldOrigem = 0;
+    void RG_OrigemEnter(QObject* sender);
+    void RG_OrigemClick(QObject* sender);
+    void RG_OrigemChange(QObject* sender);
+    void RG_OrigemExit(QObject* sender);
+    void B_ContratoClick(QObject* sender);
+    void DBEdit18Exit(QObject* sender);
+    void b_MatriculaClick(QObject* sender);
+    void dbg_DrawColumnCell(ui::grid::TDBGrid* grid, ui::grid::GridCellDraw& cell);
+    // The invoice links the user chose to remove: written by the title's next save, inside its
+    // transaction; a cancelled edit keeps them.
+    bool NotasPorExcluir() const { return excluirNotas_; }
+    // Reopens the invoices, the compensation of an advance, the conversion and the advance titles.
+    void ReabreOrigem();
+
     // --- steps of later work (empty until their screens exist) ---
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
@@ -316,6 +366,11 @@ private:
     void reabreDetalhes();
     QStringList origens_;
     int posicaoEmAberto_ = lnEmAberto;
+    bool excluirNotas_ = false;
+    bool perguntandoNotas_ = false;
+    void reabreNotas();
+    void excluiNotas();
+    int posicaoOrigem(const QString& origem) const { return IndiceOrigem(origem); }
     LogotipoRelatorio logotipo_;
     void posicionaLinhas();
     void reabreHistorico();

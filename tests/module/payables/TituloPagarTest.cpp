@@ -984,6 +984,287 @@ TEST_F(PagarTest, PaymentHistoryAndSummaryByCurrency)
     EXPECT_TRUE(recusado);
 }
 
+// The origin group: its items by the academic setting, which of them a new title, a return of
+// goods and a forecast may choose, and the contract of a contract title.
+TEST_F(PagarTest, OriginItemsAndContract)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, TIPO) VALUES (1, 'FO');\n"
+        "INSERT INTO QUIRA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (1, 1, 102);\n"
+        "INSERT INTO QUIRA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (2, 1, NULL);\n"));
+    auto habilitados = [](TF_Titulo_Pagar_Detalhe* d) {
+        QList<int> l;
+        for (int i = 0; i < d->RG_Origem->ItemCount(); ++i)
+            if (d->RG_Origem->ItemEnabled(i))
+                l << i;
+        return l;
+    };
+    auto itens = [](TF_Titulo_Pagar_Detalhe* d) {
+        QStringList l;
+        for (int i = 0; i < d->RG_Origem->ItemCount(); ++i)
+            l << d->RG_Origem->Button(i)->text();
+        return l;
+    };
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    db::Query* q = lista->Q_TituloPagar;
+    EXPECT_EQ(itens(d), (QStringList{QStringLiteral("Notas de Entradas"), QStringLiteral("Contratos"), QStringLiteral("Adiantamento"),
+                                     QStringLiteral("Outras Despesas"), QString::fromUtf8("Previsões"), QString::fromUtf8("Conversão"),
+                                     QStringLiteral("Folha Pagamento")}));
+    // A new title from the list: only "Outras Despesas".
+    QList<int> naInclusao;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        naInclusao = habilitados(d);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_NovoClick(nullptr);
+    EXPECT_EQ(naInclusao, QList<int>{3});
+    // A forecast not yet approved can become other expenses only; an approved one nothing.
+    estados(true, true, true);
+    for (const char* situacao : {"N", "A"}) {
+        sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'P', SITUACAO_APROVACAO = '%1' WHERE SEQUENCIAL_TITULO_PAGAR = 1")
+                             .arg(QLatin1String(situacao)));
+        estados(true, true, true);
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+        bool grupo = false;
+        QList<int> itensHabilitados;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            grupo = d->RG_Origem->Enabled();
+            itensHabilitados = habilitados(d);
+            q->Cancel();
+            form.Close();
+        });
+        lista->B_AlteraClick(nullptr);
+        EXPECT_EQ(grupo, *situacao == 'N') << situacao;
+        if (*situacao == 'N')
+            EXPECT_EQ(itensHabilitados, QList<int>{3});
+    }
+    // Contract: one of another supplier is refused, one without supplier accepted.
+    sessao_->execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'T', SITUACAO_APROVACAO = 'N' WHERE SEQUENCIAL_TITULO_PAGAR = 1"));
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        EXPECT_FALSE(d->DBEdit18->isHidden());
+        q->FieldByName(QStringLiteral("ID_CONTRATO"))->SetAsInteger(1);
+        d->DBEdit18->SetText(QStringLiteral("1"));
+        (*dialogos).ExpectMessage(ui::mtWarning, QStringLiteral("Este contrato não pertence a este fornecedor !"), ui::mrOk);
+        EXPECT_THROW(d->DBEdit18Exit(d->DBEdit18), EAbort);
+        q->FieldByName(QStringLiteral("ID_CONTRATO"))->SetAsInteger(2);
+        d->DBEdit18->SetText(QStringLiteral("2"));
+        d->DBEdit18Exit(d->DBEdit18);
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_TRUE(visto);
+    ui::Application().SetModalDriver({});
+
+    // Return of goods (the list never shown): all but "Adiantamento", "Conversão", "Folha Pagamento".
+    abreDevolucao();
+    QList<int> naDevolucao;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        naDevolucao = habilitados(lista->F_Detalhe());
+        lista->Q_TituloPagar->Cancel();
+        form.Close();
+    });
+    lista->F_Detalhe()->ShowModal();
+    ui::Application().SetModalDriver({});
+    EXPECT_EQ(naDevolucao, (QList<int>{0, 1, 3, 4}));
+
+    // With the academic setting: eight items, "Acadêmico" at 5 and "Conversão" at 6.
+    sessao_->execute(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_ACADEMICO = 1"));
+    lista->Free();
+    lista = nullptr;
+    mostra();
+    const QStringList oito = itens(lista->F_Detalhe());
+    ASSERT_EQ(oito.size(), 8);
+    EXPECT_EQ(oito[5], QString::fromUtf8("Acadêmico"));
+    EXPECT_EQ(oito[6], QString::fromUtf8("Conversão"));
+}
+
+// Choosing "Outras Despesas" on a title with invoice links: "Yes" only hides them; the save
+// removes them in its own transaction (a failure leaves everything), a cancelled edit keeps
+// them, and invoices reached through a livestock settlement stay listed.
+TEST_F(PagarTest, InvoiceLinksAreRemovedByTheSave)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (7001, 11, 300);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (7002, 12, 200);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (7004, 14, 900);\n"
+        "INSERT INTO QUIRA_MAT.ORDEM_COMPRA_ENTREGUE (SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA) VALUES (7001, 55);\n"
+        "INSERT INTO QUIRA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) VALUES (1, 1, 7001, 60);\n"
+        "INSERT INTO QUIRA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) VALUES (2, 1, 7002, 40);\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'M', SEQUENCIAL_NOTA_ENTRADA = 7001 WHERE SEQUENCIAL_TITULO_PAGAR = 1;\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'M' WHERE SEQUENCIAL_TITULO_PAGAR = 2;\n"
+        "INSERT INTO QUIRA_PEC.ACERTO (ID_ACERTO, DATA, ID_ORDEM_COMPRA_GADO, VALOR_ADIANTAMENTO) VALUES (1, TO_DATE('09/12/2026', 'DD/MM/YYYY'), 77, 50);\n"
+        "INSERT INTO QUIRA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO_NOTA_FISCAL, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 1, 7004);\n"
+        "INSERT INTO QUIRA_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1, 2);\n"));
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    db::Query* q = lista->Q_TituloPagar;
+    auto vinculos = [this] {
+        return valor(QStringLiteral("SELECT (SELECT COUNT(*) FROM QUIRA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = 1) || '/' || "
+                                    "NVL(TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), '-') || '/' || ORIGEM FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1"))
+            .toString();
+    };
+    auto notas = [d] {
+        QStringList l;
+        for (d->Q_NotaEntrada->First(); !d->Q_NotaEntrada->Eof(); d->Q_NotaEntrada->Next())
+            l << d->Q_NotaEntrada->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString() + u'='
+                     + d->Q_NotaEntrada->FieldByName(QStringLiteral("VALOR_PAGO"))->AsString() + u' '
+                     + d->Q_NotaEntrada->FieldByName(QStringLiteral("ORDEM_COMPRA"))->AsString();
+        return l;
+    };
+    const QString pergunta = QString::fromUtf8("As notas relacionadas ao título serão excluidas!\nConfirma a exclusão?");
+    estados(true, true, true);
+    // 1. Yes hides the links; the edit cancelled on close keeps them.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    QStringList antes, depois, cancelado;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        antes = notas();
+        (*dialogos).ExpectMessage(ui::mtWarning, pergunta, ui::mrYes);
+        d->RG_Origem->SetEnabled(true);   // as where the group is open (the list not showing)
+        d->RG_Origem->Button(3)->click();
+        depois = notas();
+        EXPECT_EQ(vinculos(), QStringLiteral("2/7001/M"));
+        d->Cancela();
+        cancelado = notas();
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(antes, (QStringList{QStringLiteral("11=60 55"), QStringLiteral("12=40 ")})) << antes.join(u'|').toStdString();
+    EXPECT_TRUE(depois.isEmpty()) << depois.join(u'|').toStdString();
+    EXPECT_EQ(cancelado, antes);
+    EXPECT_EQ(vinculos(), QStringLiteral("2/7001/M"));
+
+    // 2. A save that fails leaves all as it was; the next one removes the links with the title.
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    QString aposFalha;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        (*dialogos).ExpectMessage(ui::mtWarning, pergunta, ui::mrYes);
+        d->RG_Origem->SetEnabled(true);   // as where the group is open (the list not showing)
+        d->RG_Origem->Button(3)->click();
+        sessao_->execute(QStringLiteral("CREATE TRIGGER QUIRA_MAT.TR_FALHA BEFORE DELETE ON QUIRA_MAT.VENCIMENTOS_NOTA BEGIN SELECT RAISE(ABORT, 'falha'); END"));
+        try {
+            d->B_GravaClick(d->B_Grava);
+            ADD_FAILURE() << "the save went through";
+        } catch (const std::exception&) {
+        }
+        aposFalha = vinculos();
+        sessao_->execute(QStringLiteral("DROP TRIGGER QUIRA_MAT.TR_FALHA"));
+        d->B_GravaClick(d->B_Grava);
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    EXPECT_EQ(aposFalha, QStringLiteral("2/7001/M"));
+    EXPECT_EQ(vinculos(), QStringLiteral("0/-/D"));
+
+    // 3. The invoices of a livestock settlement the title pays stay listed after Yes.
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 2));
+    QStringList doAcerto;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        (*dialogos).ExpectMessage(ui::mtWarning, pergunta, ui::mrYes);
+        d->RG_Origem->SetEnabled(true);   // as where the group is open (the list not showing)
+        d->RG_Origem->Button(3)->click();
+        doAcerto = notas();
+        q->Cancel();
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    ui::Application().SetModalDriver({});
+    EXPECT_EQ(doAcerto, QStringList{QStringLiteral("14=900 77 - 09/12/2026")}) << doAcerto.join(u'|').toStdString();
+}
+
+// An advance of 1.000,00 compensated by instalments of 300,00 and 200,00 and reimbursed by a
+// receivable of which 100,00 was received; the titles paid with advances; a conversion shown only
+// with the titles it gave.
+TEST_F(PagarTest, AdvanceCompensationConversionAndAdvanceTitles)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "INSERT INTO QUIRA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'Despesas', 'D');\n"
+        "INSERT INTO QUIRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, CODIGO_GRUPO_EMPENHO) VALUES (4101, 'Administrativas', 1);\n"
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET ORIGEM = 'A', VALOR = 1000, SITUACAO_APROVACAO = 'N' WHERE SEQUENCIAL_TITULO_PAGAR = 1;\n"
+        "INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) VALUES (1, 1, 4101, 1000);\n"
+        "INSERT INTO QUIRA_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR_ADIANTAMENTO, "
+        "DATA_CRIACAO, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1, 101, 1000, TO_DATE('01/12/2026', 'DD/MM/YYYY'), 1);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (7001, 11, 300);\n"
+        "INSERT INTO QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, VALOR_TOTAL) VALUES (7002, 12, 200);\n"
+        "INSERT INTO QUIRA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) VALUES (1, 1, 7001, 300);\n"
+        "INSERT INTO QUIRA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_PAGO) VALUES (2, 1, 7002, 200);\n"
+        "INSERT INTO QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, VALOR_RECEBIDO) "
+        "VALUES (1, 1, TO_DATE('21/12/2026', 'DD/MM/YYYY'), 400, 'R1', 100);\n"
+        "INSERT INTO QUIRA_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO, ID_ADIANTAMENTO_FORNECEDOR, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 1, 1);\n"
+        "INSERT INTO QUIRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_TITULO_ADIANTAMENTO, "
+        "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (1, 2, 4, 101, 50);\n"
+        "INSERT INTO QUIRA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_TITULO_ADIANTAMENTO, "
+        "CODIGO_FORNECEDOR, VALOR_PAGO) VALUES (2, 2, 5, 101, 30);\n"
+        "INSERT INTO QUIRA_FIN.CONVERSAO_TITULO_PAGAR (SEQUENCIAL_CONVERSAO, CODIGO_EMPRESA, DATA) VALUES (1, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'));\n"
+        "INSERT INTO QUIRA_FIN.ITEM_CONVERSAO_PAGAR (ID_ITEM_CONVERSAO_PAGAR, SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_CONVERSAO, VALOR) VALUES (1, 3, 1, 99.99);\n"
+        "INSERT INTO QUIRA_FIN.CONVERSAO_TITULO_PAGAR (SEQUENCIAL_CONVERSAO, CODIGO_EMPRESA, DATA) VALUES (2, 1, TO_DATE('11/12/2026', 'DD/MM/YYYY'));\n"
+        "INSERT INTO QUIRA_FIN.ITEM_CONVERSAO_PAGAR (ID_ITEM_CONVERSAO_PAGAR, SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO, SEQUENCIAL_CONVERSAO, VALOR) "
+        "VALUES (2, 2, 6, 2, 100);\n"));
+    mostra();
+    TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+    db::Query* q = lista->Q_TituloPagar;
+    estados(true, true, true);
+    struct Aba {
+        QStringList total;
+        QString nota;
+        bool conversao = false, adiantamentos = false;
+        QString totalPago;
+        QStringList destaque;
+    };
+    auto abre = [&](int chave) {
+        Aba a;
+        EXPECT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave));
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            if (d->Q_Total->Active() && !d->Q_Total->IsEmpty())
+                for (const char* c : {"VALOR_ADIANTAMENTO", "T_COMPENSADO", "T_RESARCIDO", "SALDO"})
+                    a.total << d->Q_Total->FieldByName(QString::fromLatin1(c))->DisplayText();
+            a.nota = d->TabSheet6->Caption();
+            a.conversao = d->tbs_Conversao->TabVisible();
+            a.adiantamentos = d->tabTitulosAdiantamento->TabVisible();
+            if (a.adiantamentos)
+                a.totalPago = d->Q_TitulosAdiantamento->FieldByName(QStringLiteral("TOTAL_PAGO"))->DisplayText();
+            if (a.conversao) {
+                db::Query* o = d->Q_ConversaoOrigem;
+                int n = 0;
+                for (o->First(); !o->Eof(); o->Next(), ++n) {
+                    ui::grid::GridCellDraw cell{ui::grid::GridRow(o, n, o->CurrentIndex()), d->dbg_Origem->Columns()[0], false, false,
+                                                ui::clWindow, ui::clWindowText, QFont(), QPixmap(), QPoint()};
+                    d->dbg_DrawColumnCell(d->dbg_Origem, cell);
+                    a.destaque << o->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsString() + (cell.Font.bold() ? QStringLiteral("*") : QString());
+                }
+            }
+            q->Cancel();
+            form.Close();
+        });
+        lista->B_AlteraClick(nullptr);
+        ui::Application().SetModalDriver({});
+        return a;
+    };
+    const Aba adiantamento = abre(1);
+    EXPECT_EQ(adiantamento.total, (QStringList{QStringLiteral("1.000,00"), QStringLiteral("500,00"), QStringLiteral("100,00"), QStringLiteral("400,00")}))
+        << adiantamento.total.join(u'|').toStdString();
+    EXPECT_EQ(adiantamento.nota, QString::fromUtf8("Compensação"));
+    EXPECT_FALSE(adiantamento.adiantamentos);
+    // Title 2 was paid with two advances, and is the origin of a conversion that gave title 6.
+    const Aba pago = abre(2);
+    EXPECT_TRUE(pago.adiantamentos);
+    EXPECT_EQ(pago.totalPago, QStringLiteral("80,00"));
+    EXPECT_EQ(pago.nota, QStringLiteral("Nota Entrada"));
+    EXPECT_TRUE(pago.conversao);
+    EXPECT_EQ(pago.destaque, QStringList{QStringLiteral("2*")});
+    // Title 3's conversion has no destination: no tab.
+    EXPECT_FALSE(abre(3).conversao);
+}
+
 // The returns wizard's steps 1-6 with a payable: create the list hidden, open it for a company,
 // set the return's fields, insert and show the record screen, read the key afterwards.
 TEST_F(PagarTest, OpenerPathKeepsTheStoredTitleOrNone)
