@@ -118,7 +118,9 @@ void AbreDuplicatas(TF_Nota_Faturada& tela, const QString& texto)
     q.SQL().Clear();
     q.SQL().SetText(texto);
     q.SQL().Add(QStringLiteral("and nf.sequencial_nota_saida in ( SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 0) "));
-    q.SQL().Add(QStringLiteral("order by nf.nota_saida"));
+    // The duplicates of one invoice print in their title order, not in whatever order the server
+    // happens to return them.
+    q.SQL().Add(QStringLiteral("order by nf.nota_saida, sequencial_titulo_receber"));
     q.Open();
 }
 

@@ -191,7 +191,8 @@ bool ContaTituloReceber::Valida()
         const bool temNumero = !campo("NUMERO_CONTA")->AsString().isEmpty();
         // A number without its account (one the resolution did not find) is checked too, so that
         // it is refused instead of leaving the title without an account.
-        const bool mudou = e_.new_conta != e_.old_conta || e_.new_banco != e_.old_banco || campo("SEQUENCIAL_CONTA_CORRENTE")->IsNull();
+        const bool mudou = e_.new_conta != e_.old_conta || e_.new_banco != e_.old_banco || campo("SEQUENCIAL_CONTA_CORRENTE")->IsNull()
+                           || (restrito_ && numero(campo("CODIGO_EMPRESA_LOCAL")->Value()) != e_.old_empresa_local);
         if (temNumero && mudou) {
             Consulta c({
                 QStringLiteral("select /*PRG #4049*/ c.nome, c.sequencial_conta_corrente, c.numero_conta, a.codigo_banco,"),
@@ -253,6 +254,7 @@ bool ContaTituloReceber::Valida()
     }
     e_.old_banco = numero(campo("CODIGO_BANCO")->Value());
     e_.old_conta = numero(campo("SEQUENCIAL_CONTA_CORRENTE")->Value());
+    e_.old_empresa_local = numero(campo("CODIGO_EMPRESA_LOCAL")->Value());
     // The account just validated (or moved to the real one) is no typed number to resolve.
     e_.PesquisarConta = false;
     return true;

@@ -34,6 +34,9 @@ QString VariasContas();
 struct EstadoContaTitulo {
     double old_banco = 0;
     double old_conta = 0;
+    // The local company the account was last checked against: a title moved to another local
+    // company must not keep an account of the company it left.
+    double old_empresa_local = 0;
     double new_banco = 0;
     double new_conta = 0;
     bool PesquisarConta = false;

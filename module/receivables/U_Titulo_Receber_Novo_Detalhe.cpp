@@ -614,6 +614,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
 
     Conta.old_banco = campo("CODIGO_BANCO")->AsFloat();
     Conta.old_conta = campo("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+    Conta.old_empresa_local = campo("CODIGO_EMPRESA_LOCAL")->AsFloat();
     Conta.PesquisarConta = false;
 
     aplicaR11();

@@ -640,6 +640,26 @@ TEST_F(CamposTest, TheValidationRefusesAnotherBanksOrCompanysAccount)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// The account was checked when the title was stored; moving the title to another local company
+// must check it again, or a title of company 2 is collected on company 1's account.
+TEST_F(CamposTest, AnotherLocalCompanyChecksTheUnchangedAccountAgain)
+{
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET UTILIZA_EMPRESA_LOCAL = 1"));
+    abre(1);
+    F->activateWindow();
+    ASSERT_EQ(campo("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 1);
+    campo("CODIGO_EMPRESA_LOCAL")->SetAsInteger(2);
+    dialogos->ExpectMessage(ui::mtError, MensagensConta::OutraEmpresa, ui::mrOk);
+    EXPECT_THROW(F->B_Grava->Click(), EAbort);
+    dialogos->Verify();
+    EXPECT_TRUE(campo("SEQUENCIAL_CONTA_CORRENTE")->IsNull());
+    EXPECT_EQ(texto(QStringLiteral("SELECT TO_CHAR(CODIGO_EMPRESA_LOCAL) || '|' || TO_CHAR(SEQUENCIAL_CONTA_CORRENTE) "
+                                   "FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("1|1"));
+    fecha();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(CamposTest, ACorrespondentBanksAccountIsStoredAsTheRealAccount)
 {
     struct Caso {
