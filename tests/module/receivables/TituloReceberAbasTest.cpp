@@ -492,6 +492,30 @@ TEST_F(AbasTest, ANewInstructionsDefaultsChecksAndOneTransactionWithTheTitle)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+TEST_F(AbasTest, AChangedObservationIsStoredAndTheGridShowsItAtOnce)
+{
+    mostra(74);
+    instrucao(7403);
+    bool codigoFechado = false;
+    naTelaDeInstrucao([&](TF_Titulo_Receber_Novo_Detalhe_Instrucao& tela) {
+        codigoFechado = !tela.DBEdit1->Enabled();
+        campoInstrucao(tela, "OBSERVACAO")->SetAsString(QStringLiteral("Acordo renovado"));
+        clica(tela.B_Grava);
+    });
+    clica(F->b_mod_Instrucao);
+    EXPECT_TRUE(codigoFechado);
+    EXPECT_EQ(sessao.texto(QStringLiteral("SELECT OBSERVACAO FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 7403")),
+              QStringLiteral("Acordo renovado"));
+    EXPECT_EQ(F->Q_Instrucao->FieldByName(QStringLiteral("OBSERVACAO_MOSTRAR"))->AsString(), QStringLiteral("Acordo renovado"));
+    EXPECT_EQ(q.State(), db::dsEdit);
+    // The Insert key of the grid's pop-up adds, as the button does.
+    naTelaDeInstrucao([](TF_Titulo_Receber_Novo_Detalhe_Instrucao&) {});
+    EXPECT_TRUE(F->PopupMenu3->IsShortCut(ui::ShortCut(Qt::Key_Insert)));
+    EXPECT_EQ(telasDeInstrucao, 2);
+    EXPECT_EQ(instrucoesDoTitulo(74), 4);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(AbasTest, TheObservationViewerOpensOnlyForAnObservation)
 {
     mostra(74);
