@@ -140,6 +140,13 @@ void LimpaHomologacaoBoleto()
 QString MontaChaveHomologacao(db::Dataset& boleto, db::Dataset& parametrosFinanceiro, db::Dataset& parametrosVendas,
                               const QString& observacao, const QString& postoAgencia, const QString& dadosAgencia)
 {
+    // A closed data set keeps its fields and reads every one as empty: the key would then report
+    // settings as changed that were only never read.
+    for (db::Dataset* d : {&boleto, &parametrosFinanceiro, &parametrosVendas}) {
+        if (!d->Active())
+            throw Exception(QStringLiteral("A chave de homologação do boleto não pode ser montada: a consulta %1 está fechada.")
+                                .arg(d->objectName()));
+    }
     QStringList valores;
     for (const CampoChave& c : kCampos) {
         const QString coluna = QString::fromLatin1(c.coluna ? c.coluna : "");

@@ -246,6 +246,27 @@ TEST_F(Homologacao, AHomologatedAccountRecordsWhatChangedAgainstTheSeal)
     }
 }
 
+TEST_F(Homologacao, AClosedParametersQueryStopsTheCheckInsteadOfReadingEmptySettings)
+{
+    abreBoleto();
+    homologa(chaveAtual());
+    for (db::Query* fechada : {form->Q_ParametrosFinanceiro, form->Q_Parametros}) {
+        SCOPED_TRACE(fechada->objectName().toStdString());
+        abreBoleto();
+        fechada->Close();
+        try {
+            ValidaHomologacaoBoleto(form.get());
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("A chave de homologação do boleto não pode ser montada: a consulta %1 está fechada.")
+                                       .arg(fechada->objectName()));
+        }
+        EXPECT_TRUE(divergencias().isEmpty());
+        EXPECT_EQ(HomologacaoBoletoAtual().Id_homologacao_boleto, 0);
+    }
+    EXPECT_TRUE(dialogos->Shown().isEmpty());
+}
+
 TEST_F(Homologacao, OnlyKeyVersionOneIsComparedAndAnAccountWithoutARowIsLeftAlone)
 {
     abreBoleto({{QStringLiteral("DIAS_PROTESTO"), QStringLiteral("9")}});
