@@ -100,3 +100,6 @@ SELECT 160, T.SEQUENCIAL_TITULO_RECEBER, 7060 FROM QUIRA_FIN.TITULO_RECEBER T
                                         AND X.SEQUENCIAL_ESPECIE_TITULO = 1
                                         AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.INSTRUCAO_TITULO I
                                                          WHERE I.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER));
+
+-- Itaú collects electronically; the company's own portfolio is collected by deposit.
+UPDATE QUIRA_FIN.ESPECIE_COBRANCA SET COBRANCA_ELETRONICA = 1 WHERE ID_ESPECIE_COBRANCA = 1;

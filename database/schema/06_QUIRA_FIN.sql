@@ -502,7 +502,8 @@ CREATE TABLE QUIRA_FIN.ESPECIE_COBRANCA (
   IMPRESSAO_VENCIMENTO_FAT      VARCHAR2(1),
   NAO_EMITE_BOLETO_FATURAMENTO  INTEGER,
   TIPO_IDENTIFICADOR_BOLETO     INTEGER,
-  COBRANCA_REGISTRADA           INTEGER
+  COBRANCA_REGISTRADA           INTEGER,
+  COBRANCA_ELETRONICA           INTEGER DEFAULT 0   -- 1: the bank collects electronically (else deposit)
 );
 
 -- Currencies and indexes; CIFRA is the symbol shown beside amounts.

@@ -1,5 +1,6 @@
 #include "module/receivables/U_Instrucao_Titulo.h"
 
+#include "erp/objects/U_DevolucaoMercadoria.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/receivables/Consulta.h"
 #include "module/receivables/InstrucaoCobranca.h"
@@ -199,6 +200,13 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     Q_Parametro->SetDatabaseName(DataBaseName);
     Q_Parametro->SQL().Assign({QStringLiteral("select codigo_instrucao_cobranca"), QStringLiteral("  from quira_fin.parametros"),
                                QStringLiteral("where codigo_empresa = :codigo_empresa")});
+    Q_Parametros_Financeiro = new db::Query(this);
+    Q_Parametros_Financeiro->setObjectName(QStringLiteral("Q_Parametros_Financeiro"));
+    Q_Parametros_Financeiro->SetDatabaseName(DataBaseName);
+    Q_Parametros_Financeiro->SQL().Assign(
+        {QStringLiteral("select codigo_instrucao_parcial, codigo_instrucao_integral, instrucao_parcial_deposito, instrucao_integral_deposito, "
+                        "classificacao_sem_envio, classificacao_com_envio, devolucao_outra_venda_c_envio, devolucao_outra_venda_s_envio"),
+         QStringLiteral("  from quira_fin.parametros p"), QStringLiteral("where codigo_empresa = :codigo_empresa")});
     Q_Instrucao = new db::MemoryDataset(this);
     Q_Instrucao->setObjectName(QStringLiteral("Q_Instrucao"));
     DS_Instrucao = new db::DataSource(this);
@@ -357,6 +365,7 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     b_adiciona->OnClick = [this](QObject* s) { b_adicionaClick(s); };
     b_remove->OnClick = [this](QObject* s) { b_removeClick(s); };
     b_confirmar->OnClick = [this](QObject* s) { b_confirmarClick(s); };
+    OnCloseQuery = [this](QObject* s, bool& podeFechar) { FormCloseQuery(s, podeFechar); };
     const auto antesDeAbrir = [this](db::Dataset& d) {
         auto& q = static_cast<db::Query&>(d);
         if (q.GetParams().FindParam(QStringLiteral("codigo_empresa_local"))) {
@@ -390,6 +399,98 @@ db::Field* TF_Instrucao_Titulo::pendente(const char* nome) const
 db::Field* TF_Instrucao_Titulo::titulo(const char* nome) const
 {
     return Q_Titulo->FieldByName(QString::fromUtf8(nome));
+}
+
+namespace {
+
+// The host's returns screen, read each time a step needs it: only the host sets its items.
+TF_DevolucaoMercadoria& devolucaoHost()
+{
+    if (!F_DevolucaoMercadoria)
+        throw Exception(QStringLiteral("A tela de devolução de produtos não está aberta."));
+    return *F_DevolucaoMercadoria;
+}
+
+double numeroDe(db::Query* q, const QString& coluna)
+{
+    if (!q || !q->Active() || q->IsEmpty())
+        return 0;
+    db::Field* f = q->FindField(coluna);
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+QString textoDe(db::Query* q, const QString& coluna)
+{
+    if (!q || !q->Active() || q->IsEmpty())
+        return {};
+    db::Field* f = q->FindField(coluna);
+    return f ? f->AsString() : QString();
+}
+
+const QString LinhaConfirmados =
+    QStringLiteral("AND T.SEQUENCIAL_TITULO_RECEBER NOT IN(SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)");
+
+} // namespace
+
+void TF_Instrucao_Titulo::PropoeInstrucaoDevolucao()
+{
+    double id = 0;
+    if (!numeroValido(Edit_Especie->Text().trimmed(), id))
+        return;
+    Consulta c({QStringLiteral(" select cobranca_eletronica from quira_fin.especie_cobranca "),
+                QStringLiteral("  where id_especie_cobranca = :id_especie_cobranca ")});
+    c[QStringLiteral("id_especie_cobranca")].SetAsFloat(id);
+    db::Query& q = c.abre();
+    if (q.IsEmpty())
+        return;
+    const bool eletronica = !q.Fields(0)->IsNull() && q.Fields(0)->AsFloat() == 1;
+    TF_DevolucaoMercadoria& host = devolucaoHost();
+    const QString coluna = receivables::ColunaInstrucaoDevolucao(eletronica, host.AdrockRadioGroup1->ItemIndex(),
+                                                                 host.AdrockRadioGroup2->ItemIndex() == 1, host.CheckBox1->Checked());
+    if (coluna.isEmpty())
+        return;
+    const QString codigo = textoDe(Q_Parametros_Financeiro, coluna);
+    Edit_Instrucao->SetText(codigo);
+    const QVariant descricao = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.INSTRUCAO_COBRANCA")), "DESCRICAO",
+                                          SqlColumn(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")), SqlCondition(),
+                                          codigo.isEmpty() ? QVariant() : QVariant(codigo.toDouble()));
+    Lb_Instrucao->SetCaption(descricao.toString());
+}
+
+void TF_Instrucao_Titulo::FormCloseQuery(QObject*, bool& podeFechar)
+{
+    if (!devolucao)
+        return;
+    TF_DevolucaoMercadoria& host = devolucaoHost();
+    const int tipo = host.AdrockRadioGroup1->ItemIndex();
+    const bool integral = host.AdrockRadioGroup2->ItemIndex() == 1;
+    const QString composicao = textoDe(host.Q_Representante, QStringLiteral("COMPOSICAO"));
+    if (host.v_PedidoAgrupado != 0 || (tipo != receivables::DevDevolucao && tipo != receivables::DevRefaturamento) || !integral
+        || composicao == QLatin1String("O"))
+        return;
+    Consulta c({QStringLiteral("select sum(to_number(i.complemento)) valor "), QStringLiteral(" from quira_fin.instrucao_titulo i,"),
+                QStringLiteral("      quira_fin.relacionamento_titulo_receber r"),
+                QStringLiteral("where i.sequencial_titulo_receber = r.sequencial_titulo_receber"),
+                QStringLiteral("  and i.codigo_instrucao_cobranca = :codigo_instrucao_cobranca"),
+                QStringLiteral("  and r.sequencial_pedido = :sequencial_pedido")});
+    c[QStringLiteral("codigo_instrucao_cobranca")].SetAsFloat(numeroDe(host.Q_Parametros, QStringLiteral("codigo_instrucao_integral")));
+    c[QStringLiteral("sequencial_pedido")].SetAsFloat(host.v_PedidoDevolvido);
+    db::Query& q = c.abre();
+    const double soma = q.IsEmpty() || q.Fields(0)->IsNull() ? 0 : q.Fields(0)->AsFloat();
+    const double total = numeroDe(host.Q_WorkItemPedido, QStringLiteral("TOTAL_DESCONTO"));
+    // Amounts compared to the cent: the sum of texts read back carries binary noise.
+    if (std::llround(soma * 100) == std::llround(total * 100))
+        return;
+    const QString formato = QStringLiteral("###,###,##0.00");
+    const QString pergunta = QStringLiteral("Valor da Instrução (R$ ") + formatFloat(formato, soma)
+                             + QStringLiteral(") não confere com o Valor Total da Devolução (R$ ") + formatFloat(formato, total)
+                             + QStringLiteral("). Deseja Continuar!");
+    if (ui::MessageDlg(pergunta, ui::mtInformation, ui::mbYesNo) == ui::mrYes)
+        return;
+    // Only what this showing wrote, and only while the bank has none of it: an older instruction
+    // of the order, or one already sent, stays.
+    inseridas_.RemoveDoPedido(host.v_PedidoDevolvido);
+    podeFechar = false;
 }
 
 void TF_Instrucao_Titulo::FormCreate(QObject* sender)
@@ -438,6 +539,12 @@ void TF_Instrucao_Titulo::FormShow(QObject* sender)
     const QVariant empresa = EmpresaAtual();
     Q_Parametro->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresa.isNull() ? 0 : empresa.toDouble());
     Q_Parametro->Open();
+    if (devolucao) {
+        inseridas_.Limpa();
+        Q_Parametros_Financeiro->Close();
+        Q_Parametros_Financeiro->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresa.isNull() ? 0 : empresa.toDouble());
+        Q_Parametros_Financeiro->Open();
+    }
 }
 
 void TF_Instrucao_Titulo::FormDestroy(QObject* sender)
@@ -530,6 +637,8 @@ void TF_Instrucao_Titulo::Edit_EspecieExit(QObject*)
         if (q.Fields(1)->AsString() == QLatin1String("CO"))
             pnlContaCorrente->SetVisible(true);
     }
+    if (devolucao)
+        PropoeInstrucaoDevolucao();
 }
 
 void TF_Instrucao_Titulo::b_especieClick(QObject*)
@@ -951,6 +1060,24 @@ void TF_Instrucao_Titulo::b_adicionaClick(QObject*)
     Q_Instrucao->Append();
     AplicaRegraComplemento(*pendente("COMPLEMENTO"), *F_Instrucao_Titulo_Detalhe->DBEdit1, instrucao.temComplemento,
                            instrucao.tipoComplemento);
+    if (devolucao) {
+        TF_DevolucaoMercadoria& host = devolucaoHost();
+        receivables::ContextoComplementoDevolucao d;
+        d.tipoDevolucao = host.AdrockRadioGroup1->ItemIndex();
+        d.integral = host.AdrockRadioGroup2->ItemIndex() == 1;
+        d.agrupado = host.v_PedidoAgrupado == 1;
+        d.composicao = textoDe(host.Q_Representante, QStringLiteral("COMPOSICAO"));
+        d.totalDesconto = numeroDe(host.Q_WorkItemPedido, QStringLiteral("TOTAL_DESCONTO"));
+        d.totalDesconto2 = numeroDe(host.Q_WorkItemPedido, QStringLiteral("TOTAL_DESCONTO_2"));
+        d.totalValorIcmsSt = numeroDe(host.Q_WorkItemPedido, QStringLiteral("TOTAL_VALOR_ICMS_ST"));
+        d.totalGeral = numeroDe(host.Q_WorkItemPedido, QStringLiteral("TOTAL_GERAL"));
+        d.descontoSobrepreco = numeroDe(host.Q_WorkItemPedido, QStringLiteral("DESCONTO_SOBREPRECO"));
+        receivables::TituloComplemento t;
+        t.valor = numeroDe(Q_Titulo, QStringLiteral("Valor"));
+        t.abatimento = numeroDe(Q_Titulo, QStringLiteral("Abatimento"));
+        t.valorAberto = numeroDe(Q_Titulo, QStringLiteral("VALOR_ABERTO"));
+        pendente("COMPLEMENTO")->SetAsString(receivables::ComplementoDevolucao(d, t));
+    }
     const QString complementoPadrao = pendente("COMPLEMENTO")->AsString();
     const int selecionados = DBGrid1->SelectedRows().Count();
     if (selecionados < 2) {
@@ -1032,7 +1159,11 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
     db::Database* base = db::Database::find(DataBaseName);
     if (!base)
         throw Exception(QStringLiteral("Banco de dados não conectado."));
-    const bool propria = !devolucao && !base->InTransaction();
+    if (devolucao) {
+        confirmaDevolucao();
+        return;
+    }
+    const bool propria = !base->InTransaction();
     if (propria)
         base->StartTransaction();
     try {
@@ -1060,6 +1191,39 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
     b_remove->SetEnabled(false);
     if (!devolucao)
         foca(Edit_Instrucao);
+    ui::MessageDlg(M::Confirmada, ui::mtInformation, ui::mbOKOnly);
+}
+
+// Returns mode: no transaction of the screen's own (the wizard's work around it decides), each
+// row tied to the return and leaving the pending list as soon as it is written, so that a
+// confirmation repeated after a failure half-way writes every instruction once.
+void TF_Instrucao_Titulo::confirmaDevolucao()
+{
+    const double idDevolucao = devolucaoHost().v_IdDevolucaoPedido;
+    Q_Instrucao->First();
+    while (!Q_Instrucao->IsEmpty()) {
+        NovaInstrucaoTitulo linha;
+        linha.codigoInstrucao = pendente("CODIGO_INSTRUCAO_COBRANCA")->AsFloat();
+        linha.sequencialTitulo = pendente("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+        linha.data = pendente("DATA")->AsDate();
+        linha.complemento = pendente("COMPLEMENTO")->AsString();
+        linha.observacao = pendente("OBSERVACAO")->AsString();
+        linha.contaCorrente = pendente("SEQUENCIAL_CONTA_CORRENTE")->IsNull() ? 0 : pendente("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+        const double chave = InsereInstrucaoTitulo(linha);
+        inseridas_.Registra(chave);
+        RelacionaInstrucaoDevolucao(idDevolucao, chave);
+        InsereClausulaIn(5, linha.sequencialTitulo);
+        valor_total -= pendente("VALOR")->AsFloat();
+        Q_Instrucao->Delete();
+        Q_Instrucao->First();
+    }
+    Q_Titulo->Close();
+    Q_Titulo->SQL().Add(LinhaConfirmados);
+    Q_Titulo->Open();
+    Atualiza_Dados();
+    b_confirmar->SetEnabled(false);
+    b_remove->SetEnabled(false);
+    atualizaBotoes();
     ui::MessageDlg(M::Confirmada, ui::mtInformation, ui::mbOKOnly);
 }
 
@@ -1157,6 +1321,49 @@ void TF_Instrucao_Titulo_Detalhe::B_OKClick(QObject*)
 void TF_Instrucao_Titulo_Detalhe::B_CancelaClick(QObject*)
 {
     SetModalResult(ui::mrCancel);
+}
+
+} // namespace quira
+
+namespace quira {
+
+void PreparaInstrucaoDevolucao(TF_Instrucao_Titulo& tela, TF_DevolucaoMercadoria& host, bool botaoPrincipal,
+                               const QString& codigo, const QString& descricao)
+{
+    tela.devolucao = true;
+    tela.Q_Titulo->Close();
+    tela.Q_Titulo->SQL().Assign(host.Q_InstrucaoTitulo->SQL().Lines());
+    tela.Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsFloat(host.v_PedidoDevolvido);
+    tela.Q_Titulo->Open();
+    tela.ComboBox1->SetEnabled(false);
+    tela.ComboBox2->SetEnabled(false);
+    tela.B_Pesquisa->SetEnabled(false);
+    if (botaoPrincipal) {
+        tela.DBLookupComboBox1->SetEnabled(false);
+        tela.CheckBox1->SetEnabled(false);
+        tela.b_seleciona->SetEnabled(false);
+    }
+    tela.Edit_Instrucao->SetText(codigo);
+    tela.Lb_Instrucao->SetCaption(descricao);
+}
+
+void AbreInstrucaoDevolucao(TF_DevolucaoMercadoria& host)
+{
+    const double codigo = host.Q_Parametros->Active() && !host.Q_Parametros->IsEmpty()
+                              ? host.Q_Parametros->FieldByName(QStringLiteral("codigo_instrucao_integral"))->AsFloat()
+                              : 0;
+    const QVariant descricao = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.INSTRUCAO_COBRANCA")), "DESCRICAO",
+                                          SqlColumn(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")), SqlCondition(), codigo);
+    TF_Instrucao_Titulo* tela = nullptr;
+    ui::Application().CreateForm(tela);
+    try {
+        PreparaInstrucaoDevolucao(*tela, host, true, codigo == 0 ? QString() : floatToStr(codigo), descricao.toString());
+        tela->ShowModal();
+    } catch (...) {
+        tela->Free();
+        throw;
+    }
+    tela->Free();
 }
 
 } // namespace quira

@@ -14,6 +14,7 @@
 #include "module/forms/C_Filter.h"
 #include "module/forms/C_Global_Form.h"
 #include "module/foundation/C_PesquisaGlobal.h"
+#include "module/receivables/InstrucaoCobranca.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/Query.h"
@@ -104,6 +105,7 @@ public:
     db::Query* Q_Parametro = nullptr;
     db::MemoryDataset* Q_Instrucao = nullptr;
     db::DataSource* DS_Instrucao = nullptr;
+    db::Query* Q_Parametros_Financeiro = nullptr;   // returns mode: the codes a return proposes
 
     bool devolucao = false;
     double valor_total = 0;
@@ -134,6 +136,10 @@ public:
     void Atualiza_Dados();
     bool Valida_Empresa_Local(bool pesquisa);
     bool Valida_Conta_Corrente(bool pesquisa);
+    // Returns mode: the code the return proposes for the species in the species box.
+    void PropoeInstrucaoDevolucao();
+    // Returns mode: the integral-return instructions must add up to the return's total.
+    void FormCloseQuery(QObject* sender, bool& canClose);
 
     // The statement of Q_Titulo as designed and with each period variant.
     static QStringList SqlTitulo(const QString& periodo = {});
@@ -142,6 +148,7 @@ public:
 
 private:
     void Ordenar_Coluna(const QString& campo);
+    void confirmaDevolucao();
     QString baseDaPesquisa() const;
     // The filter line of the search boxes (column and operator checked, value bound later).
     TPredicadoPesquisa filtro() const;
@@ -159,7 +166,19 @@ private:
     QString filtro_pesquisar_incluir;
     TPredicadoPesquisa filtroTitulo_;     // the value of the last search's filter line
     TPredicadoPesquisa filtroAuxiliar_;   // and of the last search-and-include
+    receivables::InstrucoesDaDevolucao inseridas_;     // returns mode: what this showing wrote
 };
+
+class TF_DevolucaoMercadoria;
+// The returns wizard's opening of the instruction screen over the open titles of the returned
+// order, without showing it: returns mode, the host's title statement for the order, the search
+// controls out of use (also the company, period and select-all ones from the main instruction
+// button) and the proposed code with its description.
+void PreparaInstrucaoDevolucao(TF_Instrucao_Titulo& tela, TF_DevolucaoMercadoria& host, bool botaoPrincipal,
+                               const QString& codigo, const QString& descricao);
+// Creates the screen, prepares it with the host's integral-return code, shows it modally and
+// releases it.
+void AbreInstrucaoDevolucao(TF_DevolucaoMercadoria& host);
 
 // The detail dialog of one pending row: date (the server's, locked), complement and observation.
 class TF_Instrucao_Titulo_Detalhe : public TFilter {
