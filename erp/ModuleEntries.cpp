@@ -8,6 +8,7 @@
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
+#include "erp/objects/U_DevolucaoMercadoria.h"
 #include "erp/objects/U_Nota_Faturada.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/base/Errors.h"
@@ -94,6 +95,48 @@ void openTituloReceber(HostSession& session, const ModuleEntry&, QWidget* parent
 void openInstrucaoTitulo(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     openModuleScreen(session, "TF_Instrucao_Titulo", parent);
+}
+// The host's returns screen on its demo return (order 7070, return record 1, an integral return
+// of 1.000,00); its "Instruções" opens the module's instruction screen in returns mode.
+void openDevolucaoMercadoria(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    try {
+        const QString base = session.database().DatabaseName();
+        auto* tela = ui::TForm::Create<TF_DevolucaoMercadoria>(&ui::Application(), base);
+        try {
+            tela->v_PedidoDevolvido = 7070;
+            tela->v_PedidoAgrupado = 0;
+            tela->v_IdDevolucaoPedido = 1;
+            tela->AdrockRadioGroup1->SetItemIndex(0);
+            tela->AdrockRadioGroup2->SetItemIndex(1);
+            tela->Q_WorkItemPedido->SQL().Assign(
+                {QStringLiteral("SELECT 1000 TOTAL_DESCONTO, 900 TOTAL_DESCONTO_2, 100 TOTAL_VALOR_ICMS_ST, 1000 TOTAL_GERAL, "
+                                "0 DESCONTO_SOBREPRECO FROM DUAL")});
+            tela->Q_WorkItemPedido->Open();
+            tela->Q_Representante->SQL().Assign({QStringLiteral("SELECT 'N' COMPOSICAO FROM DUAL")});
+            tela->Q_Representante->Open();
+            tela->Q_Parametros->SQL().Assign({QStringLiteral("select codigo_instrucao_integral from quira_fin.parametros"),
+                                              QStringLiteral(" where codigo_empresa = QUIRA.PKG_QUIRA.Get_Empresa")});
+            tela->Q_Parametros->Open();
+            tela->AbreInstrucoes = [&session, tela](TF_DevolucaoMercadoria& d) {
+                auto door = session.entryAs<ReturnsInstructionDoor>(ReturnsInstructionDoorName);
+                try {
+                    if (!door)
+                        throw Exception(ModuleScreenRefusal + QString::fromLatin1(ReturnsInstructionDoorName));
+                    door(&d);
+                } catch (...) {
+                    ui::Application().HandleException(tela);
+                }
+            };
+            tela->ShowModal();
+        } catch (...) {
+            tela->Free();
+            throw;
+        }
+        tela->Free();
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
 }
 void openTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
@@ -182,6 +225,7 @@ constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
 constexpr const char* Pagamentos = "Financeiro/Pagamentos Eletrônicos";
 constexpr const char* Liquidacoes = "Financeiro/Recebimentos e Liquidações";
+constexpr const char* Devolucoes = "Financeiro/Devoluções";
 constexpr const char* Ajuda = "Ajuda";
 
 } // namespace
@@ -192,6 +236,7 @@ const std::vector<ModuleEntry>& moduleEntries()
     static const std::vector<ModuleEntry> entries{
         {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
         {Receber, "Instruções", nullptr, openInstrucaoTitulo, nullptr, nullptr, nullptr},
+        {Devolucoes, "Devolução de Produtos", nullptr, openDevolucaoMercadoria, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,
          "gruvandale NOTA... | pelquinza TITULO... [--condicoes TEXTO]  prints the duplicates of the invoices (keys) "
          "as the file Dup.txt sent to the printer of FORMS PRINTER (its path, its lines with control bytes as <ESC> and "

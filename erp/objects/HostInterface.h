@@ -13,6 +13,7 @@ class TF_Enviar_Pagamento_Banco;
 class TF_Enviar_Pagamento_Banco_Senha;
 class TF_Processar_Retorno;
 class TF_Nota_Faturada;
+class TF_DevolucaoMercadoria;
 namespace db {
 class Connection;
 class Dataset;
@@ -54,6 +55,10 @@ inline constexpr const char* ModuleJobListName = "quira_lista_tarefas";
 using ModuleScreenDoor = bool (*)(const char* screen, bool modal);
 using ModuleJobDoor = int (*)(const char* job, int argc, const char* const* argv, QTextStream* out);
 using ModuleJobList = const char* (*)();
+// The instruction screen in returns mode over the host's returns screen (the returns wizard's
+// opening, reached from that screen's "Instruções" button).
+inline constexpr const char* ReturnsInstructionDoorName = "quira_instrucao_devolucao";
+using ReturnsInstructionDoor = void (*)(TF_DevolucaoMercadoria* devolucao);
 
 struct ExportEntry {
     const char* name;

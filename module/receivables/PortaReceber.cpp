@@ -2,7 +2,9 @@
 // from its menu, as no screen of the module shows the list itself.
 
 #include "module/host/K30516_TR70249.h"
+#include "module/host/Exports.h"
 #include "module/host/Porta.h"
+#include "erp/objects/HostInterface.h"
 #include "module/receivables/U_Instrucao_Titulo.h"
 #include "module/receivables/U_Titulo_Receber_Novo.h"
 #include "platform/ui/Forms.h"
@@ -42,3 +44,10 @@ void abreInstrucaoTitulo(bool modal)
 const bool instrucaoRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Instrucao_Titulo"), abreInstrucaoTitulo);
 
 } // namespace
+
+QUIRA_LIBRARY_EXPORT void quira_instrucao_devolucao(quira::TF_DevolucaoMercadoria* devolucao)
+{
+    if (devolucao)
+        quira::AbreInstrucaoDevolucao(*devolucao);
+}
+static_assert(std::is_same_v<decltype(&quira_instrucao_devolucao), quira::erp::ReturnsInstructionDoor>);

@@ -1354,8 +1354,8 @@ void AbreInstrucaoDevolucao(TF_DevolucaoMercadoria& host)
                               : 0;
     const QVariant descricao = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.INSTRUCAO_COBRANCA")), "DESCRICAO",
                                           SqlColumn(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")), SqlCondition(), codigo);
-    TF_Instrucao_Titulo* tela = nullptr;
-    ui::Application().CreateForm(tela);
+    ui::Application().CreateForm(F_Instrucao_Titulo);
+    TF_Instrucao_Titulo* tela = F_Instrucao_Titulo;
     try {
         PreparaInstrucaoDevolucao(*tela, host, true, codigo == 0 ? QString() : floatToStr(codigo), descricao.toString());
         tela->ShowModal();

@@ -97,9 +97,9 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
         for (QAction* a : financeiro->actions())
             areas << a->text();
         EXPECT_EQ(areas, erp::financeAreas());
-        auto* devolucoes = window.findChild<QMenu*>(QStringLiteral("Devoluções"));
-        ASSERT_TRUE(devolucoes);
-        EXPECT_FALSE(devolucoes->isEnabled());
+        auto* integracoes = window.findChild<QMenu*>(QStringLiteral("Integrações"));
+        ASSERT_TRUE(integracoes);
+        EXPECT_FALSE(integracoes->isEnabled());
 
         // Every entry of the table is in the menu: enabled when this build has its export and the
         // host its screen, else disabled with the tooltip.

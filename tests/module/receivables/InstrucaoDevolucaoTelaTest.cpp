@@ -147,8 +147,8 @@ TEST_F(TelaDevolucao, ConfirmedInstructionsAreTiedToTheReturnAndCheckedOnClosing
     const qint64 antes = instrucoesDoPedido();
     // An older instruction of the order, already sent to the bank.
     banco.executa(QStringLiteral("INSERT INTO QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
-                                 "SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO, SEQUENCIAL_REMESSA) "
-                                 "VALUES (990001, 7, %1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), 'QUIRA', '200', 1)").arg(tituloA));
+                                 "SEQUENCIAL_TITULO_RECEBER, DATA, COMPLEMENTO, SEQUENCIAL_REMESSA) "
+                                 "VALUES (990001, 7, %1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), '200', 1)").arg(tituloA));
     abre();
     ASSERT_EQ(tela->Q_Titulo->RecordCount(), 2);
     ASSERT_TRUE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), double(tituloB)));
@@ -194,7 +194,7 @@ TEST_F(TelaDevolucao, AConfirmationRepeatedAfterAFailureWritesEachRowOnce)
     // The second insert meets a key already taken.
     const double proxima = ProximoSequencial(QStringLiteral("quira_fin.sq_instrucao_titulo"));
     banco.executa(QStringLiteral("INSERT INTO QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, "
-                                 "SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO, COMPLEMENTO) VALUES (%1, 9, %2, TO_DATE('01/03/2025', 'DD/MM/YYYY'), 'QUIRA', '1')")
+                                 "SEQUENCIAL_TITULO_RECEBER, DATA, COMPLEMENTO) VALUES (%1, 9, %2, TO_DATE('01/03/2025', 'DD/MM/YYYY'), '1')")
                       .arg(qint64(proxima) + 2)
                       .arg(banco.numero(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM QUIRA_FIN.TITULO_RECEBER"))));
     EXPECT_ANY_THROW(tela->b_confirmarClick(nullptr));
