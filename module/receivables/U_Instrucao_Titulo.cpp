@@ -1154,6 +1154,18 @@ void TF_Instrucao_Titulo::b_removeClick(QObject*)
     atualizaBotoes();
 }
 
+NovaInstrucaoTitulo TF_Instrucao_Titulo::linhaPendente() const
+{
+    NovaInstrucaoTitulo linha;
+    linha.codigoInstrucao = pendente("CODIGO_INSTRUCAO_COBRANCA")->AsFloat();
+    linha.sequencialTitulo = pendente("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+    linha.data = pendente("DATA")->AsDate();
+    linha.complemento = pendente("COMPLEMENTO")->AsString();
+    linha.observacao = pendente("OBSERVACAO")->AsString();
+    linha.contaCorrente = pendente("SEQUENCIAL_CONTA_CORRENTE")->IsNull() ? 0 : pendente("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+    return linha;
+}
+
 void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
 {
     db::Database* base = db::Database::find(DataBaseName);
@@ -1168,13 +1180,7 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
         base->StartTransaction();
     try {
         for (Q_Instrucao->First(); !Q_Instrucao->Eof(); Q_Instrucao->Next()) {
-            NovaInstrucaoTitulo linha;
-            linha.codigoInstrucao = pendente("CODIGO_INSTRUCAO_COBRANCA")->AsFloat();
-            linha.sequencialTitulo = pendente("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
-            linha.data = pendente("DATA")->AsDate();
-            linha.complemento = pendente("COMPLEMENTO")->AsString();
-            linha.observacao = pendente("OBSERVACAO")->AsString();
-            linha.contaCorrente = pendente("SEQUENCIAL_CONTA_CORRENTE")->IsNull() ? 0 : pendente("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+            const NovaInstrucaoTitulo linha = linhaPendente();
             InsereInstrucaoTitulo(linha);
             if (!devolucao && !pendente("ID_ESPECIE_COBRANCA")->IsNull())
                 AtualizaMultaMoraEspecie(linha.sequencialTitulo, pendente("ID_ESPECIE_COBRANCA")->AsFloat());
@@ -1202,13 +1208,7 @@ void TF_Instrucao_Titulo::confirmaDevolucao()
     const double idDevolucao = devolucaoHost().v_IdDevolucaoPedido;
     Q_Instrucao->First();
     while (!Q_Instrucao->IsEmpty()) {
-        NovaInstrucaoTitulo linha;
-        linha.codigoInstrucao = pendente("CODIGO_INSTRUCAO_COBRANCA")->AsFloat();
-        linha.sequencialTitulo = pendente("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
-        linha.data = pendente("DATA")->AsDate();
-        linha.complemento = pendente("COMPLEMENTO")->AsString();
-        linha.observacao = pendente("OBSERVACAO")->AsString();
-        linha.contaCorrente = pendente("SEQUENCIAL_CONTA_CORRENTE")->IsNull() ? 0 : pendente("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+        const NovaInstrucaoTitulo linha = linhaPendente();
         const double chave = InsereInstrucaoTitulo(linha);
         inseridas_.Registra(chave);
         RelacionaInstrucaoDevolucao(idDevolucao, chave);

@@ -149,6 +149,8 @@ public:
 private:
     void Ordenar_Coluna(const QString& campo);
     void confirmaDevolucao();
+    // The pending row under the cursor as the row to insert.
+    receivables::NovaInstrucaoTitulo linhaPendente() const;
     QString baseDaPesquisa() const;
     // The filter line of the search boxes (column and operator checked, value bound later).
     TPredicadoPesquisa filtro() const;
