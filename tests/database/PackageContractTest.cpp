@@ -351,3 +351,58 @@ TEST_F(PackageContract, WhatTheBoletoDataQueryCalls)
 }
 
 } // namespace
+
+namespace {
+
+// The payable title's amounts and names, the supplier's state and a distribution table's shares.
+TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO, BLOQUEADO) values (7, 'Aços', 'A', 0);"
+        "insert into QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO, BLOQUEADO) values (8, 'Bloqueada', 'A', 1);"
+        "insert into QUIRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) values (5, 'Cliente Cinco');"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, ABATIMENTO, "
+        "  MULTA, MORA_DIARIA, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL) values (1, 9, 7, 'P1', 1000, 100, 20, 1.5, "
+        "  to_date('20/12/2026', 'DD/MM/YYYY'), to_date('01/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, NUMERO_TITULO, VALOR, "
+        "  DATA_VENCIMENTO, DATA_BAIXA) values (2, 9, 7, 5, 'P2', 50, to_date('01/12/2026', 'DD/MM/YYYY'), to_date('02/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "  values (1, 1, to_date('03/12/2026 15:00', 'DD/MM/YYYY HH24:MI'), 200);"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "  values (2, 1, to_date('10/12/2026', 'DD/MM/YYYY'), 100);"));
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(1, to_date('03/12/2026', 'DD/MM/YYYY'))", "200"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(1, NULL, 1)", "300"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1)", "300"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, to_date('05/12/2026', 'DD/MM/YYYY'))", "700"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(2, SYSDATE)", "0"},
+        // 4 days after the original due date: 700 + 20 + 4 * 1.5.
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, to_date('05/12/2026 18:00', 'DD/MM/YYYY HH24:MI'))", "726"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, to_date('01/12/2026', 'DD/MM/YYYY'))", "900"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(NULL, SYSDATE)", "<null>"},
+        {"QUIRA_FIN.DESCRICAO_TITULO(1)", "Aços"},
+        {"QUIRA_FIN.DESCRICAO_TITULO(2)", "Cliente Cinco"},
+        {"QUIRA_MAT.SITUACAO_FORNECEDOR(7)", "A"},
+        {"QUIRA_MAT.SITUACAO_FORNECEDOR(8)", "B"},
+        {"QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(1, 'ORDEM')", "<null>"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text(QStringLiteral("select ") + QString::fromUtf8(k.call) + QStringLiteral(" from dual"), {}, 12).toStdString(),
+                  std::string(k.expected))
+            << k.call;
+
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) values (4, 'Terços');"
+        "insert into QUIRA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) values (1, 4, 10, 33.333);"
+        "insert into QUIRA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) values (2, 4, 20, 66.667);"));
+    s().execute(QStringLiteral("BEGIN QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(4, 2); END;"));
+    EXPECT_EQ(text(QStringLiteral("select VALOR from QUIRA_FIN.CUSTO_TITULO_PAGAR where CODIGO_EMPENHO = 10"), {}, 12), QStringLiteral("16.67"));
+    EXPECT_EQ(text(QStringLiteral("select VALOR from QUIRA_FIN.CUSTO_TITULO_PAGAR where CODIGO_EMPENHO = 20"), {}, 12), QStringLiteral("33.33"));
+    EXPECT_THROW(s().execute(QStringLiteral("BEGIN QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(4, 99); END;")), std::exception);
+}
+
+} // namespace

@@ -41,6 +41,12 @@ public:
     }
     db::Session& session() override { return *session_; }
     std::unique_ptr<db::Session> openSession() override { return db::sqlite::openSqlite(path_); }
+    std::unique_ptr<db::Session> openSessionAs(const QString& user) override
+    {
+        db::sqlite::OpenOptions o;
+        o.user = user;
+        return db::sqlite::openSqlite(path_, o);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -146,7 +152,7 @@ public:
             // A file copy of the template's folder: faster than logging each block (fsync is off).
             m.run("CREATE DATABASE " + name_.toUtf8() + " TEMPLATE " + templateName(content) + " STRATEGY FILE_COPY");
         }
-        session_ = openSessionAs({});
+        session_ = openRole({});
     }
     ~PostgresTestDatabase() override
     {
@@ -159,20 +165,30 @@ public:
         }
     }
     db::Session& session() override { return *session_; }
-    std::unique_ptr<db::Session> openSession() override { return openSessionAs({}); }
+    std::unique_ptr<db::Session> openSession() override { return openRole({}); }
+    std::unique_ptr<db::Session> openSessionAs(const QString& user) override { return openRole(user); }
     QString uri() const override { return QStringLiteral("postgresql:///%1?host=%2&user=quira").arg(name_, serverHost()); }
 
 private:
-    std::unique_ptr<db::postgres::PgConnection> openSessionAs(const QString& user)
+    std::unique_ptr<db::postgres::PgConnection> openRole(const QString& user)
     {
+        if (!user.isEmpty() && user.compare(QLatin1String("quira"), Qt::CaseInsensitive) != 0) {
+            // Roles belong to the whole server: several test programs may make the same one at once.
+            const QByteArray role = user.toLower().toUtf8();
+            for (char ch : role)
+                if (!(ch >= 'a' && ch <= 'z') && !(ch >= '0' && ch <= '9') && ch != '_')
+                    throw std::runtime_error("test role names are plain words: " + role.toStdString());
+            Maintenance m;
+            m.run("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role + "') THEN CREATE ROLE " + role +
+                  " LOGIN IN ROLE quira; END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+        }
         db::postgres::PgOptions o;
         o.host = serverHost();
         o.database = name_;
-        o.user = user;
+        o.user = user.toLower();
         o.usePasswordSetting = false;
         return db::postgres::openPostgres(o);
     }
-
     QString name_;
     std::unique_ptr<db::postgres::PgConnection> session_;
 };

@@ -21,6 +21,9 @@ public:
     virtual db::Session& session() = 0;
     // A second session on the same database (a second workstation).
     virtual std::unique_ptr<db::Session> openSession() = 0;
+    // A session as another database user (USER gives the name in capitals); on the server a login
+    // role of that name, a member of the schemas' owner, is made on first use.
+    virtual std::unique_ptr<db::Session> openSessionAs(const QString& user) = 0;
     // The server database's libpq URI (the server only; no password in it), for another program.
     virtual QString uri() const { return {}; }
 };

@@ -15,6 +15,7 @@ CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_instrucao_cobranca;
 CREATE SCHEMA IF NOT EXISTS quira_ven__pkg_devolucao_pedido;
 CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_ordem_compra_entregue;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_remessa;
+CREATE SCHEMA IF NOT EXISTS quira_ger__pkg_tabela_rateio_item;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -237,6 +238,118 @@ BEGIN
                             WHERE codigo_empresa = round($1) AND codigo_fornecedor = round($2) AND numero_titulo = $3
                               AND upper(btrim(usuario_liberado)) = upper(btrim($4))
                               AND date_trunc('day', data_vencimento) = date_trunc('day', $5)) THEN 1 ELSE 0 END;
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_PAGAR values. VALOR_LIQUIDADO(title, date[, currency]): what was paid up to
+-- the date (every payment when the date is null), to the cent.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_liquidado(numeric, timestamp, numeric DEFAULT NULL) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  RETURN round(coalesce((SELECT sum(valor_liquido) FROM quira_fin.pagamento_titulo
+                          WHERE sequencial_titulo_pagar = round($1)
+                            AND ($2 IS NULL OR date_trunc('day', data_pagamento) <= date_trunc('day', $2))), 0), 2);
+END $$;
+-- VALOR_PAGO(title[, date]): everything paid on the title (up to the date when given).
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_pago(numeric, timestamp DEFAULT NULL) RETURNS numeric
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT quira_fin__pkg_titulo_pagar.valor_liquidado($1, $2) $$;
+-- VALOR_ABERTO(title, date): 0 once settled; else the value less the rebate and what was paid up
+-- to the date, never below 0.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_aberto(numeric, timestamp) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE t record;
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  SELECT data_baixa, valor, abatimento INTO t FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($1);
+  IF NOT FOUND OR t.data_baixa IS NOT NULL THEN RETURN 0; END IF;
+  RETURN greatest(0, round(coalesce(t.valor, 0) - coalesce(t.abatimento, 0) - quira_fin__pkg_titulo_pagar.valor_liquidado($1, $2), 2));
+END $$;
+-- VALOR_ATUALIZADO(title, date): the open value with the fine and the daily interest of the days
+-- after the agreed (original) due date.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_atualizado(numeric, timestamp) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  t record;
+  aberto numeric;
+  atraso integer;
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  SELECT multa, mora_diaria, coalesce(data_vencimento_original, data_vencimento) AS vencimento INTO t
+    FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($1);
+  aberto := quira_fin__pkg_titulo_pagar.valor_aberto($1, $2);
+  IF aberto > 0 AND $2 IS NOT NULL AND t.vencimento IS NOT NULL THEN
+    atraso := date_trunc('day', $2)::date - date_trunc('day', t.vencimento)::date;
+    IF atraso > 0 THEN
+      aberto := aberto + coalesce(t.multa, 0) + atraso * coalesce(t.mora_diaria, 0);
+    END IF;
+  END IF;
+  RETURN round(aberto, 2);
+END $$;
+-- QUIRA_FIN.DESCRICAO_TITULO(title): whom the payable is owed to, the customer's name when it names one.
+CREATE OR REPLACE FUNCTION quira_fin.descricao_titulo(numeric) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT coalesce(c.razao_social, f.razao_social) FROM quira_fin.titulo_pagar t
+            LEFT JOIN quira_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
+            LEFT JOIN quira_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
+           WHERE t.sequencial_titulo_pagar = round($1));
+END $$;
+-- QUIRA_MAT.SITUACAO_FORNECEDOR(supplier): 'B' while it is blocked, else its state.
+CREATE OR REPLACE FUNCTION quira_mat.situacao_fornecedor(numeric) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT CASE WHEN bloqueado = 1 THEN 'B' ELSE situacao END FROM quira_mat.fornecedor
+           WHERE codigo_fornecedor = round($1));
+END $$;
+-- QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(title, list): the distinct sales orders behind the title's
+-- entry invoices ('ORDEM'), or their slaughterhouse ('FRIGORIFICO') or customer ('CLIENTE')
+-- references, joined with commas into at most 100 characters.
+CREATE OR REPLACE FUNCTION quira_ven.ordens_venda_titulo_pagar(numeric, text) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  coluna text := CASE upper(btrim(coalesce($2, ''))) WHEN 'FRIGORIFICO' THEN 'numero_referencia_frigorifico'
+                                                   WHEN 'CLIENTE' THEN 'numero_referencia_cliente' ELSE 'numero_ordem_venda' END;
+  r text;
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  EXECUTE format('SELECT string_agg(v, '','' ORDER BY v) FROM (SELECT DISTINCT o.%1$I::text AS v
+                    FROM quira_mat.nota_entrada_invoice ni
+                    JOIN quira_ven.invoice i ON i.id_invoice = ni.id_invoice
+                    JOIN quira_ven.ordem_venda o ON o.id_ordem_venda = i.id_ordem_venda
+                   WHERE o.%1$I IS NOT NULL
+                     AND (ni.sequencial_nota_entrada IN (SELECT v.sequencial_nota_entrada FROM quira_mat.vencimentos_nota v
+                                                          WHERE v.sequencial_titulo_pagar = $1)
+                          OR (NOT EXISTS (SELECT 1 FROM quira_mat.vencimentos_nota v WHERE v.sequencial_titulo_pagar = $1)
+                              AND ni.sequencial_nota_entrada = (SELECT t.sequencial_nota_entrada FROM quira_fin.titulo_pagar t
+                                                                 WHERE t.sequencial_titulo_pagar = $1)))) x', coluna)
+    INTO r USING round($1);
+  RETURN left(r, 100);
+END $$;
+-- QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(table, title): the title's cost shares
+-- from the table's items, each its percentage of the value in cents, the rounding left on the last.
+CREATE OR REPLACE FUNCTION quira_ger__pkg_tabela_rateio_item.incluir_custo_titulo_pagar(numeric, numeric) RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE
+  total bigint;
+  dado bigint := 0;
+  centavos bigint;
+  n integer;
+  i integer := 0;
+  item record;
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Tabela de rateio ou título não informado.'; END IF;
+  SELECT round(valor * 100) INTO total FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($2);
+  IF total IS NULL THEN RAISE EXCEPTION 'ORA-20002: Título a pagar não encontrado.'; END IF;
+  SELECT count(*) INTO n FROM quira_ger.tabela_rateio_item WHERE id_tabela_rateio = round($1);
+  FOR item IN SELECT codigo_empenho, codigo_objeto_custo, coalesce(percentual, 0) AS percentual FROM quira_ger.tabela_rateio_item
+               WHERE id_tabela_rateio = round($1) ORDER BY id_tabela_rateio_item LOOP
+    i := i + 1;
+    centavos := CASE WHEN i = n THEN total - dado ELSE round(total * item.percentual / 100) END;
+    dado := dado + centavos;
+    INSERT INTO quira_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, percentual, valor)
+    VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round($2), item.codigo_empenho, item.codigo_objeto_custo, item.percentual, centavos / 100.0);
+  END LOOP;
 END $$;
 
 -- QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL: a failed on-line posting leaves its inconsistency pending

@@ -3,6 +3,7 @@
 // the title row, the record screen's modes and close, and the opener's path.
 
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include "database/Database.h"
@@ -18,7 +19,6 @@
 #include "platform/report/Report.h"
 #include "platform/ui/grid/DBGrid.h"
 #include "platform/ui/grid/GridRow.h"
-#include "platform/db/sqlite/ServerRoutines.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +26,6 @@
 
 namespace quira::test {
 namespace {
-
-using db::sqlite::SqliteConnection;
 
 const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 0));
 
@@ -78,8 +76,8 @@ protected:
         UiTest::SetUp();
         database::registerPackages();
         Clock::setFixed(Agora);
-        path_ = makeTempDir() + QStringLiteral("/pagar.db");
-        conexao_ = database::openDatabase(path_);
+        banco_ = createTestDatabase(TestContent::Schema);
+        db::Session* conexao_ = &banco_->session();
         conexao_->executeScript(QString::fromUtf8(Fixture));
         for (const Titulo& t : Titulos) {
             conexao_->execute(
@@ -111,7 +109,7 @@ protected:
         lista = nullptr;
         base_.reset();
         sessao_.reset();
-        conexao_.reset();
+        banco_.reset();
         Clock::reset();
         UiTest::TearDown();
     }
@@ -119,9 +117,7 @@ protected:
     void conecta(const QString& usuario)
     {
         base_.reset();
-        db::sqlite::OpenOptions o;
-        o.user = usuario;
-        sessao_ = database::openDatabase(path_, o);
+        sessao_ = banco_->openSessionAs(usuario);
         sessao_->setServerClock([] { return Agora; });
         base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         base_->Attach(sessao_.get());
@@ -176,14 +172,23 @@ protected:
         lista->CheckBox3->SetChecked(v);
         lista->B_PesquisaClick(nullptr);
     }
-    QVariant valor(const QString& sql) { return sessao_->queryValue(sql).isNull() ? QVariant() : QVariant(db::sqlite::textArgument(sessao_->queryValue(sql))); }
+    QVariant valor(const QString& sql)
+    {
+        const db::Value v = sessao_->queryValue(sql);
+        switch (v.type) {
+        case db::ValueType::Null: return {};
+        case db::ValueType::Integer: return QString::number(v.i);
+        case db::ValueType::Float: return QString::number(v.f, 'g', 17);
+        case db::ValueType::Blob: return QString::fromUtf8(v.b);
+        default: return v.s;
+        }
+    }
 
     ui::TScopedDialogs dialogos;
     TF_Titulo_Pagar* lista = nullptr;
     QStringList erros;
-    QString path_;
-    std::unique_ptr<SqliteConnection> conexao_;
-    std::unique_ptr<SqliteConnection> sessao_;
+    std::unique_ptr<TestDatabase> banco_;
+    std::unique_ptr<db::Session> sessao_;
     std::unique_ptr<db::Database> base_;
 };
 
