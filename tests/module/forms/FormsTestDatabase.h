@@ -22,6 +22,8 @@ public:
     ~FormsTestDatabase();
 
     db::Session& sql() { return *session_; }
+    // A second session on the same database (another workstation; the engine-factory form only).
+    std::unique_ptr<db::Session> openSession() { return database_->openSession(); }
     // The file's own connection (the file form only).
     db::sqlite::SqliteConnection& embedded() { return *file_; }
     db::Database& dataBase() { return *dataBase_; }

@@ -9,9 +9,7 @@
 #include "module/foundation/U_Erro.h"
 #include "module/foundation/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/sqlite/ServerRoutines.h"
-#include "tests/support/TestEnv.h"
-
-#include <QDir>
+#include "tests/support/TestDatabase.h"
 
 namespace quira::test {
 namespace {
@@ -26,7 +24,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        db = std::make_unique<FormsTestDatabase>(QDir(makeTempDir()).filePath(QStringLiteral("erro.db")));
+        db = std::make_unique<FormsTestDatabase>();
         db->sql().setServerClock([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 30)); });
         db->sql().execute(QStringLiteral("INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Comercial Alfa')"));
         ui::Application().CreateForm(F_Erro);
@@ -52,7 +50,7 @@ protected:
     }
 
     // A posting that fails on this session: its inconsistency waits in the server package.
-    void postingFails(db::sqlite::SqliteConnection& session, const QString& documento)
+    void postingFails(db::Session& session, const QString& documento)
     {
         try {
             session.execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE(1, 'NF', :doc, "
@@ -99,7 +97,7 @@ TEST_F(ErroTest, SilentAbortShowsNothingAndTheLowerCaseMarkerIsAnOrdinaryError)
     F_Erro->Translate(nullptr, EAbort());
     EXPECT_TRUE(shown.isEmpty());
 
-    postingFails(db->embedded(), QStringLiteral("10"));
+    postingFails(db->sql(), QStringLiteral("10"));
     const QString minusculas = QStringLiteral("ORA-20900: ctb_online - falha");
     F_Erro->Translate(nullptr, Exception(minusculas));
     EXPECT_EQ(shown, QStringList{QStringLiteral("F_Erro")});
@@ -119,13 +117,13 @@ TEST_F(ErroTest, WithoutTheServersWordingTheRawTextIsShown)
 TEST_F(ErroTest, AccountingErrorRecordsListsPrintsAndEmptiesOnlyThisSessionsRows)
 {
     // Another workstation's session has its own inconsistency recorded.
-    auto outra = db::sqlite::openSqlite(db->embedded().path());
+    auto outra = db->openSession();
     postingFails(*outra, QStringLiteral("77"));
     outra->execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     ASSERT_EQ(outra->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO")).i, 1);
 
-    postingFails(db->embedded(), QStringLiteral("10"));
-    postingFails(db->embedded(), QStringLiteral("11"));
+    postingFails(db->sql(), QStringLiteral("10"));
+    postingFails(db->sql(), QStringLiteral("11"));
     QString rodape;
     QStringList relatorio;
     int linhas = 0;
@@ -168,7 +166,7 @@ TEST_F(ErroTest, AccountingErrorWithNothingRecordedShowsTheOriginalMessage)
 
 TEST_F(ErroTest, ListThatFailsToShowStillEmptiesTheTable)
 {
-    postingFails(db->embedded(), QStringLiteral("10"));
+    postingFails(db->sql(), QStringLiteral("10"));
     onLista = [](TF_ProcessarContabilizacaoInconsistencia&) { throw Exception(QStringLiteral("Falha ao mostrar.")); };
     EXPECT_THROW(F_Erro->Translate(nullptr, Exception(lastError)), Exception);
     EXPECT_EQ(db->count(Inconsistencias), 0);
@@ -178,12 +176,20 @@ TEST_F(ErroTest, ListThatFailsToShowStillEmptiesTheTable)
 TEST_F(ErroTest, FailedRecordingLeavesTheTableAndShowsNothing)
 {
     db->sql().execute(QStringLiteral("INSERT INTO QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE) VALUES (1, 'anterior')"));
-    db::sqlite::registerServerProcedure(QStringLiteral("QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"), 0, 0,
-                                        [](db::sqlite::SqliteConnection&, std::vector<db::Value>&) {
-                                            database::packages::raiseApplicationError(20901, QStringLiteral("Sem espaço."));
-                                        });
+    // The recording routine fails: on the server its form in this test's own database, on the
+    // embedded engine its stand-in (put back after the call).
+    const bool server = testDbEngine() == DbEngine::Postgres;
+    if (server)
+        db->sql().executeRaw(QStringLiteral("CREATE OR REPLACE FUNCTION quira_fis__pkg_inconsistencia_contabil.grava_inconsistencia() "
+                                            "RETURNS void LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'ORA-20901: Sem espaço.'; END $$"));
+    else
+        db::sqlite::registerServerProcedure(QStringLiteral("QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"), 0, 0,
+                                            [](db::sqlite::SqliteConnection&, std::vector<db::Value>&) {
+                                                database::packages::raiseApplicationError(20901, QStringLiteral("Sem espaço."));
+                                            });
     EXPECT_THROW(F_Erro->Translate(nullptr, Exception(QStringLiteral("ORA-20900: CTB_ONLINE"))), Exception);
-    database::packages::registerPkgInconsistenciaContabil();
+    if (!server)
+        database::packages::registerPkgInconsistenciaContabil();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(db->count(Inconsistencias), 1);
 }
