@@ -15,15 +15,20 @@ namespace quira::test {
 
 inline const QDateTime Agora(QDate(2025, 3, 10), QTime(9, 0));
 
-// The demo database as the module sees it: on the engine the test run names, or, for a given
-// database user or database file, on the embedded engine (whose users the tests create).
+// The demo database as the module sees it, on the engine the test run names (as a given database
+// user when one is named), or on a given embedded database file (whose users the tests create).
 class Sessao {
 public:
     explicit Sessao(const QString& usuario = {}, const QString& arquivo = {})
     {
-        if (usuario.isEmpty() && arquivo.isEmpty()) {
+        if (arquivo.isEmpty()) {
             teste_ = createTestDatabase(TestContent::Demo);
-            sessao_ = &teste_->session();
+            if (usuario.isEmpty()) {
+                sessao_ = &teste_->session();
+            } else {
+                comoUsuario_ = teste_->openSessionAs(usuario);
+                sessao_ = comoUsuario_.get();
+            }
         } else {
             db::sqlite::OpenOptions opcoes;
             opcoes.user = usuario;
@@ -37,11 +42,12 @@ public:
     ~Sessao()
     {
         base_.reset();
+        comoUsuario_.reset();
         embutida_.reset();
         teste_.reset();
     }
     db::Session& sql() { return *sessao_; }
-    // The embedded session of a given user or file.
+    // The embedded session of a given file.
     db::sqlite::SqliteConnection& embutida() { return *embutida_; }
     db::Database& base() { return *base_; }
     void executa(const QString& s) { sessao_->execute(s); }
@@ -59,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<TestDatabase> teste_;
+    std::unique_ptr<db::Session> comoUsuario_;
     std::unique_ptr<db::sqlite::SqliteConnection> embutida_;
     db::Session* sessao_ = nullptr;
     std::unique_ptr<db::Database> base_;
