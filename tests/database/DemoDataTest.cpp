@@ -137,7 +137,7 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
     // value is rebuilt with the instruction's.
     int rebuilt = 0;
     for (auto st = c->prepare(QStringLiteral(
-             "select CODIGO_BANCO_FORNECEDOR, DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, "
+             "select TO_CHAR(CODIGO_BANCO_FORNECEDOR), DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, "
              "CASE WHEN VALOR_DOCUMENTO = 0 THEN VALOR ELSE VALOR_DOCUMENTO END, CAMPO_LIVRE, "
              "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
          st->step(); ++rebuilt) {

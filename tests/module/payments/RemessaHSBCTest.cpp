@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"661|661|Modalidade de pagamento inválida ou não preenchida!",
                 "0|1|Modalidade de pagamento inválida ou não preenchida!"}},
         Recusa{"NoServiceType", {Modalidade.arg("FINALIDADE_DOC = NULL").arg(663)}, {"663|663|Finalidade do documento não preenchida!"}},
-        Recusa{"BlankSupplierBank", {Modalidade.arg("CODIGO_BANCO_FORNECEDOR = '  '").arg(665)},
+        Recusa{"BlankSupplierBank", {Modalidade.arg("CODIGO_BANCO_FORNECEDOR = NULL").arg(665)},
                {"665|666|Código banco fornecedor incorreto!"}},
         Recusa{"Credit399WithoutAccountDigit", {Modalidade.arg("DIGITO_CONTA_FORNECEDOR = NULL").arg(661)},
                {"661|661|Verifique a Agencia, dígito da Agência, Conta corrente e dígito da Conta_Corrente!"}},
