@@ -1002,7 +1002,9 @@ CREATE TABLE QUIRA_FIN.PAGAMENTO_TITULO (
   DESCONTO2                NUMBER(15,2) DEFAULT 0,
   OBSERVACAO               VARCHAR2(255),
   USUARIO_CRIACAO          VARCHAR2(30),
-  DATA_CRIACAO             DATE
+  DATA_CRIACAO             DATE,
+  ESTORNO                  INTEGER DEFAULT 0,            -- not 0: the reversal of a settlement
+  ID_TITULO_PAGAR_MODALIDADE INTEGER                     -- the payment instruction it settles
 );
 CREATE INDEX QUIRA_FIN.IX_PAGAMENTO_TITULO ON QUIRA_FIN.PAGAMENTO_TITULO (SEQUENCIAL_TITULO_PAGAR);
 

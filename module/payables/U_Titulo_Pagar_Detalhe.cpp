@@ -5,6 +5,7 @@
 #include "module/foundation/ControlState.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/ValorTituloPagar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
@@ -826,6 +827,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     Q_Conversao = consulta(this, "Q_Conversao",
                            QStringLiteral("SELECT %1 I.* FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR I WHERE I.SEQUENCIAL_TITULO_DESTINO = :CHAVE").arg(PrgTag));
     Q_Conversao->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
+    PreparaInstrucoes();
 }
 
 void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* sender)
@@ -849,6 +851,11 @@ void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* sender)
         if (!excluindo && excluirNotas_)
             excluiNotas();
     };
+    if (!F_Titulo_Pagar_Detalhe_Modalidade) {
+        TF_Titulo_Pagar* lista = Lista();
+        F_Titulo_Pagar_Detalhe_Modalidade = ui::TForm::Create<TF_Titulo_Pagar_Detalhe_Modalidade>(
+            this, DS_Titulo_Modalidade, lista ? lista->DS_TituloPagar : nullptr);
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe::habilitaCampo(ui::TControl* edit, ui::TControl* botao, bool habilitado)
@@ -1263,6 +1270,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton1Click(QObject*)
         MainTable->Edit();
     }
     MainTable->Edit();
+    ShowModalidade(db::dsInsert);
     reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
     reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
 }
@@ -1278,6 +1286,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton2Click(QObject*)
             MainTable->Edit();
         }
     }
+    ShowModalidade(db::dsEdit);
     reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
     reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
 }
@@ -1286,6 +1295,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton3Click(QObject*)
 {
     if (!SpeedButton3->Enabled())
         return;
+    ShowModalidade(db::dsBrowse);
     reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
     reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value());
 }

@@ -36,6 +36,9 @@ class Report;
 namespace quira {
 
 class TF_Titulo_Pagar;
+class TF_Titulo_Pagar_Detalhe_Modalidade;
+class TCheckCGC;
+class TCheckCPF;
 
 // The batch job "historico-pagamento CHAVE PDF": one title's payment-history printout to a PDF
 // (0; 1 after "Não há Dados para Imprimir! " for an empty history; 2 on any other error).
@@ -344,6 +347,24 @@ public:
     void AjustaDataEmissao();
     void SugereEmpresaLocal();
 
+    // --- payment instructions (U_Titulo_Pagar_Detalhe_Instrucoes.cpp) ---
+    db::UpdateSql* Upd_Titulo_Modalidade = nullptr;
+    TCheckCGC* CheckCGC1 = nullptr;
+    TCheckCPF* CheckCPF1 = nullptr;
+    QStringList sql_baixa;   // Q_Baixa as designed, "/*FILTRO*/" marking where settlements are narrowed
+    void PreparaInstrucoes();
+    void Q_Titulo_ModalidadeAfterOpen(db::Dataset& lista);
+    void Q_Titulo_ModalidadeAfterInsert(db::Dataset& instrucao);
+    void Q_Titulo_ModalidadeBeforePost(db::Dataset& instrucao);
+    // The gross value settled on the title outside payment instructions.
+    double ValorBaixadoSemModalidade();
+    // The favoured party's CPF or CNPJ of the instruction being posted.
+    void ValidaDocumentoFavorecido();
+    TF_Titulo_Pagar_Detalhe_Modalidade* TelaModalidade() const;
+    // The modality screen on the current instruction: a new one (dsInsert), the current one
+    // changed (dsEdit) or deleted (dsBrowse).
+    void ShowModalidade(db::DataSetState acao);
+
     // The list whose query the screen edits.
     TF_Titulo_Pagar* Lista() const;
 
@@ -374,6 +395,7 @@ private:
     LogotipoRelatorio logotipo_;
     void posicionaLinhas();
     void reabreHistorico();
+    bool atualizandoCarteira_ = false;
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

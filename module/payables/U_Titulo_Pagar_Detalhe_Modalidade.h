@@ -1,0 +1,156 @@
+#pragma once
+// The payment-modality screen (TF_Titulo_Pagar_Detalhe_Modalidade, single instance
+// F_Titulo_Pagar_Detalhe_Modalidade): the record form on which one payment instruction of a
+// payable is entered or changed. It edits the current row of the record screen's
+// Q_Titulo_Modalidade (its MainTable) through the record screen's DS_Titulo_Modalidade, shows the
+// tab of the instruction's bank and, inside it, the sub-tab of the chosen form of posting.
+//
+// The thirteen bank tabs, their sub-tabs, panels and data controls are built from one
+// description per bank tab (ModalidadeDescricao.cpp), not by hand; code reaches a described
+// control by its name (Controle). The record screen creates the screen once and drives it through
+// the base record-form operations:
+//
+//     F_Titulo_Pagar_Detalhe_Modalidade->NovoRegistro(Q_Titulo_Modalidade);    // "Ad&iciona"
+//     F_Titulo_Pagar_Detalhe_Modalidade->AlteraRegistro(Q_Titulo_Modalidade);  // "&Modifica"
+//     F_Titulo_Pagar_Detalhe_Modalidade->ExcluiRegistro(Q_Titulo_Modalidade);  // "Excl&ui"
+
+#include "module/forms/C_DetailGrid2.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QHash>
+
+namespace quira {
+
+class TF_Titulo_Pagar_Detalhe;
+
+// One choice of a bank's built-in list of forms of posting: the text stored in
+// DESCRICAO_MODALIDADE and the code stored in MODALIDADE_PAGAMENTO ("" stores none).
+struct ItemFormaLancamento {
+    QString texto;
+    QString codigo;
+};
+
+class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
+public:
+    TF_Titulo_Pagar_Detalhe_Modalidade(QObject* owner, db::DataSource* instrucao, db::DataSource* titulo);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    // --- public fields ---
+    QString leiaute_pagfor;
+    double NovoCodBanco = 0;
+    QString SQL_TipoDocUnb;
+    QString SQL_FilialCitiBank;
+    QString SQL_Boleto;
+    QString V_ModalidadePagamento;
+
+    // --- core components ---
+    ui::TPanel* Panel1 = nullptr;
+    ui::TLabel* Label1 = nullptr;
+    ui::TDBEdit* DBEdit2 = nullptr;          // CODIGO_BANCO_MODALIDADE
+    ui::TSpeedButton* SpeedButton6 = nullptr;
+    ui::TSpeedButton* SpeedButton7 = nullptr;
+    ui::TDBText* DBText2 = nullptr;          // BANCO_MODALIDADE
+    ui::TSpeedButton* B_AtualizaCadForn = nullptr;
+    ui::TSpeedButton* B_Leitor = nullptr;
+    ui::TPageControl* PageControl1 = nullptr;
+    ui::TTabSheet* TabBrasil = nullptr;
+    ui::TTabSheet* TabSantander = nullptr;
+    ui::TTabSheet* tabBanrisul = nullptr;
+    ui::TTabSheet* TabBradesco = nullptr;
+    ui::TTabSheet* TabBradescoCNAB240 = nullptr;
+    ui::TTabSheet* TabItau = nullptr;
+    ui::TTabSheet* TabReal = nullptr;
+    ui::TTabSheet* TabHSBC = nullptr;
+    ui::TTabSheet* TabUnibanco = nullptr;
+    ui::TTabSheet* tabSafra = nullptr;
+    ui::TTabSheet* tabSofisa = nullptr;
+    ui::TTabSheet* TabCitibank = nullptr;
+    ui::TTabSheet* TbSSicoob = nullptr;
+    // The older Bradesco tab's value field and choice, which the instruction checks focus.
+    ui::TDBEdit* DBEdit1 = nullptr;
+    ui::TDBComboBox* DBComboBox1 = nullptr;
+
+    db::Query* Q_Grid = nullptr;
+    db::DataSource* DS_Grid = nullptr;
+    db::UpdateSql* Upd_Grid = nullptr;
+    db::Query* Q_ParametroPerifericos = nullptr;
+    db::Query* Q_EmpresaLocal = nullptr;
+    db::Query* Q_ModalidadePagFor = nullptr;
+    db::DataSource* DS_ModalidadePagFor = nullptr;
+    db::Query* Q_FinalidadeDocPagto = nullptr;
+    db::DataSource* DS_FinalidadeDocPagto = nullptr;
+    db::Query* Q_CompTipoServicoPagto = nullptr;
+    db::DataSource* DS_CompTipoServicoPagto = nullptr;
+    db::Query* Q_FinalidadeTedPagto = nullptr;
+    db::DataSource* DS_FinalidadeTedPagto = nullptr;
+
+    // A control of the bank tabs by its name; null when the description has none.
+    QObject* Controle(const QString& nome) const { return controles_.value(nome); }
+    template <class T>
+    T* C(const char* nome) const
+    {
+        return dynamic_cast<T*>(Controle(QString::fromLatin1(nome)));
+    }
+    // The thirteen bank tabs with the bank each serves (237 twice, by the layout).
+    QList<ui::TTabSheet*> AbasBanco() const;
+    // The built-in list of a choice control, in the order shown.
+    static const QList<ItemFormaLancamento>& ItensFormaLancamento(const QString& controle);
+
+    // --- operations ---
+    void FormCreate(QObject* sender) override;
+    void FormShow(QObject* sender) override;
+    void Grava() override;
+    void B_GravaClick(QObject* sender) override;
+    void MostraTabBanco();
+    void AbreListasModalidadeBanco();
+    void DBEdit2Exit(QObject* sender);
+    void DBEdit2KeyDown(QObject* sender, int& key, ui::TShiftState shift);
+    void SpeedButton6Click(QObject* sender);
+    void PageControl1Change(QObject* sender);
+    void B_AtualizaCadFornClick(QObject* sender);
+    void AtualizaContaFornecedor();
+    // The change handler of a bank's choice control (the item the control now shows).
+    void FormaLancamentoChange(const QString& controle);
+    void SetarModalidadeBrasil();
+    void MostraFormaLancamento();
+
+    // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
+    void DBM_chave_pixExit(QObject* sender);
+    void AbreLeitorCodBar();
+    void CarregaCamposBoleto();
+    void SetaValorCampoBoleto(bool todas);
+    void AlternaEntradaContaTributo(const QString& modo);
+    void dbeFilialCitiBankExit(QObject* sender);
+    void DBEdit19Exit(QObject* sender);
+    void edBancoExit(QObject* sender);
+    void AdrockRadioGroup2Click(QObject* sender);
+    void DBEdit6Exit(QObject* sender);
+    void DBEdit13Exit(QObject* sender);
+
+private:
+    void constroi(db::DataSource* instrucao, db::DataSource* titulo);
+    db::Field* campo(const char* nome) const;
+    bool editando() const;
+    QVariant titulo(const char* coluna) const;
+    void mostraSomente(const char* paginas, const char* subAba);
+    void visivel(const char* nome, bool v);
+    bool mostrado(const char* nome) const;
+    void habilita(const char* nome, bool v);
+    void layoutBradescoAntigo(const QString& codigo, bool porEscolha);
+    void layoutHSBC(const QString& codigo);
+    void preencheFavorecido();
+
+    QHash<QString, QObject*> controles_;
+    QHash<QString, QString> listaDe_;   // choice control → its bank's list
+    TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    bool semAviso_ = false;
+};
+
+extern TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade;
+
+} // namespace quira
