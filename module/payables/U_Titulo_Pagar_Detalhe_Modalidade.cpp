@@ -521,12 +521,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
                      QStringLiteral("       codigo_agencia = :agencia, "), QStringLiteral("       digito_agencia = :digito_agencia, "),
                      QStringLiteral("       conta_corrente_fornecedor = :conta, "), QStringLiteral("       digito_conta_corrente = :digito_conta "),
                      QStringLiteral(" WHERE codigo_fornecedor = :fornecedor ")});
-    auto numero = [this](const char* c) { return campo(c)->IsNull() ? QVariant() : QVariant(campo(c)->AsFloat()); };
-    q->ParamByName(QStringLiteral("banco")).SetDataType(db::FieldType::Float);
+    // Numbers as Oracle binds them: a whole number has no decimal places to write into a text column.
+    auto numero = [this](const char* c) {
+        if (campo(c)->IsNull())
+            return QVariant();
+        const double v = campo(c)->AsFloat();
+        return v == double(qint64(v)) ? QVariant(qint64(v)) : QVariant(v);
+    };
     q->ParamByName(QStringLiteral("banco")).SetValue(numero("CODIGO_BANCO_FORNECEDOR"));
-    q->ParamByName(QStringLiteral("agencia")).SetDataType(db::FieldType::Float);
     q->ParamByName(QStringLiteral("agencia")).SetValue(numero("CODIGO_AGENCIA_FORNECEDOR"));
-    q->ParamByName(QStringLiteral("conta")).SetDataType(db::FieldType::Float);
     q->ParamByName(QStringLiteral("conta")).SetValue(numero("CONTA_CORRENTE_FORNECEDOR"));
     q->ParamByName(QStringLiteral("digito_agencia")).SetAsString(campo("DIGITO_AGENCIA_FORNECEDOR")->AsString());
     q->ParamByName(QStringLiteral("digito_conta")).SetAsString(campo("DIGITO_CONTA_FORNECEDOR")->AsString());

@@ -1,0 +1,556 @@
+// The payment instructions of a payable on a small fixture: supplier 101 with a registered Itaú
+// account and PIX key, supplier 102 as a favoured party with an entity account, banks with and
+// without a remittance layout, title 1 (1.000,00, due 31/12/2026) without instructions and title 2
+// with supplier 102 as its favoured party. The record screen is opened through the list as a user
+// does; the modality screen is driven on the record screen's instruction query.
+
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+#include "database/Database.h"
+#include "module/payables/InstrucoesPagamento.h"
+#include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/sqlite/ServerRoutines.h"
+
+namespace quira::test {
+namespace {
+
+using db::sqlite::SqliteConnection;
+
+const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 0));
+QString u(const char* t) { return QString::fromUtf8(t); }
+
+const char* Fixture = R"SQL(
+INSERT INTO QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE, CGC, TIPO_PESSOA) VALUES (1, 'Quira Alimentos', 1, '11.222.333/0001-81', 'J');
+INSERT INTO QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) VALUES ('QUIRA', 1);
+INSERT INTO QUIRA.USUARIO_EMPRESA (USERNAME, CODIGO_EMPRESA) VALUES ('CAIXA', 1);
+INSERT INTO QUIRA.CONFIG_QUIRA (MOEDA_NACIONAL, MOEDA_ESTRANGEIRA1, APROVACAO_PAGAMENTO) VALUES (1, 2, 0);
+INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR) VALUES (1, 'Maria', 'QUIRA', 1);
+INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR, NO_UPDATE) VALUES (2, 'Carlos', 'CAIXA', 1, 1);
+INSERT INTO QUIRA_FIN.PARAMETROS (CODIGO_EMPRESA, ALTERA_TITULO_PAGAR, DIAS_VENCIMENTO_FUTURO_PAGAR) VALUES (1, 1, 60);
+INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (2, 'TIT', 'Título');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO_USUARIO, ID_ESPECIE_TITULO, USUARIO) VALUES (1, 2, 'QUIRA');
+INSERT INTO QUIRA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO_USUARIO, ID_ESPECIE_TITULO, USUARIO) VALUES (2, 2, 'CAIXA');
+INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA,
+  CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_CORRENTE, TIPO_CONTA, TIPO_CHAVE, CHAVE_PIX)
+  VALUES (101, 'Aços Paulista Ltda', 'J', '11.222.333/0001-81', 341, 1234, '5', '5678', '9', '2', '02', 'PAGA@ACOS.COM');
+INSERT INTO QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_PESSOA, CGC) VALUES (102, 'Cordeiro S.A.', 'J', '04.252.011/0001-10');
+INSERT INTO QUIRA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA,
+  CONTA_CORRENTE, DIGITO_CONTA_CORRENTE, TIPO_PESSOA, CNPJ_CPF) VALUES (7, 900, 237, '321', '0', '4455', '6', 'J', '04.252.011/0001-10');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (1, 'Banco do Brasil', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (33, 'Santander', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (41, 'Banrisul', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (237, 'Bradesco', 'PAGFOR', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (341, 'Itaú', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (356, 'Real', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (399, 'HSBC', 'HSBC', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (409, 'Unibanco', 'UNIBANCO', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (422, 'Safra', 'SAFRA', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (637, 'Sofisa', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (745, 'Citibank', 'CITIBANK', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (756, 'Sicoob', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (260, 'Nu Pagamentos');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (999, 'Sem Aba', 'CNAB 240', 'Gera Remessa');
+INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, NUMERO_TITULO,
+  SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, ORIGEM, USUARIO_CRIACAO)
+  VALUES (1, 1, 1, 101, 'NF-1', 2, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), TO_DATE('31/12/2026', 'DD/MM/YYYY'),
+          TO_DATE('31/12/2026', 'DD/MM/YYYY'), 1000, 'D', 'QUIRA');
+INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, CODIGO_FAVORECIDO,
+  ID_CONTA_CORRENTE_ENTIDADE, NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL,
+  VALOR, ORIGEM, USUARIO_CRIACAO)
+  VALUES (2, 1, 1, 101, 102, 7, 'NF-2', 2, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), TO_DATE('31/12/2026', 'DD/MM/YYYY'),
+          TO_DATE('31/12/2026', 'DD/MM/YYYY'), 500, 'D', 'QUIRA');
+INSERT INTO QUIRA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) VALUES (1, 341, 1234);
+INSERT INTO QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA) VALUES (1, 1, 1, '123');
+INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA_PAGAMENTO) VALUES (1, 1, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'));
+)SQL";
+
+class InstrucaoTest : public ui::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        database::registerPackages();
+        Clock::setFixed(Agora);
+        path_ = makeTempDir() + QStringLiteral("/instrucao.db");
+        conexao_ = database::openDatabase(path_);
+        conexao_->executeScript(QString::fromUtf8(Fixture));
+        conecta(QStringLiteral("QUIRA"));
+        ui::Application().OnException = [this](QObject*, const std::exception& e) {
+            const auto* known = dynamic_cast<const Exception*>(&e);
+            erros << (known ? known->message() : QString::fromUtf8(e.what()));
+        };
+    }
+    void TearDown() override
+    {
+        ui::Application().OnException = nullptr;
+        ui::Application().SetModalDriver(nullptr);
+        if (lista)
+            lista->Free();
+        lista = nullptr;
+        base_.reset();
+        sessao_.reset();
+        conexao_.reset();
+        Clock::reset();
+        UiTest::TearDown();
+    }
+    void conecta(const QString& usuario)
+    {
+        if (lista)
+            lista->Free();
+        lista = nullptr;
+        base_.reset();
+        db::sqlite::OpenOptions o;
+        o.user = usuario;
+        sessao_ = database::openDatabase(path_, o);
+        sessao_->setServerClock([] { return Agora; });
+        base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        base_->Attach(sessao_.get());
+    }
+    void sql(const QString& s) { sessao_->executeScript(s); }
+    QString valor(const QString& s)
+    {
+        const db::Value v = sessao_->queryValue(s);
+        return v.isNull() ? QStringLiteral("<null>") : db::sqlite::textArgument(v);
+    }
+
+    // Opens title `chave` from the list for change (or for viewing when the list's company does
+    // not let it change) and runs `naTela` on the record screen while it is shown.
+    void abre(int chave, const std::function<void(TF_Titulo_Pagar_Detalhe&)>& naTela)
+    {
+        if (!lista) {
+            lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+            F_Titulo_Pagar = lista;
+            lista->Show();
+        }
+        lista->CheckBox1->SetChecked(true);
+        lista->CheckBox2->SetChecked(true);
+        lista->CheckBox3->SetChecked(true);
+        lista->B_PesquisaClick(nullptr);
+        ASSERT_TRUE(lista->Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave));
+        TF_Titulo_Pagar_Detalhe* d = lista->F_Detalhe();
+        bool visto = false;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            if (&form != d)
+                return;
+            visto = true;
+            naTela(*d);
+            if (d->Q_Titulo_Modalidade->State() != db::dsBrowse)
+                d->Q_Titulo_Modalidade->Cancel();
+            if (lista->Q_TituloPagar->State() != db::dsBrowse)
+                lista->Q_TituloPagar->Cancel();
+            form.Close();
+        });
+        lista->B_AlteraClick(nullptr);
+        EXPECT_TRUE(visto);
+        ui::Application().SetModalDriver(nullptr);
+    }
+    TF_Titulo_Pagar_Detalhe_Modalidade& tela() { return *F_Titulo_Pagar_Detalhe_Modalidade; }
+
+    // A new instruction of the record screen's list, as "Ad&iciona" starts it, on `banco`.
+    db::Query* nova(TF_Titulo_Pagar_Detalhe& d, int banco)
+    {
+        db::Query* m = d.Q_Titulo_Modalidade;
+        m->Insert();
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(banco);
+        return m;
+    }
+    // Posts and stores the instruction; `recusa` is the message that must refuse it instead.
+    void grava(db::Query* m, const QString& recusa = {})
+    {
+        if (!recusa.isEmpty()) {
+            dialogos->ExpectMessage(recusa, ui::mrOk);
+            EXPECT_THROW(m->Post(), EAbort) << recusa.toStdString();
+            return;
+        }
+        m->Post();
+        m->ApplyUpdates();
+        m->CommitUpdates();
+    }
+    void instrucao(int id, int titulo, double v, const char* retorno = nullptr)
+    {
+        sql(QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                           "CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, VALOR) VALUES (%1, %2, 341, '01', %3);")
+                .arg(id).arg(titulo).arg(v));
+        if (retorno)
+            sql(QStringLiteral("INSERT INTO QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, "
+                               "SEQUENCIAL_TITULO_PAGAR, ID_TITULO_PAGAR_MODALIDADE, VALOR, RETORNO) VALUES (%1, 1, %2, %1, %3, '%4');")
+                    .arg(id).arg(titulo).arg(v).arg(QLatin1String(retorno)));
+    }
+
+    ui::TScopedDialogs dialogos;
+    TF_Titulo_Pagar* lista = nullptr;
+    QStringList erros;
+    QString path_;
+    std::unique_ptr<SqliteConnection> conexao_;
+    std::unique_ptr<SqliteConnection> sessao_;
+    std::unique_ptr<db::Database> base_;
+};
+
+TEST(ArredondaValor, HalvesGoToTheEvenCent)
+{
+    const struct {
+        double valor, esperado;
+    } casos[] = {{0.125, 0.12}, {0.375, 0.38}, {0.135, 0.14}, {1000.004, 1000.0}, {999.995, 1000.0}};
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(ArredondaValor(2, c.valor), c.esperado) << c.valor;
+}
+
+TEST_F(InstrucaoTest, ValueStartsAtWhatLiveInstructionsLeaveAndMayNotPassTheTitle)
+{
+    instrucao(501, 1, 400);
+    instrucao(502, 1, 200);
+    instrucao(503, 1, 100, "R");
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        // 1.000,00 updated, 600,00 live, 100,00 rejected: a new instruction starts at 400,00.
+        db::Query* m = nova(d, 341);
+        EXPECT_EQ(m->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 400.0);
+        EXPECT_EQ(m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->AsString(), QStringLiteral("01"));
+        EXPECT_EQ(m->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE"))->AsString(), u("Crédito Conta Corrente"));
+        EXPECT_EQ(m->FieldByName(QStringLiteral("TIPO_CONTA"))->AsString(), QStringLiteral("2"));   // the supplier's
+        EXPECT_EQ(m->FieldByName(QStringLiteral("CODIGO_INDICE"))->AsInteger(), 1);
+        EXPECT_EQ(m->FieldByName(QStringLiteral("PAGAMENTO_FGTS"))->AsInteger(), 0);
+        grava(m);
+        // With the others' 600,00 live, changing it to 500,00 passes the net value 1.000,00; 400,00 does not.
+        m->Edit();
+        m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(500);
+        grava(m, u("O valor a pagar não pode ser maior que o valor do título!"));
+        m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(400);
+        grava(m);
+        // A slip amount equal to none of the title's values is refused; the face value passes.
+        ASSERT_TRUE(m->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 502));
+        m->Edit();
+        m->FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(900);
+        grava(m, u("Atenção! O valor aberto do título é diferente do valor contido na linha digitável do Boleto. Verifique!"));
+        m->FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(1000);
+        grava(m);
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_DOCUMENTO FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 502")),
+              QStringLiteral("1000"));
+}
+
+TEST_F(InstrucaoTest, SlipEqualToTheOpenValueButNotTheFaceValuePasses)
+{
+    sql(QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+                       "VALOR_BRUTO, ESTORNO, ID_TITULO_PAGAR_MODALIDADE) VALUES (1, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 50, 50, 0, NULL);"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        db::Query* m = nova(d, 341);
+        m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(100);
+        m->FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->SetAsFloat(950);
+        grava(m);
+    });
+}
+
+// Each case: the instruction's bank and form, what else it carries, the refusal (empty: stored),
+// and what the stored row then holds.
+struct Caso {
+    const char* nome;
+    int banco;
+    const char* modalidade;
+    QList<std::pair<const char*, QVariant>> campos;
+    QString recusa;
+    QList<std::pair<const char*, QString>> guardado;
+};
+
+TEST_F(InstrucaoTest, ChecksBeforeAnInstructionIsStored)
+{
+    const QString cpfPix = u("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\nFavor verificar.");
+    const Caso casos[] = {
+        {"Santander 01 loses its barcode", 33, "01", {{"CODIGO_BARRA_BOLETO", QStringLiteral("23790000000000000000000000000000000000000000")}},
+         {}, {{"CODIGO_BARRA_BOLETO", QStringLiteral("<null>")}}},
+        {"Santander 11 keeps it", 33, "11", {{"CODIGO_BARRA_BOLETO", QStringLiteral("23790000000000000000000000000000000000000000")}},
+         {}, {{"CODIGO_BARRA_BOLETO", QStringLiteral("23790000000000000000000000000000000000000000")}}},
+        {"HSBC 01 to a bank-1 account", 399, "01", {{"CODIGO_BANCO_FORNECEDOR", 1}},
+         u("Atenção! Esta modalidade de pagamento só é permitida entre contas do mesmo banco"), {}},
+        {"HSBC 03 to an HSBC account", 399, "03", {{"CODIGO_BANCO_FORNECEDOR", 399}},
+         u("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"), {}},
+        {"HSBC 01 to HSBC", 399, "01", {{"CODIGO_BANCO_FORNECEDOR", 399}}, {}, {{"CODIGO_BANCO_FORNECEDOR", QStringLiteral("399")}}},
+        {"Unibanco 02 to a bank-1 account", 409, "02", {{"CODIGO_BANCO_FORNECEDOR", 1}},
+         u("Atenção! Esta modalidade de pagamento só é permitida entre contas do banco 409-Unibanco!."), {}},
+        {"Bradesco 31 with a dash in the account", 341, "31",
+         {{"CODIGO_BANCO_FORNECEDOR", 237}, {"CONTA_CORRENTE_FORNECEDOR", QStringLiteral("1234-5")}},
+         u("Atenção! A Conta Corrente informada(1234-5) possui caracteres especiais. Verifique o cadastro de Entidades!"), {}},
+        {"Bradesco 31 digits computed", 341, "31",
+         {{"CODIGO_BANCO_FORNECEDOR", 237}, {"CODIGO_AGENCIA_FORNECEDOR", 12}, {"CONTA_CORRENTE_FORNECEDOR", QStringLiteral("12345")}},
+         {}, {{"DIGITO_AGENCIA_FORNECEDOR", QStringLiteral("4")}}},
+        {"Bradesco PIX 45 account type 1 stored 01", 237, "45",
+         {{"TIPO_CHAVE", QStringLiteral("04")}, {"CHAVE_PIX", QStringLiteral("ABC")}, {"TIPO_CONTA", QStringLiteral("1")},
+          {"FINALIDADE_DOC", QStringLiteral("01")}},
+         {}, {{"TIPO_CONTA", QStringLiteral("01")}}},
+        {"Bradesco PIX 45 without account type", 237, "45",
+         {{"TIPO_CHAVE", QStringLiteral("04")}, {"CHAVE_PIX", QStringLiteral("ABC")}, {"TIPO_CONTA", QVariant()}, {"FINALIDADE_DOC", QStringLiteral("01")}},
+         u("Os Campos: Tipo de Chave, Chave Pix, Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 45.\nFavor Verificar!"), {}},
+        {"PIX key of 12 characters", 341, "45",
+         {{"TIPO_CHAVE", QStringLiteral("03")}, {"CHAVE_PIX", QStringLiteral("123456789012")}, {"FINALIDADE_DOC", QStringLiteral("20")}}, cpfPix, {}},
+        {"PIX key of 11 characters", 341, "45",
+         {{"TIPO_CHAVE", QStringLiteral("03")}, {"CHAVE_PIX", QStringLiteral(" 12345678901 ")}, {"FINALIDADE_DOC", QStringLiteral("20")}}, {}, {}},
+        {"PIX key of 14 characters", 341, "45",
+         {{"TIPO_CHAVE", QStringLiteral("03")}, {"CHAVE_PIX", QStringLiteral("abcdefghijklmn")}, {"FINALIDADE_DOC", QStringLiteral("20")}}, {}, {}},
+        {"PIX e-mail without at", 341, "45",
+         {{"TIPO_CHAVE", QStringLiteral("02")}, {"CHAVE_PIX", QStringLiteral("x.com")}, {"FINALIDADE_DOC", QStringLiteral("20")}},
+         u("O padrão do Tipo Chave E-mail está incorreto\nFavor verificar."), {}},
+        {"PIX kind without key", 341, "45", {{"TIPO_CHAVE", QStringLiteral("01")}, {"CHAVE_PIX", QVariant()}},
+         u("O tipo de chave está marcado, necessário informar a chave pix."), {}},
+        {"Itaú QR code without purpose", 341, "47", {{"PIX_QRCODE", QStringLiteral("000201")}, {"FINALIDADE_DOC", QVariant()}},
+         u("Os Campos: Pix QR-CODE e Tipo de serviço são obrigatórios para a modalidade 47.\nFavor Verificar!"), {}},
+        {"Sicoob bill without barcode", 756, "11", {}, u("Atenção! É obrigatório o preenchimento do código de barras. Por favor verique."), {}},
+        {"Sicoob clears the social-security code", 756, "01", {{"NUMERO_REFERENCIA_TRIBUTO", QStringLiteral("77")}}, {},
+         {{"NUMERO_REFERENCIA_TRIBUTO", QStringLiteral("<null>")}, {"CODIGO_BANCO", QStringLiteral("756")}}},
+    };
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.nome);
+            db::Query* m = nova(d, c.banco);
+            m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QLatin1String(c.modalidade));
+            m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(10);
+            for (const auto& [campo, v] : c.campos)
+                m->FieldByName(QLatin1String(campo))->SetValue(v);
+            grava(m, c.recusa);
+            if (!c.recusa.isEmpty()) {
+                EXPECT_EQ(m->State(), db::dsInsert);
+                m->Cancel();
+                continue;
+            }
+            const QString id = m->FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))->AsString();
+            for (const auto& [campo, esperado] : c.guardado)
+                EXPECT_EQ(valor(QStringLiteral("SELECT TO_CHAR(%1) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = %2")
+                                    .arg(QLatin1String(campo), id)),
+                          esperado)
+                    << campo;
+        }
+    });
+}
+
+TEST_F(InstrucaoTest, FavouredPartyDocumentIsCheckedWhenTheInstallationAsks)
+{
+    sql(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET VALIDAR_CNPJ_CPF = 1;"));
+    const struct {
+        const char* nome;
+        const char* documento;
+        const char* pessoa;
+        QString recusa;
+    } casos[] = {
+        {"Aços", "11.222.333/0001-82", "J", u("CNPJ do Favorecido inválido !")},
+        {"Aços", "11.222.333/0001-81", "J", {}},
+        {"", "", "J", {}},
+        {"Ana", "", "F", u("CPF do Favorecido inválido !")},
+        {"Ana", "529.982.247-25", "F", {}},
+    };
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.documento);
+            db::Query* m = nova(d, 341);
+            m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(10);
+            m->FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"))->SetAsString(QLatin1String(c.nome));
+            m->FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO"))->SetAsString(QLatin1String(c.documento));
+            m->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO"))->SetAsString(QLatin1String(c.pessoa));
+            grava(m, c.recusa);
+            if (!c.recusa.isEmpty())
+                m->Cancel();
+        }
+    });
+}
+
+TEST_F(InstrucaoTest, PortfolioValueIsWrittenOnlyWhenTheTitleIsOpenedForChange)
+{
+    sql(QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+                       "VALOR_BRUTO, ESTORNO) VALUES (1, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 200, 200, 0);"));
+    // For viewing (the user may not change records): the value is computed, nothing is written.
+    conecta(QStringLiteral("CAIXA"));
+    const QString antes = valor(QStringLiteral("SELECT TO_CHAR(VALOR_CARTEIRA) FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe&) {});
+    EXPECT_EQ(valor(QStringLiteral("SELECT TO_CHAR(VALOR_CARTEIRA) FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1")), antes);
+    EXPECT_NE(antes, QStringLiteral("800"));
+    // For change: 1.000,00 due less 200,00 settled outside instructions, and the title saved.
+    conecta(QStringLiteral("QUIRA"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        EXPECT_TRUE(d.SpeedButton1->Enabled());
+        EXPECT_EQ(valor(QStringLiteral("SELECT TO_CHAR(VALOR_CARTEIRA) FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 1")),
+                  QStringLiteral("800"));
+        // Instructions covering the 800,00 leave nothing to add.
+        db::Query* m = nova(d, 341);
+        m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(800);
+        grava(m);
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_FALSE(d.SpeedButton1->Enabled());
+    });
+}
+
+TEST_F(InstrucaoTest, EachBankShowsExactlyItsTab)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        db::Query* m = nova(d, 1);
+        const struct {
+            int banco;
+            const char* aba;
+            const char* leiaute;
+        } casos[] = {{1, "TabBrasil", nullptr},       {33, "TabSantander", nullptr}, {41, "tabBanrisul", nullptr},
+                     {341, "TabItau", nullptr},        {356, "TabReal", nullptr},     {399, "TabHSBC", nullptr},
+                     {409, "TabUnibanco", nullptr},    {422, "tabSafra", nullptr},    {637, "tabSofisa", nullptr},
+                     {745, "TabCitibank", nullptr},    {756, "TbSSicoob", nullptr},   {237, "TabBradesco", nullptr},
+                     {237, "TabBradescoCNAB240", "CNAB 240"}, {999, "", nullptr}};
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.banco);
+            if (c.leiaute)
+                sql(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237;"));
+            m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(c.banco);
+            t.DBEdit2Exit(t.DBEdit2);
+            QStringList visiveis;
+            for (ui::TTabSheet* a : t.AbasBanco())
+                if (a->TabVisible())
+                    visiveis << a->objectName();
+            EXPECT_EQ(visiveis, c.aba[0] ? QStringList{QLatin1String(c.aba)} : QStringList{});
+        }
+        EXPECT_EQ(t.TabBradescoCNAB240->Caption(), QStringLiteral("Bradesco"));
+        // Bank 260 has no electronic-payment layout: the error and no tab.
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(260);
+        dialogos->ExpectMessage(u("Banco não Localizado! Por favor, verifique!"), ui::mrOk);
+        EXPECT_THROW(t.DBEdit2Exit(t.DBEdit2), EAbort);
+        for (ui::TTabSheet* a : t.AbasBanco())
+            EXPECT_FALSE(a->TabVisible()) << a->objectName().toStdString();
+        // 756 opens the view lists with 756; bank 1 afterwards leaves them there.
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(756);
+        t.DBEdit2Exit(t.DBEdit2);
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(1);
+        t.DBEdit2Exit(t.DBEdit2);
+        EXPECT_EQ(t.Q_ModalidadePagFor->ParamByName(QStringLiteral("codigo_banco")).AsInteger(), 756);
+        EXPECT_EQ(t.Q_ModalidadePagFor->RecordCount(), 10);
+        m->Cancel();
+    });
+}
+
+TEST_F(InstrucaoTest, ShowingTakesTheSupplierAccountAndLocksAFavouredPartysOne)
+{
+    instrucao(601, 1, 100);
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        db::Query* m = d.Q_Titulo_Modalidade;
+        // A new instruction takes the supplier's registered account.
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            EXPECT_EQ(m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->AsInteger(), 341);
+            EXPECT_EQ(m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->AsString(), QStringLiteral("5678"));
+            EXPECT_EQ(m->FieldByName(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"))->AsString(), QStringLiteral("5"));
+            EXPECT_TRUE(t.B_AtualizaCadForn->Enabled());
+            m->Cancel();
+            form.Close();
+        });
+        t.NovoRegistro(m);
+        // An existing one keeps its own (none: the query shows the supplier's, not stored).
+        sql(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 1, CONTA_CORRENTE_FORNECEDOR = '42' "
+                           "WHERE ID_TITULO_PAGAR_MODALIDADE = 601;"));
+        m->Close();
+        m->Open();
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            EXPECT_EQ(m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->AsInteger(), 1);
+            EXPECT_EQ(m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->AsString(), QStringLiteral("42"));
+            // A PIX transfer by key is paid to the key: bank and account go.
+            m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("45"));
+            t.FormShow(&t);
+            EXPECT_TRUE(m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->IsNull());
+            EXPECT_TRUE(m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->IsNull());
+            m->Cancel();
+            form.Close();
+        });
+        t.AlteraRegistro(m);
+    });
+    abre(2, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        db::Query* m = d.Q_Titulo_Modalidade;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(341);
+            t.FormShow(&t);
+            EXPECT_FALSE(t.B_AtualizaCadForn->Enabled());
+            auto* conta = t.C<ui::TDBEdit>("dbCcFornItau");
+            EXPECT_TRUE(conta->ReadOnly());
+            EXPECT_EQ(conta->Color(), ui::clBtnFace);
+            EXPECT_TRUE(t.C<ui::TDBRadioGroup>("rgTipoPessoaFavItau")->ReadOnly());
+            EXPECT_FALSE(t.C<ui::TSpeedButton>("psqBancoItau1")->Enabled());
+            m->Cancel();
+            form.Close();
+        });
+        t.NovoRegistro(m);
+    });
+}
+
+TEST_F(InstrucaoTest, SupplierRegisterTakesTheKeyOrTheAccount)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        db::Query* m = nova(d, 341);
+        const QString pergunta = u("Confirma a atualização dos dados referente \n a banco, agência e conta-corrente no cadastro do fornecedor?");
+        // Itaú 45: the key, silently.
+        m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("45"));
+        m->FieldByName(QStringLiteral("TIPO_CHAVE"))->SetAsString(QStringLiteral("04"));
+        m->FieldByName(QStringLiteral("CHAVE_PIX"))->SetAsString(QStringLiteral("X'; DELETE FROM X --"));
+        dialogos->ExpectMessage(pergunta, ui::mrYes);
+        t.B_AtualizaCadFornClick(nullptr);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CHAVE_PIX FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 101")),
+                  QStringLiteral("X'; DELETE FROM X --"));
+        // Itaú 01: the account, with the notice.
+        m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("01"));
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->SetAsInteger(1);
+        m->FieldByName(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"))->SetAsInteger(4321);
+        m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->SetAsString(QStringLiteral("777"));
+        m->FieldByName(QStringLiteral("DIGITO_CONTA_FORNECEDOR"))->SetAsString(QStringLiteral("X"));
+        dialogos->ExpectMessage(pergunta, ui::mrYes).ExpectMessage(u("Dados atualizados!"), ui::mrOk);
+        t.B_AtualizaCadFornClick(nullptr);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO || '/' || CODIGO_AGENCIA || '/' || CONTA_CORRENTE_FORNECEDOR || '-' || "
+                                       "DIGITO_CONTA_CORRENTE FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 101")),
+                  QStringLiteral("1/4321/777-X"));
+        // No: nothing.
+        dialogos->ExpectMessage(pergunta, ui::mrNo);
+        t.B_AtualizaCadFornClick(nullptr);
+        m->Cancel();
+    });
+    // A user without the update right is refused and nothing is written.
+    conecta(QStringLiteral("CAIXA"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        db::Query* m = nova(d, 341);
+        m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->SetAsInteger(33);
+        dialogos->ExpectMessage(u("Confirma a atualização dos dados referente \n a banco, agência e conta-corrente no cadastro do fornecedor?"), ui::mrYes)
+            .ExpectMessage(u("Atenção! Usuário sem permissão para esta operação."), ui::mrOk);
+        EXPECT_THROW(t.B_AtualizaCadFornClick(nullptr), EAbort);
+        m->Cancel();
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 101")), QStringLiteral("1"));
+}
+
+TEST_F(InstrucaoTest, BanrisulPixBoxes)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        db::Query* m = nova(d, 41);
+        const QString via = QStringLiteral("\"Transferências via PIX\"");
+        m->FieldByName(QStringLiteral("CODIGO_COMPENSACAO"))->SetAsString(QStringLiteral("009"));
+        dialogos->ExpectMessage(ui::mtInformation, u("Atenção: Somente é permitido PIX para Forma de Lançamento = ") + via, ui::mrOk,
+                                u(".:: Opção Não Disponível ::."));
+        EXPECT_THROW(t.Grava(), EAbort);
+        m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("45"));
+        dialogos->ExpectMessage(u("Atenção: para Forma de Lançamento = ") + via + u(" é obrigatório o campo \"Tipo PIX\" prenchido! Por favor verifique"),
+                                ui::mrOk);
+        EXPECT_THROW(t.Grava(), EAbort);
+        m->FieldByName(QStringLiteral("TIPO_CHAVE"))->SetAsString(QStringLiteral("01"));
+        dialogos->ExpectMessage(u("Atenção: para Forma de Lançamento = ") + via + u(" é obrigatório o campo \"CHAVE PIX\" prenchido! Por favor verifique"),
+                                ui::mrOk);
+        EXPECT_THROW(t.Grava(), EAbort);
+        EXPECT_EQ(m->State(), db::dsInsert);
+        m->Cancel();
+    });
+}
+
+} // namespace
+} // namespace quira::test
