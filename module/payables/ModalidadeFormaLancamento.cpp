@@ -81,10 +81,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const QString& co
         MostraFormaLancamento();
         return;
     }
+    // The item is found by its text: the sorted list shows its items in its own order.
     auto* combo = C<ui::TDBComboBox>(controle.toLatin1().constData());
-    const int indice = combo->ItemIndex();
     const QList<ItemFormaLancamento>& itens = ItensFormaLancamento(controle);
-    const ItemFormaLancamento item = indice >= 0 && indice < itens.size() ? itens[indice] : ItemFormaLancamento{};
+    int indice = -1;
+    if (combo->ItemIndex() >= 0)
+        for (int i = 0; i < itens.size() && indice < 0; ++i)
+            if (itens[i].texto == combo->Items().value(combo->ItemIndex()))
+                indice = i;
+    const ItemFormaLancamento item = indice >= 0 ? itens[indice] : ItemFormaLancamento{};
     if (indice < 0 && controle == QLatin1String("DBComboBox2"))
         return;
     if (!editando())
@@ -380,7 +385,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarModalidadeBrasil()
     auto* combo = C<ui::TDBComboBox>("dbFormaLancamento");
     const int indice = combo->ItemIndex();
     const QList<ItemFormaLancamento>& itens = ItensFormaLancamento(QStringLiteral("dbFormaLancamento"));
-    if (indice < 0 || indice >= itens.size())
+    if (indice < 0 || indice >= itens.size() || itens[indice].texto != combo->Items().value(indice))
         return;
     const QString c = itens[indice].codigo;
     poe("MODALIDADE_PAGAMENTO", c);

@@ -552,5 +552,263 @@ TEST_F(InstrucaoTest, BanrisulPixBoxes)
     });
 }
 
+TEST_F(InstrucaoTest, EveryFormOfPostingStoresItsCode)
+{
+    const struct {
+        const char* lista;
+        int banco;
+        const char* leiaute;
+    } listas[] = {{"DBComboBox1", 237, "PAGFOR"},        {"DBComboBox2", 399, nullptr},          {"dbFormaLancamento", 1, nullptr},
+                  {"dbFormaLancamentoReal", 356, nullptr}, {"dbFormaLancamentoUnb", 409, nullptr}, {"dbFormaLancamentoCtb", 745, nullptr},
+                  {"dbFormaLancamentoItau", 341, nullptr}, {"dbFormaLancamentoSantander", 33, nullptr},
+                  {"DBCBFormaLancamentoBradesco", 237, "CNAB 240"}};
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        int contados = 0;
+        for (const auto& l : listas) {
+            SCOPED_TRACE(l.lista);
+            if (l.leiaute)
+                sql(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET LEIAUTE_PAGFOR = '%1' WHERE CODIGO_BANCO = 237;").arg(QLatin1String(l.leiaute)));
+            db::Query* m = nova(d, l.banco);
+            t.DBEdit2Exit(t.DBEdit2);
+            auto* combo = t.C<ui::TDBComboBox>(l.lista);
+            for (const ItemFormaLancamento& item : TF_Titulo_Pagar_Detalhe_Modalidade::ItensFormaLancamento(QLatin1String(l.lista))) {
+                SCOPED_TRACE(item.texto.toStdString());
+                m->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"))->SetAsInteger(l.banco == 33 ? 33 : 341);
+                m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("?"));
+                combo->SetItemIndex(int(combo->Items().indexOf(item.texto)));
+                ASSERT_GE(combo->ItemIndex(), 0);
+                t.FormaLancamentoChange(QLatin1String(l.lista));
+                ++contados;
+                if (item.codigo.isEmpty()) {   // HSBC's blank item changes nothing
+                    EXPECT_EQ(m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->AsString(), QStringLiteral("?"));
+                    continue;
+                }
+                EXPECT_EQ(m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->AsString(), item.codigo);
+                EXPECT_EQ(m->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE"))->AsString(), item.texto);
+            }
+            m->Cancel();
+        }
+        EXPECT_EQ(contados, 8 + 9 + 16 + 19 + 9 + 5 + 23 + 18 + 33);
+    });
+}
+
+TEST_F(InstrucaoTest, SideEffectsOfTheForms)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        auto escolhe = [&](const char* lista, const QString& texto) {
+            auto* combo = t.C<ui::TDBComboBox>(lista);
+            combo->SetItemIndex(int(combo->Items().indexOf(texto)));
+            t.FormaLancamentoChange(QLatin1String(lista));
+        };
+        auto f = [&](const char* c) { return d.Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); };
+
+        // Bradesco CNAB 240: the sorted list stores its texts with their blank and tab.
+        sql(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237;"));
+        db::Query* m = nova(d, 237);
+        t.DBEdit2Exit(t.DBEdit2);
+        escolhe("DBCBFormaLancamentoBradesco", u("Tributo - IPVA\t"));
+        EXPECT_EQ(f("MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("25"));
+        escolhe("DBCBFormaLancamentoBradesco", u("Cadastro de favorecidos \t"));
+        EXPECT_EQ(f("MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("99"));
+        EXPECT_EQ(f("DESCRICAO_MODALIDADE")->AsString(), u("Cadastro de favorecidos \t"));
+        escolhe("DBCBFormaLancamentoBradesco", u("Crédito em Conta Corrente\t"));
+        m->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(10);
+        grava(m);
+        const int id = m->FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"))->AsInteger();
+        EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO_MODALIDADE FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = %1").arg(id)),
+                  u("Crédito em Conta Corrente\t"));
+        // Reopening shows the same item.
+        m->Close();
+        m->Open();
+        ASSERT_TRUE(m->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
+        EXPECT_EQ(t.C<ui::TDBComboBox>("DBCBFormaLancamentoBradesco")->Text(), u("Crédito em Conta Corrente\t"));
+
+        // Citibank: only the administrative cheque keeps the branch.
+        m = nova(d, 745);
+        t.DBEdit2Exit(t.DBEdit2);
+        f("CODIGO_FILIAL")->SetAsString(QStringLiteral("010"));
+        escolhe("dbFormaLancamentoCtb", u("Cheque administrativo"));
+        EXPECT_EQ(f("CODIGO_FILIAL")->AsString(), QStringLiteral("010"));
+        escolhe("dbFormaLancamentoCtb", u("DOC COMPE"));
+        EXPECT_TRUE(f("CODIGO_FILIAL")->IsNull());
+        m->Cancel();
+
+        // Banco do Brasil DARF Simples: code 6106 always, zero gross revenue only on insert.
+        m = nova(d, 1);
+        t.DBEdit2Exit(t.DBEdit2);
+        f("VALOR_RECEITA_BRUTA_ACUMULADA")->SetAsFloat(77);
+        escolhe("dbFormaLancamento", u("Tributo - DARF Simples"));
+        EXPECT_EQ(f("CODIGO_RECEITA_TRIBUTO")->AsString(), QStringLiteral("6106"));
+        EXPECT_EQ(f("VALOR_RECEITA_BRUTA_ACUMULADA")->AsFloat(), 0.0);
+        EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), QStringLiteral("98"));
+        escolhe("dbFormaLancamento", u("Crédito em Conta Corrente"));
+        f("VALOR")->SetAsFloat(10);
+        grava(m);
+        m->Edit();
+        f("VALOR_RECEITA_BRUTA_ACUMULADA")->SetAsFloat(77);
+        f("CODIGO_RECEITA_TRIBUTO")->Clear();
+        escolhe("dbFormaLancamento", u("Tributo - DARF Simples"));
+        EXPECT_EQ(f("CODIGO_RECEITA_TRIBUTO")->AsString(), QStringLiteral("6106"));
+        EXPECT_EQ(f("VALOR_RECEITA_BRUTA_ACUMULADA")->AsFloat(), 77.0);
+        m->Cancel();
+
+        // Santander's first item for a supplier banking elsewhere: the notice, then bank 33.
+        m = nova(d, 33);
+        t.DBEdit2Exit(t.DBEdit2);
+        f("CODIGO_BANCO_FORNECEDOR")->SetAsInteger(341);
+        dialogos->ExpectMessage(ui::mtInformation,
+                                u("Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o pagamento!!"),
+                                ui::mrOk, u(".:: Somente Transferência Bancária ::."));
+        escolhe("dbFormaLancamentoSantander", u("Crédito em Conta Corrente"));
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR")->AsInteger(), 33);
+        escolhe("dbFormaLancamentoSantander", u("Crédito em Conta Corrente"));   // already 33: no notice
+        m->Cancel();
+
+        // Banco Real: a tax empties the favoured party, credit sets the bank and keeps the name.
+        m = nova(d, 356);
+        t.DBEdit2Exit(t.DBEdit2);
+        f("RAZAO_SOCIAL_FAVORECIDO")->SetAsString(QStringLiteral("Ana"));
+        escolhe("dbFormaLancamentoReal", u("Crédito em Conta Corrente"));
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR")->AsInteger(), 356);
+        EXPECT_EQ(f("RAZAO_SOCIAL_FAVORECIDO")->AsString(), QStringLiteral("Ana"));
+        escolhe("dbFormaLancamentoReal", u("Tributo - DARF Normal"));
+        EXPECT_EQ(f("RAZAO_SOCIAL_FAVORECIDO")->AsString(), QString());
+        m->Cancel();
+
+        // Itaú PIX by key: the supplier's key where none was typed, bank and account gone.
+        m = nova(d, 341);
+        t.DBEdit2Exit(t.DBEdit2);
+        escolhe("dbFormaLancamentoItau", u("PIX TRANSFERÊNCIA"));
+        EXPECT_EQ(f("CHAVE_PIX")->AsString(), QStringLiteral("PAGA@ACOS.COM"));
+        EXPECT_EQ(f("TIPO_CHAVE")->AsString(), QStringLiteral("02"));
+        EXPECT_TRUE(f("CODIGO_BANCO_FORNECEDOR")->IsNull());
+        EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), QStringLiteral("20"));
+        m->Cancel();
+    });
+}
+
+TEST_F(InstrucaoTest, LayoutOfTheBankTabsFollowsTheStoredCode)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        auto f = [&](const char* c) { return d.Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); };
+        auto ativa = [&](const char* paginas) { return t.C<ui::TPageControl>(paginas)->ActivePage()->objectName(); };
+        auto abas = [&](const char* paginas) {
+            QStringList l;
+            for (ui::TTabSheet* a : t.C<ui::TPageControl>(paginas)->VisibleTabs())
+                l << a->objectName();
+            return l;
+        };
+        auto mostra = [&](const char* nome) { return t.C<ui::TControl>(nome)->Visible(); };
+        db::Query* m = nova(d, 1);
+        auto layout = [&](int banco, const char* codigo, int fgts = 0) {
+            f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(banco);
+            f("MODALIDADE_PAGAMENTO")->SetAsString(QLatin1String(codigo));
+            f("PAGAMENTO_FGTS")->SetAsInteger(fgts);
+            t.DBEdit2Exit(t.DBEdit2);
+        };
+        // Banco do Brasil 11 with and without FGTS.
+        layout(1, "11", 1);
+        EXPECT_EQ(ativa("pgFormaLancBB"), QStringLiteral("TabDupBancariaBB"));
+        EXPECT_EQ(abas("pgFormaLancBB"), (QStringList{"TabDupBancariaBB", "TabTributoBB"}));
+        EXPECT_TRUE(mostra("pnlFGTSBB"));
+        EXPECT_FALSE(mostra("pnlDadosFavorecidoBB"));
+        layout(1, "11", 0);
+        EXPECT_EQ(abas("pgFormaLancBB"), (QStringList{"TabDupBancariaBB"}));
+        EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), QStringLiteral("98"));
+        layout(1, "16");
+        EXPECT_EQ(t.C<ui::TLabel>("lblExercicioBB")->Caption(), u("Exercício (DDMMAAAA)"));
+        EXPECT_FALSE(mostra("pnlFavorecidoBB"));
+        // Santander: the tax caption, the account-type panel of 03 and not of 01, the reference.
+        f("DESCRICAO_MODALIDADE")->SetAsString(u("Tributo - DARF Normal"));
+        layout(33, "16");
+        EXPECT_EQ(t.C<ui::TTabSheet>("TabTributoSantander")->Caption(), u("Tributos e Impostos SEM código de barras - Tributo - DARF Normal"));
+        EXPECT_TRUE(t.C<ui::TControl>("dbeReferenciaTributoSantander")->Enabled());
+        layout(33, "17");
+        EXPECT_FALSE(t.C<ui::TControl>("dbeReferenciaTributoSantander")->Enabled());
+        layout(33, "03");
+        EXPECT_TRUE(mostra("pnlTipoContaSantander"));
+        EXPECT_TRUE(mostra("pnlObservacao"));
+        layout(33, "01");
+        EXPECT_FALSE(mostra("pnlTipoContaSantander"));
+        EXPECT_FALSE(t.C<ui::TControl>("dbeCodBancoFornSantander")->Enabled());
+        // Itaú: the payer panel for 30, not for 13; purpose buttons counted from 1.
+        layout(341, "30");
+        EXPECT_TRUE(mostra("pnlPagadorItau"));
+        layout(341, "13");
+        EXPECT_FALSE(mostra("pnlPagadorItau"));
+        EXPECT_FALSE(t.C<ui::TDBRadioGroup>("rgTipoServicoItau")->ItemEnabled(0));
+        EXPECT_TRUE(t.C<ui::TDBRadioGroup>("rgTipoServicoItau")->ItemEnabled(2));
+        EXPECT_TRUE(t.C<ui::TDBRadioGroup>("rgTipoServicoDupItau")->ItemEnabled(0));
+        layout(341, "17");
+        EXPECT_TRUE(mostra("pnlValorOutrasEntidadesItau"));
+        EXPECT_FALSE(mostra("pnlCodigoPagamento"));
+        // Unibanco 07, Citibank 073, Bradesco CNAB 240 45 and 99.
+        layout(409, "07");
+        EXPECT_TRUE(mostra("psqCodPagGPSUnb"));
+        EXPECT_EQ(t.C<ui::TLabel>("lblExercicioUnb")->Caption(), u("Exercício (AAAAMM)"));
+        EXPECT_FALSE(t.C<ui::TDBRadioGroup>("rgCamaraCompensacaoUnb")->ItemEnabled(2));
+        layout(745, "073");
+        EXPECT_TRUE(mostra("pnlFilialCCCtb"));
+        sql(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237;"));
+        layout(237, "01");
+        layout(237, "45");
+        EXPECT_EQ(abas("pgFormaLancBradesco"), (QStringList{"TabPix"}));
+        EXPECT_TRUE(t.C<ui::TControl>("DBM_chave_pix")->Enabled());
+        EXPECT_FALSE(t.C<ui::TControl>("DBM_pix_qrcode")->Enabled());
+        layout(237, "99");
+        EXPECT_EQ(ativa("pgFormaLancBradesco"), QStringLiteral("TabCreditoCCBradesco"));
+        m->Cancel();
+    });
+}
+
+TEST_F(InstrucaoTest, FavouredPartyAndPayerDefaultsNeverOverwriteAndNeverWriteABrowsedRow)
+{
+    sql(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE_ENTIDADE SET ID_ENTIDADE = 900;"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        auto f = [&](const char* c) { return d.Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); };
+        db::Query* m = nova(d, 341);
+        f("MODALIDADE_PAGAMENTO")->SetAsString(QStringLiteral("30"));
+        f("RAZAO_SOCIAL_PAGADOR")->SetAsString(QStringLiteral("Já Pagador"));
+        t.DBEdit2Exit(t.DBEdit2);
+        EXPECT_EQ(f("RAZAO_SOCIAL_PAGADOR")->AsString(), QStringLiteral("Já Pagador"));
+        EXPECT_EQ(f("CNPJ_CPF_FAVORECIDO")->AsString(), QStringLiteral("11.222.333/0001-81"));
+        EXPECT_EQ(f("CNPJ_CPF_SACADOR")->AsString(), QStringLiteral("11.222.333/0001-81"));
+        f("RAZAO_SOCIAL_PAGADOR")->Clear();
+        t.MostraFormaLancamento();
+        EXPECT_EQ(f("RAZAO_SOCIAL_PAGADOR")->AsString(), QStringLiteral("Quira Alimentos"));
+        f("VALOR")->SetAsFloat(10);
+        f("RAZAO_SOCIAL_SACADOR")->SetAsString(QStringLiteral("S"));
+        f("RAZAO_SOCIAL_PAGADOR")->Clear();
+        grava(m);
+        // Browse state: a layout call writes nothing.
+        t.MostraFormaLancamento();
+        EXPECT_EQ(m->State(), db::dsBrowse);
+        EXPECT_TRUE(f("RAZAO_SOCIAL_PAGADOR")->IsNull());
+        EXPECT_FALSE(m->UpdatesPending());
+    });
+    // A favoured party's account replaces the supplier's on a new instruction.
+    abre(2, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        auto f = [&](const char* c) { return d.Q_Titulo_Modalidade->FieldByName(QLatin1String(c)); };
+        nova(d, 341);
+        f("MODALIDADE_PAGAMENTO")->SetAsString(QStringLiteral("01"));
+        t.DBEdit2Exit(t.DBEdit2);
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR")->AsInteger(), 237);
+        EXPECT_EQ(f("CONTA_CORRENTE_FORNECEDOR")->AsString(), QStringLiteral("4455"));
+        EXPECT_EQ(f("RAZAO_SOCIAL_FAVORECIDO")->AsString(), QStringLiteral("Cordeiro S.A."));
+        EXPECT_EQ(f("CNPJ_CPF_FAVORECIDO")->AsString(), QStringLiteral("04.252.011/0001-10"));
+        d.Q_Titulo_Modalidade->Cancel();
+    });
+}
+
 } // namespace
 } // namespace quira::test
