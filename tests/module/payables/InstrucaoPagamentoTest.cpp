@@ -810,5 +810,35 @@ TEST_F(InstrucaoTest, FavouredPartyAndPayerDefaultsNeverOverwriteAndNeverWriteAB
     });
 }
 
+// The user's road: the list, "Altera", the tab "Modalidade Pagamento", "Ad&iciona", bank 341 on
+// the modality screen, "&Grava".
+TEST_F(InstrucaoTest, HostPathAddsAnInstruction)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->SelectPageByUser(d.TabSheet4);
+        ASSERT_TRUE(d.SpeedButton1->Enabled());
+        bool mostrada = false;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            auto* t = dynamic_cast<TF_Titulo_Pagar_Detalhe_Modalidade*>(&form);
+            ASSERT_TRUE(t);
+            mostrada = true;
+            EXPECT_EQ(t->Caption(), QStringLiteral("Modalidade de Pagamento"));
+            t->MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(341);
+            t->DBEdit2Exit(t->DBEdit2);
+            EXPECT_TRUE(t->TabItau->TabVisible());
+            EXPECT_EQ(t->DBText2->Caption(), u("Itaú"));
+            t->B_GravaClick(t->B_Grava);
+        });
+        d.SpeedButton1Click(d.SpeedButton1);
+        EXPECT_TRUE(mostrada);
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+        EXPECT_FALSE(d.SpeedButton1->Enabled());   // the whole value is covered
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE || '/' || MODALIDADE_PAGAMENTO || '/' || VALOR || '/' || "
+                                   "CODIGO_BANCO_FORNECEDOR || '/' || CONTA_CORRENTE_FORNECEDOR FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE "
+                                   "WHERE SEQUENCIAL_TITULO_PAGAR = 1")),
+              QStringLiteral("341/01/1000/341/5678"));
+}
+
 } // namespace
 } // namespace quira::test
