@@ -319,15 +319,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const QString& co
         limpaInss();
         semAviso_ = false;
         if (campo("CODIGO_BANCO_MODALIDADE")->AsInteger() == 33 && indice != 0 && editando()) {
-            const QVariant banco = ValorConsulta(
-                QStringLiteral("SELECT /*PRG #6018 */ NVL((SELECT MAX(M.CODIGO_BANCO_FORNECEDOR) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M "
-                               "WHERE M.ID_TITULO_PAGAR_MODALIDADE = :titulo_modalidade), NVL(F.CODIGO_BANCO, CC.CODIGO_BANCO)) BANCO "
-                               "FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
-                               "LEFT JOIN QUIRA_FIN.CONTA_CORRENTE_ENTIDADE CC ON CC.ID_CONTA_CORRENTE_ENTIDADE = "
-                               "(SELECT MIN(C.ID_CONTA_CORRENTE_ENTIDADE) FROM QUIRA_FIN.CONTA_CORRENTE_ENTIDADE C "
-                               "WHERE C.ID_ENTIDADE = F.ID_ENTIDADE AND C.ATIVA = 1) WHERE T.SEQUENCIAL_TITULO_PAGAR = :titulo"),
-                {{QStringLiteral("titulo"), campo("SEQUENCIAL_TITULO_PAGAR")->Value()},
-                 {QStringLiteral("titulo_modalidade"), campo("ID_TITULO_PAGAR_MODALIDADE")->Value()}});
+            const QVariant banco = BancoFornecedorCadastrado();
             if (!banco.isNull()) {
                 poe("CODIGO_BANCO_FORNECEDOR", banco);
                 poe("BANCO_CREDITO", BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.BANCO")), "NOME",

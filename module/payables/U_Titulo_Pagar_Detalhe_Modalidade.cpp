@@ -53,14 +53,6 @@ const struct {
     {"9", "Número do Título de Cobrança", {4200, 4308}},
 };
 
-bool em(const QString& codigo, std::initializer_list<const char*> lista)
-{
-    for (const char* c : lista)
-        if (codigo == QLatin1String(c))
-            return true;
-    return false;
-}
-
 } // namespace
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* owner, db::DataSource* instrucao, db::DataSource* titulo)
@@ -391,17 +383,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(QObject*)
     }
     // 1. The supplier bank the instruction would take.
     if (editando()) {
-        const QVariant banco = ValorConsulta(
-            QStringLiteral("SELECT %1 NVL((SELECT MAX(M.CODIGO_BANCO_FORNECEDOR) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M "
-                           "WHERE M.ID_TITULO_PAGAR_MODALIDADE = TO_NUMBER(:modalidade)), NVL(F.CODIGO_BANCO, CC.CODIGO_BANCO)) BANCO "
-                           "FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
-                           "LEFT JOIN QUIRA_FIN.CONTA_CORRENTE_ENTIDADE CC ON CC.ID_CONTA_CORRENTE_ENTIDADE = "
-                           "(SELECT MIN(C.ID_CONTA_CORRENTE_ENTIDADE) FROM QUIRA_FIN.CONTA_CORRENTE_ENTIDADE C "
-                           "WHERE C.ID_ENTIDADE = F.ID_ENTIDADE AND C.ATIVA = 1) "
-                           "WHERE T.SEQUENCIAL_TITULO_PAGAR = TO_NUMBER(:titulo)")
-                .arg(TagPrg),
-            {{QStringLiteral("modalidade"), campo("ID_TITULO_PAGAR_MODALIDADE")->AsString()},
-             {QStringLiteral("titulo"), campo("SEQUENCIAL_TITULO_PAGAR")->AsString()}});
+        const QVariant banco = BancoFornecedorCadastrado();
         db::Field* fornecedor = campo("CODIGO_BANCO_FORNECEDOR");
         if (!banco.isNull() && !fornecedor->ReadOnly()
             && (MainTable->State() == db::dsEdit || fornecedor->IsNull()))
@@ -429,6 +411,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(QObject*)
     }
     // 4
     MostraTabBanco();
+}
+
+QVariant TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCadastrado() const
+{
+    return ValorConsulta(
+        QStringLiteral("SELECT %1 NVL((SELECT MAX(M.CODIGO_BANCO_FORNECEDOR) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE M "
+                       "WHERE M.ID_TITULO_PAGAR_MODALIDADE = TO_NUMBER(:titulo_modalidade)), NVL(F.CODIGO_BANCO, CC.CODIGO_BANCO)) BANCO "
+                       "FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                       "LEFT JOIN QUIRA_FIN.CONTA_CORRENTE_ENTIDADE CC ON CC.ID_CONTA_CORRENTE_ENTIDADE = "
+                       "(SELECT MIN(C.ID_CONTA_CORRENTE_ENTIDADE) FROM QUIRA_FIN.CONTA_CORRENTE_ENTIDADE C "
+                       "WHERE C.ID_ENTIDADE = F.ID_ENTIDADE AND C.ATIVA = 1) "
+                       "WHERE T.SEQUENCIAL_TITULO_PAGAR = TO_NUMBER(:titulo)")
+            .arg(TagPrg),
+        {{QStringLiteral("titulo_modalidade"), campo("ID_TITULO_PAGAR_MODALIDADE")->AsString()},
+         {QStringLiteral("titulo"), campo("SEQUENCIAL_TITULO_PAGAR")->AsString()}});
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PageControl1Change(QObject*) { MostraFormaLancamento(); }

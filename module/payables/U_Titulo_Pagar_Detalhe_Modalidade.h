@@ -114,6 +114,9 @@ public:
     void PageControl1Change(QObject* sender);
     void B_AtualizaCadFornClick(QObject* sender);
     void AtualizaContaFornecedor();
+    // The supplier bank an instruction takes: its stored one, else the supplier's registered
+    // bank, else the bank of the supplier entity's first active account.
+    QVariant BancoFornecedorCadastrado() const;
     // The change handler of a bank's choice control (the item the control now shows).
     void FormaLancamentoChange(const QString& controle);
     void SetarModalidadeBrasil();
