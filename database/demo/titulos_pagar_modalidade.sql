@@ -1,5 +1,5 @@
 -- Payment instructions of payables: the banks whose modality-screen lists come from the database
--- (Banrisul, Sofisa, Sicoob) with the generic CNAB 240 writer, so that every bank tab of the
+-- (Banrisul and Sofisa; Sicoob is the CNAB 240 demo's) with the generic CNAB 240 writer, so that every bank tab of the
 -- modality screen can be reached; the social-security payment codes tax instructions refer to; a
 -- supplier with a PIX key; and a title without instructions. Bank 260 stays without a writer:
 -- choosing it on the modality screen shows the "bank not found" path.
@@ -7,8 +7,6 @@ INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, CODIGO_ISPB, RE
 VALUES (41, 'Banco do Estado do Rio Grande do Sul S.A.', 'CNAB 240', '92702067', 'ex_gera_pagamento_eletronico_cnab240');
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, CODIGO_ISPB, REMESSA_PAGAMENTO_ELETRONICO)
 VALUES (637, 'Banco Sofisa S.A.', 'CNAB 240', '60889128', 'ex_gera_pagamento_eletronico_cnab240');
-INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, CODIGO_ISPB, REMESSA_PAGAMENTO_ELETRONICO)
-VALUES (756, 'Banco Cooperativo Sicoob S.A.', 'CNAB 240', '02038232', 'ex_gera_pagamento_eletronico_cnab240');
 
 INSERT INTO QUIRA_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, DESCRICAO)
 VALUES (51, 1007, 'Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP');
