@@ -1066,6 +1066,9 @@ TEST_F(PagarTest, OriginItemsAndContract)
         q->Cancel();
         form.Close();
     });
+    // Opening the instruction list saves the title's portfolio value, and the save refuses an
+    // origin-T title without its contract.
+    (*dialogos).ExpectMessage(ui::mtWarning, QString::fromUtf8("É necessário informar o contrato !"), ui::mrOk);
     lista->B_AlteraClick(nullptr);
     EXPECT_TRUE(visto);
     ui::Application().SetModalDriver({});
