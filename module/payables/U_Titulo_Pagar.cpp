@@ -1231,6 +1231,8 @@ void TF_Titulo_Pagar::AbreParaInclusao()
 std::unique_ptr<report::Report> TF_Titulo_Pagar::MontaListagem()
 {
     std::unique_ptr<report::Report> r = NovoRelatorioA4();
+    // The layout below is in screen pixels, not in the report's default millimetres.
+    r->setUnits(report::Units::Pixels);
     report::Band* cabecalho = r->addBand(report::BandType::PageHeader, QStringLiteral("ppHeaderBand1"));
     cabecalho->setHeight(76);
     if (!logotipo_.imagem().isNull()) {

@@ -1356,6 +1356,23 @@ TEST_F(PagarTest, ListingJobWritesThePdf)
     EXPECT_EQ(ListagemTitulosPagar({pdf, QStringLiteral("talvez")}, outErro), 2);
 }
 
+// Every column of the listing, the rightmost value and its total included, lies on the A4 page.
+TEST_F(PagarTest, ListingFitsTheA4Page)
+{
+    mostra();
+    const std::unique_ptr<report::Report> r = lista->MontaListagem();
+    const double largura = r->bandWidthMm();
+    ASSERT_GT(largura, 190.0);
+    for (const QString& nome : {QStringLiteral("ppLabelColuna11"), QStringLiteral("ppDBText11"), QStringLiteral("ppDBCalc11"),
+                                QStringLiteral("ppLabelUsuario"), QStringLiteral("ppLabel1")}) {
+        const report::Control* c = r->find<report::Control>(nome);
+        ASSERT_NE(c, nullptr) << nome.toStdString();
+        EXPECT_LE(c->boundsMm().right(), largura) << nome.toStdString();
+    }
+    const report::Control* pago = r->find<report::Control>(QStringLiteral("ppDBText11"));
+    EXPECT_GT(pago->boundsMm().left(), r->find<report::Control>(QStringLiteral("ppDBText10"))->boundsMm().right() - 1e-9);
+}
+
 } // namespace
 } // namespace quira::test
 
