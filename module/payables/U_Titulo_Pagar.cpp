@@ -1261,30 +1261,36 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar::MontaListagem()
         double esquerda, largura;
         bool valor;
     };
+    // Across the whole page, in 8 points: an amount of millions or a full date is never cut.
     static const ColunaListagem colunas[] = {
-        {"Emp.", "CODIGO_EMPRESA", 0, 24, false},          {"Chave", "SEQUENCIAL_TITULO_PAGAR", 26, 40, false},
-        {"Esp.", "CODIGO_ESPECIE", 68, 26, false},         {"Número", "NUMERO_TITULO", 96, 62, false},
-        {"Favorecido", "RAZAO_SOCIAL_FORNECEDOR", 160, 120, false}, {"Emissão", "DATA_EMISSAO", 282, 50, false},
-        {"Vencimento", "DATA_VENCIMENTO", 334, 50, false}, {"Vr. Original", "VALOR", 386, 50, true},
-        {"Vr. Aberto", "VALOR_ABERTO", 438, 50, true},     {"Vr. Atualizado", "VALOR_ATUALIZADO", 490, 52, true},
-        {"Vr.Pago", "VALOR_PAGO", 544, 40, true},
+        {"Emp.", "CODIGO_EMPRESA", 0, 26, false},          {"Chave", "SEQUENCIAL_TITULO_PAGAR", 28, 40, false},
+        {"Esp.", "CODIGO_ESPECIE", 70, 24, false},         {"Número", "NUMERO_TITULO", 96, 76, false},
+        {"Favorecido", "RAZAO_SOCIAL_FORNECEDOR", 174, 150, false}, {"Emissão", "DATA_EMISSAO", 326, 56, false},
+        {"Vencimento", "DATA_VENCIMENTO", 384, 58, false}, {"Vr. Original", "VALOR", 444, 68, true},
+        {"Vr. Aberto", "VALOR_ABERTO", 514, 68, true},     {"Vr. Atualizado", "VALOR_ATUALIZADO", 584, 70, true},
+        {"Vr.Pago", "VALOR_PAGO", 656, 68, true},
     };
+    report::FontSpec fonteColuna = r->font();
+    fonteColuna.pointSize = 8;
     report::Band* detalhe = r->addBand(report::BandType::Detail, QStringLiteral("ppDetailBand1"));
     detalhe->setHeight(13);
     report::Band* resumo = r->addBand(report::BandType::Summary, QStringLiteral("ppSummaryBand1"));
     resumo->setHeight(18);
-    resumo->addLabel(QStringLiteral("ppLabelTotal"), QStringLiteral("Total"), 282, 2, 100, 13);
+    resumo->addLabel(QStringLiteral("ppLabelTotal"), QStringLiteral("Total"), 384, 2, 58, 13);
     int n = 0;
     for (const ColunaListagem& c : colunas) {
         ++n;
         report::Label* t = cabecalho->addLabel(QStringLiteral("ppLabelColuna%1").arg(n), QString::fromUtf8(c.titulo), c.esquerda, 60, c.largura, 13);
         report::DataText* d = detalhe->addDataText(QStringLiteral("ppDBText%1").arg(n), QString::fromLatin1(c.campo), c.esquerda, 0, c.largura, 13);
+        t->setFont(fonteColuna);
+        d->setFont(fonteColuna);
         if (c.valor) {
             t->setAlignment(report::HAlign::Right);
             d->setAlignment(report::HAlign::Right);
             d->setDisplayFormat(QStringLiteral("##,##0.00"));
             report::AggregateText* soma = resumo->addSum(QStringLiteral("ppDBCalc%1").arg(n), QString::fromLatin1(c.campo), c.esquerda, 2, c.largura, 13);
             soma->setAlignment(report::HAlign::Right);
+            soma->setFont(fonteColuna);
             soma->setDisplayFormat(QStringLiteral("##,##0.00"));
         }
     }

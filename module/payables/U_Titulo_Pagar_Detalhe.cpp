@@ -2225,13 +2225,16 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::RB_Relatorio()
         double esquerda, largura;
         bool valor;
     };
+    // Across the whole page, in 8 points: an amount of millions or a full date is never cut.
     static const Coluna colunas[] = {
-        {"Conc.", "CONC", 0, 22, false},          {"Data", "DATA", 24, 44, false},          {"Tipo", "TIPO", 70, 44, false},
-        {"Moeda", "MOEDA", 116, 28, false},       {"Bruto", "VALOR_BRUTO", 146, 46, true},  {"Acréscimos", "ACRESCIMOS", 194, 46, true},
-        {"Descontos", "DESCONTOS", 242, 46, true}, {"Líquido", "VALOR_LIQUIDO", 290, 46, true}, {"Banco", "BANCO", 338, 26, false},
-        {"Agência", "AGENCIA", 366, 30, false},   {"Conta", "CONTA", 398, 40, false},        {"Documento", "DOCUMENTO", 440, 80, false},
-        {"Usuário", "USUARIO", 522, 48, false},
+        {"Conc.", "CONC", 0, 30, false},           {"Data", "DATA", 32, 56, false},           {"Tipo", "TIPO", 90, 54, false},
+        {"Moeda", "MOEDA", 146, 34, false},        {"Bruto", "VALOR_BRUTO", 182, 68, true},   {"Acréscimos", "ACRESCIMOS", 252, 68, true},
+        {"Descontos", "DESCONTOS", 322, 68, true}, {"Líquido", "VALOR_LIQUIDO", 392, 68, true}, {"Banco", "BANCO", 462, 32, false},
+        {"Agência", "AGENCIA", 496, 40, false},    {"Conta", "CONTA", 538, 50, false},         {"Documento", "DOCUMENTO", 590, 92, false},
+        {"Usuário", "USUARIO", 684, 60, false},
     };
+    report::FontSpec fonteColuna = r->font();
+    fonteColuna.pointSize = 8;
     report::Band* detalhe = r->addBand(report::BandType::Detail, QStringLiteral("ppDetailBand1"));
     detalhe->setHeight(13);
     int n = 0;
@@ -2239,6 +2242,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::RB_Relatorio()
         ++n;
         report::Label* t = cabecalho->addLabel(QStringLiteral("ppLabelColuna%1").arg(n), QString::fromUtf8(c.titulo), c.esquerda, 80, c.largura, 13);
         report::DataText* d = detalhe->addDataText(QStringLiteral("ppDBText%1").arg(n), QString::fromLatin1(c.campo), c.esquerda, 0, c.largura, 13);
+        t->setFont(fonteColuna);
+        d->setFont(fonteColuna);
         if (c.valor) {
             t->setAlignment(report::HAlign::Right);
             d->setAlignment(report::HAlign::Right);
@@ -2264,8 +2269,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::RB_Relatorio()
         {"EmAberto", QStringLiteral("Em Aberto"), Q_Baixa->FieldByName(QStringLiteral("VALOR_ABERTO"))->Value(), estrangeira ? 26.194 : 21.960, true},
     };
     for (const auto& l : linhas) {
-        report::Label* legenda = resumo->addLabel(QStringLiteral("ppLabel") + QString::fromLatin1(l.nome), l.legenda, 290, 0, 90, 13);
-        report::Label* valor = resumo->addLabel(QStringLiteral("ppValor") + QString::fromLatin1(l.nome), dinheiro(l.valor), 380, 0, 80, 13);
+        report::Label* legenda = resumo->addLabel(QStringLiteral("ppLabel") + QString::fromLatin1(l.nome), l.legenda, 250, 0, 124, 13);
+        report::Label* valor = resumo->addLabel(QStringLiteral("ppValor") + QString::fromLatin1(l.nome), dinheiro(l.valor), 376, 0, 84, 13);
         valor->setAlignment(report::HAlign::Right);
         for (report::Label* c : {legenda, valor}) {
             QRectF b = c->boundsMm();
@@ -2274,7 +2279,7 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::RB_Relatorio()
             c->setEnabled(l.visivel);
         }
     }
-    resumo->addLabel(QStringLiteral("ppLabelMoeda"), lblMoedaNacional->Caption(), 380, 0, 120, 13)->setEnabled(!estrangeira);
+    resumo->addLabel(QStringLiteral("ppLabelMoeda"), lblMoedaNacional->Caption(), 376, 0, 120, 13)->setEnabled(!estrangeira);
     report::Band* rodape = r->addBand(report::BandType::PageFooter, QStringLiteral("ppFooterBand1"));
     rodape->setHeight(16);
     rodape->addLabel(QStringLiteral("ppLabelEmissao"), s("Emissão : ") + Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), 0, 2, 200, 13);

@@ -8,11 +8,13 @@
 
 #include "database/Database.h"
 #include "module/foundation/C_PesquisaGlobal.h"
+#include "module/payables/ValorTituloPagar.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Currency.h"
 #include "platform/base/DateTime.h"
+#include "platform/report/TextMeasure.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -191,6 +193,28 @@ protected:
     std::unique_ptr<db::Session> sessao_;
     std::unique_ptr<db::Database> base_;
 };
+
+// Every column of a printout lies on the page, after the one before it, and is wide enough for
+// its title and for the widest text it prints (an amount of millions, a full date).
+void ColunasCabem(const report::Report& r, int colunas, const QString& dinheiro, const QString& data, const QStringList& datas)
+{
+    const double largura = r.bandWidthMm();
+    ASSERT_GT(largura, 190.0);
+    double anterior = -1;
+    for (int n = 1; n <= colunas; ++n) {
+        const auto* titulo = r.find<report::Label>(QStringLiteral("ppLabelColuna%1").arg(n));
+        const auto* texto = r.find<report::DataText>(QStringLiteral("ppDBText%1").arg(n));
+        ASSERT_TRUE(titulo && texto) << n;
+        const QRectF b = texto->boundsMm();
+        EXPECT_LE(b.right(), largura) << n;
+        EXPECT_GT(b.left(), anterior) << n;
+        anterior = b.right();
+        EXPECT_LE(report::TextMeasure::width(titulo->caption(), titulo->font()), titulo->boundsMm().width()) << titulo->caption().toStdString();
+        const QString amostra = !texto->displayFormat().isEmpty() ? dinheiro : datas.contains(texto->field()) ? data : QString();
+        if (!amostra.isEmpty())
+            EXPECT_LE(report::TextMeasure::width(amostra, texto->font()), b.width()) << texto->field().toStdString();
+    }
+}
 
 TEST_F(PagarTest, StateTableLists)
 {
@@ -908,6 +932,13 @@ TEST_F(PagarTest, PaymentHistoryAndSummaryByCurrency)
         liquidado = b->FieldByName(QStringLiteral("VALOR_LIQUIDADO"))->DisplayText();
         // The printout keeps "Em Aberto" below the foreign line that the screen shows.
         const std::unique_ptr<report::Report> r = d->RB_Relatorio();
+        ColunasCabem(*r, 13, QStringLiteral("-1.000.000,00"), QStringLiteral("28/12/2026"), {QStringLiteral("DATA")});
+        for (const char* nome : {"ppLabelLiquidado1", "ppLabelLiquidadoN", "ppLabelEmAberto"}) {
+            const auto* l = r->find<report::Label>(QString::fromLatin1(nome));
+            EXPECT_LE(report::TextMeasure::width(l->caption(), l->font()), l->boundsMm().width()) << l->caption().toStdString();
+        }
+        const auto* aberto = r->find<report::Label>(QStringLiteral("ppValorEmAberto"));
+        EXPECT_LE(report::TextMeasure::width(QStringLiteral("-1.000.000,00"), aberto->font()), aberto->boundsMm().width());
         EXPECT_NEAR(r->find<report::Label>(QStringLiteral("ppLabelEmAberto"))->boundsMm().top(), 26.194, 1e-9);
         EXPECT_TRUE(r->find<report::Label>(QStringLiteral("ppLabelLiquidado1"))->isEnabled());
     });
@@ -1356,21 +1387,14 @@ TEST_F(PagarTest, ListingJobWritesThePdf)
     EXPECT_EQ(ListagemTitulosPagar({pdf, QStringLiteral("talvez")}, outErro), 2);
 }
 
-// Every column of the listing, the rightmost value and its total included, lies on the A4 page.
 TEST_F(PagarTest, ListingFitsTheA4Page)
 {
     mostra();
     const std::unique_ptr<report::Report> r = lista->MontaListagem();
-    const double largura = r->bandWidthMm();
-    ASSERT_GT(largura, 190.0);
-    for (const QString& nome : {QStringLiteral("ppLabelColuna11"), QStringLiteral("ppDBText11"), QStringLiteral("ppDBCalc11"),
-                                QStringLiteral("ppLabelUsuario"), QStringLiteral("ppLabel1")}) {
-        const report::Control* c = r->find<report::Control>(nome);
-        ASSERT_NE(c, nullptr) << nome.toStdString();
-        EXPECT_LE(c->boundsMm().right(), largura) << nome.toStdString();
-    }
-    const report::Control* pago = r->find<report::Control>(QStringLiteral("ppDBText11"));
-    EXPECT_GT(pago->boundsMm().left(), r->find<report::Control>(QStringLiteral("ppDBText10"))->boundsMm().right() - 1e-9);
+    ColunasCabem(*r, 11, QStringLiteral("-1.000.000,00"), QStringLiteral("28/12/2026"),
+                 {QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_VENCIMENTO")});
+    for (const QString& nome : {QStringLiteral("ppDBCalc11"), QStringLiteral("ppLabelUsuario"), QStringLiteral("ppLabel1")})
+        EXPECT_LE(r->find<report::Control>(nome)->boundsMm().right(), r->bandWidthMm()) << nome.toStdString();
 }
 
 } // namespace
