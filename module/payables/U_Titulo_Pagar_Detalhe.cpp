@@ -2043,8 +2043,12 @@ void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
     pnlFechamentoCambio->SetVisible(visivel);
     if (visivel)
         return;
+    // The entry puts a stored title into edit even for a user who may not change it: its stored
+    // closing is left as it is then, as for a title only shown.
+    if (NO_Update && MainTable->State() != db::dsInsert)
+        return;
     if (!editando()) {
-        if (!AtivaOuDesativa || NO_Update)
+        if (!AtivaOuDesativa)
             return;
         MainTable->Edit();
     }

@@ -211,8 +211,9 @@ void ColunasCabem(const report::Report& r, int colunas, const QString& dinheiro,
         anterior = b.right();
         EXPECT_LE(report::TextMeasure::width(titulo->caption(), titulo->font()), titulo->boundsMm().width()) << titulo->caption().toStdString();
         const QString amostra = !texto->displayFormat().isEmpty() ? dinheiro : datas.contains(texto->field()) ? data : QString();
-        if (!amostra.isEmpty())
+        if (!amostra.isEmpty()) {
             EXPECT_LE(report::TextMeasure::width(amostra, texto->font()), b.width()) << texto->field().toStdString();
+        }
     }
 }
 
@@ -843,6 +844,38 @@ TEST_F(PagarTest, CurrencyValuesExitAndExchangeClosing)
     lista->B_AlteraClick(nullptr);
     EXPECT_TRUE(visto);
     ui::Application().SetModalDriver({});
+}
+
+// A user who may not change titles opens a national title with a stored exchange closing: the
+// entry puts it into edit, yet the closing stays as stored, on screen and in the database, and
+// nothing is asked at close.
+TEST_F(PagarTest, ExchangeClosingKeptForAUserWhoMayNotChange)
+{
+    sessao_->executeScript(QString::fromUtf8(
+        "UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_FECHAMENTO_CAMBIO = TO_DATE('10/12/2026', 'DD/MM/YYYY'), VALOR_FECHAMENTO_CAMBIO = 12.5 "
+        "WHERE SEQUENCIAL_TITULO_PAGAR = 1;\n"
+        "DELETE FROM QUIRA_RH.FUNCIONARIO WHERE UPPER(TRIM(USERNAME)) = 'QUIRA';\n"
+        "INSERT INTO QUIRA_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (9999, 'Q', 'QUIRA', 0, 1, 0);\n"));
+    mostra();
+    db::Query* q = lista->Q_TituloPagar;
+    estados(true, true, true);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 1));
+    bool visto = false;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        visto = true;
+        EXPECT_TRUE(lista->F_Detalhe()->NO_Update);
+        EXPECT_TRUE(lista->F_Detalhe()->pnlFechamentoCambio->isHidden());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO"))->AsDateTime().date(), QDate(2026, 12, 10));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO"))->AsFloat(), 12.5);
+        form.Close();
+    });
+    lista->B_AlteraClick(nullptr);
+    ui::Application().SetModalDriver({});
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR_FECHAMENTO_CAMBIO * 10 || '/' || TO_CHAR(DATA_FECHAMENTO_CAMBIO, 'DD/MM/YYYY') FROM QUIRA_FIN.TITULO_PAGAR "
+                                   "WHERE SEQUENCIAL_TITULO_PAGAR = 1")).toString(),
+              QStringLiteral("125/10/12/2026"));
 }
 
 // The payment history of a dollar title: its five kinds of rows, reversals in red, the approved
