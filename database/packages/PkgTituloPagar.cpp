@@ -25,16 +25,43 @@ double day(double dayCount) { return std::floor(dayCount); }
 
 double number(const Value& v) { return v.isNull() ? 0.0 : numberArgument(v); }
 
-// What was paid on the title up to `until` (a day count; every payment when null).
-double liquidated(SqliteConnection& s, const Value& title, const Value& until)
+// What was paid on the title up to `until` (a day count; every payment when null). With a
+// currency, each payment counts in that currency: one made in the national currency for a title in
+// a foreign one is divided by its quote, one in a foreign currency for a national figure is
+// multiplied by it (a payment without a usable quote counts as paid).
+double liquidated(SqliteConnection& s, const Value& title, const Value& until, const Value& currency = Value::null())
 {
-    if (until.isNull())
-        return number(s.queryValue(QStringLiteral("SELECT SUM(VALOR_LIQUIDO) FROM QUIRA_FIN.PAGAMENTO_TITULO "
-                                                  "WHERE SEQUENCIAL_TITULO_PAGAR = :t"),
-                                   {{QStringLiteral("t"), key(title)}}));
-    return number(s.queryValue(QStringLiteral("SELECT SUM(VALOR_LIQUIDO) FROM QUIRA_FIN.PAGAMENTO_TITULO "
-                                              "WHERE SEQUENCIAL_TITULO_PAGAR = :t AND TRUNC(DATA_PAGAMENTO) <= :d"),
-                               {{QStringLiteral("t"), key(title)}, {QStringLiteral("d"), Value::real(day(numberArgument(until)))}}));
+    QString sql = QStringLiteral("SELECT VALOR_LIQUIDO, MOEDA_PAGAMENTO, VALOR_COTACAO FROM QUIRA_FIN.PAGAMENTO_TITULO "
+                                 "WHERE SEQUENCIAL_TITULO_PAGAR = :t");
+    if (!until.isNull())
+        sql += QStringLiteral(" AND TRUNC(DATA_PAGAMENTO) <= :d");
+    auto st = s.prepare(sql);
+    st->bind(QStringLiteral("t"), key(title));
+    if (!until.isNull())
+        st->bind(QStringLiteral("d"), Value::real(day(numberArgument(until))));
+    long long wanted = 0, national = 1;
+    if (!currency.isNull()) {
+        wanted = std::llround(numberArgument(currency));
+        const Value n = s.queryValue(QStringLiteral("SELECT MOEDA_NACIONAL FROM QUIRA.CONFIG_QUIRA"));
+        if (!n.isNull())
+            national = std::llround(numberArgument(n));
+    }
+    double total = 0;
+    while (st->step()) {
+        double v = number(st->column(0));
+        if (!currency.isNull() && !st->column(1).isNull()) {
+            const long long paidIn = std::llround(numberArgument(st->column(1)));
+            const double quote = number(st->column(2));
+            if (paidIn != wanted && quote > 0) {
+                if (paidIn == national)
+                    v /= quote;
+                else if (wanted == national)
+                    v *= quote;
+            }
+        }
+        total += v;
+    }
+    return total;
 }
 
 struct TitleValues {
@@ -86,7 +113,7 @@ void registerPkgTituloPagarValores()
                            [](SqliteConnection& s, const std::vector<Value>& a) {
                                if (a[0].isNull())
                                    return Value::null();
-                               return money(liquidated(s, a[0], a[1]));
+                               return money(liquidated(s, a[0], a[1], a.size() > 2 ? a[2] : Value::null()));
                            });
     // (title, date): the open value.
     registerServerFunction(QStringLiteral("QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO"), 2, 2,

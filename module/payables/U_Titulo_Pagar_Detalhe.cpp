@@ -407,7 +407,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     Q_Baixa->SQL().Assign({
         QStringLiteral("SELECT %1 H.*, DECODE(H.ESTORNO, 1, 'Estorno', 'Liquidação') TIPO, T.DESCONTO_DIARIO,").arg(PrgTag),
         QStringLiteral("       CASE WHEN T.CODIGO_INDICE <> NVL(C.MOEDA_NACIONAL, 0)"),
-        QStringLiteral("            THEN ROUND(T.VALOR - NVL(QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE), 0), 2)"),
+        QStringLiteral("            THEN ROUND(T.VALOR - NVL(QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE, T.CODIGO_INDICE), 0), 2)"),
         QStringLiteral("                 * NVL(QUIRA_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE), 0)"),
         QStringLiteral("            ELSE QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE) END VALOR_ABERTO,"),
         QStringLiteral("       SUM(CASE WHEN H.SITUACAO = 'Aprovado' THEN H.VALOR_LIQUIDO ELSE 0 END) OVER () VALOR_LIQUIDADO"),

@@ -370,7 +370,14 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
         "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
         "  values (1, 1, to_date('03/12/2026 15:00', 'DD/MM/YYYY HH24:MI'), 200);"
         "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
-        "  values (2, 1, to_date('10/12/2026', 'DD/MM/YYYY'), 100);"));
+        "  values (2, 1, to_date('10/12/2026', 'DD/MM/YYYY'), 100);"
+        // A dollar title paid once in reais at 5,40 and once in dollars.
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, CODIGO_INDICE, "
+        "  DATA_VENCIMENTO) values (3, 9, 7, 'P3', 1000, 2, to_date('15/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, MOEDA_PAGAMENTO, "
+        "  VALOR_COTACAO) values (3, 3, to_date('10/12/2026', 'DD/MM/YYYY'), 1080, 1, 5.4);"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, MOEDA_PAGAMENTO, "
+        "  VALOR_COTACAO) values (4, 3, to_date('15/12/2026', 'DD/MM/YYYY'), 300, 2, 5.387);"));
     struct Case {
         const char* call;
         const char* expected;
@@ -378,6 +385,10 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(1, to_date('03/12/2026', 'DD/MM/YYYY'))", "200"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(1, NULL, 1)", "300"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1)", "300"},
+        // Each payment in the asked currency: 1080 / 5,40 + 300 dollars; 1080 + 300 x 5,387 reais.
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, NULL, 2)", "500"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, to_date('12/12/2026', 'DD/MM/YYYY'), 2)", "200"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, NULL, 1)", "2696.1"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, to_date('05/12/2026', 'DD/MM/YYYY'))", "700"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(2, SYSDATE)", "0"},
         // 4 days after the original due date: 700 + 20 + 4 * 1.5.

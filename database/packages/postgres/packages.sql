@@ -246,9 +246,17 @@ CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_liquidado(numeric, 
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
 BEGIN
   IF $1 IS NULL THEN RETURN NULL; END IF;
-  RETURN round(coalesce((SELECT sum(valor_liquido) FROM quira_fin.pagamento_titulo
-                          WHERE sequencial_titulo_pagar = round($1)
-                            AND ($2 IS NULL OR date_trunc('day', data_pagamento) <= date_trunc('day', $2))), 0), 2);
+  -- With a currency, each payment counts in it: one in the national currency for a foreign title is
+  -- divided by its quote, one in a foreign currency for a national figure multiplied by it.
+  RETURN round(coalesce((SELECT sum(CASE WHEN $3 IS NULL OR p.moeda_pagamento IS NULL OR p.moeda_pagamento = round($3)
+                                              OR coalesce(p.valor_cotacao, 0) <= 0 THEN p.valor_liquido
+                                         WHEN p.moeda_pagamento = n.nacional THEN p.valor_liquido / p.valor_cotacao
+                                         WHEN round($3) = n.nacional THEN p.valor_liquido * p.valor_cotacao
+                                         ELSE p.valor_liquido END)
+                           FROM quira_fin.pagamento_titulo p
+                           CROSS JOIN (SELECT coalesce((SELECT moeda_nacional FROM quira.config_quira LIMIT 1), 1) nacional) n
+                          WHERE p.sequencial_titulo_pagar = round($1)
+                            AND ($2 IS NULL OR date_trunc('day', p.data_pagamento) <= date_trunc('day', $2))), 0), 2);
 END $$;
 -- VALOR_PAGO(title[, date]): everything paid on the title (up to the date when given).
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_pago(numeric, timestamp DEFAULT NULL) RETURNS numeric
