@@ -72,13 +72,14 @@ struct TitleValues {
     double multa = 0;
     double moraDiaria = 0;
     Value vencimentoOriginal;
+    Value moeda;
 };
 
 TitleValues titleValues(SqliteConnection& s, const Value& title)
 {
     TitleValues t;
     auto st = s.prepare(QStringLiteral("SELECT DATA_BAIXA, VALOR, ABATIMENTO, MULTA, MORA_DIARIA, "
-                                       "NVL(DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO) FROM QUIRA_FIN.TITULO_PAGAR "
+                                       "NVL(DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO), CODIGO_INDICE FROM QUIRA_FIN.TITULO_PAGAR "
                                        "WHERE SEQUENCIAL_TITULO_PAGAR = :t"));
     st->bind(QStringLiteral("t"), key(title));
     if (!st->step())
@@ -90,15 +91,17 @@ TitleValues titleValues(SqliteConnection& s, const Value& title)
     t.multa = number(st->column(3));
     t.moraDiaria = number(st->column(4));
     t.vencimentoOriginal = st->column(5);
+    t.moeda = st->column(6);
     return t;
 }
 
-// 0 once the title is settled; else its value less the rebate and what was paid, never below 0.
+// 0 once the title is settled; else its value less the rebate and what was paid in its own
+// currency, never below 0.
 double openValue(SqliteConnection& s, const Value& title, const TitleValues& t, const Value& until)
 {
     if (!t.found || t.settled)
         return 0;
-    return std::max(0.0, roundHalfAwayFromZero(t.valor - t.abatimento - liquidated(s, title, until), 2));
+    return std::max(0.0, roundHalfAwayFromZero(t.valor - t.abatimento - liquidated(s, title, until, t.moeda), 2));
 }
 
 Value money(double v) { return Value::real(roundHalfAwayFromZero(v, 2)); }

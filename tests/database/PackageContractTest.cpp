@@ -389,6 +389,7 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, NULL, 2)", "500"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, to_date('12/12/2026', 'DD/MM/YYYY'), 2)", "200"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO(3, NULL, 1)", "2696.1"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(3, to_date('16/12/2026', 'DD/MM/YYYY'))", "500"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, to_date('05/12/2026', 'DD/MM/YYYY'))", "700"},
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(2, SYSDATE)", "0"},
         // 4 days after the original due date: 700 + 20 + 4 * 1.5.

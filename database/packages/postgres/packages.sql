@@ -263,15 +263,16 @@ CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_pago(numeric, times
 LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
   SELECT quira_fin__pkg_titulo_pagar.valor_liquidado($1, $2) $$;
 -- VALOR_ABERTO(title, date): 0 once settled; else the value less the rebate and what was paid up
--- to the date, never below 0.
+-- to the date in the title's currency, never below 0.
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.valor_aberto(numeric, timestamp) RETURNS numeric
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
 DECLARE t record;
 BEGIN
   IF $1 IS NULL THEN RETURN NULL; END IF;
-  SELECT data_baixa, valor, abatimento INTO t FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($1);
+  SELECT data_baixa, valor, abatimento, codigo_indice INTO t FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($1);
   IF NOT FOUND OR t.data_baixa IS NOT NULL THEN RETURN 0; END IF;
-  RETURN greatest(0, round(coalesce(t.valor, 0) - coalesce(t.abatimento, 0) - quira_fin__pkg_titulo_pagar.valor_liquidado($1, $2), 2));
+  RETURN greatest(0, round(coalesce(t.valor, 0) - coalesce(t.abatimento, 0)
+                           - quira_fin__pkg_titulo_pagar.valor_liquidado($1, $2, t.codigo_indice), 2));
 END $$;
 -- VALOR_ATUALIZADO(title, date): the open value with the fine and the daily interest of the days
 -- after the agreed (original) due date.
