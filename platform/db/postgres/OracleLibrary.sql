@@ -112,7 +112,10 @@ CREATE OR REPLACE FUNCTION quira_ora.quira_row_limit(numeric, integer) RETURNS b
   SELECT greatest(CASE WHEN $2 = 1 THEN ceil($1) - 1 ELSE floor($1) END, 0)::bigint $$;
 
 -- TO_DATE: the mask's separators match any separator, as Oracle lets them; the whole text must be read.
-CREATE OR REPLACE FUNCTION quira_ora.to_date(text, text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
+-- The text is read in UTC, a zone without daylight saving: to_timestamp reads it in the session's
+-- zone, where a midnight the clocks skipped (15/10/2017 in Sao Paulo) would come back as 01:00.
+CREATE OR REPLACE FUNCTION quira_ora.to_date(text, text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog SET TimeZone = 'UTC' AS $$
 DECLARE
   m text := upper($2);
   t text := btrim($1);

@@ -101,6 +101,9 @@ TEST_F(EngineConformance, ExpressionsGiveWhatOracleGives)
         {"select to_date('31/12/2024', 'DD-MM-YYYY') from dual", "31/12/2024 00:00:00"},
         {"select to_char(to_date('05.03.2024 14:05', 'DD/MM/YYYY HH24:MI'), 'YYYYMMDDHH24MI') from dual", "202403051405"},
         {"select to_date('31/02/2024', 'DD/MM/YYYY') from dual", "<error>"},
+        // A date has no zone: the midnight that Sao Paulo's clocks skipped in 2017 is still midnight.
+        {"select to_date('15/10/2017', 'DD/MM/YYYY') from dual", "15/10/2017 00:00:00"},
+        {"select to_char(to_date('15/10/2017 00:30', 'DD/MM/YYYY HH24:MI'), 'DD/MM/YYYY HH24:MI') from dual", "15/10/2017 00:30"},
         {"select to_date('18/12/2026 12:00', 'DD/MM/YYYY HH24:MI') - to_date('17/12/2026', 'DD/MM/YYYY') from dual", "1.5"},
         {"select to_date('10/01/2024','DD/MM/YYYY') - to_date('01/01/2024','DD/MM/YYYY') from dual", "9"},
         {"select to_char(to_date('31/01/2024') + 1, 'DD/MM/YYYY') from dual", "01/02/2024"},
