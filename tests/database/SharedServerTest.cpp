@@ -160,3 +160,45 @@ TEST_F(SharedServer, CountersAndRowLocksAreShared)
     EXPECT_FALSE(b->inTransaction());
     a->rollback();
 }
+
+TEST_F(SharedServer, AnOurNumberDrawnForOneTitleByTwoWorkstationsAtOnceIsOneNumber)
+{
+    Session& s = db_->session();
+    s.executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO) values (341, 'Itau', 'C');"
+        "insert into QUIRA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) values (1, 341, 1234);"
+        "insert into QUIRA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA, NUMERO_BOLETO)"
+        "  values (81, 9, 1, '54321', 985);"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO,"
+        "  CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE) values (1, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 10, 'T', 341, 81);"));
+    const QString gera = QStringLiteral(" begin quira_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber); end; ");
+    const QString numero = QStringLiteral("select NUMERO_TITULO_BANCO from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = 1");
+    auto a = db_->openSession();
+    auto b = db_->openSession();
+
+    // Workstation A has drawn 986 and not committed yet when B asks for the same title's number:
+    // B waits, then keeps A's number instead of drawing one more over it.
+    a->begin();
+    a->execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(1)}});
+    std::atomic<bool> done{false};
+    QString deB;
+    std::thread workstationB([&] {
+        b->begin();
+        b->execute(gera, {{QStringLiteral("p_sequencial_titulo_receber"), Value::integer(1)}});
+        b->commit();
+        deB = b->queryValue(numero).s;
+        done = true;
+    });
+    while (!done && s.queryValue(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                "and datname = current_database()")).i == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(done);
+    a->commit();
+    const QString deA = a->queryValue(numero).s;
+    workstationB.join();
+    EXPECT_EQ(deA, QStringLiteral("986"));
+    EXPECT_EQ(deB, QStringLiteral("986"));
+    EXPECT_EQ(s.queryValue(numero).s, QStringLiteral("986"));
+    EXPECT_EQ(s.queryValue(QStringLiteral("select NUMERO_BOLETO from QUIRA_FIN.CONTA_CORRENTE where SEQUENCIAL_CONTA_CORRENTE = 81")).i, 986);
+}

@@ -426,7 +426,10 @@ BEGIN
          coalesce(t.seq_conta_correspondente, t.sequencial_conta_corrente, b.sequencial_conta_corrente)
     INTO v_atual, v_banco, v_tipo, v_conta
     FROM quira_fin.titulo_receber t LEFT JOIN quira_fin.banco b ON b.codigo_banco = t.codigo_banco
-   WHERE t.sequencial_titulo_receber = round($1);
+   WHERE t.sequencial_titulo_receber = round($1)
+  -- The title's row is held until the caller commits: a second workstation drawing for the same
+  -- title waits here and then finds the number, instead of drawing another one over it.
+     FOR UPDATE OF t;
   IF NOT FOUND THEN RAISE EXCEPTION 'ORA-20002: Título a receber não encontrado.'; END IF;
   IF coalesce(v_atual, '') NOT IN ('', '.') THEN RETURN; END IF;
   IF v_tipo = 'B' THEN
