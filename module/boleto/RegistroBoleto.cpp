@@ -129,10 +129,14 @@ QString CarregarBoleto(double sequencialTitulo)
         if (nome.isEmpty())
             nome = NomeArquivoBoleto(sequencialTitulo);
         const QString caminho = PastaTemporaria() + NomeArquivoPdfSeguro(nome);
+        // A row without its file is no stored boleto: an empty file would be opened, printed or
+        // sent to the payer as if it were one.
+        const QByteArray pdf = q.FieldByName(QStringLiteral("BOLETO_IMPRESSO"))->AsBytes();
+        if (pdf.isEmpty())
+            return QString();
         QSaveFile arquivo(caminho);
         if (!arquivo.open(QIODevice::WriteOnly))
             return QString();
-        const QByteArray pdf = q.FieldByName(QStringLiteral("BOLETO_IMPRESSO"))->AsBytes();
         if (arquivo.write(pdf) != pdf.size() || !arquivo.commit())
             return QString();
         return caminho;

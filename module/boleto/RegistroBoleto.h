@@ -30,7 +30,7 @@ struct BoletoGerado {
 bool GravaBoletoGerado(const BoletoGerado& boleto, double idSerasaPefinItem);
 
 // The newest stored boleto of the title written into the private temporary folder; "" when the
-// title has none or the file cannot be written.
+// title has none, that row holds no file, or the file cannot be written.
 QString CarregarBoleto(double sequencialTitulo);
 bool ExisteBoletoTitulo(double sequencialTitulo);
 

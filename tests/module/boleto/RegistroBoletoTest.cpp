@@ -140,6 +140,18 @@ TEST_F(RegistroBoleto, AnUnwritableTargetGivesAnEmptyPathAndNoMessage)
     EXPECT_EQ(CarregarBoleto(3), QString());   // no stored boleto
 }
 
+TEST_F(RegistroBoleto, ARowWithoutItsFileIsNoStoredBoleto)
+{
+    // The newest row holds no PDF: opening, printing or e-mailing it would hand on an empty file.
+    banco.setServerNow(makeDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    insereLinha(QStringLiteral("Anterior.pdf"), "PDF anterior");
+    banco.setServerNow(makeDateTime(QDate(2026, 12, 17), QTime(10, 5)));
+    insereLinha(QStringLiteral("Vazio.pdf"), QByteArray());
+    EXPECT_EQ(CarregarBoleto(kTitulo), QString());
+    EXPECT_FALSE(QFile::exists(PastaTemporaria() + QStringLiteral("Vazio.pdf")));
+    EXPECT_TRUE(dialogos->Shown().isEmpty());
+}
+
 TEST_F(RegistroBoleto, TheCreditBureauItemTakesItsBoletoAndNothingElseChanges)
 {
     db::Query q;
