@@ -164,14 +164,15 @@ QStringList sqlResumo()
         QStringLiteral("      CROSS JOIN QUIRA.CONFIG_QUIRA C"),
         QStringLiteral("     WHERE RF.SEQUENCIAL_TITULO_RECEBER = :sequencial"),
         QStringLiteral("    UNION ALL"),
-        // d: write-offs without one, by the title's currency; a receipt without a rate adds no dollars
+        // d: write-offs without one, by the title's currency; a receipt without a rate adds no dollars,
+        // and the dollars are summed unrounded (the display rounds the total once)
         QStringLiteral("    SELECT CASE WHEN ") + tituloOutra + QStringLiteral(" THEN NVL(RF.VALOR_LIQUIDO, 0) ELSE 0 END PARTE_N,"),
         QStringLiteral("           CASE WHEN T.CODIGO_INDICE = NVL(C.MOEDA_ESTRANGEIRA1, 0) THEN NVL(RF.VALOR_LIQUIDO, 0) ELSE 0 END PARTE_E1,"),
         QStringLiteral("           CASE WHEN T.CODIGO_INDICE = NVL(C.MOEDA_ESTRANGEIRA2, 0) THEN NVL(RF.VALOR_LIQUIDO, 0) ELSE 0 END PARTE_E2,"),
         QStringLiteral("           0 PARTE_INT1, 0 PARTE_INT2,"),
         QStringLiteral("           CASE WHEN NOT ") + tituloOutra + QStringLiteral(" THEN 0"),
         QStringLiteral("                WHEN NVL(T.CODIGO_INDICE, 1) = 1 THEN NVL(RF.VALOR_LIQUIDO, 0)"),
-        QStringLiteral("                ELSE NVL(ROUND(RF.VALOR_LIQUIDO / NULLIF(RF.VALOR_COTACAO, 0), 2), 0) END PARTE_DOLAR"),
+        QStringLiteral("                ELSE NVL(RF.VALOR_LIQUIDO / NULLIF(RF.VALOR_COTACAO, 0), 0) END PARTE_DOLAR"),
         QStringLiteral("      FROM QUIRA_FIN.RECEBIMENTO_FATURA RF"),
         QStringLiteral("      JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RF.SEQUENCIAL_TITULO_RECEBER"),
         QStringLiteral("      CROSS JOIN QUIRA.CONFIG_QUIRA C"),

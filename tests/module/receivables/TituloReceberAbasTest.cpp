@@ -250,6 +250,30 @@ TEST_F(AbasTest, ReceiptSummaryPerCurrencyToTheCent)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// A title in a currency other than the configuration's foreign ones: its dollar figure is the sum
+// of every receipt's net value over its rate, rounded once for display (three receipts of a third
+// of US$ 100,00 are US$ 100,00, not 99,99); a receipt without a rate adds nothing.
+TEST_F(AbasTest, TheDollarSummaryOfATitleInAnotherCurrencyRoundsTheSumNotEachReceipt)
+{
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA, MASCARA) VALUES (4, 'IENE', 'JPY', '#,##0.00')"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_INDICE = 4 WHERE SEQUENCIAL_TITULO_RECEBER = 75"));
+    const struct {
+        int chave;
+        const char* cotacao;
+    } recebimentos[] = {{751, "3"}, {752, "3"}, {753, "3"}, {754, "NULL"}};
+    for (const auto& r : recebimentos)
+        executa(QStringLiteral("INSERT INTO QUIRA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, "
+                               "CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO, VALOR_COTACAO) VALUES (%1, 75, 14, "
+                               "TO_DATE('15/10/2017', 'DD/MM/YYYY'), 100, 100, %2)")
+                    .arg(r.chave)
+                    .arg(QLatin1String(r.cotacao)));
+    mostra(75);
+    EXPECT_EQ(QStringList({resumo("VALOR_LIQUIDO_N"), resumo("VALOR_LIQUIDO_E1"), resumo("VALOR_LIQUIDO_E2"), resumo("VALOR_LIQUIDO_DOLAR")})
+                  .join(QLatin1Char('|')),
+              QStringLiteral("400,00|0,00|0,00|100,00"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Negotiation
 
