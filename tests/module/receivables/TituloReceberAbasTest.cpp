@@ -178,6 +178,21 @@ TEST_F(AbasTest, ReceiptHistoryOfEveryKindOfReceiptInDateOrder)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// Cheque 123 pays title 72 too: title 70's history still shows its receipt once, with its own
+// liquidation transaction.
+TEST_F(AbasTest, ACheckThatAlsoPaidAnotherTitleIsOneRowOfTheHistory)
+{
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.TRANSACAO_TIPO_BAIXA (ID_TRANSACAO_TIPO_BAIXA, ID_TRANSACAO_LIQUIDACAO, CODIGO_TIPO_BAIXA, "
+                           "VALOR) VALUES (79, 7009, 12, 300)"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.TRANSACAO_BAIXAS_EFETUADAS (ID_TRANSACAO_BAIXAS_EFETUADAS, ID_TRANSACAO_TIPO_BAIXA, "
+                           "SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CHEQUE_PRE) VALUES (79, 79, 72, NULL, 70)"));
+    mostra(70);
+    EXPECT_EQ(linhasDoHistorico({QStringLiteral("ESPECIE"), QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR_LIQUIDO"),
+                                 QStringLiteral("ID_TRANSACAO_LIQUIDACAO")}),
+              (QStringList{"2|4471|1.010,00|7001", "PRE|123|1.100,00|7002", "FAT|REC-070|50,00|7003"}));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(AbasTest, ADirectWriteOffAndAWriteOffAwaitingApproval)
 {
     const QStringList colunas{QStringLiteral("ESPECIE"), QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR"),
