@@ -1539,11 +1539,14 @@ private:
             bool computed = false;
             return chainKind(from, to, computed) == ColumnKind::Date && !computed;
         }
-        // CASE ... END: a date when one of its results is
+        // CASE ... END: a date when one of its results is (and the CASE is the whole expression:
+        // CASE ... END - CASE ... END is a number of days)
         if (isWord(t_[from], "CASE") && isWord(t_[to], "END")) {
             int depth = 0;
             int cases = 0;
             int result = -1;   // first token of the result being read
+            bool dateResult = false;
+            bool whole = false;
             for (int j = next(from); j >= 0 && j <= to; j = next(j)) {
                 const Tok& t = t_[j];
                 if (isOp(t, "("))
@@ -1554,18 +1557,21 @@ private:
                     continue;
                 const bool endsResult = cases == 0 && (isWord(t, "WHEN") || isWord(t, "ELSE") || isWord(t, "END"));
                 if (endsResult && result >= 0) {
-                    if (result < j && isDateExpr(result, prev(j)))
-                        return true;
+                    dateResult = dateResult || (result < j && isDateExpr(result, prev(j)));
                     result = -1;
                 }
                 if (isWord(t, "CASE"))
                     ++cases;
                 else if (isWord(t, "END") && cases > 0)
                     --cases;
-                else if (cases == 0 && (isWord(t, "THEN") || isWord(t, "ELSE")))
+                else if (isWord(t, "END")) {
+                    whole = j == to;
+                    break;
+                } else if (cases == 0 && (isWord(t, "THEN") || isWord(t, "ELSE")))
                     result = next(j);
             }
-            return false;
+            if (whole)
+                return dateResult;
         }
         if (from == to)
             return false;

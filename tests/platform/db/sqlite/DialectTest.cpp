@@ -428,6 +428,14 @@ TEST(SqliteDialect, DateExpressionsThroughCaseAndAStarReadAsDates)
     EXPECT_TRUE(st->columnInfo(3).declType.isEmpty());
     EXPECT_EQ(st->column(3).s, QStringLiteral("b"));
     EXPECT_EQ(st->column(4).type, ValueType::Float);
+
+    // One CASE less another is a number of days.
+    st = c->prepare(QStringLiteral(
+        "select * from (select case when t.id = 3 then t.vencimento end - case when t.id = 3 then t.vencimento - 2 end dias "
+        "from quira_fin.titulo t where t.id = 3) x"));
+    ASSERT_TRUE(st->step());
+    EXPECT_TRUE(st->columnInfo(0).declType.isEmpty());
+    EXPECT_EQ(st->column(0).type == ValueType::Integer ? double(st->column(0).i) : st->column(0).f, 2.0);
 }
 
 TEST(SqliteDialect, DualIsARealUpdatableRow)
