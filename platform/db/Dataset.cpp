@@ -1658,6 +1658,11 @@ void Dataset::Post()
                 row->original = std::make_unique<std::vector<QVariant>>(rowValues(row));
             row->status = UpdateStatus::Modified;
         }
+        // Fields never sent are no part of the change, also when posted with one: cancelling the
+        // change keeps them as set.
+        for (Field* f : fieldPtrs_)
+            if (f->HasProviderFlag(pfHidden) && !f->Calculated())
+                (*row->original)[size_t(f->Index())] = editBuffer_[size_t(f->Index())];
         setRowValues(row, editBuffer_);
     }
     calculateRow(row);

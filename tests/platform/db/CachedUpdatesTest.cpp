@@ -507,4 +507,21 @@ TEST_F(CachedUpdatesTest, FieldsNeverSentChangedAloneAreNoUpdate)
     EXPECT_EQ(q.FieldByName("MARCA")->AsInteger(), 1);
     q.Locate("CHAVE", 2);
     EXPECT_EQ(q.FieldByName("MARCA")->AsInteger(), 0);
+    // Also a mark posted together with a real change stays as set when the change is cancelled.
+    for (const bool revert : {false, true}) {
+        q.Locate("CHAVE", 1);
+        const int mark = q.FieldByName("MARCA")->AsInteger();
+        q.Edit();
+        q.FieldByName("VALOR")->SetAsFloat(12);
+        q.FieldByName("MARCA")->SetAsInteger(1 - mark);
+        q.Post();
+        if (revert)
+            q.RevertRecord();
+        else
+            q.CancelUpdates();
+        q.Locate("CHAVE", 1);
+        EXPECT_EQ(q.FieldByName("VALOR")->AsFloat(), 10) << revert;
+        EXPECT_EQ(q.FieldByName("MARCA")->AsInteger(), 1 - mark) << revert;
+        EXPECT_FALSE(q.UpdatesPending()) << revert;
+    }
 }
