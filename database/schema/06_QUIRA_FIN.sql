@@ -515,8 +515,9 @@ CREATE TABLE QUIRA_FIN.HOMOLOGACAO_BOLETO (
   VERSAO_PATCH               VARCHAR2(20),
   HOMOLOGADO                 INTEGER,
   -- The configuration sealed at the latest check while being homologated, enciphered (two hex
-  -- digits per character plus two): when, by whom and in which key layout.
-  CHAVE_BOLETO               VARCHAR2(4000),
+  -- digits per character plus two): when, by whom and in which key layout. A text of its own
+  -- length: the observation alone may hold 2000 characters, so the sealed key exceeds 4000.
+  CHAVE_BOLETO               CLOB,
   DATA_CHAVE_BOLETO          DATE,
   USUARIO_CHAVE_BOLETO       VARCHAR2(30),
   VERSAO_CHAVE_BOLETO        INTEGER

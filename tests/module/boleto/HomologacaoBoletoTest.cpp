@@ -363,3 +363,19 @@ TEST_F(Homologacao, TheReportShowsTheDivergencesUnderTheirAccount)
         EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " not in " << textos.join(u'|').toStdString();
     EXPECT_FALSE(rel.Q_DivergenciaHomologacaoBoleto->Active());
 }
+
+TEST_F(Homologacao, AnObservationAsLongAsItsColumnIsSealedAndCompared)
+{
+    // The account's and bank's observation holds up to 2000 characters; the key around it is longer.
+    abreBoleto();
+    form->V_ObservacaoBoleto = QString(2000, u'o');
+    dialogos->ExpectMessage(ui::mtWarning, kAdvertencia, ui::mrOk, QStringLiteral(".:: Advertência ::."));
+    ValidaHomologacaoBoleto(form.get());
+    const QString selada = valor(QStringLiteral("SELECT CHAVE_BOLETO FROM QUIRA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 81")).toString();
+    EXPECT_EQ(Criptografa(QStringLiteral("D"), selada, {}), chaveAtual());
+
+    executa(QStringLiteral("UPDATE QUIRA_FIN.HOMOLOGACAO_BOLETO SET HOMOLOGADO = 1 WHERE ID_HOMOLOGACAO_BOLETO = 81"));
+    form->V_ObservacaoBoleto = QString(1999, u'o') + u'O';
+    ValidaHomologacaoBoleto(form.get());
+    EXPECT_EQ(divergencias(), QStringList{QStringLiteral("81|81|2|Observação|%1|%2").arg(QString(2000, u'o'), QString(1999, u'o') + u'O')});
+}
