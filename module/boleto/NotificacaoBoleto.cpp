@@ -126,9 +126,14 @@ QString TF_eDocImpressaoBoleto::EmailsEntidade(const QVariant& idEntidade)
     qryEntidade->Close();
     qryEntidade->ParamByName(QStringLiteral("id_entidade")).SetAsFloat(idEntidade.toDouble());
     qryEntidade->Open();
+    // Each address once, without blanks: a blank entry or a repeated address would reach the
+    // sending process as a recipient of its own.
     QStringList emails;
-    for (qryEntidade->First(); !qryEntidade->Eof(); qryEntidade->Next())
-        emails << qryEntidade->FieldByName(QStringLiteral("EMAIL"))->AsString();
+    for (qryEntidade->First(); !qryEntidade->Eof(); qryEntidade->Next()) {
+        const QString email = qryEntidade->FieldByName(QStringLiteral("EMAIL"))->AsString().trimmed();
+        if (!email.isEmpty() && !emails.contains(email, Qt::CaseInsensitive))
+            emails << email;
+    }
     qryEntidade->Close();
     return emails.join(u';');
 }

@@ -165,3 +165,20 @@ TEST_F(Notificacao, TheHostsDocumentScreenGetsTheMissingAddressLinesOncePerForm)
     EXPECT_TRUE(log.linhas.last().endsWith(QStringLiteral("|outra|0")));
     EXPECT_EQ(fila(), 0);
 }
+
+TEST_F(Notificacao, TheRecipientsAreTrimmedWithoutEmptyOrRepeatedAddresses)
+{
+    int id = 9900;
+    for (const char* email : {" ", "Contas@BoaVista.example", " extra@boavista.example "})
+        executa(QStringLiteral("INSERT INTO QUIRA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, EMAIL, TIPO_MAIL) VALUES (%1, 11, '%2', 'FI')")
+                    .arg(++id)
+                    .arg(QString::fromLatin1(email)));
+    const QString esperado = QStringLiteral("contas@boavista.example;tesouraria@boavista.example;extra@boavista.example");
+    EXPECT_EQ(form->EmailsEntidade(11), esperado);
+    ASSERT_TRUE(form->GerarNotificacaoEnvioBoleto(kTitulo, QString(), true));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESTINATARIO FROM QUIRA.NOTIFICACAO")).toString(), esperado);
+
+    // Only a blank address: nothing to send to.
+    executa(QStringLiteral("DELETE FROM QUIRA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = 11 AND ID_ENTIDADE_EMAIL <> 9901"));
+    EXPECT_EQ(form->EmailsEntidade(11), QString());
+}
