@@ -541,6 +541,7 @@ void TF_Instrucao_Titulo::FormShow(QObject* sender)
     Q_Parametro->Open();
     if (devolucao) {
         inseridas_.Limpa();
+        inacabada_.reset();
         Q_Parametros_Financeiro->Close();
         Q_Parametros_Financeiro->ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresa.isNull() ? 0 : empresa.toDouble());
         Q_Parametros_Financeiro->Open();
@@ -1206,14 +1207,30 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
 void TF_Instrucao_Titulo::confirmaDevolucao()
 {
     const double idDevolucao = devolucaoHost().v_IdDevolucaoPedido;
+    db::Database* base = db::Database::find(DataBaseName);
+    const auto mesma = [](const NovaInstrucaoTitulo& a, const NovaInstrucaoTitulo& b) {
+        return a.codigoInstrucao == b.codigoInstrucao && a.sequencialTitulo == b.sequencialTitulo && a.data == b.data
+               && a.complemento == b.complemento && a.observacao == b.observacao && a.contaCorrente == b.contaCorrente;
+    };
     Q_Instrucao->First();
     while (!Q_Instrucao->IsEmpty()) {
         const NovaInstrucaoTitulo linha = linhaPendente();
-        const double chave = InsereInstrucaoTitulo(linha);
-        inseridas_.Registra(chave);
-        RelacionaInstrucaoDevolucao(idDevolucao, chave);
+        // A row whose instruction a failed confirmation already wrote is not written again.
+        if (!inacabada_ || !mesma(inacabada_->linha, linha) || !base || !base->tokenStillValid(inacabada_->transacao)) {
+            inacabada_.reset();
+            EscritaInacabada e;
+            e.linha = linha;
+            e.transacao = base ? base->transactionToken() : 0;
+            e.chave = InsereInstrucaoTitulo(linha);
+            inseridas_.Registra(e.chave);
+            inacabada_ = e;
+        }
+        if (!inacabada_->relacionada) {
+            RelacionaInstrucaoDevolucao(idDevolucao, inacabada_->chave);
+            inacabada_->relacionada = true;
+        }
         InsereClausulaIn(5, linha.sequencialTitulo);
-        valor_total -= pendente("VALOR")->AsFloat();
+        inacabada_.reset();
         Q_Instrucao->Delete();
         Q_Instrucao->First();
     }

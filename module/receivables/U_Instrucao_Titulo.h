@@ -23,6 +23,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/grid/DBGrid.h"
 
+#include <optional>
+
 namespace quira {
 
 // The bank account chosen for a species-change instruction.
@@ -169,6 +171,16 @@ private:
     TPredicadoPesquisa filtroTitulo_;     // the value of the last search's filter line
     TPredicadoPesquisa filtroAuxiliar_;   // and of the last search-and-include
     receivables::InstrucoesDaDevolucao inseridas_;     // returns mode: what this showing wrote
+    // Returns mode: the first pending row's instruction, written by a confirmation that failed
+    // before the row was done (tied to the return, kept in key list 5); a repeated confirmation
+    // goes on from there instead of writing it again, while that work is still in the database.
+    struct EscritaInacabada {
+        receivables::NovaInstrucaoTitulo linha;
+        double chave = 0;
+        quint64 transacao = 0;
+        bool relacionada = false;
+    };
+    std::optional<EscritaInacabada> inacabada_;
 };
 
 class TF_DevolucaoMercadoria;

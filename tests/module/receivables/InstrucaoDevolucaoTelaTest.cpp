@@ -167,6 +167,9 @@ TEST_F(TelaDevolucao, ConfirmedInstructionsAreTiedToTheReturnAndCheckedOnClosing
     EXPECT_EQ(tela->Q_Titulo->RecordCount(), 0);   // the instructed titles left the list
     EXPECT_EQ(tela->Edit_Instrucao->Text(), QStringLiteral("7"));
     EXPECT_EQ(instrucoesDoPedido(), antes + 3);
+    // The total of what was given instructions survives the confirmation.
+    EXPECT_DOUBLE_EQ(tela->valor_total, 2200);
+    EXPECT_EQ(tela->Label6->Caption(), QStringLiteral("2200,00"));
 
     // 200 + 1000 + 700 against 1.200,00. No: this showing's two go, the one the bank has stays,
     // and the screen stays open.
@@ -206,5 +209,37 @@ TEST_F(TelaDevolucao, AConfirmationRepeatedAfterAFailureWritesEachRowOnce)
     EXPECT_EQ(instrucoesDoPedido(), antes + 3);
     EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE ID_DEVOLUCAO_PEDIDO = 77")), 3);
     // Three times 1000,00 is the return's total: the screen closes without a question.
+    EXPECT_TRUE(tela->CloseQuery());
+}
+
+TEST_F(TelaDevolucao, AConfirmationFailingAtARelationIsRepeatedWithoutWritingTheRowTwice)
+{
+    totais(3000);
+    const qint64 antes = instrucoesDoPedido();
+    abre();
+    aceita();
+    for (int i = 0; i < 3; ++i)
+        adiciona(tituloA);
+    ASSERT_EQ(tela->Q_Instrucao->RecordCount(), 3);
+    // The second row's insert goes through; its tie to the return meets a pair already there.
+    const double proxima = ProximoSequencial(QStringLiteral("quira_fin.sq_instrucao_titulo"));
+    banco.executa(QStringLiteral("INSERT INTO QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_INSTRUCAO_RECEBER) "
+                                 "VALUES (77, %1)")
+                      .arg(qint64(proxima) + 2));
+    EXPECT_ANY_THROW(tela->b_confirmarClick(nullptr));
+    EXPECT_EQ(instrucoesDoPedido(), antes + 2);
+    EXPECT_EQ(tela->Q_Instrucao->RecordCount(), 2);
+    banco.executa(QStringLiteral("DELETE FROM QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE ID_DEVOLUCAO_PEDIDO = 77 AND "
+                                 "SEQUENCIAL_INSTRUCAO_RECEBER = %1")
+                      .arg(qint64(proxima) + 2));
+
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmarClick(nullptr);
+    EXPECT_EQ(instrucoesDoPedido(), antes + 3);
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO WHERE ID_DEVOLUCAO_PEDIDO = 77")), 3);
+    EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_VEN.DEVOLUCAO_PEDIDO_INSTRUCAO D, QUIRA_FIN.INSTRUCAO_TITULO I "
+                                          "WHERE D.SEQUENCIAL_INSTRUCAO_RECEBER = I.SEQUENCIAL_INSTRUCAO_RECEBER AND D.ID_DEVOLUCAO_PEDIDO = 77")),
+              3);
+    EXPECT_EQ(tela->Q_Instrucao->RecordCount(), 0);
     EXPECT_TRUE(tela->CloseQuery());
 }
