@@ -366,6 +366,24 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(QObject* owner)
     b_remove->OnClick = [this](QObject* s) { b_removeClick(s); };
     b_confirmar->OnClick = [this](QObject* s) { b_confirmarClick(s); };
     OnCloseQuery = [this](QObject* s, bool& podeFechar) { FormCloseQuery(s, podeFechar); };
+    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
+    Adiciona1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), ui::ShortCut(Qt::Key_Insert));
+    Adiciona1->OnClick = [this](QObject* s) { Adiciona1Click(s); };
+    DBGrid1->SetPopupMenu(PopupMenu1);
+    PopupMenu2 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu2"));
+    Remove1 = new ui::TMenuItem(PopupMenu2, QStringLiteral("Remove1"), QStringLiteral("&Remove"),
+                                ui::ShortCut(Qt::Key_Delete, Qt::ControlModifier));
+    Remove1->OnClick = [this](QObject* s) { Remove1Click(s); };
+    DBGrid2->SetPopupMenu(PopupMenu2);
+    // F3 in a box clicks its lookup button while that button is enabled.
+    for (auto [caixa, botao] : {std::pair{Edit_Instrucao, b_instrucao}, std::pair{Edit_Especie, b_especie},
+                                std::pair{edEspecie, SpeedButton1}, std::pair{EdtEmpresaLocal, b_pesquisaEmpresaLocal},
+                                std::pair{EdtContaCorrente, b_pesquisaContaCorrente}}) {
+        caixa->OnKeyDown = [botao](QObject*, int& key, ui::TShiftState) {
+            if (key == Qt::Key_F3 && botao->Enabled())
+                botao->Click();
+        };
+    }
     const auto antesDeAbrir = [this](db::Dataset& d) {
         auto& q = static_cast<db::Query&>(d);
         if (q.GetParams().FindParam(QStringLiteral("codigo_empresa_local"))) {
@@ -1153,6 +1171,18 @@ void TF_Instrucao_Titulo::b_removeClick(QObject*)
     else if (Q_Instrucao->Active() && !Q_Instrucao->IsEmpty())
         Q_Titulo->Locate(QStringLiteral("Chave"), pendente("SEQUENCIAL_TITULO_RECEBER")->Value());
     atualizaBotoes();
+}
+
+void TF_Instrucao_Titulo::Adiciona1Click(QObject*)
+{
+    if (b_adiciona->Enabled())
+        b_adiciona->Click();
+}
+
+void TF_Instrucao_Titulo::Remove1Click(QObject*)
+{
+    if (b_remove->Enabled())
+        b_remove->Click();
 }
 
 NovaInstrucaoTitulo TF_Instrucao_Titulo::linhaPendente() const

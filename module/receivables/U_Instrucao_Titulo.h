@@ -20,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/grid/DBGrid.h"
 
@@ -98,6 +99,12 @@ public:
     ui::grid::TDBGrid* DBGrid2 = nullptr;
     ui::TLabel* Label5 = nullptr;         // "Total"
     ui::TLabel* Label6 = nullptr;
+    // Pop-ups: Insert on the title grid adds, Ctrl+Del on the pending grid removes, each only while
+    // its button is enabled.
+    ui::TPopupMenu* PopupMenu1 = nullptr;
+    ui::TMenuItem* Adiciona1 = nullptr;
+    ui::TPopupMenu* PopupMenu2 = nullptr;
+    ui::TMenuItem* Remove1 = nullptr;
 
     db::Query* Q_Titulo = nullptr;
     db::DataSource* DS_Titulo = nullptr;
@@ -132,7 +139,9 @@ public:
     void SpeedButton1Click(QObject* sender);
     void edEspecieExit(QObject* sender);
     void b_adicionaClick(QObject* sender);
+    void Adiciona1Click(QObject* sender);
     void b_removeClick(QObject* sender);
+    void Remove1Click(QObject* sender);
     void b_confirmarClick(QObject* sender);
     void Montar_SQL_Titulo();
     void Atualiza_Dados();

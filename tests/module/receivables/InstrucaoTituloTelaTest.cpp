@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/module/receivables/InstrucaoTestSupport.h"
+#include "tests/support/KeyInput.h"
 
 #include <gtest/gtest.h>
 
@@ -368,4 +369,46 @@ TEST_F(TelaInstrucao, ClosedLoadListsListTheirTitlesStillToBeSent)
     tela->CheckBox1Click(tela->CheckBox1);
     EXPECT_FALSE(tela->CheckBox2->Checked());
     EXPECT_FALSE(tela->cbEspecie->Visible());
+}
+
+// Insert on the title grid adds and Ctrl+Del on the pending grid removes, each only while its
+// button is enabled; F3 in a box clicks its lookup button while that button is enabled.
+TEST_F(TelaInstrucao, PopUpKeysAndF3FollowTheirButtons)
+{
+    codigo(QStringLiteral("9"));
+    ASSERT_GE(pesquisaTodos(), 1);
+    dialogo(QStringLiteral("5"));
+    test::PressKey(tela->DBGrid1->Widget(), Qt::Key_Insert);
+    EXPECT_EQ(pendentes().size(), 1);
+    tela->b_adiciona->SetEnabled(false);
+    test::PressKey(tela->DBGrid1->Widget(), Qt::Key_Insert);
+    EXPECT_EQ(pendentes().size(), 1);
+    tela->b_remove->SetEnabled(false);
+    test::PressKey(tela->DBGrid2->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(pendentes().size(), 1);
+    tela->b_remove->SetEnabled(true);
+    test::PressKey(tela->DBGrid2->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(pendentes().isEmpty());
+
+    int cliques = 0;
+    for (ui::TSpeedButton* b : {tela->b_instrucao, tela->b_especie, tela->SpeedButton1, tela->b_pesquisaEmpresaLocal,
+                                tela->b_pesquisaContaCorrente})
+        b->OnClick = [&cliques](QObject*) { ++cliques; };
+    const auto f3 = [](ui::TEdit* caixa) {
+        int tecla = Qt::Key_F3;
+        ASSERT_TRUE(caixa->OnKeyDown);
+        caixa->OnKeyDown(caixa, tecla, {});
+    };
+    const std::pair<ui::TEdit*, ui::TSpeedButton*> caixas[] = {
+        {tela->Edit_Instrucao, tela->b_instrucao}, {tela->Edit_Especie, tela->b_especie}, {tela->edEspecie, tela->SpeedButton1},
+        {tela->EdtEmpresaLocal, tela->b_pesquisaEmpresaLocal}, {tela->EdtContaCorrente, tela->b_pesquisaContaCorrente}};
+    for (const auto& [caixa, botao] : caixas) {
+        const int antes = cliques;
+        botao->SetEnabled(false);
+        f3(caixa);
+        EXPECT_EQ(cliques, antes) << caixa->Name().toStdString();
+        botao->SetEnabled(true);
+        f3(caixa);
+        EXPECT_EQ(cliques, antes + 1) << caixa->Name().toStdString();
+    }
 }
