@@ -57,7 +57,43 @@ CREATE TABLE QUIRA_FIN.BANCO (
   CODIGO_EMPRESA_BANCO           VARCHAR2(20),
   DIGITO_EMPRESA_BANCO           VARCHAR2(2),
   PROCEDURE_IMPRIME_BOLETO       VARCHAR2(60),
-  HTML_BOLETO_COBREBEMX          VARCHAR2(2000)
+  HTML_BOLETO_COBREBEMX          VARCHAR2(2000),
+  -- Check print layout, in printer lines and columns of the bank's pre-printed form. The k-th
+  -- check of a form (from 0) prints LARGURA * k columns further right; the _CHEQUE2/_CHEQUE3
+  -- columns are carried by the register and read by nothing.
+  QUANTIDADE_CHEQUES             INTEGER,                 -- checks side by side on one form
+  QUANTIDADE_LINHAS              INTEGER,                 -- lines of the form
+  LARGURA                        INTEGER,                 -- columns of one check
+  DIGITO_IMPRESSORA_CHEQUE       VARCHAR2(3),             -- the bank's digit for the check printer
+  IMPRESSAO_OITAVOS              INTEGER,                 -- 1: eight lines per inch, else six
+  LINHA_VALOR                    INTEGER,
+  COLUNA_VALOR                   INTEGER,
+  LINHA_EXTENSO1                 INTEGER,
+  COLUNA_EXTENSO1                INTEGER,
+  LINHA_EXTENSO2                 INTEGER,
+  COLUNA_EXTENSO2                INTEGER,
+  LINHA_NOMINAL                  INTEGER,
+  COLUNA_NOMINAL                 INTEGER,
+  LINHA_DATA                     INTEGER,
+  COLUNA_DATA                    INTEGER,
+  LINHA_ANO                      INTEGER,
+  COLUNA_ANO                     INTEGER,
+  ANO_QUANTIDADE_CASAS           INTEGER,                 -- digits of the printed year: 4 or 2
+  LINHA_VENCIMENTO               INTEGER,                 -- due-date mark of a post-dated check
+  COLUNA_VENCIMENTO              INTEGER,
+  DESCRICAO_VENCIMENTO           VARCHAR2(30),
+  COLUNA_VALOR_CHEQUE2           INTEGER,
+  COLUNA_EXTENSO1_CHEQUE2        INTEGER,
+  COLUNA_EXTENSO2_CHEQUE2        INTEGER,
+  COLUNA_NOMINAL_CHEQUE2         INTEGER,
+  COLUNA_DATA_CHEQUE2            INTEGER,
+  COLUNA_ANO_CHEQUE2             INTEGER,
+  COLUNA_VALOR_CHEQUE3           INTEGER,
+  COLUNA_EXTENSO1_CHEQUE3        INTEGER,
+  COLUNA_EXTENSO2_CHEQUE3        INTEGER,
+  COLUNA_NOMINAL_CHEQUE3         INTEGER,
+  COLUNA_DATA_CHEQUE3            INTEGER,
+  COLUNA_ANO_CHEQUE3             INTEGER
 );
 
 -- What each bank's occurrence codes of its payment return files mean.

@@ -194,4 +194,30 @@ TEST(DemoData, BradescoBranchesAndAccountsOfSuppliersHaveTheirDigits)
     EXPECT_GE(checked, 3);
 }
 
+// A demo check form must hold what the check printing puts on it: the amount "(999.999.999,99)",
+// the two 55-position lines of the amount in words and the payee, "Cidade, dd    Mês" and the year,
+// each inside its own check's width and the form's lines.
+TEST(DemoData, CheckFormsHoldEveryPrintedElement)
+{
+    auto c = database::createMemoryDatabase(true);
+    int banks = 0;
+    for (auto st = c->prepare(QStringLiteral(
+             "select CODIGO_BANCO, QUANTIDADE_LINHAS, LARGURA, LINHA_VALOR, COLUNA_VALOR, LINHA_EXTENSO1, COLUNA_EXTENSO1, "
+             "LINHA_EXTENSO2, COLUNA_EXTENSO2, LINHA_NOMINAL, COLUNA_NOMINAL, LINHA_DATA, COLUNA_DATA, LINHA_ANO, COLUNA_ANO, "
+             "ANO_QUANTIDADE_CASAS, QUANTIDADE_CHEQUES from QUIRA_FIN__BANCO where QUANTIDADE_CHEQUES > 0"));
+         st->step(); ++banks) {
+        SCOPED_TRACE(st->column(0).i);
+        const qint64 lines = st->column(1).i, width = st->column(2).i;
+        EXPECT_GT(st->column(16).i * width, 0);
+        const int widths[] = {16, 55, 55, 55, 30, int(st->column(15).i)};
+        for (int e = 0; e < 6; ++e) {
+            const qint64 line = st->column(3 + 2 * e).i, column = st->column(4 + 2 * e).i;
+            EXPECT_TRUE(line >= 1 && line <= lines) << "element " << e << " line " << line;
+            EXPECT_TRUE(column >= 0 && column + widths[e] <= width) << "element " << e << " column " << column;
+        }
+        EXPECT_TRUE(st->column(15).i == 4 || st->column(15).i == 2);
+    }
+    EXPECT_EQ(banks, 3);
+}
+
 } // namespace
