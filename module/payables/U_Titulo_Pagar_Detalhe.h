@@ -166,6 +166,12 @@ public:
     ui::TSpeedButton* SpeedButton1 = nullptr;
     ui::TSpeedButton* SpeedButton2 = nullptr;
     ui::TSpeedButton* SpeedButton3 = nullptr;
+    ui::TLabel* lblValorCarteira = nullptr;
+    ui::TDBEdit* edtValorCarteira = nullptr;   // the title's VALOR_CARTEIRA, read-only
+    ui::TPopupMenu* PopupMenu3 = nullptr;
+    ui::TMenuItem* MenuItem1 = nullptr;         // Insert: "Ad&iciona"
+    ui::TMenuItem* MenuItem2 = nullptr;         // Enter: "&Modifica"
+    ui::TMenuItem* MenuItem3 = nullptr;         // Ctrl+Del: "Excl&ui"
 
     // "Ocorrências", "Anexos"
     ui::TSpeedButton* b_add_ocorrencia = nullptr;

@@ -75,6 +75,28 @@ void TF_Titulo_Pagar_Detalhe::PreparaInstrucoes()
         coluna->Title().SetCaption(s(c.titulo));
         coluna->Title().SetAlignment(Qt::AlignCenter);
     }
+
+    // What of the title no instruction covers yet, beside the tab's buttons.
+    TF_Titulo_Pagar* lista = Lista();
+    lblValorCarteira = new ui::TLabel(TabSheet4, QStringLiteral("lblValorCarteira"), QStringLiteral("Valor Carteira"));
+    lblValorCarteira->SetBounds(290, 6, 80, 16);
+    edtValorCarteira = new ui::TDBEdit(TabSheet4, QStringLiteral("edtValorCarteira"));
+    edtValorCarteira->SetBounds(372, 2, 110, 22);
+    edtValorCarteira->SetDataSource(lista ? lista->DS_TituloPagar : nullptr);
+    edtValorCarteira->SetDataField(QStringLiteral("VALOR_CARTEIRA"));
+    edtValorCarteira->SetReadOnly(true);
+    edtValorCarteira->SetColor(ui::clBtnFace);
+
+    // The grid's pop-up items run the tab's buttons; adding and removing only while their button is enabled.
+    PopupMenu3 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu3"));
+    MenuItem1 = new ui::TMenuItem(PopupMenu3, QStringLiteral("MenuItem1"), QStringLiteral("Ad&iciona"), ui::ShortCut(Qt::Key_Insert));
+    MenuItem2 = new ui::TMenuItem(PopupMenu3, QStringLiteral("MenuItem2"), QStringLiteral("&Modifica"), ui::ShortCut(Qt::Key_Return));
+    MenuItem3 = new ui::TMenuItem(PopupMenu3, QStringLiteral("MenuItem3"), QStringLiteral("Excl&ui"),
+                                  ui::ShortCut(Qt::Key_Delete, Qt::ControlModifier));
+    MenuItem1->OnClick = [this](QObject*) { SpeedButton1Click(SpeedButton1); };
+    MenuItem2->OnClick = [this](QObject*) { SpeedButton2Click(SpeedButton2); };
+    MenuItem3->OnClick = [this](QObject*) { SpeedButton3Click(SpeedButton3); };
+    DBGrid3->SetPopupMenu(PopupMenu3);
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade* TF_Titulo_Pagar_Detalhe::TelaModalidade() const { return F_Titulo_Pagar_Detalhe_Modalidade; }
@@ -198,8 +220,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen(db::Dataset& lista)
         if (auto* e = dynamic_cast<ui::TDBEdit*>(w); e && e->window() == this
             && e->DataField().compare(QLatin1String("CODIGO_FAVORECIDO"), Qt::CaseInsensitive) == 0)
             e->SetEnabled(semInstrucoes);
-    if (auto* b = dynamic_cast<ui::TSpeedButton*>(findChild<QWidget*>(QStringLiteral("b_Favorecido"))))
-        b->SetEnabled(semInstrucoes);
+    if (btnFavorecido)
+        btnFavorecido->SetEnabled(semInstrucoes);
 }
 
 void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterInsert(db::Dataset& m)

@@ -5,6 +5,7 @@
 // does; the modality screen is driven on the record screen's instruction query.
 
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestEnv.h"
 
 #include "database/Database.h"
@@ -17,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/sqlite/ServerRoutines.h"
+#include "platform/ui/grid/DBGrid.h"
 
 namespace quira::test {
 namespace {
@@ -808,6 +810,60 @@ TEST_F(InstrucaoTest, FavouredPartyAndPayerDefaultsNeverOverwriteAndNeverWriteAB
         EXPECT_EQ(f("CNPJ_CPF_FAVORECIDO")->AsString(), QStringLiteral("04.252.011/0001-10"));
         d.Q_Titulo_Modalidade->Cancel();
     });
+}
+
+// While the title has instructions its favoured party (the edit and its lookup button) stays as
+// they were written for; once none is left both come back.
+TEST_F(InstrucaoTest, FavouredPartyIsLockedWhileInstructionsExist)
+{
+    instrucao(901, 1, 100);
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->SelectPageByUser(d.TabSheet4);
+        EXPECT_FALSE(d.edtFavorecido->Enabled());
+        EXPECT_FALSE(d.btnFavorecido->Enabled());
+        sql(QStringLiteral("DELETE FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE;"));
+        d.Q_Titulo_Modalidade->Close();
+        d.Q_Titulo_Modalidade->Open();
+        EXPECT_TRUE(d.edtFavorecido->Enabled());
+        EXPECT_TRUE(d.btnFavorecido->Enabled());
+    });
+}
+
+// The tab shows the portfolio value; the grid's Insert, Enter and Ctrl+Del run its three buttons,
+// adding and removing only while their button is enabled.
+TEST_F(InstrucaoTest, InstructionTabShowsThePortfolioAndItsKeysRunTheButtons)
+{
+    sql(QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+                       "VALOR_BRUTO, ESTORNO) VALUES (1, 1, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 200, 200, 0);"));
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        d.PageControl1->SelectPageByUser(d.TabSheet4);
+        ASSERT_TRUE(d.edtValorCarteira);
+        EXPECT_EQ(d.edtValorCarteira->DataField(), QStringLiteral("VALOR_CARTEIRA"));
+        EXPECT_TRUE(d.edtValorCarteira->ReadOnly());
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("VALOR_CARTEIRA"))->AsFloat(), 800.0);
+        QWidget* grade = d.DBGrid3->Widget();
+        QStringList vistas;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            vistas << QString::number(int(d.Q_Titulo_Modalidade->State()));
+            d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(341);
+            d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(300);
+            tela().B_GravaClick(tela().B_Grava);
+            if (form.isVisible())
+                form.Close();
+        });
+        PressKey(grade, Qt::Key_Insert);
+        ASSERT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+        PressKey(grade, Qt::Key_Return);
+        EXPECT_EQ(vistas, (QStringList{QString::number(int(db::dsInsert)), QString::number(int(db::dsEdit))}));
+        d.SpeedButton3->SetEnabled(false);
+        PressKey(grade, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+        d.SpeedButton3->SetEnabled(true);
+        dialogos->ExpectMessage(QStringLiteral("Deseja excluir registro?"), ui::mrYes);
+        PressKey(grade, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 0);
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("0"));
 }
 
 // The user's road: the list, "Altera", the tab "Modalidade Pagamento", "Ad&iciona", bank 341 on
