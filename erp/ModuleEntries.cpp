@@ -15,6 +15,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
 
+#include <QFileInfo>
+
 namespace quira::erp {
 
 namespace {
@@ -150,6 +152,12 @@ int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QT
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
 }
+// The print batch's PDF goes to boletos/ beside the database.
+int runRegistraBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    const QString pasta = QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
+    return runModuleJob(session, "registra-boletos", QStringList{pasta} + arguments, out);
+}
 
 // Only the entries of one kind of the export table are ever resolved for a host screen: the slip
 // screen reaches the slip exports, the invoice screen the duplicate exports.
@@ -269,6 +277,10 @@ const std::vector<ModuleEntry>& moduleEntries()
          "remessa CNAB240|CNAB400 SAIDA TITULO... | retorno ARQUIVO  writes the collection remittance of the demo "
          "boleto titles (boleto/*.txt) to SAIDA, or reads a collection return (cobranca/*.RET), and prints the "
          "collection's report (exit 0; 1 when the bank wrote or read nothing, 2 on a bad argument or an error)"},
+        {Cobranca, "Registrar boletos no serviço", nullptr, nullptr, "registra-boletos", runRegistraBoletos,
+         "TITULO...  registers the receivable titles with the boleto-registration service (settings SERVICO_BOLETO_*), "
+         "stores each boleto's PDF on its title and saves the print batch as boletos/MARVOLTEPlugBoleto.pdf beside the "
+         "database (exit 0; 1 when stopped with a message, a missing setting too; 2 on an error)"},
         {Liquidacoes, "Cancelamento de liquidação de títulos", "Ex_F_Cancelamento_Liquidacao_Titulo", openScreenExport, nullptr,
          nullptr, nullptr},
         {Ajuda, "Sobre o módulo", nullptr, openAboutModule, "exports", runListExports,
