@@ -12,6 +12,7 @@
 #include "erp/objects/U_Nota_Faturada.h"
 #include "erp/objects/U_Processar_Retorno.h"
 #include "platform/base/Errors.h"
+#include "platform/base/InstallationSettings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
 
@@ -152,10 +153,13 @@ int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QT
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
 }
-// The print batch's PDF goes to boletos/ beside the database.
+// The print batch's PDF goes to the installation's BOLETO FOLDER, else to boletos/ beside the database.
 int runRegistraBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
-    const QString pasta = QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
+    const std::optional<QString> configurada = installationSetting(QStringLiteral("BOLETO FOLDER"));
+    const QString pasta = configurada && !configurada->isEmpty()
+        ? *configurada + u'/'
+        : QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
     return runModuleJob(session, "registra-boletos", QStringList{pasta} + arguments, out);
 }
 
@@ -279,8 +283,8 @@ const std::vector<ModuleEntry>& moduleEntries()
          "collection's report (exit 0; 1 when the bank wrote or read nothing, 2 on a bad argument or an error)"},
         {Cobranca, "Registrar boletos no serviço", nullptr, nullptr, "registra-boletos", runRegistraBoletos,
          "TITULO...  registers the receivable titles with the boleto-registration service (settings SERVICO_BOLETO_*), "
-         "stores each boleto's PDF on its title and saves the print batch as boletos/MARVOLTEPlugBoleto.pdf beside the "
-         "database (exit 0; 1 when stopped with a message, a missing setting too; 2 on an error)"},
+         "stores each boleto's PDF on its title and saves the print batch as MARVOLTEPlugBoleto.pdf in BOLETO FOLDER, "
+         "else in boletos/ beside the database (exit 0; 1 when stopped with a message, a missing setting too; 2 on an error)"},
         {Liquidacoes, "Cancelamento de liquidação de títulos", "Ex_F_Cancelamento_Liquidacao_Titulo", openScreenExport, nullptr,
          nullptr, nullptr},
         {Ajuda, "Sobre o módulo", nullptr, openAboutModule, "exports", runListExports,

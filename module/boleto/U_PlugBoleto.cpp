@@ -567,8 +567,17 @@ void IncluiBoletosPlugBoleto(db::Dataset& titulos, db::Dataset& observacao, ui::
                             falhas << erro;
                         else
                             ui::MessageDlg(erro, ui::mtWarning, ui::mbOKOnly);
+                    } else if (const QString id = IdIntegracaoResposta(resposta); id.isEmpty()) {
+                        // A success without the id would leave the title unregistered here while
+                        // the log says it was included.
+                        const QString erro = QStringLiteral("Boleto com título nosso número %1 não foi incluído. O serviço não "
+                                                            "devolveu o id de integração do boleto.")
+                                                 .arg(nossoNumero);
+                        if (log)
+                            falhas << erro;
+                        else
+                            ui::MessageDlg(erro, ui::mtWarning, ui::mbOKOnly);
                     } else {
-                        const QString id = IdIntegracaoResposta(resposta);
                         sucessos << QStringLiteral("Boleto com título nosso número %1 foi incluído.").arg(nossoNumero);
                         GravaIntegracaoPlugBoleto(
                             id, titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat(),

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextBlock>
+#include <random>
 
 using namespace quira;
 using namespace quira::boleto;
@@ -332,6 +333,11 @@ TEST_F(PlugBoleto, RegistrationFailuresByAnswer)
     inclui(e403, false);
     dialogos->Verify();
 
+    // A success without an id is no registration.
+    const HttpAnswer semId{200, json({{"_dados", QJsonObject{{"_sucesso", QJsonArray{QJsonObject{{"situacao", "SALVO"}}}}}}})};
+    EXPECT_EQ(inclui(semId, true), QStringList{QStringLiteral("red: Boleto com título nosso número 57 não foi incluído. O serviço "
+                                                              "não devolveu o id de integração do boleto.")});
+
     // Another error status is told too; the token reaches no text even when the service echoes it.
     const HttpAnswer e500{500, "token-sh: " + kToken};
     EXPECT_EQ(inclui(e500, true),
@@ -567,4 +573,40 @@ TEST_F(PlugBoleto, AnOurNumberThatCannotBeDrawnStopsTheRoad)
     }
     EXPECT_TRUE(servico.requests().isEmpty());
     EXPECT_TRUE(valor(QStringLiteral("SELECT ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 804")).isNull());
+}
+
+TEST_F(PlugBoleto, CutAndChangedAnswersNeverCrashNorStoreHalfAnAnswer)
+{
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '57' WHERE SEQUENCIAL_TITULO_RECEBER = 804"));
+    const QByteArray valida = sucesso(QStringLiteral("a1"));
+    auto c = consultas();
+    std::mt19937 sorteio(42);
+    for (int i = 0; i < 60; ++i) {
+        QByteArray resposta = valida;
+        const int pos = int(sorteio() % quint32(valida.size()));
+        if (i % 2 == 0)
+            resposta.truncate(pos);
+        else
+            resposta[pos] = char("{}[]\",:x0 \xc3"[sorteio() % 12]);
+        servico.on("POST", kLote, HttpAnswer{200, resposta});
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 804"));
+        c->Q_ParametrosPlugBoleto.First();
+        ui::TRichEdit log(nullptr);
+        const QString caso = QString::fromUtf8(resposta);
+        try {
+            IncluiBoletosPlugBoleto(c->Q_ParametrosPlugBoleto, c->Q_Obs_Banco, &log);
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("não é um JSON válido"))) << e.message().toStdString();
+            EXPECT_TRUE(valor(QStringLiteral("SELECT ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 804"))
+                            .isNull())
+                << caso.toStdString();
+            continue;
+        }
+        // A change that leaves valid JSON: told as registered (an id stored) or as an error.
+        const QStringList l = linhasLog(log);
+        ASSERT_EQ(l.size(), 1) << caso.toStdString();
+        const bool guardado =
+            !valor(QStringLiteral("SELECT ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 804")).isNull();
+        EXPECT_EQ(l[0].startsWith(QStringLiteral("green:")), guardado) << caso.toStdString();
+    }
 }
