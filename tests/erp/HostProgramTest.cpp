@@ -668,3 +668,28 @@ TEST(HostProgram, PaymentHistoryJobWritesTheDollarTitlesPdf)
     EXPECT_TRUE(empty.out.contains(QString::fromUtf8("Não há Dados para Imprimir! "))) << empty.out.toStdString();
     EXPECT_FALSE(QFile::exists(work + QStringLiteral("/vazio.pdf")));
 }
+
+TEST(HostProgram, RegisteringBoletosWithoutTheServiceSaysWhichSettingIsMissing)
+{
+    const QString work = quira::test::makeTempDir();
+    const QStringList registra{QStringLiteral("--database"), work + QStringLiteral("/demo.db"), QStringLiteral("--batch"),
+                               QStringLiteral("registra-boletos"), QStringLiteral("804")};
+    const QPair<QString, QString> semArquivo{QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/sem.conf")};
+    HostRun run = runHost(registra, work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, {semArquivo});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("O serviço de registro de boletos não está configurado nesta instalação (falta "
+                                                "SERVICO_BOLETO_URL).")))
+        << run.out.toStdString();
+
+    run = runHost(registra, work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000,
+                  {semArquivo,
+                   {QStringLiteral("QUIRA_SERVICO_BOLETO_URL"), QStringLiteral("http://boletos.example")},
+                   {QStringLiteral("QUIRA_SERVICO_BOLETO_URL_IMPRESSAO"), QStringLiteral("https://boletos.example")},
+                   {QStringLiteral("QUIRA_SERVICO_BOLETO_CNPJ_SH"), QStringLiteral("11222333000181")},
+                   {QStringLiteral("QUIRA_SERVICO_BOLETO_TOKEN_SH"), QStringLiteral("0123456789abcdef0123456789abcdef")}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: http://boletos.example")))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("0123456789abcdef")));
+    EXPECT_EQ(QDir(work + QStringLiteral("/boletos")).exists(), false);
+}
