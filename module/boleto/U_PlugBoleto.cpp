@@ -318,24 +318,35 @@ std::optional<QString> consultaTitulo(const QString& sql, double titulo)
 
 } // namespace
 
+namespace {
+
+// The placeholder replaced by a column of the first invoice or order related to the title (empty
+// when none); the text unchanged when the lookup fails.
+QString trocaRelacionado(const QString& texto, const QString& marcador, const QString& colunaEJuncao, double titulo)
+{
+    const auto valor = consultaTitulo(QStringLiteral("SELECT ") + colunaEJuncao
+                                          + QStringLiteral(" WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"
+                                                           " ORDER BY R.ID_RELACIONAMENTO_TITULO_RECEB"),
+                                      titulo);
+    return valor ? QString(texto).replace(marcador, *valor) : texto;
+}
+
+} // namespace
+
 QString NumeroNotaTitulo(const QString& texto, double sequencialTitulo)
 {
-    const auto nota = consultaTitulo(QStringLiteral("SELECT N.NOTA_SAIDA FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
-                                                    " JOIN QUIRA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA"
-                                                    " WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"
-                                                    " ORDER BY R.ID_RELACIONAMENTO_TITULO_RECEB"),
-                                     sequencialTitulo);
-    return nota ? QString(texto).replace(QStringLiteral("<numero nota>"), *nota) : texto;
+    return trocaRelacionado(texto, QStringLiteral("<numero nota>"),
+                            QStringLiteral("N.NOTA_SAIDA FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                                           " JOIN QUIRA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA"),
+                            sequencialTitulo);
 }
 
 QString NumeroPedidoTitulo(const QString& texto, double sequencialTitulo)
 {
-    const auto pedido = consultaTitulo(QStringLiteral("SELECT P.NUMERO_PEDIDO FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
-                                                      " JOIN QUIRA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO"
-                                                      " WHERE R.SEQUENCIAL_TITULO_RECEBER = :TITULO"
-                                                      " ORDER BY R.ID_RELACIONAMENTO_TITULO_RECEB"),
-                                       sequencialTitulo);
-    return pedido ? QString(texto).replace(QStringLiteral("<numero pedido>"), *pedido) : texto;
+    return trocaRelacionado(texto, QStringLiteral("<numero pedido>"),
+                            QStringLiteral("P.NUMERO_PEDIDO FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                                           " JOIN QUIRA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO"),
+                            sequencialTitulo);
 }
 
 QString CodigosClienteRepresentante(const QString& texto, double sequencialTitulo)
