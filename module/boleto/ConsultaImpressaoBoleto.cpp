@@ -183,15 +183,18 @@ QStringList TextoImpressaoBoletoAvulsaLaser()
 }
 
 void PreparaImpressaoBoleto(db::Query& query, const QStringList& texto, SelecaoBoleto selecao, OpcaoValor opcao,
-                            const QDateTime& dataBase)
+                            const QDateTime& dataBase, const QString& ordem)
 {
     const bool porNota = selecao == SelecaoBoleto::NotasSaida;
     query.Close();
     query.SQL().Assign(texto);
     AlternaBlocoSQL(query, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
     AlternaBlocoSQL(query, {porNota ? QStringLiteral("CRITERIO-01") : QStringLiteral("CRITERIO-00")}, true);
-    query.SQL().Add(porNota ? QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber ")
-                            : QStringLiteral(" ORDER BY t.sequencial_titulo_receber "));
+    if (!ordem.isEmpty())
+        query.SQL().Add(ordem);
+    else
+        query.SQL().Add(porNota ? QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber ")
+                                : QStringLiteral(" ORDER BY t.sequencial_titulo_receber "));
     query.ParamByName(QStringLiteral("DATA_BASE")).SetAsDateTime(dataBase);
     query.ParamByName(QStringLiteral("OPCAO_VALOR")).SetAsInteger(static_cast<int>(opcao));
     query.Open();

@@ -29,8 +29,9 @@ QStringList TextoImpressaoBoletoLaser();
 QStringList TextoImpressaoBoletoAvulsaLaser();
 
 // Closes the query, sets its SQL to `texto`, switches the selection's block on and the other off,
-// appends the ordering, binds DATA_BASE and OPCAO_VALOR, opens it and goes to the first row.
+// appends the ordering (`ordem`, else the selection's own), binds DATA_BASE and OPCAO_VALOR, opens it
+// and goes to the first row.
 void PreparaImpressaoBoleto(db::Query& query, const QStringList& texto, SelecaoBoleto selecao, OpcaoValor opcao,
-                            const QDateTime& dataBase);
+                            const QDateTime& dataBase, const QString& ordem = {});
 
 } // namespace quira::boleto

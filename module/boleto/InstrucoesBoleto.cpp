@@ -116,10 +116,12 @@ void ComporInstrucoes(TCobTitulo& titulo, const DadosInstrucoes& d)
         + QStringLiteral("%");
     if (d.metodoFaturamento == QLatin1String("METODO_B") && d.empresaLocal == 1) {
         linhas << kDoisBrancos;
-        linhas << (d.valor > Currency::fromInt(300)
-                       ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
-                       : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
-        linhas << kDoisBrancos;
+        if (!d.laser) {
+            linhas << (d.valor > Currency::fromInt(300)
+                           ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
+                           : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
+            linhas << kDoisBrancos;
+        }
         linhas << QStringLiteral("C.N.P.J./CEDENTE - ") + d.cgcCedente;
         linhas << kDoisBrancos;
         if (!observacaoIncluida)
@@ -134,7 +136,12 @@ void ComporInstrucoes(TCobTitulo& titulo, const DadosInstrucoes& d)
             linhas << QStringLiteral("Sujeito a protesto apos 05 dias do vencimento");
         } else if (d.bancoCorrespondente != kBancoSemBrancos) {
             titulo.EspecieDocumento = edFatura;
-            if (d.banco != 1) {
+            if (d.laser) {
+                linhas << linhaMulta;
+                if (d.observacaoDiasProtesto == 0)
+                    linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+                linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
+            } else if (d.banco != 1) {
                 if (d.opcaoValor != 2)
                     linhas << linhaMulta;
                 linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
@@ -150,7 +157,7 @@ void ComporInstrucoes(TCobTitulo& titulo, const DadosInstrucoes& d)
         linhas << QStringLiteral("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
     }
 
-    if (d.opcaoValor == 2) {
+    if (d.opcaoValor == 2 && !d.laser) {
         linhas << QStringLiteral("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO.");
         linhas << QStringLiteral("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.");
     }

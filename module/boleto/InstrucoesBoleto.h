@@ -63,6 +63,9 @@ struct DadosInstrucoes {
     QString numeroNota;                  // the invoice number as a plain number
     int descontoAbatimentoBoleto = 0;    // QUIRA_VEN.PARAMETROS.DESCONTO_ABATIMENTO_BOLETO
     Currency descontoAbatimento;         // DESCONTO_ABATIMENTO of the data row
+    // The laser print's fixed texts: no protest line under "METODO_B", bank 1 and the protest
+    // line before the payment-order line under "METODO_E", no value-option lines.
+    bool laser = false;
 };
 
 // Fills the engine title's Instrucoes, GeraObsevacaoPadraoVariaveis, the species of document where

@@ -3,6 +3,7 @@
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/forms/FormLook.h"
 #include "module/boleto/NotificacaoBoleto.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace quira {
 
@@ -64,8 +65,15 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QObject* owner)
          QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE")});
     qryDadosEmail = consulta(this, QStringLiteral("qryDadosEmail"), ConsultaDadosEmail());
     qryEntidade = consulta(this, QStringLiteral("qryEntidade"), ConsultaEmailsEntidade());
+    // Reachable only for a host that shows the form.
+    B_ImpressaoLaser = new ui::TButton(this, QStringLiteral("B_ImpressaoLaser"), QStringLiteral("&Impressão"));
+    b_Sair = new ui::TButton(this, QStringLiteral("b_Sair"), QStringLiteral("&Sair"));
+    B_ImpressaoLaser->OnClick = [this](QObject* s) { B_ImpressaoLaserClick(s); };
+    b_Sair->OnClick = [this](QObject* s) { b_SairClick(s); };
     FormCreate(this);
 }
+
+TF_eDocImpressaoBoleto::~TF_eDocImpressaoBoleto() = default;
 
 void TF_eDocImpressaoBoleto::FormCreate(QObject*)
 {

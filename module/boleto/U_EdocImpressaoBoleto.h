@@ -3,6 +3,8 @@
 // its routines and release it. It keeps the stored boletos of the titles (RegistroBoleto.h) and
 // draws their our numbers on the server.
 
+#include "module/boleto/CobreBemX.h"
+#include "module/boleto/Cobranca.h"
 #include "module/boleto/ConsultaImpressaoBoleto.h"
 #include "module/boleto/RegistroBoleto.h"
 #include "module/forms/C_Filter.h"
@@ -11,12 +13,28 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 namespace quira {
+
+namespace ui {
+class TButton;
+}
+
+// The operations of GerenciarGeracaoBoleto.
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
+// A run's refusal of its titles ("fail with a message" in batch mode): the text is the message
+// the user would have seen.
+class ERecusaBoleto : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TF_eDocImpressaoBoleto : public TFilter {
 public:
     explicit TF_eDocImpressaoBoleto(QObject* owner);
+    ~TF_eDocImpressaoBoleto() override;
 
     // Batch mode (the receivable-title screens): failures are raised instead of shown.
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
@@ -69,12 +87,41 @@ public:
     bool ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar);
     bool ImprimeBoletosGerados(const QStringList& Boletos);
 
+    // The generation run (GeracaoBoleto.cpp). Origem "A": the titles of the outgoing invoices of key
+    // list 9, else the titles of key list 10. Each title's our number and boleto row are committed
+    // as the title is processed; a failure keeps what was stored before it and prints nothing.
+    bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDateTime& DataBase,
+                     const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+    bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
+
+    // The engine title of the current title: a fresh one per title, kept after the run.
+    std::unique_ptr<boleto::TCobTitulo> CobBoleto;
+    QString NumeroBoletoTitulo;
+    int Codigo_Banco = 0;
+    QVariant Banco_Correspondente;
+
+    // The outside boleto component (CobreBemX.cpp): the current title printed through it.
+    std::unique_ptr<boleto::TCobreBemXContaCorrente> CobreBemX;
+    QString CaminhoExe;
+    void ImprimeBoletoCobreBemX();
+    void ConfiguraContaCobreBemX();
+    void PreencheDocumentoCobreBemX();
+    QString HtmlBoletoBanco(const QVariant& banco);
+
+    // Laser printing of the invoices of key list 9 through the engine's own preview or print
+    // (ImpressaoLaser.cpp); nothing is stored or sent.
+    ui::TButton* B_ImpressaoLaser = nullptr;
+    ui::TButton* b_Sair = nullptr;
+    void B_ImpressaoLaserClick(QObject* sender);
+    void b_SairClick(QObject* sender);
+
     // Read once when the form is created.
     QString Metodo_Faturamento, Calculo_Mora, Calculo_Multa;
     int ObservacaoValorAbatimento = 0;
     int ObservacaoDiasProtesto = 0;
 
 private:
+    friend struct GeracaoBoletoInterna;
     int FEnviaBoletoApenasSeNaoExistir = 0;
     bool FLogEmailEscrito = false;   // the missing-address lines went to the host's log already
 };
