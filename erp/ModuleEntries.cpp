@@ -162,6 +162,10 @@ int runRegistraBoletos(HostSession& session, const QStringList& arguments, QText
         : QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
     return runModuleJob(session, "registra-boletos", QStringList{pasta} + arguments, out);
 }
+int runBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "boletos", arguments, out);
+}
 
 // Only the entries of one kind of the export table are ever resolved for a host screen: the slip
 // screen reaches the slip exports, the invoice screen the duplicate exports.
@@ -266,6 +270,12 @@ const std::vector<ModuleEntry>& moduleEntries()
          "EDICAO PRIMEIRO TITULO...  prints the slips of the titles (keys) on the forms of the edition (brasil, bradesco, "
          "credinosp, real, morquel) from the first number to the printer of FORMS PRINTER, stores their numbers and prints "
          "each page as text (exit 0; 2 on a bad argument, an edition this build lacks or an error, with its cause)"},
+        {Cobranca, "Geração de boletos", nullptr, nullptr, "boletos", runBoletos,
+         "TITULO...  generates the boletos of the receivable titles (keys) as the receivable-title screens do: "
+         "our number, PDF, stored boleto and payer's e-mail per title, then the merged file handed to the printer, "
+         "copied into QUIRA_BOLETOS_FOLDER (else boletos/ of the working folder); messages and warnings are "
+         "printed, and each title's our number and typeable line (exit 0; 1 when the run stopped with a message, "
+         "2 on a bad argument or an error)"},
         {Cobranca, "Boleto de demonstração", nullptr, openBoletoDemo, "boleto", runBoletoDemo,
          "FILE [I|V]  writes the boleto PDF of a title description (NAME=value lines; the demo's are boleto/341.txt, "
          "021.txt, 104.txt and 399.txt beside the demo database) into the private temporary folder and prints its path; "

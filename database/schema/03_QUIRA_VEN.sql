@@ -60,7 +60,9 @@ CREATE INDEX QUIRA_VEN.IX_CONTAINER_INVOICE ON QUIRA_VEN.CONTAINER (ID_INVOICE);
 CREATE TABLE QUIRA_VEN.PARAMETROS (
   CODIGO_EMPRESA                 INTEGER NOT NULL PRIMARY KEY,
   DESCONTO_ABATIMENTO_BOLETO     INTEGER,
-  CODIGO_INSTRUCAO_CANCELAMENTO  INTEGER
+  CODIGO_INSTRUCAO_CANCELAMENTO  INTEGER,
+  VALOR_MINIMO_BOLETO            NUMBER,                  -- read by the boleto run with the company's parameters
+  TAXA_ADICIONAL                 NUMBER
 );
 
 -- Sales orders, with the load list that dispatched them and their sales representative.

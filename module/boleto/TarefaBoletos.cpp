@@ -1,0 +1,146 @@
+#include "module/boleto/TarefaBoletos.h"
+
+#include "erp/objects/DialogosTexto.h"
+#include "module/boleto/U_EdocImpressaoBoleto.h"
+#include "module/boleto/U_Rel_DivergenciaHomologacao.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "module/foundation/Shell.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quira {
+
+namespace {
+
+QString pastaBoletos()
+{
+    const QString pasta = qEnvironmentVariable("QUIRA_BOLETOS_FOLDER");
+    return pasta.isEmpty() ? QDir::current().filePath(QStringLiteral("boletos")) : pasta;
+}
+
+QString linhasDe(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return texto;
+}
+
+// Who the desktop would have started is printed; the file is kept in the folder instead.
+bool copiaParaPasta(QTextStream& out, const QString& programa, const QStringList& argumentos)
+{
+    const QString origem = argumentos.value(argumentos.size() - 1);
+    if (!QDir().mkpath(pastaBoletos()))
+        return false;
+    const QString destino = QDir(pastaBoletos()).filePath(QFileInfo(origem).fileName());
+    QFile::remove(destino);
+    if (!QFile::copy(origem, destino))
+        return false;
+    out << programa << ": " << destino << Qt::endl;
+    return true;
+}
+
+// A modal form: its texts printed, then closed.
+void fechaModal(QTextStream& out, ui::TForm& form)
+{
+    for (ui::TLabel* l : form.findChildren<ui::TLabel*>()) {
+        const QString t = linhasDe(l->Caption()).trimmed();
+        if (!t.isEmpty())
+            out << t << Qt::endl;
+    }
+    form.SetModalResult(ui::mrCancel);
+}
+
+void imprimeTitulos(QTextStream& out, const QList<qlonglong>& titulos)
+{
+    for (qlonglong titulo : titulos) {
+        db::Query q;
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().Assign({QStringLiteral("SELECT T.NUMERO_TITULO_BANCO, T.LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER T"),
+                        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO")});
+        q.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(titulo));
+        q.Open();
+        if (q.IsEmpty() || q.Fields(0)->IsNull())
+            continue;
+        out << "título " << titulo << ": nosso número " << q.Fields(0)->AsString();
+        if (!q.Fields(1)->IsNull())
+            out << ", linha digitável " << q.Fields(1)->AsString();
+        out << Qt::endl;
+    }
+}
+
+} // namespace
+
+int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
+{
+    QList<qlonglong> titulos;
+    bool ok = !argumentos.isEmpty();
+    for (const QString& a : argumentos) {
+        const qlonglong t = a.toLongLong(&ok);
+        if (!ok || t <= 0) {
+            ok = false;
+            break;
+        }
+        titulos << t;
+    }
+    if (!ok) {
+        out << "uso: boletos TITULO...  (as chaves dos títulos a receber)" << Qt::endl;
+        return 2;
+    }
+
+    DialogosTexto dialogos(out);
+    DialogosInstalados instalados(&dialogos);
+    const TIniciaPrograma iniciaAnterior = SetIniciaPrograma(
+        [&out](const QString& programa, const QStringList& args) { return copiaParaPasta(out, programa, args); });
+    const ui::TModalDriver modalAnterior = ui::Application().ModalDriver();
+    ui::Application().SetModalDriver([&out](ui::TForm& form) { fechaModal(out, form); });
+
+    int resultado = 2;
+    std::unique_ptr<TF_eDocImpressaoBoleto> form;
+    try {
+        LimpaClausulaIn(10);
+        for (qlonglong t : titulos)
+            InsereClausulaIn(10, double(t));
+        form = std::make_unique<TF_eDocImpressaoBoleto>(nullptr);
+        form->ImpressaoBoletoPelaTelaTituloReceber = true;
+        try {
+            resultado = form->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, DataServidor(), QString(), true, true,
+                                          false)
+                ? 0
+                : 1;
+        } catch (const EAbort&) {
+            resultado = 1;
+        } catch (const ERecusaBoleto& e) {
+            out << e.message() << Qt::endl;
+            resultado = 1;
+        } catch (const boleto::ECobreBemXIndisponivel& e) {
+            out << e.message() << Qt::endl;
+            resultado = 1;
+        }
+        // As the receivable-title screens do after a batch with a changed sealed configuration.
+        if (form->VDivergenciaHomologacao) {
+            TF_Rel_DivergenciaHomologacao relatorio(nullptr);
+            relatorio.Pr_ImprimeDivergenciaHomologacao();
+        }
+        imprimeTitulos(out, titulos);
+    } catch (const Exception& e) {
+        out << e.className() << ": " << linhasDe(e.message()) << Qt::endl;
+        resultado = 2;
+    } catch (const std::exception& e) {
+        out << "error: " << e.what() << Qt::endl;
+        resultado = 2;
+    }
+    form.reset();
+    try {
+        LimpaClausulaIn(10);
+    } catch (...) {
+    }
+    ui::Application().SetModalDriver(modalAnterior);
+    SetIniciaPrograma(iniciaAnterior);
+    return resultado;
+}
+
+} // namespace quira

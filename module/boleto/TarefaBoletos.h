@@ -1,0 +1,15 @@
+#pragma once
+// The job "boletos TITULO...": one batch-mode generation run over the receivable titles (keys), as
+// the receivable-title screens run it, without a display. Messages are printed, modal forms are
+// closed with their text printed, and a file the run hands to the desktop ("xdg-open", "lp") is
+// copied into the folder QUIRA_BOLETOS_FOLDER (else "boletos" of the working folder).
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace quira {
+
+// Exit code: 0 generated, 1 the run stopped with a message, 2 a bad argument or an error.
+int TarefaBoletos(const QStringList& argumentos, QTextStream& out);
+
+} // namespace quira
