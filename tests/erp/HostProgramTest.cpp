@@ -693,3 +693,57 @@ TEST(HostProgram, RegisteringBoletosWithoutTheServiceSaysWhichSettingIsMissing)
     EXPECT_FALSE(run.out.contains(QStringLiteral("0123456789abcdef")));
     EXPECT_EQ(QDir(work + QStringLiteral("/boletos")).exists(), false);
 }
+
+// The boleto run through the module's door on the demo titles: the merged file the printer would
+// get is kept in boletos/ of the working folder, holding both typeable lines; each refusal exits 1
+// with its text.
+TEST(HostProgram, BoletoRunJobKeepsTheMergedFileAndPrintsTheRefusals)
+{
+    const QString work = quira::test::makeTempDir();
+    const QString database = work + QStringLiteral("/quira.db");
+    const QList<QPair<QString, QString>> ambiente{
+        {QStringLiteral("QUIRA_CIPHER_KEY"), QStringLiteral("Chave de teste do selo: quarenta e sete letras.")},
+        {QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/none.conf")}};
+    auto boletos = [&](const QStringList& titulos) {
+        return runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("boletos")} + titulos,
+                       work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, ambiente);
+    };
+    const HostRun run = boletos({QStringLiteral("801"), QStringLiteral("802")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+    for (const char* expected : {"ATENÇÃO! Conta Corrente em Homologação!",
+                                 "A faixa de nosso-número atual da conta corrente 54321-0(Itaú Cobrança) está acabando!!",
+                                 "título 801: nosso número 986", "título 802: nosso número 1201"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected << "\n" << run.out.toStdString();
+    const QString merge = work + QStringLiteral("/boletos/Merge.pdf");
+    ASSERT_TRUE(QFile::exists(merge)) << run.out.toStdString();
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), merge});
+    ASSERT_TRUE(check.waitForFinished());
+    EXPECT_EQ(check.exitCode(), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {merge, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished());
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    const QRegularExpression linha(QStringLiteral("linha digitável ([0-9. ]+)"));
+    int linhas = 0;
+    for (auto it = linha.globalMatch(run.out); it.hasNext(); ++linhas) {
+        const QString digitavel = it.next().captured(1).trimmed();
+        EXPECT_TRUE(text.contains(digitavel)) << digitavel.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(linhas, 2);
+
+    const struct {
+        const char* titulo;
+        const char* says;
+    } recusas[] = {
+        {"803", "Não há boletos a serem impressos!"},
+        {"805", "O componente externo de boletos (CobreBemX.ContaCorrente) não está disponível neste sistema; a conta 85310-4"},
+        {"806", "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!"},
+    };
+    for (const auto& r : recusas) {
+        const HostRun recusa = boletos({QString::fromLatin1(r.titulo)});
+        EXPECT_EQ(recusa.exitCode, 1) << recusa.out.toStdString();
+        EXPECT_TRUE(recusa.out.contains(QString::fromUtf8(r.says))) << recusa.out.toStdString();
+    }
+    EXPECT_EQ(boletos({QStringLiteral("oitocentos")}).exitCode, 2);
+}

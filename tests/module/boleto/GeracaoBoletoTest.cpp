@@ -408,7 +408,12 @@ TEST_F(Geracao, AFailureKeepsTheEarlierTitlesAndLeavesNoHalfStoredTitle)
         banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER RECUSA_LINHA BEFORE UPDATE OF LINHA_DIGITAVEL_BOLETO ON"
                                               " QUIRA_FIN__TITULO_RECEBER BEGIN SELECT RAISE(ABORT, 'linha recusada'); END"));
     }
-    EXPECT_THROW(gera({811}), Exception);
+    try {
+        gera({811});
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("linha recusada"))) << e.message().toStdString();
+    }
     EXPECT_EQ(boletos(811), 0);
     EXPECT_EQ(notificacoes(811), 0);
     EXPECT_EQ(nossoNumero(811), QStringLiteral("121"));
