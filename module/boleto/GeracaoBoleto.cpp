@@ -499,24 +499,6 @@ void verificaSelo(TF_eDocImpressaoBoleto& f)
     throw EAbort();
 }
 
-// The boleto row and the title's typeable line, committed together.
-void gravaBoleto(TF_eDocImpressaoBoleto& f, const BoletoGerado& b)
-{
-    db::Database* base = db::Database::find(DataBaseName);
-    if (!base)
-        throw Exception(QStringLiteral("Conexão %1 não encontrada.").arg(DataBaseName));
-    if (!base->InTransaction())
-        base->StartTransaction();
-    try {
-        GravaBoletoGerado(b, f.ID_SERASA_PEFIN_ITEM);
-        base->Commit();
-    } catch (...) {
-        if (base->InTransaction())
-            base->Rollback();
-        throw;
-    }
-}
-
 } // namespace
 
 bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor,
@@ -585,17 +567,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
             QStringList mensagem;
             caminho = boleto::GerarPDF(*CobBoleto, QStringLiteral("X"), Origem, mensagem);
-            BoletoGerado b;
-            b.caminhoPdf = caminho;
-            b.origem = Origem;
-            b.mensagemCompleta = mensagem;
-            b.localPagamento = localPagamento;
-            b.linhasInstrucao = linhas;
-            b.linhaDigitavel = linhaDigitavel;
-            b.justificativa = Justificativa;
-            b.valorBoleto = G::moeda(q, "VALOR");
-            b.sequencialTitulo = titulo;
-            gravaBoleto(*this, b);
+            // The boleto row and the title's typeable line, committed together.
+            ExecutaConfirmando([&] {
+                GravaBoletoGerado(caminho, Origem, mensagem, localPagamento, linhas, linhaDigitavel, Justificativa,
+                                  G::moeda(q, "VALOR"), titulo);
+            });
             resultado = true;
 
             if (!faturamento) {

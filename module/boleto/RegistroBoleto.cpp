@@ -157,7 +157,7 @@ bool ExisteBoletoTitulo(double sequencialTitulo)
 }
 
 
-QString ObtemNossoNumero(double sequencialTitulo)
+void ExecutaConfirmando(const std::function<void()>& passo)
 {
     db::Database* base = db::Database::find(DataBaseName);
     if (!base)
@@ -165,15 +165,7 @@ QString ObtemNossoNumero(double sequencialTitulo)
     if (!base->InTransaction())
         base->StartTransaction();
     try {
-        db::Query q;
-        q.SetDatabase(base);
-        q.SQL().Assign({QStringLiteral("BEGIN"),
-                        QStringLiteral("  quira_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);"),
-                        QStringLiteral("END;")});
-        q.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsFloat(sequencialTitulo);
-        q.ExecSQL();
-        // The number is committed at once, with whatever an opener left open: a drawn number
-        // must never be handed out twice.
+        passo();
         if (base->InTransaction())
             base->Commit();
     } catch (...) {
@@ -181,6 +173,21 @@ QString ObtemNossoNumero(double sequencialTitulo)
             base->Rollback();
         throw;
     }
+}
+
+QString ObtemNossoNumero(double sequencialTitulo)
+{
+    // The number is committed at once, with whatever an opener left open: a drawn number must
+    // never be handed out twice.
+    ExecutaConfirmando([sequencialTitulo] {
+        db::Query q;
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().Assign({QStringLiteral("BEGIN"),
+                        QStringLiteral("  quira_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);"),
+                        QStringLiteral("END;")});
+        q.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsFloat(sequencialTitulo);
+        q.ExecSQL();
+    });
     const QVariant numero = BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.TITULO_RECEBER")), "NUMERO_TITULO_BANCO",
                                        SqlColumn(QStringLiteral("sequencial_titulo_receber")), {}, sequencialTitulo);
     return numero.isNull() ? QString() : numero.toString();

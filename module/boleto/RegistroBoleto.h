@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace quira::boleto {
 
@@ -41,6 +42,10 @@ QString NomeArquivoBoleto(double sequencialTitulo);
 // and ".pdf" is appended unless the name already ends in it (any case). A name from the database
 // never chooses the folder a file goes to.
 QString NomeArquivoPdfSeguro(const QString& nome);
+
+// Runs `passo` in a transaction on "Data_Base" (joining one the caller left open) and commits it;
+// on an error rolls back and raises the error again.
+void ExecutaConfirmando(const std::function<void()>& passo);
 
 // Draws the title's our number on the server (quira_fin.pkg_titulo_receber.geranossonumero) and
 // commits it, together with a transaction the caller had open; on an error rolls back and raises.

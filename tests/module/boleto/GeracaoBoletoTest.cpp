@@ -258,8 +258,9 @@ TEST_F(Geracao, ARunStoresEveryBoletoQueuesItsEmailAndPrintsOneMergedFile)
 
     ASSERT_EQ(iniciados.size(), 1);
     EXPECT_EQ(iniciados[0], QStringLiteral("lp ") + PastaTemporaria() + QStringLiteral("Merge.pdf"));
-    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
         EXPECT_EQ(paginas(PastaTemporaria() + QStringLiteral("Merge.pdf")), 2);
+    }
     EXPECT_FALSE(banco.dataBase().InTransaction());
 }
 
