@@ -273,7 +273,7 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Cobranca, "Geração de boletos", nullptr, nullptr, "boletos", runBoletos,
          "TITULO...  generates the boletos of the receivable titles (keys) as the receivable-title screens do: "
          "our number, PDF, stored boleto and payer's e-mail per title, then the merged file handed to the printer, "
-         "copied into QUIRA_BOLETOS_FOLDER (else boletos/ of the working folder); messages and warnings are "
+         "copied into BOLETO FOLDER (else boletos/ of the working folder); messages and warnings are "
          "printed, and each title's our number and typeable line (exit 0; 1 when the run stopped with a message, "
          "2 on a bad argument or an error)"},
         {Cobranca, "Boleto de demonstração", nullptr, openBoletoDemo, "boleto", runBoletoDemo,

@@ -5,6 +5,7 @@
 #include "module/boleto/U_Rel_DivergenciaHomologacao.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/foundation/Shell.h"
+#include "platform/base/InstallationSettings.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -17,10 +18,11 @@ namespace quira {
 
 namespace {
 
+// The installation's BOLETO FOLDER, else "boletos" of the working folder.
 QString pastaBoletos()
 {
-    const QString pasta = qEnvironmentVariable("QUIRA_BOLETOS_FOLDER");
-    return pasta.isEmpty() ? QDir::current().filePath(QStringLiteral("boletos")) : pasta;
+    const std::optional<QString> pasta = installationSetting(QStringLiteral("BOLETO FOLDER"));
+    return pasta && !pasta->isEmpty() ? *pasta : QDir::current().filePath(QStringLiteral("boletos"));
 }
 
 QString linhasDe(QString texto)
@@ -30,12 +32,12 @@ QString linhasDe(QString texto)
 }
 
 // Who the desktop would have started is printed; the file is kept in the folder instead.
-bool copiaParaPasta(QTextStream& out, const QString& programa, const QStringList& argumentos)
+bool copiaParaPasta(QTextStream& out, const QString& pasta, const QString& programa, const QStringList& argumentos)
 {
     const QString origem = argumentos.value(argumentos.size() - 1);
-    if (!QDir().mkpath(pastaBoletos()))
+    if (!QDir().mkpath(pasta))
         return false;
-    const QString destino = QDir(pastaBoletos()).filePath(QFileInfo(origem).fileName());
+    const QString destino = QDir(pasta).filePath(QFileInfo(origem).fileName());
     QFile::remove(destino);
     if (!QFile::copy(origem, destino))
         return false;
@@ -91,10 +93,18 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
         return 2;
     }
 
+    QString pasta;
+    try {
+        pasta = pastaBoletos();
+    } catch (const Exception& e) {
+        out << e.className() << ": " << e.message() << Qt::endl;
+        return 2;
+    }
     DialogosTexto dialogos(out);
     DialogosInstalados instalados(&dialogos);
-    const TIniciaPrograma iniciaAnterior = SetIniciaPrograma(
-        [&out](const QString& programa, const QStringList& args) { return copiaParaPasta(out, programa, args); });
+    const TIniciaPrograma iniciaAnterior = SetIniciaPrograma([&out, &pasta](const QString& programa, const QStringList& args) {
+        return copiaParaPasta(out, pasta, programa, args);
+    });
     const ui::TModalDriver modalAnterior = ui::Application().ModalDriver();
     ui::Application().SetModalDriver([&out](ui::TForm& form) { fechaModal(out, form); });
 

@@ -2,7 +2,7 @@
 // The job "boletos TITULO...": one batch-mode generation run over the receivable titles (keys), as
 // the receivable-title screens run it, without a display. Messages are printed, modal forms are
 // closed with their text printed, and a file the run hands to the desktop ("xdg-open", "lp") is
-// copied into the folder QUIRA_BOLETOS_FOLDER (else "boletos" of the working folder).
+// copied into the installation's BOLETO FOLDER (else "boletos" of the working folder).
 
 #include <QStringList>
 #include <QTextStream>
