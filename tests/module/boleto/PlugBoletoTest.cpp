@@ -429,10 +429,19 @@ TEST_F(PlugBoleto, FetchSkipsStopsAndRefuses)
     });
     dialogos->ExpectMessage(ui::mtWarning, QStringLiteral("Atenção! Boleto em situação de Falha, por favor, verifique os dados do título."), ui::mrOk);
     dialogos->ExpectMessage(ui::mtError, QStringLiteral("CEP do pagador inválido"), ui::mrOk);
-    c = consultas();
-    EXPECT_THROW(ConsultaBoletosPlugBoleto(c->Q_SolicitaPlugBoleto, ModuloPlugBoleto::Financeiro(), QString()), EAbort);
+    // Title 801 after it is left alone.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = 'b2' WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
+    db::Query dois;
+    dois.SetDatabaseName(DataBaseName);
+    dois.SQL().Assign({QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER"
+                                      " WHERE SEQUENCIAL_TITULO_RECEBER IN (801, 804) ORDER BY SEQUENCIAL_TITULO_RECEBER DESC")});
+    dois.Open();
+    servico.clearRequests();
+    EXPECT_THROW(ConsultaBoletosPlugBoleto(dois, ModuloPlugBoleto::Financeiro(), QString()), EAbort);
     dialogos->Verify();
     EXPECT_EQ(conta(), antes);
+    for (const HttpRequestRecord& r : servico.requests())
+        EXPECT_FALSE(r.query.contains(QStringLiteral("b2")) || r.body.contains("b2")) << r.query.toStdString();
 
     // A body that is not a PDF is neither stored nor opened.
     serveBoleto({QStringLiteral("a1")});
@@ -532,6 +541,18 @@ TEST_F(PlugBoleto, SettingsAreCheckedBeforeAnythingIsSent)
     } catch (const EConfiguracaoPlugBoleto& e) {
         EXPECT_EQ(e.message(), QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: http://boletos.example"));
     }
+    // The time limit is whole seconds.
+    configura(servico.baseUrl());
+    qputenv("QUIRA_SERVICO_BOLETO_TIMEOUT", "5");
+    EXPECT_EQ(LeConfiguracaoPlugBoleto().tempoLimite, std::chrono::milliseconds(5000));
+    qputenv("QUIRA_SERVICO_BOLETO_TIMEOUT", "meio");
+    try {
+        LeConfiguracaoPlugBoleto();
+        ADD_FAILURE() << "no error";
+    } catch (const EConfiguracaoPlugBoleto& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("SERVICO_BOLETO_TIMEOUT deve ser um número inteiro de segundos maior que zero: meio"));
+    }
+    qunsetenv("QUIRA_SERVICO_BOLETO_TIMEOUT");
     for (const char* aceito : {"https://boletos.example/", "http://127.0.0.1:8080", "http://localhost:9"}) {
         configura(QString::fromLatin1(aceito));
         EXPECT_NO_THROW(LeConfiguracaoPlugBoleto()) << aceito;
