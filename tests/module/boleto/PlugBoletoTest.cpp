@@ -122,6 +122,15 @@ protected:
         c->Q_SolicitaPlugBoleto.Open();
         return c;
     }
+    // Titles 804 and 801, in that order, as the service's request query reads them.
+    static std::unique_ptr<db::Query> doisTitulos()
+    {
+        auto q = std::make_unique<db::Query>();
+        q->SetDatabaseName(DataBaseName);
+        q->SQL().Assign({QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER"
+                                        " WHERE SEQUENCIAL_TITULO_RECEBER IN (801, 804) ORDER BY SEQUENCIAL_TITULO_RECEBER DESC")});
+        return q;
+    }
     QJsonObject tituloJson()
     {
         auto c = consultas();
@@ -431,13 +440,10 @@ TEST_F(PlugBoleto, FetchSkipsStopsAndRefuses)
     dialogos->ExpectMessage(ui::mtError, QStringLiteral("CEP do pagador inválido"), ui::mrOk);
     // Title 801 after it is left alone.
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = 'b2' WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
-    db::Query dois;
-    dois.SetDatabaseName(DataBaseName);
-    dois.SQL().Assign({QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER"
-                                      " WHERE SEQUENCIAL_TITULO_RECEBER IN (801, 804) ORDER BY SEQUENCIAL_TITULO_RECEBER DESC")});
-    dois.Open();
+    auto dois = doisTitulos();
+    dois->Open();
     servico.clearRequests();
-    EXPECT_THROW(ConsultaBoletosPlugBoleto(dois, ModuloPlugBoleto::Financeiro(), QString()), EAbort);
+    EXPECT_THROW(ConsultaBoletosPlugBoleto(*dois, ModuloPlugBoleto::Financeiro(), QString()), EAbort);
     dialogos->Verify();
     EXPECT_EQ(conta(), antes);
     for (const HttpRequestRecord& r : servico.requests())
@@ -490,12 +496,9 @@ TEST_F(PlugBoleto, PrintBatch)
 
     // Two titles' ids go in one query value.
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_INTEGRACAO_PLUGBOLETO = 'b2' WHERE SEQUENCIAL_TITULO_RECEBER = 801"));
-    db::Query dois;
-    dois.SetDatabaseName(DataBaseName);
-    dois.SQL().Assign({QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER"
-                                      " WHERE SEQUENCIAL_TITULO_RECEBER IN (801, 804) ORDER BY SEQUENCIAL_TITULO_RECEBER DESC")});
+    auto dois = doisTitulos();
     servico.clearRequests();
-    ImprimeBoletosPlugBoleto(dois, AcaoPlugBoleto(QStringLiteral("Salvar")), nullptr, pasta);
+    ImprimeBoletosPlugBoleto(*dois, AcaoPlugBoleto(QStringLiteral("Salvar")), nullptr, pasta);
     EXPECT_EQ(pedidos("GET", kBoletos).value(0).query, QStringLiteral("IdIntegracao=a1,b2"));
 
     // A PDF that is no PDF is not saved; a silent service runs out of time.
