@@ -157,8 +157,10 @@ protected:
     static QStringList linhasLog(const ui::TRichEdit& log)
     {
         QStringList r;
+        if (log.document()->isEmpty())
+            return r;
         for (QTextBlock b = log.document()->begin(); b.isValid(); b = b.next()) {
-            const QColor cor = b.begin().fragment().charFormat().foreground().color();
+            const QColor cor = b.begin().atEnd() ? QColor() : b.begin().fragment().charFormat().foreground().color();
             const QString nome = cor == ui::clRed.ToQColor() ? QStringLiteral("red") : cor == ui::clGreen.ToQColor() ? QStringLiteral("green") : QStringLiteral("other");
             r << nome + QStringLiteral(": ") + b.text();
         }
@@ -317,7 +319,7 @@ TEST_F(PlugBoleto, RegistrationFailuresByAnswer)
     const HttpAnswer erro{200, falha({{"SacadoCPFCNPJ", "inválido"}})};
     EXPECT_EQ(inclui(erro, true), QStringList{QStringLiteral("red: ") + erroCpf});
     dialogos->ExpectMessage(ui::mtWarning, erroCpf, ui::mrOk);
-    EXPECT_EQ(inclui(erro, false), QStringList{QStringLiteral("other: ")});
+    EXPECT_EQ(inclui(erro, false), QStringList{});
     dialogos->Verify();
 
     const HttpAnswer e400{400, "Campos obrigatórios ausentes"};
