@@ -384,6 +384,15 @@ TEST_F(Geracao, StoredBoletosAreReusedAndTheMarksDecideWhatIsSentAndPrinted)
     EXPECT_EQ(boletos(809), 1);
     EXPECT_EQ(notificacoes(809), 1);
     EXPECT_TRUE(iniciados.isEmpty());
+
+    // The invoicing's manager: the invoices of key list 9, the stored boleto reused and, for a
+    // resend, e-mailed again.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.ESPECIE_COBRANCA SET NAO_EMITE_BOLETO_FATURAMENTO = 0 WHERE ID_ESPECIE_COBRANCA = 81"));
+    lista({801}, 9);
+    const int filas = notificacoes(801);
+    EXPECT_TRUE(form->GerenciarGeracaoBoleto(opReenviar, true, false));
+    EXPECT_EQ(boletos(801), 2);
+    EXPECT_EQ(notificacoes(801), filas + 1);
 }
 
 TEST_F(Geracao, AFailureKeepsTheEarlierTitlesAndLeavesNoHalfStoredTitle)
