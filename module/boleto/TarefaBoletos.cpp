@@ -126,7 +126,7 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
         } catch (const ERecusaBoleto& e) {
             out << e.message() << Qt::endl;
             resultado = 1;
-        } catch (const boleto::ECobreBemXIndisponivel& e) {
+        } catch (const com::ECobreBemXIndisponivel& e) {
             out << e.message() << Qt::endl;
             resultado = 1;
         }

@@ -3,11 +3,11 @@
 // its routines and release it. It keeps the stored boletos of the titles (RegistroBoleto.h) and
 // draws their our numbers on the server.
 
-#include "module/boleto/CobreBemX.h"
 #include "module/boleto/Cobranca.h"
 #include "module/boleto/ConsultaImpressaoBoleto.h"
 #include "module/boleto/RegistroBoleto.h"
 #include "module/forms/C_Filter.h"
+#include "platform/com/CobreBemX.h"
 #include "platform/db/Query.h"
 
 #include <QString>
@@ -100,8 +100,8 @@ public:
     int Codigo_Banco = 0;
     QVariant Banco_Correspondente;
 
-    // The outside boleto component (CobreBemX.cpp): the current title printed through it.
-    std::unique_ptr<boleto::TCobreBemXContaCorrente> CobreBemX;
+    // The outside boleto component (ImpressaoCobreBemX.cpp): the current title printed through it.
+    std::unique_ptr<com::TCobreBemXContaCorrente> CobreBemX;
     QString CaminhoExe;
     void ImprimeBoletoCobreBemX();
     void ConfiguraContaCobreBemX();

@@ -28,6 +28,7 @@
 
 using namespace quira;
 using namespace quira::boleto;
+using namespace quira::com;
 
 namespace {
 

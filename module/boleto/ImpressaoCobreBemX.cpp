@@ -2,8 +2,6 @@
 // handed to the component in the order it expects, then printed without preview. Nothing is stored
 // or e-mailed; the run that took this path ends after the print.
 
-#include "module/boleto/CobreBemX.h"
-
 #include "module/boleto/GeracaoBoletoInterna.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/foundation/TextHelpers.h"
@@ -12,33 +10,6 @@
 #include "platform/base/InstallationSettings.h"
 
 namespace quira {
-
-namespace boleto {
-
-namespace {
-
-TFabricaCobreBemX& fabrica()
-{
-    static TFabricaCobreBemX f;
-    return f;
-}
-
-} // namespace
-
-std::unique_ptr<TCobreBemXContaCorrente> CriaCobreBemX(const QString& progId)
-{
-    // No COM server exists on this platform.
-    return fabrica() ? fabrica()(progId) : nullptr;
-}
-
-TFabricaCobreBemX SetFabricaCobreBemX(TFabricaCobreBemX nova)
-{
-    TFabricaCobreBemX anterior = std::move(fabrica());
-    fabrica() = std::move(nova);
-    return anterior;
-}
-
-} // namespace boleto
 
 using G = GeracaoBoletoInterna;
 
@@ -70,9 +41,9 @@ QString TF_eDocImpressaoBoleto::HtmlBoletoBanco(const QVariant& banco)
 void TF_eDocImpressaoBoleto::ImprimeBoletoCobreBemX()
 {
     db::Query& q = *Q_Impressao_Boleto_Laser;
-    CobreBemX = boleto::CriaCobreBemX(boleto::ProgIdCobreBemX);
+    CobreBemX = com::CriaCobreBemX(com::ProgIdCobreBemX);
     if (!CobreBemX)
-        throw boleto::ECobreBemXIndisponivel(
+        throw com::ECobreBemXIndisponivel(
             QStringLiteral("O componente externo de boletos (CobreBemX.ContaCorrente) não está disponível neste sistema; a conta ")
             + G::texto(q, "CONTA_CORRENTE_DEFAULT") + QStringLiteral("-") + G::texto(q, "DIGITO_CONTA_CORRENTE_DEFAULT")
             + QStringLiteral(" está configurada para usá-lo."));
@@ -84,7 +55,7 @@ void TF_eDocImpressaoBoleto::ImprimeBoletoCobreBemX()
 void TF_eDocImpressaoBoleto::ConfiguraContaCobreBemX()
 {
     db::Query& q = *Q_Impressao_Boleto_Laser;
-    boleto::TCobreBemXContaCorrente& cbx = *CobreBemX;
+    com::TCobreBemXContaCorrente& cbx = *CobreBemX;
     if (Q_ParametrosFinanceiro->IsEmpty() || G::nulo(*Q_ParametrosFinanceiro, "CAMINHO_IMAGENS_COBREBEMX")) {
         const QString texto = QStringLiteral("É necessário informar o caminho das imagens nos Parâmetros Financeiro!");
         G::falha(*this, texto, texto + QStringLiteral(" "));
@@ -129,7 +100,7 @@ void TF_eDocImpressaoBoleto::ConfiguraContaCobreBemX()
 void TF_eDocImpressaoBoleto::PreencheDocumentoCobreBemX()
 {
     db::Query& q = *Q_Impressao_Boleto_Laser;
-    boleto::TCobreBemXContaCorrente& cbx = *CobreBemX;
+    com::TCobreBemXContaCorrente& cbx = *CobreBemX;
     cbx.DocumentosCobranca.Clear();
 
     const QString html = HtmlBoletoBanco(q.FieldByName(QStringLiteral("CODIGO_BANCO"))->Value());
@@ -141,7 +112,7 @@ void TF_eDocImpressaoBoleto::PreencheDocumentoCobreBemX()
         impresso.LayoutBoleto = QStringLiteral("CarnetReciboTopo");
     }
 
-    boleto::TCobreBemXDocumento& doc = cbx.DocumentosCobranca.Add();
+    com::TCobreBemXDocumento& doc = cbx.DocumentosCobranca.Add();
     doc.NumeroDocumento = NomeArquivoValido(G::texto(q, "NUMERO_DOCUMENTO"));
     doc.NomeSacado = G::texto(q, "NOME_CLIENTE");
     if (G::texto(q, "TIPO_INSCRICAO") == QLatin1String("F"))

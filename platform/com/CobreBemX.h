@@ -1,12 +1,12 @@
 #pragma once
-// The outside boleto component ("CobreBemX.ContaCorrente"), a COM server that exists only on
-// Windows workstations. The module hands it one account and one document and asks it to print;
-// this is that contract, member by member, as the module writes and reads it. The component's own
-// work (layout, printer, check digits) is outside this system.
+// The outside boleto component ("CobreBemX.ContaCorrente"), a COM automation server that exists
+// only on Windows workstations: an account object with its documents and print patterns, members
+// under the names the component publishes. The component's own work (layout, printer, check
+// digits) is outside this system.
 //
-// In this build no component is registered: creating one answers nothing and the caller reports
-// that the account is configured for a component this system lacks. Tests install a recording
-// stand-in through SetFabricaCobreBemX.
+// No COM server exists on this platform: creating the object answers nothing, and the caller
+// reports that the account is configured for a component this system lacks. Tests install a
+// recording stand-in through SetFabricaCobreBemX.
 
 #include "platform/base/Errors.h"
 
@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace quira::boleto {
+namespace quira::com {
 
 inline const QString ProgIdCobreBemX = QStringLiteral("CobreBemX.ContaCorrente");
 
@@ -112,4 +112,4 @@ std::unique_ptr<TCobreBemXContaCorrente> CriaCobreBemX(const QString& progId);
 // Installs a factory (empty: this build's, which creates nothing) and returns the one replaced.
 TFabricaCobreBemX SetFabricaCobreBemX(TFabricaCobreBemX fabrica);
 
-} // namespace quira::boleto
+} // namespace quira::com
