@@ -265,6 +265,17 @@ TEST_F(Geracao, ARunStoresEveryBoletoQueuesItsEmailAndPrintsOneMergedFile)
     EXPECT_FALSE(banco.dataBase().InTransaction());
 }
 
+TEST_F(Geracao, TheFirstTitlesCompanyServesTheWholeRun)
+{
+    // 802 of company 2 after 801 of company 1: the run keeps company 1's parameters and beneficiary.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 2, CODIGO_EMPRESA_LOCAL = 2"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = 802"));
+    EXPECT_TRUE(gera({801, 802}));
+    EXPECT_EQ(boletos(802), 1);
+    EXPECT_EQ(form->Q_DadosCedente->FieldByName(QStringLiteral("CGC"))->AsString(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(form->Q_Parametros->FieldByName(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"))->AsInteger(), 1);
+}
+
 TEST_F(Geracao, TheEngineTitleIsFilledFromItsOwnRowOnly)
 {
     executa(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET CODIGO_CEDENTE = '12345678' WHERE SEQUENCIAL_CONTA_CORRENTE = 833"));

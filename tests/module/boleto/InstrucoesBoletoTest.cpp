@@ -190,3 +190,28 @@ TEST(InstrucoesBoleto, UpdatedValueOptionAddsItsTwoLinesAndDropsTheFineLine)
     EXPECT_EQ(t.Instrucoes, QStringList{QStringLiteral("Texto")});
     EXPECT_EQ(t.GeraObsevacaoPadraoVariaveis, 1);
 }
+
+TEST(InstrucoesBoleto, TheLaserPrintHasItsOwnFixedTexts)
+{
+    DadosInstrucoes b;
+    b.laser = true;
+    b.metodoFaturamento = QStringLiteral("METODO_B");
+    b.empresaLocal = 1;
+    b.valor = reais("500");
+    b.cgcCedente = QStringLiteral("11.222.333/0001-81");
+    b.codigoClienteRepresentante = QStringLiteral("201/15");
+    b.numeroNota = QStringLiteral("4521");
+    EXPECT_EQ(semModelo(b), linhas({"  ", "C.N.P.J./CEDENTE - 11.222.333/0001-81", "  ", "  ", "  ", "(201/15) (NF: 4521)"}));
+
+    // Bank 1 included, the protest line before the payment-order line; no value-option lines.
+    DadosInstrucoes e;
+    e.laser = true;
+    e.metodoFaturamento = QStringLiteral("METODO_E");
+    e.multa = reais("2");
+    e.banco = 1;
+    e.opcaoValor = 2;
+    EXPECT_EQ(semModelo(e), linhas({"Apos o vencimento cobrar 2%", "Sujeito a protesto apos 03 dias do vencimento",
+                                    "***Ordem de pagamento nao quita o boleto***"}));
+    e.observacaoDiasProtesto = 1;
+    EXPECT_EQ(semModelo(e), linhas({"Apos o vencimento cobrar 2%", "***Ordem de pagamento nao quita o boleto***"}));
+}
