@@ -548,14 +548,17 @@ TEST_F(Geracao, TheOutsideComponentGetsTheAccountAndTheDocumentAndEndsTheRun)
     EXPECT_EQ(notificacoes(805), 0);
     EXPECT_EQ(nossoNumero(808), QString());
 
-    // A bank's own receipt template, a person payer, Caixa's our number without its first digit.
+    // A bank's own receipt template, an agency without digit, a person payer, Caixa's our number
+    // without its first digit.
     executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET HTML_BOLETO_COBREBEMX = '<p>recibo</p>' WHERE CODIGO_BANCO = 104"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.AGENCIA SET DIGITO_AGENCIA = ' ' WHERE SEQUENCIAL_AGENCIA = 104"));
     executa(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 WHERE SEQUENCIAL_CONTA_CORRENTE = 834"));
     executa(QStringLiteral("UPDATE QUIRA_FIN.CLIENTE SET TIPO_PESSOA = 'F', CGC = '123.456.789-09' WHERE CODIGO_CLIENTE = 201"));
     EXPECT_THROW(gera({809}), EAbort);
     ASSERT_EQ(impressos.size(), 2);
     EXPECT_EQ(impressos[1].PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto, QStringLiteral("PadraoReciboPersonalizado"));
     EXPECT_EQ(impressos[1].PadroesBoleto.PadroesBoletoImpresso.HTMLReciboPersonalizado, QStringLiteral("<p>recibo</p>"));
+    EXPECT_EQ(impressos[1].CodigoAgencia, QStringLiteral("4093"));
     EXPECT_EQ(impressos[1].DocumentosCobranca[0].CPFSacado, QStringLiteral("12345678909"));
     EXPECT_EQ(impressos[1].DocumentosCobranca[0].CNPJSacado, QString());
     EXPECT_EQ(impressos[1].DocumentosCobranca[0].NossoNumero, QStringLiteral("01"));
