@@ -56,6 +56,21 @@ CREATE GLOBAL TEMPORARY TABLE QUIRA.CLAUSULA_IN (
   CARACTER  VARCHAR2(4000)
 ) ON COMMIT PRESERVE ROWS;
 
+-- The check-printing screen's work list, in the connected user's own schema (no prefix): the
+-- pending checks of the session and those it added, IMPRIME 1 while listed. Private to the
+-- session, so that two workstations never empty each other's list; created once here, never at
+-- run time.
+CREATE GLOBAL TEMPORARY TABLE WORK_CHEQUE (
+  DOCUMENTO                      VARCHAR2(10) NOT NULL,
+  NOMINAL                        VARCHAR2(40),
+  VALOR                          NUMBER(12,2) NOT NULL,
+  IMPRIME                        NUMBER(1),
+  RECIBO                         NUMBER(1),
+  SEQUENCIAL_MOVIMENTO_BANCARIO  NUMBER NOT NULL,
+  SEQUENCIAL_CONTA_CORRENTE      NUMBER NOT NULL,
+  DATA                           DATE
+) ON COMMIT PRESERVE ROWS;
+
 CREATE TABLE QUIRA.PROCESSO_NOTIFICACAO (
   ID_PROCESSO_NOTIFICACAO  INTEGER NOT NULL PRIMARY KEY,
   DESCRICAO                VARCHAR2(100) NOT NULL,

@@ -399,7 +399,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
         "%7 * (NVL(ET.ACRESCIMO1, 0) + NVL(ET.ACRESCIMO2, 0)) ACRESCIMOS, %7 * (NVL(ET.DESCONTO1, 0) + NVL(ET.DESCONTO2, 0)) DESCONTOS, "
         "%7 * ET.VALOR_LIQUIDO VALOR_LIQUIDO, %7 * ET.VALOR_BRUTO VALOR_BRUTO, DECODE(M.SITUACAO, 'C', '*', '') CONC, '' OBSERVACAO "
         "FROM QUIRA_FIN.ESTORNO_PAGAMENTO EP JOIN QUIRA_FIN.ESTORNO_PAGAMENTO_TITULO ET ON ET.ID_ESTORNO_PAGAMENTO = EP.ID_ESTORNO_PAGAMENTO "
-        "LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.ID_MOVIMENTO_BANCARIO = EP.%8 %9 "
+        "LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = EP.%8 %9 "
         "WHERE ET.SEQUENCIAL_TITULO_PAGAR = :sequencial");
     Q_Baixa = new db::Query(this);
     Q_Baixa->setObjectName(QStringLiteral("Q_Baixa"));
@@ -416,7 +416,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
         QStringLiteral("       %1 MOEDA, P.VALOR_COTACAO COTACAO, NVL(P.ACRESCIMO1, 0) + NVL(P.ACRESCIMO2, 0) ACRESCIMOS,").arg(moeda.arg(QStringLiteral("P.MOEDA_PAGAMENTO"))),
         QStringLiteral("       NVL(P.DESCONTO1, 0) + NVL(P.DESCONTO2, 0) DESCONTOS, P.VALOR_LIQUIDO, P.VALOR_BRUTO,"),
         QStringLiteral("       DECODE(M.SITUACAO, 'C', '*', '') CONC, P.OBSERVACAO"),
-        QStringLiteral("  FROM QUIRA_FIN.PAGAMENTO_TITULO P LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.ID_MOVIMENTO_BANCARIO = P.ID_MOVIMENTO_BANCARIO %1").arg(contaMovimento),
+        QStringLiteral("  FROM QUIRA_FIN.PAGAMENTO_TITULO P LEFT JOIN QUIRA_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = P.SEQUENCIAL_MOVIMENTO_BANCARIO %1").arg(contaMovimento),
         QStringLiteral(" WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial"),
         QStringLiteral("/*FILTRO*/"),
         QStringLiteral("UNION ALL"),
@@ -428,7 +428,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
                    moeda.arg(QStringLiteral("C.MOEDA_NACIONAL")), QStringLiteral("QUIRA_GER.PAGAMENTO_FATURA_WF"))
             + QStringLiteral(" AND F.SITUACAO = 'P'"),
         QStringLiteral("UNION ALL"),
-        estorno.arg(QStringLiteral("0"), QStringLiteral("M.DATA_MOVIMENTO"), QStringLiteral("M.USUARIO_CRIACAO"), QStringLiteral("M.DATA_CRIACAO"),
+        estorno.arg(QStringLiteral("0"), QStringLiteral("M.DATA"), QStringLiteral("M.USUARIO_CRIACAO"), QStringLiteral("M.DATA_CRIACAO"),
                     bancoMovimento, moeda.arg(QStringLiteral("EP.MOEDA_PAGAMENTO")), QStringLiteral("1"), QStringLiteral("ID_MOVIMENTO_ESTORNADO"),
                     contaMovimento),
         QStringLiteral("UNION ALL"),
@@ -447,7 +447,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     // order of their bank movements.
     const QString pagaEm = QStringLiteral(
         "(SELECT MAX(P.MOEDA_PAGAMENTO) FROM QUIRA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar "
-        "AND P.MOEDA_PAGAMENTO <> NVL(C.MOEDA_NACIONAL, 0) %1 AND NVL(P.ID_MOVIMENTO_BANCARIO, 0) = (SELECT MIN(NVL(Q.ID_MOVIMENTO_BANCARIO, 0)) "
+        "AND P.MOEDA_PAGAMENTO <> NVL(C.MOEDA_NACIONAL, 0) %1 AND NVL(P.SEQUENCIAL_MOVIMENTO_BANCARIO, 0) = (SELECT MIN(NVL(Q.SEQUENCIAL_MOVIMENTO_BANCARIO, 0)) "
         "FROM QUIRA_FIN.PAGAMENTO_TITULO Q WHERE Q.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar AND Q.MOEDA_PAGAMENTO <> NVL(C.MOEDA_NACIONAL, 0) %2))");
     Q_ConfigQuira = consulta(
         this, "Q_ConfigQuira",
