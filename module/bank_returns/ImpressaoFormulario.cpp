@@ -1,7 +1,9 @@
 #include "module/bank_returns/ImpressaoFormulario.h"
 
+#include "module/foundation/DatabaseRoutines.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/db/Database.h"
 #include "platform/devices/FormsPrinter.h"
 
 #include <QFile>
@@ -64,6 +66,25 @@ void EnviaArquivoImpressora(const QString& caminho)
         throw devices::ERawPrinterError(
             QStringLiteral("Não foi possível ler o arquivo \"%1\" para a impressora: %2").arg(caminho, arquivo.errorString()));
     devices::formsPrinter().send(bytes);
+}
+
+void GravaAposImpressao(const std::function<void(db::Database& base)>& grava)
+{
+    db::Database* base = db::Database::find(DataBaseName);
+    if (!base)
+        throw db::EDatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(DataBaseName));
+    const bool propria = !base->InTransaction();
+    if (propria)
+        base->StartTransaction();
+    try {
+        grava(*base);
+        if (propria)
+            base->Commit();
+    } catch (...) {
+        if (propria && base->InTransaction())
+            base->Rollback();
+        throw;
+    }
 }
 
 } // namespace quira::bank_returns

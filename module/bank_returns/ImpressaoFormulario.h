@@ -7,7 +7,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <initializer_list>
+
+namespace quira::db {
+class Database;
+} // namespace quira::db
 
 namespace quira::bank_returns {
 
@@ -34,5 +39,10 @@ QString MaiusculasAscii(const QString& texto);
 // and returns once the printer has taken them. Throws naming the file or the printer and the
 // cause: a file that cannot be read, a missing setting, a printer that refuses.
 void EnviaArquivoImpressora(const QString& caminho);
+
+// What a job writes once its documents have reached the printer: inside a transaction the host has
+// open the writes join it and the host's commit or rollback decides; otherwise they are one
+// transaction of their own, committed once and rolled back on failure.
+void GravaAposImpressao(const std::function<void(db::Database& base)>& grava);
 
 } // namespace quira::bank_returns

@@ -195,17 +195,9 @@ void Morquel(const Slip& s)
 // Every title's bank number and printed mark, once the slips have reached the printer.
 void GravaNumeracao(const QList<Numeracao>& numeros)
 {
-    db::Database* base = db::Database::find(DataBaseName);
-    if (!base)
-        throw db::EDatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(DataBaseName));
-    // Inside a transaction the host has open the updates join it and the host's commit or
-    // rollback decides; otherwise they are one transaction of their own.
-    const bool propria = !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
+    GravaAposImpressao([&numeros](db::Database& base) {
         db::Query q;
-        q.SetDatabase(base);
+        q.SetDatabase(&base);
         q.SQL().Assign({QStringLiteral("update QUIRA_FIN.TITULO_RECEBER"),
                         QStringLiteral("set NUMERO_TITULO_BANCO = :numero_titulo_banco, SITUACAO = 'I'"),
                         QStringLiteral("where SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber")});
@@ -216,13 +208,7 @@ void GravaNumeracao(const QList<Numeracao>& numeros)
             q.ParamByName(QStringLiteral("sequencial_titulo_receber")).SetAsLargeInt(n.sequencial);
             q.ExecSQL();
         }
-        if (propria)
-            base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction())
-            base->Rollback();
-        throw;
-    }
+    });
 }
 
 qint64 inteiro(const db::Field* f)

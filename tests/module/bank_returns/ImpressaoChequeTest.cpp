@@ -1,0 +1,623 @@
+// Check printing: the texts of a check and of its back as tables, and the check-printing screen
+// on the demo database (bank 341's layout, the checks of account 1) with both clocks at
+// 10/03/2025 09:00, the capture back end, scripted dialogs and the modal driver.
+
+#include "module/bank_returns/ChequeLeiaute.h"
+#include "module/bank_returns/U_Impressao_Cheque_Adiciona_Ferlamo.h"
+#include "module/bank_returns/U_Impressao_Cheque_Ferlamo.h"
+#include "module/bank_returns/U_Impressao_Cheque_Modifica_Ferlamo.h"
+
+#include "module/foundation/C_PesquisaGlobal.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DateTime.h"
+#include "platform/db/Query.h"
+#include "platform/report/Extenso.h"
+#include "platform/textprint/Backends.h"
+#include "platform/textprint/EscP.h"
+#include "platform/textprint/RDprint.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/module/bank_returns/ImpressoraRecusa.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace quira;
+using namespace quira::bank_returns;
+
+namespace {
+
+const QDateTime Agora = makeDateTime(QDate(2025, 3, 10), QTime(9, 0));
+
+QString asteriscos(int n)
+{
+    return QString(n, u'*');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The texts of the check.
+
+struct CasoExtenso {
+    const char* nome;
+    double valor;
+    bool valorNaLinha;
+    QString primeira;
+    QString segunda;
+};
+
+TEST(ChequeLeiaute, WordsLinesOfAmountsFollowThePositions)
+{
+    const CasoExtenso casos[] = {
+        {"100,00", 100.00, false, QStringLiteral("(CEM REAIS") + asteriscos(44) + u')', u'(' + asteriscos(54) + u')'},
+        {"100,00 with figures", 100.00, true, QStringLiteral("(100,00)(CEM REAIS") + asteriscos(35) + u')', u'(' + asteriscos(57) + u')'},
+        {"1.234,56", 1234.56, false, QStringLiteral("(MIL DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS"),
+         QStringLiteral(" CENTAVOS") + asteriscos(44) + u')'},
+        {"1.234,56 with figures", 1234.56, true, QStringLiteral("(1.234,56)(MIL DUZENTOS E TRINTA E QUATRO REAIS E CINQU"),
+         QStringLiteral("ENTA E SEIS CENTAVOS") + asteriscos(33) + u')'},
+        // Accented letters stay lower case; a first line closed is 55 characters long.
+        {"3,00", 3.00, false, QStringLiteral("(TRêS REAIS") + asteriscos(43) + u')', u'(' + asteriscos(54) + u')'},
+    };
+    for (const CasoExtenso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const LinhasExtenso l = ExtensoCheque(report::valorPorExtenso(c.valor), c.valor, c.valorNaLinha);
+        EXPECT_EQ(l.primeira, c.primeira);
+        EXPECT_EQ(l.segunda, c.segunda);
+    }
+    EXPECT_EQ(ExtensoCheque(report::valorPorExtenso(3.0), 3.0, false).primeira.size(), 55);
+}
+
+TEST(ChequeLeiaute, WordsThatFillTheFirstLineRunOnOrAreCut)
+{
+    const QString w53 = QString(53, u'A');
+    const QString w54 = QString(54, u'B');
+    const QString w115 = QString(55, u'C') + QString(55, u'D') + QStringLiteral("EEEEE");
+    struct Caso {
+        QString palavras;
+        QString primeira;
+        QString segunda;
+    } casos[] = {
+        // Closed right after the words, no asterisk.
+        {w53, u'(' + w53 + u')', u'(' + asteriscos(55) + u')'},
+        // Fills the first line without ")"; the second holds only the filler.
+        {w54, u'(' + w54, asteriscos(53) + u')'},
+        // Cut at position 110, without ")".
+        {w115, u'(' + QString(55, u'C'), QString(55, u'D')},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.palavras.size());
+        const LinhasExtenso l = ExtensoCheque(c.palavras, 1.0, false);
+        EXPECT_EQ(l.primeira, c.primeira);
+        EXPECT_EQ(l.segunda, c.segunda);
+    }
+}
+
+TEST(ChequeLeiaute, PayeeDateYearAndTheNextNumber)
+{
+    const QString quarenta(40, u'N');
+    EXPECT_EQ(NominalCheque(quarenta), quarenta + asteriscos(15));
+    EXPECT_EQ(NominalCheque(QStringLiteral("Aços Paulista Ltda")).size(), 55);
+    EXPECT_EQ(DataCheque(QStringLiteral("Campinas"), QDate(2025, 3, 5)), QStringLiteral("Campinas, 05    Março"));
+    EXPECT_EQ(AnoCheque(QDate(2025, 3, 5)), QStringLiteral("2025"));
+    EXPECT_EQ(ValorChequeEntreParenteses(1400.75), QStringLiteral("(1.400,75)"));
+
+    const struct {
+        QStringList documentos;
+        qint64 proximo;
+    } numeros[] = {
+        {{}, 1},
+        {{QStringLiteral("9"), QStringLiteral("10")}, 11},
+        {{QStringLiteral("9"), QStringLiteral("A-7"), QStringLiteral("10")}, 11},
+        {{QStringLiteral("-"), QStringLiteral("A-7")}, 1},
+        {{QStringLiteral(" 0099 ")}, 100},
+    };
+    for (const auto& n : numeros)
+        EXPECT_EQ(ProximoNumeroCheque(n.documentos), n.proximo) << n.documentos.join(u'|').toStdString();
+}
+
+TEST(ChequeLeiaute, BackListsTheTitlesAndCutsTheLines)
+{
+    const struct {
+        QList<TituloVerso> titulos;
+        QString lista;
+    } casos[] = {
+        {{{QStringLiteral("DM"), QStringLiteral("NF 4521/1"), QStringLiteral(".")},
+          {QStringLiteral("DUP"), QStringLiteral("DUP 778-A"), QStringLiteral("00012345")}},
+         QStringLiteral("DM-NF 4521/1, DUP-00012345")},
+        {{{QStringLiteral("DM"), QStringLiteral("NF 1"), QStringLiteral("-")}}, QStringLiteral("DM-NF 1")},
+        {{{QStringLiteral("DM"), QStringLiteral("NF 1"), QString()}}, QStringLiteral("DM-")},
+        {{}, QString()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ListaTitulosVerso(c.titulos), c.lista);
+
+    EXPECT_EQ(TextoVerso.size(), 40);
+    QString longa;
+    for (int i = 0; i < 400; ++i)
+        longa += QChar(u'a' + i % 26);
+    const QStringList f = FatiasVerso(longa);
+    ASSERT_EQ(f.size(), 6);
+    EXPECT_EQ(f[0], longa.left(20));
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(f[k], longa.mid(20 + 60 * (k - 1), 60));
+    const QStringList curta = FatiasVerso(QStringLiteral("DM-NF 4521/1, DUP-00012345"));
+    EXPECT_EQ(curta[0], QStringLiteral("DM-NF 4521/1, DUP-00"));
+    EXPECT_EQ(curta[1], QStringLiteral("012345"));
+    EXPECT_TRUE(curta[2].isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen.
+
+class TelaCheque : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        Clock::setFixed(Agora);
+        teste_ = test::createTestDatabase(test::TestContent::Demo);
+        teste_->session().setServerClock([] { return Agora; });
+        base_ = std::make_unique<db::Database>(DataBaseName);
+        base_->Attach(&teste_->session());
+        ui::Application().CreateForm(F_PesquisaGlobal);
+    }
+    void TearDown() override
+    {
+        ui::Application().SetModalDriver({});
+        fecha();
+        if (F_PesquisaGlobal) {
+            F_PesquisaGlobal->Free();
+            F_PesquisaGlobal = nullptr;
+        }
+        dialogos->Verify();
+        teste_->session().setTrace({});
+        base_.reset();
+        teste_.reset();
+        Clock::reset();
+    }
+
+    void abre()
+    {
+        ui::Application().CreateForm(F_Impressao_Cheque_Ferlamo);
+        tela = F_Impressao_Cheque_Ferlamo;
+        tela->RDprint1->setPrinterBackend(captura);
+        tela->RDprint1->setupDialog = [this](textprint::RDprint&) {
+            ++setups;
+            return true;
+        };
+        tela->Show();
+    }
+    void fecha()
+    {
+        if (F_Impressao_Cheque_Ferlamo)
+            F_Impressao_Cheque_Ferlamo->Free();
+        tela = nullptr;
+    }
+
+    void executa(const QString& sql) { teste_->session().execute(sql); }
+    QString texto(const QString& sql)
+    {
+        const db::Value v = teste_->session().queryValue(sql);
+        return v.isNull() ? QStringLiteral("<null>") : v.s;
+    }
+    qint64 numero(const QString& sql)
+    {
+        const db::Value v = teste_->session().queryValue(sql);
+        return v.type == db::ValueType::Float ? qint64(v.f) : v.i;
+    }
+    QString movimento(int sequencial)
+    {
+        return texto(QStringLiteral("SELECT DOCUMENTO || '|' || NOMINAL FROM QUIRA_FIN.MOVIMENTO_BANCARIO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = %1")
+                         .arg(sequencial));
+    }
+
+    // Bank, branch and account typed and left, then "Executa a consulta".
+    void conta(int banco, const QString& agencia = {}, int numeroConta = 0)
+    {
+        tela->edtBanco->SetValue(banco);
+        tela->edtBancoExit(tela->edtBanco);
+        if (!agencia.isEmpty()) {
+            tela->edtAgencia->SetText(agencia);
+            tela->edtAgenciaExit(tela->edtAgencia);
+            tela->edtConta->SetValue(numeroConta);
+            tela->edtContaExit(tela->edtConta);
+        }
+        tela->B_Consulta->Click();
+    }
+    QStringList lista()
+    {
+        QStringList l;
+        db::Dataset& q = *tela->Q_WorkCheque;
+        for (q.First(); !q.Eof(); q.Next())
+            l << q.FieldByName(QStringLiteral("DOCUMENTO"))->AsString() + u'|' + q.FieldByName(QStringLiteral("NOMINAL"))->AsString();
+        q.First();
+        return l;
+    }
+    bool acoesHabilitadas() const
+    {
+        for (ui::TControl* b : std::initializer_list<ui::TControl*>{tela->B_Cheque, tela->B_Modifica, tela->B_Exclui, tela->B_Verso,
+                                                                    tela->B_SelecionaTodos})
+            if (!b->Enabled())
+                return false;
+        return true;
+    }
+    void numeracao(int inicial, int final)
+    {
+        tela->edtInicial->SetValue(inicial);
+        tela->edtFinal->SetValue(final);
+    }
+    void layout(int cheques, int largura, int oitavos = 0)
+    {
+        executa(QStringLiteral("UPDATE QUIRA_FIN.BANCO SET QUANTIDADE_CHEQUES = %1, LARGURA = %2, IMPRESSAO_OITAVOS = %3 WHERE CODIGO_BANCO = 341")
+                    .arg(cheques)
+                    .arg(largura)
+                    .arg(oitavos));
+    }
+    const textprint::TextDocument& ultimo() const { return captura->jobs.last(); }
+    QString celula(const textprint::TextDocument& d, int pagina, int linha, int coluna)
+    {
+        const textprint::TextCell* c = d.cellAt(pagina, linha, coluna);
+        return c ? c->text : QStringLiteral("<none>");
+    }
+
+    std::unique_ptr<test::TestDatabase> teste_;
+    std::unique_ptr<db::Database> base_;
+    ui::TScopedDialogs dialogos;
+    TF_Impressao_Cheque_Ferlamo* tela = nullptr;
+    std::shared_ptr<textprint::CaptureBackend> captura = std::make_shared<textprint::CaptureBackend>();
+    int setups = 0;
+};
+
+} // namespace
+
+TEST_F(TelaCheque, ChoosingTheBankFillsItsOwnAccountAndProposesTheNextNumber)
+{
+    abre();
+    tela->edtBanco->SetValue(341);
+    tela->edtBancoExit(tela->edtBanco);
+    EXPECT_EQ(tela->edtNomeBanco->Text(), QStringLiteral("Itaú Unibanco S.A."));
+    EXPECT_EQ(tela->edtAgencia->Text(), QStringLiteral("1234"));
+    EXPECT_EQ(tela->edtNomeAgencia->Text(), QStringLiteral("Campinas Centro"));
+    EXPECT_EQ(tela->edtConta->Value(), 12345);
+    EXPECT_EQ(tela->seq_conta, 1);
+    EXPECT_EQ(SequencialAgenciaSelecionada, 1);
+    // "9" and "10" are numbers: 10 is the greatest.
+    EXPECT_EQ(tela->edtInicial->Value(), 11);
+    EXPECT_EQ(tela->edtFinal->Value(), 999999);
+
+    // A document that is no number proposes nothing and does not fail.
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "
+                           "CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) VALUES (990, 1, 'CHE', 'A-7', 10)"));
+    tela->edtBancoExit(tela->edtBanco);
+    EXPECT_EQ(tela->edtInicial->Value(), 11);
+
+    const struct {
+        const char* campo;
+        QString mensagem;
+    } recusas[] = {{"banco", MensagensCheque::BancoInexistente},
+                   {"agencia", MensagensCheque::AgenciaInexistente},
+                   {"conta", MensagensCheque::ContaInexistente}};
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.campo);
+        dialogos->ExpectMessage(ui::mtError, r.mensagem, ui::mrOk);
+        // The user is in the field he leaves: the error puts him back there.
+        if (qstrcmp(r.campo, "banco") == 0) {
+            tela->edtBanco->SetFocus();
+            tela->edtBanco->SetValue(999);
+            EXPECT_THROW(tela->edtBancoExit(tela->edtBanco), EAbort);
+            tela->edtBanco->SetValue(341);
+            tela->edtBancoExit(tela->edtBanco);
+        } else if (qstrcmp(r.campo, "agencia") == 0) {
+            tela->edtAgencia->SetFocus();
+            tela->edtAgencia->SetText(QStringLiteral("9999"));
+            EXPECT_THROW(tela->edtAgenciaExit(tela->edtAgencia), EAbort);
+            EXPECT_EQ(SequencialAgenciaSelecionada, 0);
+            tela->edtAgencia->SetText(QStringLiteral("1234"));
+            tela->edtAgenciaExit(tela->edtAgencia);
+        } else {
+            tela->edtConta->SetFocus();
+            tela->edtConta->SetValue(99999);
+            EXPECT_THROW(tela->edtContaExit(tela->edtConta), EAbort);
+            EXPECT_EQ(tela->seq_conta, 0);
+        }
+    }
+}
+
+TEST_F(TelaCheque, TheBankLookupRunsTheExitAndACancelChangesNothing)
+{
+    abre();
+    QString sql;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        ASSERT_EQ(&f, F_PesquisaGlobal);
+        EXPECT_EQ(F_PesquisaGlobal->ResultField, 1);
+        EXPECT_TRUE(F_PesquisaGlobal->WordSearch);
+        sql = F_PesquisaGlobal->Query->SQL().Text();
+        F_PesquisaGlobal->Word_Search->SetText(QStringLiteral("Ita%"));
+        F_PesquisaGlobal->B_Pesquisar->Click();
+        ASSERT_EQ(F_PesquisaGlobal->Query->RecordCount(), 1);
+        F_PesquisaGlobal->B_OK->Click();
+    });
+    tela->b_banco->Click();
+    EXPECT_TRUE(sql.contains(QStringLiteral("like :wordsearch")));
+    EXPECT_EQ(tela->edtBanco->Value(), 341);
+    EXPECT_EQ(tela->edtNomeBanco->Text(), QStringLiteral("Itaú Unibanco S.A."));
+    EXPECT_EQ(tela->seq_conta, 1);
+
+    ui::Application().SetModalDriver([](ui::TForm&) { F_PesquisaGlobal->B_Cancela->Click(); });
+    for (ui::TSpeedButton* b : {tela->b_banco, tela->b_agencia, tela->b_conta})
+        b->Click();
+    EXPECT_EQ(tela->edtBanco->Value(), 341);
+    EXPECT_EQ(tela->edtAgencia->Text(), QStringLiteral("1234"));
+    EXPECT_EQ(tela->edtConta->Value(), 12345);
+    EXPECT_EQ(tela->seq_conta, 1);
+}
+
+TEST_F(TelaCheque, TheWorkListIsTheSessionsOwnAndCreatesNoTable)
+{
+    QStringList rastro;
+    teste_->session().setTrace([&](const QString& l) { rastro << l; });
+    abre();
+    teste_->session().setTrace({});
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) || '|' || SUM(IMPRIME) || '|' || SUM(RECIBO) || '|' || SUM(VALOR) FROM WORK_CHEQUE")),
+              QStringLiteral("4|4|1|5175,75"));
+    for (const QString& l : rastro) {
+        EXPECT_FALSE(l.contains(QStringLiteral("CREATE"), Qt::CaseInsensitive)) << l.toStdString();
+        EXPECT_FALSE(l.contains(QStringLiteral("DROP"), Qt::CaseInsensitive)) << l.toStdString();
+    }
+    std::unique_ptr<db::Session> outra = teste_->openSession();
+    EXPECT_EQ(outra->queryValue(QStringLiteral("SELECT COUNT(*) FROM WORK_CHEQUE")).i, 0);
+    outra.reset();
+    fecha();
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM WORK_CHEQUE")), 0);
+}
+
+TEST_F(TelaCheque, ShowListsTheAccountsChecksWithTheirTotal)
+{
+    abre();
+    EXPECT_FALSE(acoesHabilitadas());
+    conta(341);
+    EXPECT_EQ(lista(), (QStringList{QStringLiteral("-|Aços Paulista Ltda"), QStringLiteral("-|Embalagens Cordeiro S.A."),
+                                    QStringLiteral("-|Prefeitura Municipal de Campinas")}));
+    EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 5080.75);
+    EXPECT_EQ(tela->edtValorTotal->DisplayText(), QStringLiteral("5.080,75"));
+    EXPECT_TRUE(acoesHabilitadas());
+    // The copies, the list of issued checks and the receipts are not part of this screen yet.
+    EXPECT_FALSE(tela->B_Copia->Enabled());
+    EXPECT_FALSE(tela->B_Relacao->Enabled());
+    EXPECT_FALSE(tela->B_Recibo->Enabled());
+    tela->B_SelecionaTodos->Click();
+    EXPECT_EQ(tela->DBGrid1->SelectedRows().Count(), 3);
+
+    // Banco do Brasil's account of the other company has no check.
+    conta(1, QStringLiteral("3001"), 55555);
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_FALSE(acoesHabilitadas());
+    EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 0);
+}
+
+TEST_F(TelaCheque, AddingChecksBackAndChangingAPayee)
+{
+    abre();
+    conta(341);
+    // Dropping a row leaves its movement alone.
+    tela->Q_WorkCheque->Locate(QStringLiteral("NOMINAL"), QStringLiteral("Aços Paulista Ltda"));
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ExcluirRegistro, ui::mrYes);
+    tela->B_Exclui->Click();
+    EXPECT_EQ(lista().size(), 2);
+    EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 3680.00);
+    EXPECT_EQ(movimento(912), QStringLiteral("-|Aços Paulista Ltda"));
+
+    int passo = 0;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        auto& d = static_cast<TF_Impressao_Cheque_Adiciona_Ferlamo&>(f);
+        ASSERT_EQ(d.Caption(), QStringLiteral("Adicionar Cheques"));
+        EXPECT_EQ(d.RadioGroup1->ItemIndex(), 0);
+        EXPECT_FALSE(d.DateEdit1->Enabled());
+        // Not printed: the dropped check is back in the dialog's list, and Esc adds it.
+        d.B_Consulta->Click();
+        ASSERT_EQ(d.Q_Movimento->RecordCount(), 1);
+        d.Sair1->Click();
+        EXPECT_EQ(d.Q_Movimento->RecordCount(), 0);
+        EXPECT_EQ(lista().size(), 3);
+
+        d.RadioGroup1->SetItemIndex(1);
+        EXPECT_TRUE(d.DateEdit1->Enabled());
+        dialogos->ExpectMessage(ui::mtError, MensagensCheque::PeriodoEmBranco, ui::mrOk);
+        EXPECT_THROW(d.B_Consulta->Click(), EAbort);
+        d.DateEdit1->SetDate(QDate(2025, 3, 10));
+        d.DateEdit2->SetDate(QDate(2025, 3, 1));
+        dialogos->ExpectMessage(ui::mtError, MensagensCheque::PeriodoInvertido, ui::mrOk);
+        EXPECT_THROW(d.B_Consulta->Click(), EAbort);
+        d.DateEdit1->SetDate(QDate(2025, 1, 1));
+        d.DateEdit2->SetDate(QDate(2025, 12, 31));
+        d.B_Consulta->Click();
+        QStringList impressos;
+        for (d.Q_Movimento->First(); !d.Q_Movimento->Eof(); d.Q_Movimento->Next())
+            impressos << d.Q_Movimento->FieldByName(QStringLiteral("DOCUMENTO"))->AsString();
+        EXPECT_EQ(impressos, (QStringList{QStringLiteral("10"), QStringLiteral("9")}));
+        ASSERT_TRUE(d.Q_Movimento->Locate(QStringLiteral("DOCUMENTO"), QStringLiteral("10")));
+        d.B_Sair->Click();
+        EXPECT_FALSE(d.Q_Movimento->Locate(QStringLiteral("DOCUMENTO"), QStringLiteral("10")));
+        EXPECT_EQ(d.Q_Movimento->RecordCount(), 1);
+
+        // Check "9" reached the list meanwhile (another way in): still shown here, refused.
+        executa(QStringLiteral("INSERT INTO WORK_CHEQUE (DOCUMENTO, NOMINAL, VALOR, IMPRIME, RECIBO, SEQUENCIAL_MOVIMENTO_BANCARIO, "
+                               "SEQUENCIAL_CONTA_CORRENTE) VALUES ('9', 'X', 350, 1, 0, 914, 1)"));
+        ASSERT_TRUE(d.Q_Movimento->Locate(QStringLiteral("DOCUMENTO"), QStringLiteral("9")));
+        dialogos->ExpectMessage(ui::mtError, MensagensCheque::RegistroExiste, ui::mrOk);
+        EXPECT_THROW(d.B_Sair->Click(), EAbort);
+        ++passo;
+        d.B_Cancela->Click();
+    });
+    tela->B_Adiciona->Click();
+    ASSERT_EQ(passo, 1);
+    EXPECT_EQ(lista(), (QStringList{QStringLiteral("-|Aços Paulista Ltda"), QStringLiteral("-|Embalagens Cordeiro S.A."),
+                                    QStringLiteral("-|Prefeitura Municipal de Campinas"), QStringLiteral("10|Embalagens Cordeiro S.A."),
+                                    QStringLiteral("9|X")}));
+    EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 5080.75 + 520 + 350);
+
+    // Modify: only the payee changes, in the work row.
+    ASSERT_TRUE(tela->Q_WorkCheque->Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), 913));
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        auto& d = static_cast<TF_Impressao_Cheque_Modifica_Ferlamo&>(f);
+        EXPECT_EQ(d.Caption(), QStringLiteral("Modificar Cheque"));
+        EXPECT_TRUE(d.DBEdit1->ReadOnly());
+        EXPECT_TRUE(d.DBEdit3->ReadOnly());
+        EXPECT_FALSE(d.DBEdit2->ReadOnly());
+        EXPECT_EQ(d.FirstTabField, d.DBEdit2);
+        tela->Q_WorkCheque->FieldByName(QStringLiteral("NOMINAL"))->SetAsString(QStringLiteral("Cordeiro Embalagens"));
+        d.B_OK->Click();
+    });
+    tela->B_Modifica->Click();
+    EXPECT_EQ(texto(QStringLiteral("SELECT DOCUMENTO || '|' || NOMINAL || '|' || VALOR FROM WORK_CHEQUE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913")),
+              QStringLiteral("-|Cordeiro Embalagens|3480"));
+    EXPECT_EQ(movimento(913), QStringLiteral("-|Embalagens Cordeiro S.A."));
+}
+
+TEST_F(TelaCheque, PrintingNumbersTheChecksPrintedAndTheirMovements)
+{
+    abre();
+    conta(341);
+    numeracao(0, 12);
+    dialogos->ExpectMessage(ui::mtError, MensagensCheque::NumeroZero, ui::mrOk);
+    EXPECT_THROW(tela->B_Cheque->Click(), EAbort);
+    numeracao(12, 11);
+    dialogos->ExpectMessage(ui::mtError, MensagensCheque::InicialMaior, ui::mrOk);
+    EXPECT_THROW(tela->B_Cheque->Click(), EAbort);
+    EXPECT_TRUE(captura->jobs.isEmpty());
+
+    // The payee changed on the list is the one printed and stored.
+    ASSERT_TRUE(tela->Q_WorkCheque->Locate(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), 912));
+    executa(QStringLiteral("UPDATE WORK_CHEQUE SET NOMINAL = 'Aços Paulista Ltda ME' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 912"));
+    numeracao(11, 12);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    tela->B_Cheque->Click();
+    ASSERT_EQ(captura->jobs.size(), 1);
+    EXPECT_EQ(setups, 1);
+    const textprint::TextDocument& d = ultimo();
+    EXPECT_EQ(d.columns, 80);
+    EXPECT_EQ(d.lines, 22);
+    EXPECT_EQ(d.lineSpacing, textprint::LinesPerInch::Seis);
+    ASSERT_EQ(d.pageCount(), 2);
+    EXPECT_EQ(celula(d, 0, 2, 62), QStringLiteral("(1.400,75)"));
+    EXPECT_EQ(celula(d, 0, 5, 12), QStringLiteral("(MIL E QUATROCENTOS REAIS E SETENTA E CINCO CENTAVOS") + asteriscos(2) + u')');
+    EXPECT_EQ(celula(d, 0, 7, 2), u'(' + asteriscos(54) + u')');
+    EXPECT_EQ(celula(d, 0, 9, 8), NominalCheque(QStringLiteral("Aços Paulista Ltda ME")));
+    EXPECT_EQ(celula(d, 0, 11, 36), QStringLiteral("Campinas, 05    Março"));
+    EXPECT_EQ(celula(d, 0, 11, 70), QStringLiteral("2025"));
+    EXPECT_EQ(celula(d, 1, 2, 62), QStringLiteral("(3.480,00)"));
+    EXPECT_EQ(celula(d, 1, 9, 8), NominalCheque(QStringLiteral("Embalagens Cordeiro S.A.")));
+
+    EXPECT_EQ(movimento(912), QStringLiteral("11|Aços Paulista Ltda ME"));
+    EXPECT_EQ(movimento(913), QStringLiteral("12|Embalagens Cordeiro S.A."));
+    EXPECT_EQ(movimento(911), QStringLiteral("-|Prefeitura Municipal de Campinas"));
+    EXPECT_EQ(tela->clausula_in_movimento, QStringLiteral("912,913"));
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("-|Prefeitura Municipal de Campinas")});
+    EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 200.00);
+    EXPECT_EQ(texto(QStringLiteral("SELECT DOCUMENTO || '|' || IMPRIME FROM WORK_CHEQUE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913")),
+              QStringLiteral("12|0"));
+    // The next proposal follows the numbers printed.
+    tela->edtBancoExit(tela->edtBanco);
+    EXPECT_EQ(tela->edtInicial->Value(), 13);
+}
+
+TEST_F(TelaCheque, AnsweringNoNumbersTheListButNotTheMovements)
+{
+    abre();
+    conta(341);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    tela->B_Cheque->Click();
+    EXPECT_TRUE(captura->jobs.isEmpty());
+    EXPECT_TRUE(lista().isEmpty());
+    EXPECT_FALSE(acoesHabilitadas());
+    // In print order: Aços, Embalagens, the town hall.
+    for (const auto& [m, documento] : {std::pair{912, "11"}, std::pair{913, "12"}, std::pair{911, "13"}})
+        EXPECT_EQ(texto(QStringLiteral("SELECT DOCUMENTO || '|' || IMPRIME FROM WORK_CHEQUE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = %1").arg(m)),
+                  QLatin1String(documento) + QStringLiteral("|0"));
+    for (int m : {911, 912, 913})
+        EXPECT_TRUE(movimento(m).startsWith(QStringLiteral("-|")));
+}
+
+TEST_F(TelaCheque, AFailingPrinterLeavesMovementsAndListAsTheyWere)
+{
+    abre();
+    conta(341);
+    tela->RDprint1->setPrinterBackend(std::make_shared<test::ImpressoraRecusa>());
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessageContaining(QStringLiteral("sem papel"), ui::mrOk);
+    // As the user's click: the error reaches the application's error dialog.
+    try {
+        tela->B_Cheque->Click();
+    } catch (...) {
+        ui::Application().HandleException(tela);
+    }
+    for (int m : {911, 912, 913})
+        EXPECT_TRUE(movimento(m).startsWith(QStringLiteral("-|"))) << m;
+    EXPECT_EQ(lista().size(), 3);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM WORK_CHEQUE WHERE DOCUMENTO = '-' AND IMPRIME = 1")), 4);
+    EXPECT_TRUE(tela->clausula_in_movimento.isEmpty());
+
+    // A bank without its row prints nothing.
+    tela->RDprint1->setPrinterBackend(captura);
+    setups = 0;
+    tela->edtBanco->SetValue(999);
+    numeracao(11, 999999);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtError, MensagensCheque::BancoInexistente, ui::mrOk);
+    EXPECT_THROW(tela->B_Cheque->Click(), EAbort);
+    EXPECT_TRUE(captura->jobs.isEmpty());
+    EXPECT_EQ(setups, 0);
+    EXPECT_EQ(lista().size(), 3);
+}
+
+TEST_F(TelaCheque, ChecksSideBySideOnASheet)
+{
+    layout(3, 60, 1);
+    // Four checks of the account: a fourth one of 95,00.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 1 WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 916"));
+    abre();
+    conta(341);
+    ASSERT_EQ(lista().size(), 4);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    tela->B_Cheque->Click();
+    ASSERT_EQ(captura->jobs.size(), 1);
+    const textprint::TextDocument& d = ultimo();
+    EXPECT_EQ(d.columns, 180);
+    EXPECT_EQ(tela->RDprint1->TamanhoQteColunas, 180);
+    EXPECT_EQ(d.lineSpacing, textprint::LinesPerInch::Oito);
+    ASSERT_EQ(d.pageCount(), 2);
+    EXPECT_EQ(celula(d, 0, 2, 62), QStringLiteral("(1.400,75)"));
+    EXPECT_EQ(celula(d, 0, 2, 122), QStringLiteral("(3.480,00)"));
+    EXPECT_EQ(celula(d, 0, 2, 182), QStringLiteral("(95,00)"));
+    EXPECT_EQ(celula(d, 1, 2, 62), QStringLiteral("(200,00)"));
+    EXPECT_EQ(celula(d, 0, 11, 70 + 120), QStringLiteral("2025"));
+    EXPECT_TRUE(textprint::encodeEscP(d).startsWith(QByteArray::fromHex("1B401B301B43")));
+}
+
+TEST_F(TelaCheque, TheBackListsThePayablesOfEachCheck)
+{
+    layout(2, 60);
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = ' NF 4521/1 ', NUMERO_TITULO_BANCO = '.', "
+                           "SEQUENCIAL_ESPECIE_TITULO = (SELECT SEQUENCIAL_ESPECIE_TITULO FROM QUIRA_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = 'DM') "
+                           "WHERE SEQUENCIAL_TITULO_PAGAR = 911"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'DUP 778-A', SEQUENCIAL_ESPECIE_TITULO = 11, "
+                           "NUMERO_TITULO_BANCO = '00012345' WHERE SEQUENCIAL_TITULO_PAGAR = 912"));
+    abre();
+    conta(341);
+    tela->B_Verso->Click();
+    ASSERT_EQ(captura->jobs.size(), 1);
+    EXPECT_EQ(setups, 1);
+    const textprint::TextDocument& d = ultimo();
+    EXPECT_EQ(d.columns, 120);
+    ASSERT_EQ(d.pageCount(), 1);
+    // Aços (two titles) first; the town hall's check pays no title and takes no place; Embalagens
+    // is the second check of the sheet.
+    EXPECT_EQ(celula(d, 0, 5, 5), TextoVerso);
+    EXPECT_EQ(celula(d, 0, 5, 46), QStringLiteral("DM-NF 4521/1, DUP-00"));
+    EXPECT_EQ(celula(d, 0, 6, 5), QStringLiteral("012345"));
+    EXPECT_EQ(celula(d, 0, 5, 65), TextoVerso);
+    EXPECT_EQ(celula(d, 0, 5, 106), QStringLiteral("TIT-DUP 778-A"));
+    EXPECT_EQ(d.pages.at(0).cells.size(), 5);
+}
