@@ -236,6 +236,12 @@ int runDuplicata(HostSession& session, const QStringList& arguments, QTextStream
     return ImprimeDuplicataSemTela(arguments, duplicateExports(session), out, session.database().DatabaseName());
 }
 
+// The check-printing screen worked by the module's own job, through its export.
+int runCheques(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "cheques", arguments, out);
+}
+
 constexpr const char* Receber = "Financeiro/Contas a Receber";
 constexpr const char* Pagar = "Financeiro/Contas a Pagar";
 constexpr const char* Cobranca = "Financeiro/Cobrança";
@@ -258,7 +264,11 @@ const std::vector<ModuleEntry>& moduleEntries()
          "as the file Dup.txt sent to the printer of FORMS PRINTER (its path, its lines with control bytes as <ESC> and "
          "the destination are printed), or of the titles (keys) one page each, the special-conditions box answered with "
          "TEXTO or cancelled and the setup confirmed (exit 0; 2 on a bad argument or an error, with its cause)"},
-        {Pagar, "Impressão de cheques", "ex_impressao_cheque_ferlamo", openScreenExport, nullptr, nullptr, nullptr},
+        {Pagar, "Impressão de Cheques", "ex_impressao_cheque_ferlamo", openScreenExport, "cheques", runCheques,
+         "BANCO AGENCIA CONTA INICIAL [FINAL] [--verso]  prints the checks of the account still without a number (at most "
+         "FINAL - INICIAL + 1) on the bank's check forms to the printer of FORMS PRINTER, numbered from INICIAL, and their "
+         "backs with --verso; prints each page as text and the numbered movements (exit 0; 2 for an unknown bank, branch or "
+         "account, a refusal or an error, with its cause)"},
         {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
          "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "
          "Abertos, Liquidados, Vencidos and PagFor (default: Abertos) to the PDF (exit 0, or 2 with the cause)"},

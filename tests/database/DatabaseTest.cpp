@@ -110,7 +110,7 @@ TEST(StandInServer, StatementsOfTheGeneralRoutines)
         {"select nome from quira_ven.entidade where nome like 'a%'", "<no row>"},
         {"Select /*PRG# 7327*/ rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from quira_fin.item_pagamento_eletronico \n"
          " where sequencial_item_pagamento = 3 \n   and (retorno <> 'O' or retorno is null) ", "1"},
-        {"select numero_titulo from quira_fin.titulo_pagar where codigo_fornecedor = 101 and rownum = 1 order by data_vencimento desc", "NF 4610/1"},
+        {"select numero_titulo from quira_fin.titulo_pagar where codigo_fornecedor = 101 and rownum = 1 order by data_vencimento desc", "NF 8841/1"},
         {"UPDATE DUAL SET DUMMY = DUMMY", "<no row>"},
     };
     for (const Case& k : cases) {

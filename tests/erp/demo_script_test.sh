@@ -88,6 +88,15 @@ out="$("$ROOT/scripts/demo" --batch duplicata morquel 901 2>/dev/null)"; status=
 set -e
 [ "$status" = 2 ] || fail "unknown duplicate edition exited $status: $out"
 
+# The demo account's three checks on Itaú's forms, numbered 11 to 13; an unknown bank exits 2.
+out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 11 2>/dev/null)" || fail "cheques exited $?: $out"
+[ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 3 ] || fail "cheques pages: $out"
+grep -q '^movement 913: check 12 to Embalagens Cordeiro S.A., 3.480,00$' <<<"$out" || fail "cheques movements: $out"
+set +e
+out="$("$ROOT/scripts/demo" --batch cheques 999 1234 12345 11 2>/dev/null)"; status=$?
+set -e
+[ "$status" = 2 ] || fail "unknown bank exited $status: $out"
+
 # The demo boleto title beside the demo database, written as a PDF in the private temporary folder.
 out="$(TMPDIR="$tmp" "$ROOT/scripts/demo" --batch boleto boleto/341.txt 2>/dev/null)" || fail "boleto exited $?: $out"
 pdf="$(grep -E '^/.*/Tit12345678[0-9]+\.pdf$' <<<"$out")" || fail "no PDF path: $out"

@@ -1,0 +1,153 @@
+// The check printing without a display, through the module's door (module/host/Porta.h): the
+// export's screen shown modally and worked by the application's modal driver through its
+// components' names, as a person would: bank, branch and account typed and left, the number range,
+// "Executa a consulta", "&Cheque"; Yes to printing the checks (and their backs when asked), No
+// otherwise. Prints the pages and the numbered movements.
+//
+//     quira_erp --batch cheques BANCO AGENCIA CONTA INICIAL [FINAL] [--verso]
+
+#include "erp/objects/DialogosTexto.h"
+#include "module/bank_returns/ImpressaoFormulario.h"
+#include "module/bank_returns/U_Impressao_Cheque_Ferlamo.h"
+#include "module/foundation/DatabaseRoutines.h"
+#include "module/host/Porta.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/textprint/RDprint.h"
+#include "platform/ui/Forms.h"
+
+#include <QLineEdit>
+#include <optional>
+
+extern "C" void ex_impressao_cheque_ferlamo(void* sender, bool modal);
+
+namespace quira {
+
+namespace {
+
+// The questions of the print flow answered as the command asks; every other dialog as a program
+// without a display answers it.
+class DialogosCheques : public DialogosTexto {
+public:
+    DialogosCheques(QTextStream& out, bool verso) : DialogosTexto(out), verso_(verso) {}
+    int MessageDlg(const QString& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons, const QString& caption) override
+    {
+        const int padrao = DialogosTexto::MessageDlg(text, type, buttons, caption);
+        if (text == MensagensCheque::ImprimirCheques || (verso_ && text == MensagensCheque::ImprimirVersos))
+            return ui::mrYes;
+        return padrao;
+    }
+
+private:
+    bool verso_;
+};
+
+template <class T>
+T* componente(ui::TForm& tela, const char* nome)
+{
+    auto* c = dynamic_cast<T*>(tela.findChild<QObject*>(QLatin1String(nome)));
+    if (!c)
+        throw Exception(QStringLiteral("A tela de cheques não tem o componente %1.").arg(QLatin1String(nome)));
+    return c;
+}
+
+// Types the text into the box and leaves it, as the user does.
+void digita(ui::TForm& tela, const char* nome, const QString& texto)
+{
+    auto* caixa = componente<ui::TEdit>(tela, nome);
+    caixa->SetText(texto);
+    caixa->ExitFocus();
+}
+
+void imprimePaginas(const textprint::TextDocument& paginas, QTextStream& out)
+{
+    for (int p = 0; p < paginas.pageCount(); ++p) {
+        out << "--- page " << (p + 1) << " ---" << Qt::endl;
+        for (const QString& l : paginas.pageLines(p))
+            out << l << Qt::endl;
+    }
+}
+
+void imprimeMovimentos(const QString& chaves, QTextStream& out)
+{
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().Assign({QStringLiteral("SELECT sequencial_movimento_bancario, documento, nominal, valor FROM quira_fin.movimento_bancario"),
+                    QStringLiteral(" ORDER BY documento, sequencial_movimento_bancario")});
+    q.Open();
+    const QStringList lista = chaves.split(u',', Qt::SkipEmptyParts);
+    for (; !q.Eof(); q.Next()) {
+        const QString chave = q.Fields(0)->AsString();
+        if (!lista.contains(chave))
+            continue;
+        out << "movement " << chave << ": check " << q.Fields(1)->AsString() << " to " << q.Fields(2)->AsString() << ", "
+            << bank_returns::TextoValor(q.Fields(3)->AsFloat()) << Qt::endl;
+    }
+}
+
+int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
+{
+    QStringList args = argumentos;
+    const bool verso = args.removeAll(QStringLiteral("--verso")) > 0;
+    bool ok = args.size() == 4 || args.size() == 5;
+    for (int i = 0; ok && i < args.size(); ++i)
+        args.at(i).toLongLong(&ok);
+    if (!ok) {
+        out << "cheques needs the bank, the branch, the account, the first check number and optionally the last" << Qt::endl;
+        return 2;
+    }
+    DialogosCheques dialogos(out, verso);
+    DialogosInstalados instalados(&dialogos);
+    ui::TApplication& app = ui::Application();
+    const ui::TModalDriver anterior = app.ModalDriver();
+    std::optional<int> resultado;
+    app.SetModalDriver([&](ui::TForm& f) {
+        auto* tela = dynamic_cast<TF_Impressao_Cheque_Ferlamo*>(&f);
+        if (!tela) {
+            out << "unexpected window " << f.Name() << Qt::endl;
+            f.Close();
+            resultado = 2;
+            return;
+        }
+        // Nobody can answer the print setup here: it is confirmed as it stands.
+        tela->RDprint1->setupDialog = [](textprint::RDprint&) { return true; };
+        try {
+            digita(f, "edtBanco", args.at(0));
+            digita(f, "edtAgencia", args.at(1));
+            digita(f, "edtConta", args.at(2));
+            digita(f, "edtInicial", args.at(3));
+            if (args.size() == 5)
+                digita(f, "edtFinal", args.at(4));
+            componente<ui::TButton>(f, "B_Consulta")->Click();
+            const int antes = dialogos.ErrosMostrados();
+            const textprint::TextDocument* pagina = &tela->RDprint1->document();
+            componente<ui::TControl>(f, "B_Cheque")->Click();
+            imprimePaginas(*pagina, out);
+            imprimeMovimentos(tela->clausula_in_movimento, out);
+            resultado = dialogos.ErrosMostrados() == antes ? 0 : 2;
+        } catch (const EAbort&) {
+            resultado = 2;
+        } catch (const Exception& e) {
+            out << e.className() << ": " << e.message() << Qt::endl;
+            resultado = 2;
+        }
+        f.Close();
+    });
+    try {
+        ex_impressao_cheque_ferlamo(nullptr, true);
+    } catch (const Exception& e) {
+        out << e.className() << ": " << e.message() << Qt::endl;
+        resultado = 2;
+    } catch (const std::exception& e) {
+        out << "error: " << e.what() << Qt::endl;
+        resultado = 2;
+    }
+    app.SetModalDriver(anterior);
+    return resultado.value_or(2);
+}
+
+const bool registrada = host::RegistraTarefa(QStringLiteral("cheques"), ImprimeChequesSemTela);
+
+} // namespace
+
+} // namespace quira
