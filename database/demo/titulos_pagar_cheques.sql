@@ -1,14 +1,10 @@
--- Checks to print on the Itaú forms: bank 341's check layout (one check a sheet of 80 columns and
--- 22 lines at 6 lines per inch) with account 1 as its own; on account 1 the checks of 05/03/2025
+-- Checks to print on the Itaú forms (one check a sheet of 80 columns and 22 lines at 6 lines per
+-- inch), account 1 being the bank's own; on account 1 the checks of 05/03/2025
 -- still without a number (Aços Paulista paying two of its payables, Embalagens Cordeiro paying one,
 -- the town hall paying a commitment), checks "9" and "10" printed in February; one check of
 -- account 2 still without a number. Keys from 911.
 
-UPDATE QUIRA_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 1, QUANTIDADE_CHEQUES = 1, LARGURA = 80, QUANTIDADE_LINHAS = 22,
-  IMPRESSAO_OITAVOS = 0, LINHA_VALOR = 2, COLUNA_VALOR = 62, LINHA_EXTENSO1 = 5, COLUNA_EXTENSO1 = 12,
-  LINHA_EXTENSO2 = 7, COLUNA_EXTENSO2 = 2, LINHA_NOMINAL = 9, COLUNA_NOMINAL = 8, LINHA_DATA = 11, COLUNA_DATA = 36,
-  LINHA_ANO = 11, COLUNA_ANO = 70
-WHERE CODIGO_BANCO = 341;
+UPDATE QUIRA_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 1, QUANTIDADE_LINHAS = 22 WHERE CODIGO_BANCO = 341;
 
 INSERT INTO QUIRA_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TIPO_ESPECIE) VALUES ('CHE', 'Cheque', 'Débito');
 
