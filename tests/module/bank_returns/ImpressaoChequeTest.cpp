@@ -499,14 +499,14 @@ TEST_F(TelaCheque, PrintingNumbersTheChecksPrintedAndTheirMovements)
     EXPECT_EQ(d.lines, 22);
     EXPECT_EQ(d.lineSpacing, textprint::LinesPerInch::Seis);
     ASSERT_EQ(d.pageCount(), 2);
-    EXPECT_EQ(celula(d, 0, 2, 62), QStringLiteral("(1.400,75)"));
-    EXPECT_EQ(celula(d, 0, 5, 12), QStringLiteral("(MIL E QUATROCENTOS REAIS E SETENTA E CINCO CENTAVOS") + asteriscos(2) + u')');
-    EXPECT_EQ(celula(d, 0, 7, 2), u'(' + asteriscos(54) + u')');
-    EXPECT_EQ(celula(d, 0, 9, 8), NominalCheque(QStringLiteral("Aços Paulista Ltda ME")));
-    EXPECT_EQ(celula(d, 0, 11, 36), QStringLiteral("Campinas, 05    Março"));
-    EXPECT_EQ(celula(d, 0, 11, 70), QStringLiteral("2025"));
-    EXPECT_EQ(celula(d, 1, 2, 62), QStringLiteral("(3.480,00)"));
-    EXPECT_EQ(celula(d, 1, 9, 8), NominalCheque(QStringLiteral("Embalagens Cordeiro S.A.")));
+    EXPECT_EQ(celula(d, 0, 1, 60), QStringLiteral("(1.400,75)"));
+    EXPECT_EQ(celula(d, 0, 4, 10), QStringLiteral("(MIL E QUATROCENTOS REAIS E SETENTA E CINCO CENTAVOS") + asteriscos(2) + u')');
+    EXPECT_EQ(celula(d, 0, 6, 1), u'(' + asteriscos(54) + u')');
+    EXPECT_EQ(celula(d, 0, 8, 5), NominalCheque(QStringLiteral("Aços Paulista Ltda ME")));
+    EXPECT_EQ(celula(d, 0, 11, 30), QStringLiteral("Campinas, 05    Março"));
+    EXPECT_EQ(celula(d, 0, 11, 64), QStringLiteral("2025"));
+    EXPECT_EQ(celula(d, 1, 1, 60), QStringLiteral("(3.480,00)"));
+    EXPECT_EQ(celula(d, 1, 8, 5), NominalCheque(QStringLiteral("Embalagens Cordeiro S.A.")));
 
     EXPECT_EQ(movimento(912), QStringLiteral("11|Aços Paulista Ltda ME"));
     EXPECT_EQ(movimento(913), QStringLiteral("12|Embalagens Cordeiro S.A."));
@@ -588,11 +588,11 @@ TEST_F(TelaCheque, ChecksSideBySideOnASheet)
     EXPECT_EQ(tela->RDprint1->TamanhoQteColunas, 180);
     EXPECT_EQ(d.lineSpacing, textprint::LinesPerInch::Oito);
     ASSERT_EQ(d.pageCount(), 2);
-    EXPECT_EQ(celula(d, 0, 2, 62), QStringLiteral("(1.400,75)"));
-    EXPECT_EQ(celula(d, 0, 2, 122), QStringLiteral("(3.480,00)"));
-    EXPECT_EQ(celula(d, 0, 2, 182), QStringLiteral("(95,00)"));
-    EXPECT_EQ(celula(d, 1, 2, 62), QStringLiteral("(200,00)"));
-    EXPECT_EQ(celula(d, 0, 11, 70 + 120), QStringLiteral("2025"));
+    EXPECT_EQ(celula(d, 0, 1, 60), QStringLiteral("(1.400,75)"));
+    EXPECT_EQ(celula(d, 0, 1, 120), QStringLiteral("(3.480,00)"));
+    EXPECT_EQ(celula(d, 0, 1, 180), QStringLiteral("(95,00)"));
+    EXPECT_EQ(celula(d, 1, 1, 60), QStringLiteral("(200,00)"));
+    EXPECT_EQ(celula(d, 0, 11, 64 + 120), QStringLiteral("2025"));
     EXPECT_TRUE(textprint::encodeEscP(d).startsWith(QByteArray::fromHex("1B401B301B43")));
 }
 
@@ -614,10 +614,10 @@ TEST_F(TelaCheque, TheBackListsThePayablesOfEachCheck)
     ASSERT_EQ(d.pageCount(), 1);
     // Aços (two titles) first; the town hall's check pays no title and takes no place; Embalagens
     // is the second check of the sheet.
-    EXPECT_EQ(celula(d, 0, 5, 5), TextoVerso);
-    EXPECT_EQ(celula(d, 0, 5, 46), QStringLiteral("DM-NF 4521/1, DUP-00"));
-    EXPECT_EQ(celula(d, 0, 6, 5), QStringLiteral("012345"));
-    EXPECT_EQ(celula(d, 0, 5, 65), TextoVerso);
-    EXPECT_EQ(celula(d, 0, 5, 106), QStringLiteral("TIT-DUP 778-A"));
+    EXPECT_EQ(celula(d, 0, 4, 5), TextoVerso);
+    EXPECT_EQ(celula(d, 0, 4, 46), QStringLiteral("DM-NF 4521/1, DUP-00"));
+    EXPECT_EQ(celula(d, 0, 5, 5), QStringLiteral("012345"));
+    EXPECT_EQ(celula(d, 0, 4, 65), TextoVerso);
+    EXPECT_EQ(celula(d, 0, 4, 106), QStringLiteral("TIT-DUP 778-A"));
     EXPECT_EQ(d.pages.at(0).cells.size(), 5);
 }
