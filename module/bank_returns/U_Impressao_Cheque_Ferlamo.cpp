@@ -387,16 +387,29 @@ void TF_Impressao_Cheque_Ferlamo::edtContaExit(QObject*)
     edtInicial->SetValue(double(ProximoNumeroCheque(lidos)));
 }
 
-void TF_Impressao_Cheque_Ferlamo::b_bancoClick(QObject*)
+namespace {
+
+// A lookup of F_PesquisaGlobal with word search, its result from the first column; null when the
+// user cancels.
+QVariant pesquisa(ui::TControl* campo, const QStringList& sql, const std::function<void(db::Query&)>& parametros = {})
 {
-    foca(edtBanco);
-    F_PesquisaGlobal->Query->SQL().Assign(
-        {QStringLiteral("SELECT CODIGO_BANCO \"Código\", NOME \"Nome do Banco\""), QStringLiteral("  FROM QUIRA_FIN.BANCO"),
-         // The dialog upper-cases the typed words: the names are compared in capitals too.
-         QStringLiteral(" WHERE UPPER(NOME) like :wordsearch ")});
+    foca(campo);
+    F_PesquisaGlobal->Query->SQL().Assign(sql);
+    if (parametros)
+        parametros(*F_PesquisaGlobal->Query);
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
+    return F_PesquisaGlobal->Open();
+}
+
+} // namespace
+
+void TF_Impressao_Cheque_Ferlamo::b_bancoClick(QObject*)
+{
+    const QVariant v = pesquisa(edtBanco, {QStringLiteral("SELECT CODIGO_BANCO \"Código\", NOME \"Nome do Banco\""),
+                                           QStringLiteral("  FROM QUIRA_FIN.BANCO"),
+                                           // The dialog upper-cases the typed words: the names are compared in capitals too.
+                                           QStringLiteral(" WHERE UPPER(NOME) like :wordsearch ")});
     if (v.isNull())
         return;
     edtBanco->SetValue(v.toDouble());
@@ -405,14 +418,10 @@ void TF_Impressao_Cheque_Ferlamo::b_bancoClick(QObject*)
 
 void TF_Impressao_Cheque_Ferlamo::b_agenciaClick(QObject*)
 {
-    foca(edtAgencia);
-    F_PesquisaGlobal->Query->SQL().Assign(
-        {QStringLiteral("SELECT Codigo_Agencia \"Código\", Nome \"Nome\""), QStringLiteral("  FROM QUIRA_FIN.AGENCIA"),
-         QStringLiteral("WHERE (Codigo_Banco = :banco) AND Nome = :WordSearch ORDER BY Codigo_Agencia")});
-    F_PesquisaGlobal->Query->ParamByName(QStringLiteral("banco")).SetAsLargeInt(inteiro(edtBanco->Value()));
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
+    const QVariant v = pesquisa(edtAgencia,
+                                {QStringLiteral("SELECT Codigo_Agencia \"Código\", Nome \"Nome\""), QStringLiteral("  FROM QUIRA_FIN.AGENCIA"),
+                                 QStringLiteral("WHERE (Codigo_Banco = :banco) AND Nome = :WordSearch ORDER BY Codigo_Agencia")},
+                                [this](db::Query& q) { q.ParamByName(QStringLiteral("banco")).SetAsLargeInt(inteiro(edtBanco->Value())); });
     if (v.isNull())
         return;
     edtAgencia->SetText(v.toString());
@@ -421,15 +430,14 @@ void TF_Impressao_Cheque_Ferlamo::b_agenciaClick(QObject*)
 
 void TF_Impressao_Cheque_Ferlamo::b_contaClick(QObject*)
 {
-    foca(edtConta);
-    F_PesquisaGlobal->Query->SQL().Assign(
+    const QVariant v = pesquisa(
+        edtConta,
         {QStringLiteral("SELECT Numero_Conta \"Nro. da Conta\", Nome \"Nome\""), QStringLiteral("  FROM QUIRA_FIN.CONTA_CORRENTE"),
-         QStringLiteral("  WHERE (Sequencial_Agencia = :agencia AND  Codigo_Empresa = :empresa) AND Nome = :WordSearch ORDER BY Numero_Conta")});
-    F_PesquisaGlobal->Query->ParamByName(QStringLiteral("agencia")).SetAsInteger(SequencialAgenciaSelecionada);
-    F_PesquisaGlobal->Query->ParamByName(QStringLiteral("empresa")).SetAsFloat(EmpresaAtual().toDouble());
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
+         QStringLiteral("  WHERE (Sequencial_Agencia = :agencia AND  Codigo_Empresa = :empresa) AND Nome = :WordSearch ORDER BY Numero_Conta")},
+        [](db::Query& q) {
+            q.ParamByName(QStringLiteral("agencia")).SetAsInteger(SequencialAgenciaSelecionada);
+            q.ParamByName(QStringLiteral("empresa")).SetAsFloat(EmpresaAtual().toDouble());
+        });
     if (v.isNull())
         return;
     edtConta->SetValue(v.toDouble());
