@@ -252,13 +252,11 @@ void registerPkgTituloPagarValores()
             while (st->step())
                 items.push_back({st->column(0), st->column(1), number(st->column(2))});
             st.reset();
-            const qint64 total = std::llround(number(valor) * 100);
-            qint64 given = 0;
-            for (size_t i = 0; i < items.size(); ++i) {
-                const qint64 cents = i + 1 == items.size()
-                                         ? total - given
-                                         : std::llround(roundHalfAwayFromZero(double(total) * items[i].percentual / 100.0, 0));
-                given += cents;
+            std::vector<double> percentuais;
+            for (const Item& item : items)
+                percentuais.push_back(item.percentual);
+            const std::vector<std::int64_t> centavos = apportionCents(std::llround(number(valor) * 100), percentuais, 100.0);
+            for (size_t i = 0; i < items.size(); ++i)
                 s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
                                          "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL, VALOR) "
                                          "VALUES (QUIRA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :p, :v)"),
@@ -266,9 +264,78 @@ void registerPkgTituloPagarValores()
                            {QStringLiteral("e"), items[i].empenho},
                            {QStringLiteral("o"), items[i].objeto},
                            {QStringLiteral("p"), Value::real(items[i].percentual)},
-                           {QStringLiteral("v"), Value::real(double(cents) / 100.0)}});
-            }
+                           {QStringLiteral("v"), Value::real(double(centavos[i]) / 100.0)}});
         });
+
+    // (p_codigo_empenho, p_codigo_empresa, p_codigo_objeto_custo): the ledger account (CONTA) the
+    // commitment posts to in the company for the cost object (none: cost object 0); null when the
+    // combination is not configured.
+    registerServerFunction(QStringLiteral("QUIRA_FIN.PROCURA_CONTA_EMPENHO"), 3, 3, [](SqliteConnection& s, const std::vector<Value>& a) {
+        if (a[0].isNull() || a[1].isNull())
+            return Value::null();
+        return s.queryValue(QStringLiteral("SELECT CONTA FROM QUIRA_GER.EMPENHO_CONTA WHERE CODIGO_EMPENHO = :e AND CODIGO_EMPRESA = :c "
+                                           "AND CODIGO_OBJETO_CUSTO = :o"),
+                            {{QStringLiteral("e"), Value::real(numberArgument(a[0]))},
+                             {QStringLiteral("c"), key(a[1])},
+                             {QStringLiteral("o"), a[2].isNull() ? Value::integer(0) : key(a[2])}});
+    });
+
+    // (p_sequencial_nota_entrada, p_sequencial_titulo_pagar, p_data_vencimento): the title's cost
+    // shares made anew from the invoice's apportionment, each its percentage of the title's stored
+    // value in cents with the rounding left on the last share; an invoice without apportionment
+    // leaves the title's shares as they are. The caller commits.
+    registerServerProcedure(
+        QStringLiteral("QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR"), 3, 3, [](SqliteConnection& s, std::vector<Value>& a) {
+            if (a[0].isNull() || a[1].isNull())
+                raiseApplicationError(20001, QStringLiteral("Nota de entrada ou título não informado."));
+            const Value valor = s.queryValue(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"),
+                                             {{QStringLiteral("t"), key(a[1])}});
+            if (valor.isNull())
+                raiseApplicationError(20002, QStringLiteral("Título a pagar não encontrado."));
+            struct Item {
+                Value empenho, objeto;
+                double percentual;
+            };
+            std::vector<Item> items;
+            std::vector<double> percentuais;
+            auto st = s.prepare(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM QUIRA_MAT.NOTA_ENTRADA_CUSTO "
+                                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :n ORDER BY ID_NOTA_ENTRADA_CUSTO"));
+            st->bind(QStringLiteral("n"), key(a[0]));
+            while (st->step()) {
+                items.push_back({st->column(0), st->column(1), number(st->column(2))});
+                percentuais.push_back(items.back().percentual);
+            }
+            st.reset();
+            if (items.empty())
+                return;
+            const std::vector<std::int64_t> centavos = apportionCents(std::llround(number(valor) * 100), percentuais, 100.0);
+            s.execute(QStringLiteral("DELETE FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"), {{QStringLiteral("t"), key(a[1])}});
+            for (size_t i = 0; i < items.size(); ++i)
+                s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+                                         "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL, VALOR) "
+                                         "VALUES (QUIRA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :p, :v)"),
+                          {{QStringLiteral("t"), key(a[1])},
+                           {QStringLiteral("e"), items[i].empenho},
+                           {QStringLiteral("o"), items[i].objeto},
+                           {QStringLiteral("p"), Value::real(items[i].percentual)},
+                           {QStringLiteral("v"), Value::real(double(centavos[i]) / 100.0)}});
+        });
+
+    // (p_id_ocorrencia_pagar): 1 when the kind names no user (QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO) or
+    // names the connected one, else 0; null for no kind.
+    registerServerFunction(QStringLiteral("QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO"), 1, 1,
+                           [](SqliteConnection& s, const std::vector<Value>& a) {
+                               if (a[0].isNull())
+                                   return Value::null();
+                               const Value proprio = s.queryValue(
+                                   QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO WHERE ID_OCORRENCIA_PAGAR = :k "
+                                                  "AND UPPER(TRIM(USUARIO)) = :u"),
+                                   {{QStringLiteral("k"), key(a[0])}, {QStringLiteral("u"), Value::text(s.user())}});
+                               const Value todos = s.queryValue(
+                                   QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO WHERE ID_OCORRENCIA_PAGAR = :k"),
+                                   {{QStringLiteral("k"), key(a[0])}});
+                               return Value::integer(number(todos) == 0 || number(proprio) > 0 ? 1 : 0);
+                           });
 }
 
 } // namespace quira::database::packages

@@ -27,7 +27,10 @@ CREATE TABLE QUIRA.CONFIG_QUIRA (
   RECIBO_TITULO_PAGAR            INTEGER DEFAULT 0,
   ATIVA_LOG_AUDITORIA            INTEGER DEFAULT 1,
   MASCARA_CNPJ                   VARCHAR2(30),
-  MASCARA_CPF                    VARCHAR2(30)
+  MASCARA_CPF                    VARCHAR2(30),
+  -- From this date the cost shares of payables of entry invoices follow the invoice's own
+  -- apportionment (QUIRA_MAT.NOTA_ENTRADA_CUSTO).
+  DATA_SISTEMA_CUSTO_NE          DATE
 );
 
 -- The schema this database was made with: its version and the signature of the DDL that made it,

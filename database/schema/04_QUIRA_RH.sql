@@ -14,7 +14,10 @@ CREATE TABLE QUIRA_RH.FUNCIONARIO (
   -- 0: the employee sees only the receivable titles he created; 1 or null: all of them.
   VISUALIZAR_TITULO_RECEBER  INTEGER,
   ALTERAR_TITULO           VARCHAR2(1),         -- "1": may change stored receivable titles of ordinary origins
-  PERMITE_EXCLUIR_INSTRUCOES  INTEGER DEFAULT 0   -- 1: may delete collection instructions of a title
+  PERMITE_EXCLUIR_INSTRUCOES  INTEGER DEFAULT 0,  -- 1: may delete collection instructions of a title
+  PERMITE_EXCLUIR_DISTRIB_FIN  INTEGER DEFAULT 0, -- 1: may add, change and delete the cost shares of payables
+  PERMITE_EXCLUIR_OCORRENCIA   INTEGER DEFAULT 0, -- 1: may delete occurrences of payables
+  CODIGO_FUNCIONARIO           INTEGER            -- the employee's code (cost objects he may use)
 );
 CREATE UNIQUE INDEX QUIRA_RH.UX_FUNCIONARIO_USERNAME ON QUIRA_RH.FUNCIONARIO (USERNAME);
 

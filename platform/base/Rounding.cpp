@@ -61,4 +61,21 @@ Currency roundTo(Currency value, int decimals, RoundingMode mode)
     return Currency::fromRaw(divideRounded(value.raw(), unit, mode) * unit);
 }
 
+std::vector<std::int64_t> apportionCents(std::int64_t total, const std::vector<double>& weights, double base)
+{
+    std::vector<std::int64_t> parts;
+    parts.reserve(weights.size());
+    std::int64_t given = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        std::int64_t cents = 0;
+        if (i + 1 == weights.size())
+            cents = total - given;
+        else if (base != 0)
+            cents = scaledInteger(double(total) * weights[i] / base, 0, RoundingMode::HalfAwayFromZero);
+        given += cents;
+        parts.push_back(cents);
+    }
+    return parts;
+}
+
 } // namespace quira

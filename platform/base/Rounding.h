@@ -6,6 +6,7 @@
 #include "platform/base/Currency.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quira {
 
@@ -34,5 +35,11 @@ std::int64_t scaledInteger(double value, int decimals, RoundingMode mode);
 
 // Integer division of a by b rounded by `mode` (b != 0).
 std::int64_t divideRounded(std::int64_t a, std::int64_t b, RoundingMode mode);
+
+// An amount in cents split by weights: each part but the last is total x weight / base rounded half
+// away from zero, the last takes what is left, so the parts always add up to the total (percentages
+// of a value: base 100; shares scaled to a new total: base = the sum of the old shares). Empty
+// without weights; base 0 gives every part 0 but the last.
+std::vector<std::int64_t> apportionCents(std::int64_t total, const std::vector<double>& weights, double base);
 
 } // namespace quira

@@ -417,4 +417,67 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
     EXPECT_THROW(s().execute(QStringLiteral("BEGIN QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(4, 99); END;")), std::exception);
 }
 
+TEST_F(PackageContract, CostSharesFromTheEntryInvoiceLedgerAccountAndOccurrenceKinds)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, SITUACAO, BLOQUEADO) values (7, 'Aços', 'A', 0);"
+        "insert into QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL, ORIGEM) values (50, 9, 1000, 'M');"
+        "insert into QUIRA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) "
+        "  values (1, 50, 10, 3, 70);"
+        "insert into QUIRA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, PERCENTUAL) values (2, 50, 20, 30);"
+        "insert into QUIRA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL, ORIGEM) values (51, 9, 10, 'M');"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, SEQUENCIAL_NOTA_ENTRADA, "
+        "  DATA_VENCIMENTO) values (1, 9, 7, 'N1', 1200, 50, to_date('10/01/2027', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, SEQUENCIAL_NOTA_ENTRADA, "
+        "  DATA_VENCIMENTO) values (2, 9, 7, 'N2', 100.01, 50, to_date('10/01/2027', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) values (1, 1, 99, 1000);"
+        "insert into QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) values (2, 2, 99, 100.01);"));
+    // Commitment 10 (cost object 3) and commitment 20 (none) of a title, as "value/value", with the
+    // number of shares.
+    const auto shares = [this](int title) {
+        const BindList t{{QStringLiteral("t"), Value::integer(title)}};
+        return text(QStringLiteral("select count(*) from QUIRA_FIN.CUSTO_TITULO_PAGAR where SEQUENCIAL_TITULO_PAGAR = :t"), t) + u' '
+               + text(QStringLiteral("select VALOR from QUIRA_FIN.CUSTO_TITULO_PAGAR where SEQUENCIAL_TITULO_PAGAR = :t and CODIGO_EMPENHO = 10 "
+                                     "and CODIGO_OBJETO_CUSTO = 3"), t, 12)
+               + u'/'
+               + text(QStringLiteral("select VALOR from QUIRA_FIN.CUSTO_TITULO_PAGAR where SEQUENCIAL_TITULO_PAGAR = :t and CODIGO_EMPENHO = 20 "
+                                     "and CODIGO_OBJETO_CUSTO is null"), t, 12);
+    };
+    // 70 % and 30 % of the title's value; the cent that rounding leaves goes to the last share.
+    s().execute(QStringLiteral("BEGIN QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(50, 1, to_date('10/01/2027', 'DD/MM/YYYY')); END;"));
+    EXPECT_EQ(shares(1), QStringLiteral("2 840/360"));
+    s().execute(QStringLiteral("BEGIN QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(50, 2, NULL); END;"));
+    EXPECT_EQ(shares(2), QStringLiteral("2 70.01/30"));
+    // An invoice without an apportionment of its own keeps the title's shares.
+    s().execute(QStringLiteral("BEGIN QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(51, 2, NULL); END;"));
+    EXPECT_EQ(shares(2), QStringLiteral("2 70.01/30"));
+    EXPECT_THROW(s().execute(QStringLiteral("BEGIN QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(50, 99, NULL); END;")), std::exception);
+
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) values (10, 9, 3, 3110);"
+        "insert into QUIRA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) values (10, 9, 0, 3100);"
+        "insert into QUIRA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO) values (1, 'Aberta');"
+        "insert into QUIRA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO) values (2, 'Do usuário');"
+        "insert into QUIRA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO) values (3, 'De outro');"
+        "insert into QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO (ID_OCORRENCIA_PAGAR, USUARIO) values (2, 'quira');"
+        "insert into QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO (ID_OCORRENCIA_PAGAR, USUARIO) values (3, 'ANA');"));
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.PROCURA_CONTA_EMPENHO(10, 9, 3)", "3110"},
+        {"QUIRA_FIN.PROCURA_CONTA_EMPENHO(10, 9, NULL)", "3100"},
+        {"QUIRA_FIN.PROCURA_CONTA_EMPENHO(10, 8, 3)", "<null>"},
+        {"QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(1)", "1"},
+        {"QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(2)", "1"},
+        {"QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(3)", "0"},
+        {"QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(NULL)", "<null>"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text(QStringLiteral("select ") + QString::fromUtf8(k.call) + QStringLiteral(" from dual"), {}, 12).toStdString(),
+                  std::string(k.expected))
+            << k.call;
+}
+
 } // namespace

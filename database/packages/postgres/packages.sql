@@ -16,6 +16,8 @@ CREATE SCHEMA IF NOT EXISTS quira_ven__pkg_devolucao_pedido;
 CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_ordem_compra_entregue;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_remessa;
 CREATE SCHEMA IF NOT EXISTS quira_ger__pkg_tabela_rateio_item;
+CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_nota_entrada_custo;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_ocorrencia_pagar;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -359,6 +361,55 @@ BEGIN
     INSERT INTO quira_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, percentual, valor)
     VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round($2), item.codigo_empenho, item.codigo_objeto_custo, item.percentual, centavos / 100.0);
   END LOOP;
+END $$;
+
+-- QUIRA_FIN.PROCURA_CONTA_EMPENHO(commitment, company, cost object): the ledger account the
+-- combination posts to (no cost object: 0); NULL when it is not configured.
+CREATE OR REPLACE FUNCTION quira_fin.procura_conta_empenho(numeric, numeric, numeric) RETURNS numeric LANGUAGE plpgsql STABLE
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RETURN NULL; END IF;
+  RETURN (SELECT conta FROM quira_ger.empenho_conta
+           WHERE codigo_empenho = $1 AND codigo_empresa = round($2) AND codigo_objeto_custo = coalesce(round($3), 0));
+END $$;
+-- QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR(invoice, title, due date): the title's
+-- cost shares made anew from the invoice's percentages of its stored value, in cents, the rounding
+-- left on the last; an invoice without apportionment leaves them. No commit of its own.
+CREATE OR REPLACE FUNCTION quira_mat__pkg_nota_entrada_custo.gera_custo_titulo_pagar(numeric, numeric, timestamp) RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE
+  total bigint;
+  dado bigint := 0;
+  centavos bigint;
+  n integer;
+  i integer := 0;
+  item record;
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Nota de entrada ou título não informado.'; END IF;
+  SELECT round(valor * 100) INTO total FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($2);
+  IF total IS NULL THEN RAISE EXCEPTION 'ORA-20002: Título a pagar não encontrado.'; END IF;
+  SELECT count(*) INTO n FROM quira_mat.nota_entrada_custo WHERE sequencial_nota_entrada = round($1);
+  IF n = 0 THEN RETURN; END IF;
+  DELETE FROM quira_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = round($2);
+  FOR item IN SELECT codigo_empenho, codigo_objeto_custo, coalesce(percentual, 0) AS percentual FROM quira_mat.nota_entrada_custo
+               WHERE sequencial_nota_entrada = round($1) ORDER BY id_nota_entrada_custo LOOP
+    i := i + 1;
+    centavos := CASE WHEN i = n THEN total - dado ELSE round(total * item.percentual / 100) END;
+    dado := dado + centavos;
+    INSERT INTO quira_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, percentual, valor)
+    VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round($2), item.codigo_empenho, item.codigo_objeto_custo, item.percentual, centavos / 100.0);
+  END LOOP;
+END $$;
+-- QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(kind): 1 when the kind names no user or names
+-- the session's, else 0; NULL for no kind.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_ocorrencia_pagar.permissao_usuario(numeric) RETURNS bigint LANGUAGE plpgsql STABLE
+SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  RETURN CASE WHEN NOT EXISTS (SELECT 1 FROM quira_fin.ocorrencia_pagar_usuario WHERE id_ocorrencia_pagar = round($1))
+                OR EXISTS (SELECT 1 FROM quira_fin.ocorrencia_pagar_usuario
+                            WHERE id_ocorrencia_pagar = round($1) AND upper(btrim(usuario)) = quira_user())
+              THEN 1 ELSE 0 END;
 END $$;
 
 -- QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL: a failed on-line posting leaves its inconsistency pending
