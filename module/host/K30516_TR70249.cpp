@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <limits>
+#include <vector>
 
 namespace quira::host {
 
@@ -176,8 +177,29 @@ void MostraFormulario(ui::TForm* form, bool modal)
     form->Free();
 }
 
+namespace {
+std::vector<std::function<void()>>& passosSaida()
+{
+    static std::vector<std::function<void()>> passos;
+    return passos;
+}
+} // namespace
+
+bool RegistraSaida(std::function<void()> passo)
+{
+    passosSaida().push_back(std::move(passo));
+    return true;
+}
+
 void LibExit()
 {
+    for (const auto& passo : passosSaida()) {
+        try {
+            passo();
+        } catch (...) {
+            // Unloading goes on: what a step leaves behind is no reason to keep the library.
+        }
+    }
     Singletons& s = singletons();
     freeForm(F_PesquisaGlobal, s.pesquisaGlobal);
     freeForm(F_PesquisaGlobal2, s.pesquisaGlobal2);

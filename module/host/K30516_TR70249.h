@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quira::db {
 class Connection;
 } // namespace quira::db
@@ -42,6 +44,9 @@ void MostraFormulario(ui::TForm* form, bool modal);
 // in this order, unsetting each instance variable first; F_PesquisaGlobal5Report stays until
 // the library unloads.
 void LibExit();
+// Work left for LibExit (files the session wrote and must not leave behind): each registered step
+// runs once at LibExit, in the order of registration; a failing step does not stop the others.
+bool RegistraSaida(std::function<void()> passo);
 
 // The unload: frees what is still alive of the shared singletons (the report lookup dialog, and
 // anything a host that skipped LibExit left), since their code leaves with the library.

@@ -265,14 +265,27 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     edtFavorecido->OnExit = [this](QObject* o) { edtFavorecidoExit(o); };
 
     // "Distribuição Financeira": the title's cost shares and the distribution-table picker.
-    Q_Custo_Titulo_Pagar = consulta(this, "Q_Custo_Titulo_Pagar",
-                                    QStringLiteral("SELECT %1 C.* FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE "
-                                                   "ORDER BY C.ID_CUSTO_TITULO_PAGAR").arg(PrgTag));
+    // The shares whose commitment exists, with the descriptions of commitment, cost object and history.
+    Q_Custo_Titulo_Pagar = consulta(
+        this, "Q_Custo_Titulo_Pagar",
+        QStringLiteral("SELECT %1 C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO, C.VALOR, "
+                       "C.ORIGEM, C.OBSERVACAO, C.ID_HISTORICO, "
+                       "DECODE(C.CODIGO_OBJETO_CUSTO, NULL, NULL, '(' || TRIM(TO_CHAR(O.CODIGO_OBJETO_CUSTO)) || ') ' || TRIM(O.DESCRICAO)) DESCRICAO_OBJETO_CUSTO, "
+                       "'(' || TRIM(TO_CHAR(E.CODIGO_EMPENHO)) || ') ' || TRIM(E.DESCRICAO) DESCRICAO_EMPENHO, "
+                       "H.CODIGO_HISTORICO, H.DESCRICAO DESCRICAO_HISTORICO "
+                       "FROM QUIRA_FIN.CUSTO_TITULO_PAGAR C JOIN QUIRA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO "
+                       "LEFT JOIN QUIRA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO "
+                       "LEFT JOIN QUIRA_FIS.HISTORICO H ON H.ID_HISTORICO = C.ID_HISTORICO "
+                       "WHERE C.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR").arg(PrgTag));
     Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
     DS_Custo_Titulo_Pagar = new db::DataSource(this);
     DS_Custo_Titulo_Pagar->SetDataSet(Q_Custo_Titulo_Pagar);
+    // No row while the title has no stored share.
     Q_Total_Custo = consulta(this, "Q_Total_Custo",
-                             QStringLiteral("SELECT %1 NVL(SUM(VALOR), 0) TOTAL FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE").arg(PrgTag));
+                             QStringLiteral("SELECT %1 T.VALOR - SUM(C.VALOR) A_DISTRIBUIR, SUM(C.VALOR) VALOR_DISTRIBUIDO "
+                                            "FROM QUIRA_FIN.TITULO_PAGAR T JOIN QUIRA_FIN.CUSTO_TITULO_PAGAR C "
+                                            "ON C.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR "
+                                            "WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE GROUP BY T.VALOR").arg(PrgTag));
     Q_Total_Custo->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
     Panel12 = new ui::TPanel(TabSheet2, QStringLiteral("Panel12"));
     Panel12->SetAlign(ui::alTop);
@@ -332,14 +345,14 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     SpeedButton5->SetBounds(400, 4, 70, 26);
     SpeedButton5->OnClick = [this](QObject* o) { SpeedButton5Click(o); };
     b_adiciona = botaoAba(TabSheet2, "b_adiciona", QStringLiteral("A&diciona"), 90);
-    b_modifica = botaoAba(TabSheet2, "b_modifica", QStringLiteral("&Modifica"), 180);
-    b_exclui = botaoAba(TabSheet2, "b_exclui", QStringLiteral("&Exclui"), 270);
+    b_modifica = botaoAba(TabSheet2, "b_modifica", QStringLiteral("M&odifica"), 180);
+    b_exclui = botaoAba(TabSheet2, "b_exclui", QStringLiteral("E&xclui"), 270);
     DBGrid2 = new ui::grid::TDBGrid(TabSheet2, QStringLiteral("DBGrid2"));
     DBGrid2->SetAlign(ui::alClient);
     DBGrid2->SetDataSource(DS_Custo_Titulo_Pagar);
     DBGrid2->SetReadOnly(true);
-    adicionaColunas(DBGrid2, {std::pair{"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, std::pair{"PERCENTUAL", "%"},
-                                        std::pair{"CODIGO_EMPENHO", "Empenho"}, std::pair{"VALOR", "Valor"}});
+    adicionaColunas(DBGrid2, {std::pair{"VALOR", "Valor"}, std::pair{"DESCRICAO_OBJETO_CUSTO", "Objeto Custo"},
+                              std::pair{"DESCRICAO_EMPENHO", "Empenho"}});
 
     // "Modalidade Pagamento": the payment instructions of the title.
     Q_Titulo_Modalidade = consulta(this, "Q_Titulo_Modalidade",
@@ -366,8 +379,10 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
             SpeedButton2Click(SpeedButton2);
     };
 
-    b_add_ocorrencia = botaoAba(TabSheet5, "b_add_ocorrencia", QStringLiteral("Adiciona"), 270);
-    b_del_ocorrencia = botaoAba(TabSheet5, "b_del_ocorrencia", QStringLiteral("Exclui"), 0);
+    b_add_ocorrencia = botaoAba(TabSheet5, "b_add_ocorrencia", QStringLiteral("Adiciona"), 0);
+    b_del_ocorrencia = botaoAba(TabSheet5, "b_del_ocorrencia", QStringLiteral("Exclui"), 90);
+    DBGrid4 = new ui::grid::TDBGrid(TabSheet5, QStringLiteral("DBGrid4"));
+    DBGrid4->SetAlign(ui::alClient);
     cxGridAnexos = new ui::grid::TDBGrid(tabAnexos, QStringLiteral("cxGridAnexos"));
     cxGridAnexos->SetAlign(ui::alClient);
 
@@ -616,11 +631,11 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
     gbNotaEntrada->SetHeight(132);
     B_AnexosNotaEntrada = botaoAba(gbNotaEntrada, "B_AnexosNotaEntrada", QStringLiteral(" &Anexos"), 0);
     SpeedButton6 = botaoAba(gbNotaEntrada, "SpeedButton6", QStringLiteral("&Vencimentos"), 90);
-    DBGrid4 = new ui::grid::TDBGrid(gbNotaEntrada, QStringLiteral("DBGrid4"));
-    DBGrid4->SetBounds(0, 30, 820, 100);
-    DBGrid4->SetDataSource(DS_NotaEntrada);
-    DBGrid4->SetReadOnly(true);
-    adicionaColunas(DBGrid4, {std::pair{"NOTA_ENTRADA", "Nota Entrada"}, std::pair{"ESPECIE", "Espécie"}, std::pair{"SERIE", "Série"},
+    dbgNotaEntrada = new ui::grid::TDBGrid(gbNotaEntrada, QStringLiteral("dbgNotaEntrada"));
+    dbgNotaEntrada->SetBounds(0, 30, 820, 100);
+    dbgNotaEntrada->SetDataSource(DS_NotaEntrada);
+    dbgNotaEntrada->SetReadOnly(true);
+    adicionaColunas(dbgNotaEntrada, {std::pair{"NOTA_ENTRADA", "Nota Entrada"}, std::pair{"ESPECIE", "Espécie"}, std::pair{"SERIE", "Série"},
                                         std::pair{"DATA_ENTRADA", "Data Entrada"}, std::pair{"DATA_EMISSAO", "Data Emissão"},
                                         std::pair{"DESC_CATEGORIA", "Categoria"}, std::pair{"VALOR_TOTAL", "Valor Total"},
                                         std::pair{"VALOR_PAGO", "Valor Pago"}, std::pair{"ADIANTAMENTO", "Valor Adiantamento"},
@@ -828,6 +843,7 @@ void TF_Titulo_Pagar_Detalhe::buildControls()
                            QStringLiteral("SELECT %1 I.* FROM QUIRA_FIN.ITEM_CONVERSAO_PAGAR I WHERE I.SEQUENCIAL_TITULO_DESTINO = :CHAVE").arg(PrgTag));
     Q_Conversao->ParamByName(QStringLiteral("CHAVE")).SetDataType(db::FieldType::Float);
     PreparaInstrucoes();
+    PreparaSatelites();
 }
 
 void TF_Titulo_Pagar_Detalhe::FormCreate(QObject* sender)
@@ -870,6 +886,9 @@ void TF_Titulo_Pagar_Detalhe::reabreDetalhes()
 {
     const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->Value();
     reabre(Q_Custo_Titulo_Pagar, QStringLiteral("CHAVE"), chave);
+    AtualizaTotalCusto();
+    ReabreOcorrencias();
+    ReabreAnexos();
     reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), chave);
     reabre(Q_Total_Modalidade, QStringLiteral("CHAVE"), chave);
     reabre(Q_HistoricoCancelamentoPagFor, QStringLiteral("CHAVE"), chave);
@@ -1173,6 +1192,7 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
 
 void TF_Titulo_Pagar_Detalhe::Gravar(db::Query* query)
 {
+    salvandoTitulo_ = true;
     try {
         query->Post();
         query->ApplyUpdates();
@@ -1185,10 +1205,14 @@ void TF_Titulo_Pagar_Detalhe::Gravar(db::Query* query)
             lista->TituloGravado(query->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat());
         query->Edit();
     } catch (...) {
+        salvandoTitulo_ = false;
+        regenerarCusto_ = false;
         if (query->State() != db::dsEdit && query->State() != db::dsInsert)
             query->Edit();
         throw;
     }
+    salvandoTitulo_ = false;
+    TituloSalvo();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject* sender)
@@ -1242,6 +1266,12 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
         reabre(Q_Titulo_Modalidade, QStringLiteral("CHAVE"), chave);
     if (PageControl1->ActivePage() == TabSheet2)
         GeraCustoTituloPagar();
+    if (PageControl1->ActivePage() == tabAnexos) {
+        B_AdicionaAnexos->SetEnabled(true);
+        const bool temAnexo = Q_TituloPagarAnexos->Active() && !Q_TituloPagarAnexos->IsEmpty();
+        B_ModificaAnexos->SetEnabled(temAnexo);
+        B_ExcluiAnexos->SetEnabled(temAnexo);
+    }
     desabilita_origem_avulso();
     if (PageControl1->ActivePage() == TabSheet3) {
         const QVariant moeda = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();
@@ -2351,8 +2381,17 @@ int HistoricoPagamentoTitulo(const QStringList& argumentos, QTextStream& out)
 
 void TF_Titulo_Pagar_Detalhe::Grava()
 {
-    TF_DetailGrid2::Grava();
+    salvandoTitulo_ = true;
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (...) {
+        salvandoTitulo_ = false;
+        regenerarCusto_ = false;
+        throw;
+    }
+    salvandoTitulo_ = false;
     excluirNotas_ = false;
+    TituloSalvo();
 }
 
 void TF_Titulo_Pagar_Detalhe::Cancela()
@@ -2578,8 +2617,6 @@ void TF_Titulo_Pagar_Detalhe::b_MatriculaClick(QObject*)
 }
 
 // Steps of later work.
-void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar() {}
-void TF_Titulo_Pagar_Detalhe::Verifica_Rateio() {}
 void TF_Titulo_Pagar_Detalhe::AjustaDataEmissao()
 {
     TF_Titulo_Pagar* lista = Lista();

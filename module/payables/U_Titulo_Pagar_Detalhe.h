@@ -14,6 +14,8 @@
 #include "platform/base/Currency.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -37,6 +39,10 @@ namespace quira {
 
 class TF_Titulo_Pagar;
 class TF_Titulo_Pagar_Detalhe_Modalidade;
+class TF_Titulo_Pagar_Detalhe_Custo;
+class TF_GerarParcelasContasPagar;
+class TF_Titulo_Pagar_Detalhe_Ocorrencia;
+class TF_Titulo_Pagar_Detalhe_Anexos;
 class TCheckCGC;
 class TCheckCPF;
 
@@ -157,6 +163,11 @@ public:
     ui::TSpeedButton* SpeedButton4 = nullptr;
     ui::TSpeedButton* SpeedButton5 = nullptr;
     ui::TLabel* Label44 = nullptr;
+    // The footer: the title's value, what its stored shares distribute and what is left.
+    ui::TPanel* Panel_TotalCusto = nullptr;
+    ui::TLabel* lblValorTitulo = nullptr;
+    ui::TLabel* lblDistribuido = nullptr;
+    ui::TLabel* lblADistribuir = nullptr;
 
     // "Modalidade Pagamento"
     db::Query* Q_Titulo_Modalidade = nullptr;
@@ -173,10 +184,23 @@ public:
     ui::TMenuItem* MenuItem2 = nullptr;         // Enter: "&Modifica"
     ui::TMenuItem* MenuItem3 = nullptr;         // Ctrl+Del: "Excl&ui"
 
-    // "Ocorrências", "Anexos"
+    // "Ocorrências"
+    db::Query* Q_HistoricoOcorrencia = nullptr;
+    db::DataSource* DS_HistoricoOcorrencia = nullptr;
+    db::UpdateSql* Upd_HistoricoOcorrencia = nullptr;
+    ui::grid::TDBGrid* DBGrid4 = nullptr;
     ui::TSpeedButton* b_add_ocorrencia = nullptr;
     ui::TSpeedButton* b_del_ocorrencia = nullptr;
+    ui::TPopupMenu* PopupMenu4 = nullptr;
+    // "Anexos"
+    db::Query* Q_TituloPagarAnexos = nullptr;
+    db::DataSource* DS_TituloPagarAnexos = nullptr;
+    db::UpdateSql* Upd_TituloPagarAnexos = nullptr;
     ui::grid::TDBGrid* cxGridAnexos = nullptr;
+    ui::TSpeedButton* B_AdicionaAnexos = nullptr;
+    ui::TSpeedButton* B_ModificaAnexos = nullptr;
+    ui::TSpeedButton* B_ExcluiAnexos = nullptr;
+    ui::TPopupMenu* PopupMenuAnexos = nullptr;
 
     // "Histórico Pagamento": the payments and reversals, and the summary per currency.
     db::Query* Q_Baixa = nullptr;
@@ -207,7 +231,7 @@ public:
     db::Query* Q_NotaEntrada = nullptr;
     db::DataSource* DS_NotaEntrada = nullptr;
     ui::TPanel* gbNotaEntrada = nullptr;
-    ui::grid::TDBGrid* DBGrid4 = nullptr;
+    ui::grid::TDBGrid* dbgNotaEntrada = nullptr;
     ui::TSpeedButton* B_AnexosNotaEntrada = nullptr;
     ui::TSpeedButton* SpeedButton6 = nullptr;     // "&Vencimentos"
     ui::TPanel* p_Total = nullptr;
@@ -344,9 +368,71 @@ public:
     // Reopens the invoices, the compensation of an advance, the conversion and the advance titles.
     void ReabreOrigem();
 
-    // --- steps of later work (empty until their screens exist) ---
+    // --- cost shares (U_Titulo_Pagar_Detalhe_Satelites.cpp) ---
+    db::UpdateSql* Upd_Custo_Titulo_Pagar = nullptr;
+    TF_Titulo_Pagar_Detalhe_Custo* F_Custo = nullptr;
+    void PreparaSatelites();
+    // True, or an abort after "Usuário não possui permissão para ..." (kind 0 add, 1 change, 2 delete).
+    bool VerificaPermissaoDistribuicao(int tipo);
+    void b_adicionaClick(QObject* sender);
+    void b_modificaClick(QObject* sender);
+    void b_excluiClick(QObject* sender);
+    // Re-reads the totals of the stored shares and shows what is left to distribute.
+    void AtualizaTotalCusto();
+    double ADistribuir() const;
+    void Q_Custo_Titulo_PagarAfterInsert(db::Dataset& custo);
+    void Q_Custo_Titulo_PagarBeforePost(db::Dataset& custo);
+    void Q_Custo_Titulo_PagarAfterPost(db::Dataset& custo);
+    void Q_Custo_Titulo_PagarBeforeDelete(db::Dataset& custo);
+    // The entry-invoice lock: true when the title's shares follow its invoice's apportionment.
+    bool CustoTravadoPelaNota();
+    // Rebuilds the shares of an entry-invoice title from its invoice when due; inside a save of
+    // the title it waits until that save has committed.
     void GeraCustoTituloPagar();
     void Verifica_Rateio();
+    // After a save of the title has committed: the regeneration the save asked for.
+    void TituloSalvo();
+    void ReabreCusto();
+
+    // --- instalments ---
+    TF_GerarParcelasContasPagar* F_Parcelas = nullptr;
+    void b_parcelaClick(QObject* sender);
+
+    // --- occurrences ---
+    TF_Titulo_Pagar_Detalhe_Ocorrencia* F_Ocorrencia = nullptr;
+    void b_add_ocorrenciaClick(QObject* sender);
+    void b_del_ocorrenciaClick(QObject* sender);
+    void DBGrid4Click(QObject* sender);
+    void Q_HistoricoOcorrenciaAfterInsert(db::Dataset& ocorrencia);
+    void Q_HistoricoOcorrenciaBeforePost(db::Dataset& ocorrencia);
+    void Q_HistoricoOcorrenciaAfterPost(db::Dataset& ocorrencia);
+    void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& ocorrencia);
+    void AtualizaTituloOcorrencia();
+    void ReabreOcorrencias();
+    void SpeedButton6Click(QObject* sender);
+    // The text of "Operação não permitida! Usuário: ..." for a kind the user may not use.
+    QString MensagemPermissaoOcorrencia(const QString& descricao) const;
+
+    // --- attachments ---
+    TF_Titulo_Pagar_Detalhe_Anexos* F_Anexos = nullptr;
+    void B_AdicionaAnexosClick(QObject* sender);
+    void B_ModificaAnexosClick(QObject* sender);
+    void B_ExcluiAnexosClick(QObject* sender);
+    void cxGridAnexosDblClick(QObject* sender);
+    // A click on the "Arquivo" link opens the current attachment.
+    void cxGridAnexosClick(QObject* sender);
+    void B_AnexosNotaEntradaClick(QObject* sender);
+    void ReabreAnexos();
+    void Q_TituloPagarAnexosAfterInsert(db::Dataset& anexo);
+    void Q_TituloPagarAnexosBeforePost(db::Dataset& anexo);
+    void Q_TituloPagarAnexosAfterPost(db::Dataset& anexo);
+
+    // Saves the title before a detail row is added (Gravar in return-of-goods mode, else the base's
+    // Grava) and puts it back into edit.
+    void SalvaTituloParaDetalhe();
+    bool Devolucao() const;
+
+    // --- steps of later work (empty until their screens exist) ---
     void desabilita_origem_avulso();
     void habilita_origem_previsao();
     void AjustaFechamentoCambio();
@@ -402,6 +488,10 @@ private:
     void posicionaLinhas();
     void reabreHistorico();
     bool atualizandoCarteira_ = false;
+    bool salvandoTitulo_ = false;
+    bool regenerarCusto_ = false;
+    bool regenerando_ = false;
+    double chaveRegenerar_ = 0;
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

@@ -359,7 +359,10 @@ TEST_F(PagarTest, RulesOfTheTitleRow)
     EXPECT_EQ(valor(QStringLiteral("SELECT MULTA + MORA_DIARIA") + onde).toString(), QStringLiteral("0"));
 
     // With share rows, the term from emission to due date is at most 30 days.
-    sessao_->execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, %1, 10)").arg(chave));
+    sessao_->executeScript(QStringLiteral("INSERT INTO QUIRA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (9, 'Despesas', 'D');\n"
+                                          "INSERT INTO QUIRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, CODIGO_GRUPO_EMPENHO) VALUES (9, 'Gerais', 9);\n"
+                                          "INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, VALOR) "
+                                          "VALUES (1, %1, 9, 10);").arg(chave));
     lista->F_Detalhe()->Q_Custo_Titulo_Pagar->Close();
     lista->F_Detalhe()->Q_Custo_Titulo_Pagar->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(chave);
     lista->F_Detalhe()->Q_Custo_Titulo_Pagar->Open();
