@@ -166,6 +166,14 @@ int runBoletos(HostSession& session, const QStringList& arguments, QTextStream& 
 {
     return runModuleJob(session, "boletos", arguments, out);
 }
+int runAnexoPagar(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "anexo-pagar", arguments, out);
+}
+int runAnexoPagarExtrai(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "anexo-pagar-extrai", arguments, out);
+}
 
 // Only the entries of one kind of the export table are ever resolved for a host screen: the slip
 // screen reaches the slip exports, the invoice screen the duplicate exports.
@@ -275,6 +283,12 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagar, "Histórico de pagamento de um título", nullptr, nullptr, "historico-pagamento", runHistoricoPagamento,
          "CHAVE PDF  writes the payment history of the payable title CHAVE (its payments, reversals and totals per currency) "
          "to the PDF (exit 0; 1 when the title has no history; 2 with the cause)"},
+        {Pagar, "Anexar arquivo a um título", nullptr, nullptr, "anexo-pagar", runAnexoPagar,
+         "CHAVE ARQUIVO DESCRICAO  attaches the file to the payable title CHAVE (its content kept in the database) and prints "
+         "the attachment's key (exit 0; 1 when refused, with the message; 2 otherwise)"},
+        {Pagar, "Extrair anexo de um título", nullptr, nullptr, "anexo-pagar-extrai", runAnexoPagarExtrai,
+         "ID PASTA  writes the payable attachment ID into the existing folder PASTA under its plain file name, never replacing "
+         "a file, and prints its path (exit 0; 1 when refused, with the message; 2 otherwise)"},
         {Cobranca, "Boletos em formulário", "ex_imprime_boletos_nota_saida_*", openBoletoNotaSaida, "boletos-nota",
          runBoletosNota,
          "EDICAO PRIMEIRO TITULO...  prints the slips of the titles (keys) on the forms of the edition (brasil, bradesco, "

@@ -1,7 +1,9 @@
-// The payable list, its listing and a title's payment history through the module's door (module/host/Porta.h).
+// The payable list, its listing, a title's payment history and its attachments through the module's door
+// (module/host/Porta.h).
 
 #include "module/host/K30516_TR70249.h"
 #include "module/host/Porta.h"
+#include "module/payables/SatelitesTituloPagar.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Forms.h"
@@ -19,5 +21,9 @@ const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_
 const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-pagar"), quira::ListagemTitulosPagar);
 const bool historicoRegistrado =
     quira::host::RegistraTarefa(QStringLiteral("historico-pagamento"), quira::HistoricoPagamentoTitulo);
+const bool anexoRegistrado = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar"), quira::pagar::AnexoPagar);
+const bool extracaoRegistrada = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar-extrai"), quira::pagar::AnexoPagarExtrai);
+// The attachments opened in this session leave with the library.
+const bool limpezaRegistrada = quira::host::RegistraSaida(quira::pagar::RemoveAnexosAbertos);
 
 } // namespace

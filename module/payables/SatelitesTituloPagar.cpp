@@ -1,6 +1,7 @@
 #include "module/payables/SatelitesTituloPagar.h"
 
 #include "module/foundation/DatabaseRoutines.h"
+#include "module/payables/U_Titulo_Pagar.h"
 #include "module/foundation/Shell.h"
 #include "platform/base/Errors.h"
 #include "platform/base/NumberFormat.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -348,6 +350,104 @@ void RemoveAnexosAbertos()
     for (const QString& pasta : std::as_const(pastasAbertas()))
         QDir(pasta).removeRecursively();
     pastasAbertas().clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batch jobs
+
+namespace {
+
+// A refusal the user can act on (exit 1), as against a failure (exit 2).
+struct Recusa {
+    QString mensagem;
+};
+
+int executaTarefa(QTextStream& out, const std::function<void()>& tarefa)
+{
+    try {
+        tarefa();
+        return 0;
+    } catch (const Recusa& r) {
+        out << r.mensagem << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        const auto* conhecido = dynamic_cast<const Exception*>(&e);
+        out << (conhecido ? conhecido->message() : QString::fromUtf8(e.what())) << '\n';
+        return 2;
+    }
+}
+
+} // namespace
+
+int AnexoPagar(const QStringList& argumentos, QTextStream& out)
+{
+    bool ok = argumentos.size() == 3;
+    const qint64 chave = ok ? argumentos[0].trimmed().toLongLong(&ok) : 0;
+    if (!ok) {
+        out << "uso: anexo-pagar CHAVE ARQUIVO DESCRICAO\n";
+        return 2;
+    }
+    return executaTarefa(out, [&] {
+        if (ValorConsulta(QStringLiteral("SELECT /*PRG #4044*/ SEQUENCIAL_TITULO_PAGAR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                          {{QStringLiteral("T"), double(chave)}})
+                .isNull())
+            throw Recusa{u("Título a pagar %1 não encontrado.").arg(chave)};
+        const QString nome = QFileInfo(argumentos[1]).fileName();
+        if (nome.trimmed().isEmpty())
+            throw Recusa{u("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique.")};
+        const QString descricao = argumentos[2].trimmed();
+        if (descricao.isEmpty())
+            throw Recusa{u("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique.")};
+        if (descricao.size() > 250)
+            throw Recusa{u("A descrição do arquivo tem %1 caracteres; o máximo é 250.").arg(descricao.size())};
+        QByteArray conteudo;
+        try {
+            conteudo = LeArquivoAnexo(argumentos[1]);
+        } catch (const Exception& e) {
+            throw Recusa{e.message()};
+        }
+        db::Database* base = db::Database::find(DataBaseName);
+        if (!base)
+            throw Exception(u("Banco de dados não conectado."));
+        const double id = ProximoSequencial(QStringLiteral("QUIRA_FIN.SQ_TITULO_PAGAR_ANEXOS"));
+        base->StartTransaction();
+        try {
+            db::Query q;
+            consulta(q, QStringLiteral("INSERT /*PRG #4044*/ INTO QUIRA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, "
+                                       "DESCRICAO, NOME_ARQUIVO) VALUES (:ID, :T, :DESCRICAO, :NOME)"));
+            q.ParamByName(QStringLiteral("ID")).SetAsFloat(id);
+            q.ParamByName(QStringLiteral("T")).SetAsFloat(double(chave));
+            q.ParamByName(QStringLiteral("DESCRICAO")).SetAsString(descricao);
+            q.ParamByName(QStringLiteral("NOME")).SetAsString(nome);
+            q.ExecSQL();
+            GravaConteudoAnexo(id, conteudo);
+            base->Commit();
+        } catch (...) {
+            base->Rollback();
+            throw;
+        }
+        out << u("Anexo %1 gravado no título %2 (%3, %4 bytes).").arg(qint64(id)).arg(chave).arg(nome).arg(conteudo.size()) << '\n';
+    });
+}
+
+int AnexoPagarExtrai(const QStringList& argumentos, QTextStream& out)
+{
+    bool ok = argumentos.size() == 2;
+    const qint64 id = ok ? argumentos[0].trimmed().toLongLong(&ok) : 0;
+    if (!ok) {
+        out << "uso: anexo-pagar-extrai ID PASTA\n";
+        return 2;
+    }
+    return executaTarefa(out, [&] {
+        const AnexoGravado a = LeAnexo(OrigemAnexo::Titulo, double(id));
+        if (!a.encontrado)
+            throw Recusa{u("Anexo %1 não encontrado.").arg(id)};
+        try {
+            out << ExtraiAnexo(a.nome, a.conteudo, argumentos[1]) << '\n';
+        } catch (const Exception& e) {
+            throw Recusa{e.message()};
+        }
+    });
 }
 
 } // namespace quira::pagar

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
 
 #include <vector>
 
@@ -86,5 +88,12 @@ QByteArray LeArquivoAnexo(const QString& caminho);
 void GravaConteudoAnexo(double id, const QByteArray& conteudo);
 // Removes the folders the openings of this session wrote (at LibExit).
 void RemoveAnexosAbertos();
+
+// The batch job "anexo-pagar CHAVE ARQUIVO DESCRICAO": attaches the file to payable CHAVE with the
+// detail screen's checks and prints the attachment's key. 0; 1 refused (message printed); 2 otherwise.
+int AnexoPagar(const QStringList& argumentos, QTextStream& out);
+// The batch job "anexo-pagar-extrai ID PASTA": writes attachment ID under its safe base name into
+// the existing folder PASTA, never replacing a file, and prints the path. 0; 1 refused; 2 otherwise.
+int AnexoPagarExtrai(const QStringList& argumentos, QTextStream& out);
 
 } // namespace quira::pagar
