@@ -91,6 +91,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormShow(QObject* sender)
     FirstTabField = DBDateEdit1;
     TF_DetailGrid2::FormShow(sender);
     DBDateEdit1->SetEnabled(false);
+    ultimaOcorrencia_ = QVariant();
     AdrockMaskEdit1->SetEditMask(QString());
     AdrockMaskEdit1->SetText(QString());
     AdrockMaskEdit1->SetEnabled(true);
@@ -143,19 +144,29 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(QObject*)
         return;
     }
     const QString descricao = k.FieldByName(QStringLiteral("DESCRICAO"))->AsString();
-    AdrockMaskEdit1->SetEditMask(QString());
+    // A mask set again would clear what was typed: it changes only with the kind.
+    auto mascara = [this](const QString& m) {
+        if (AdrockMaskEdit1->EditMask() != m)
+            AdrockMaskEdit1->SetEditMask(m);
+    };
     if (k.FieldByName(QStringLiteral("PERMISSAO_USUARIO"))->AsFloat() == 0) {
         ui::MessageDlg(detalhe_ ? detalhe_->MensagemPermissaoOcorrencia(descricao) : descricao, ui::mtError, ui::mbOKOnly);
         if (DBEdit1->CanFocus())
             SetActiveControl(DBEdit1);
         throw EAbort();
     }
-    if (k.FieldByName(QStringLiteral("COMPLEMENTO"))->AsFloat() == 1) {
+    // Leaving the field again (as saving does) keeps what was typed for the same kind.
+    const bool outraOcorrencia = campo("ID_OCORRENCIA_PAGAR")->Value() != ultimaOcorrencia_;
+    ultimaOcorrencia_ = campo("ID_OCORRENCIA_PAGAR")->Value();
+    if (!outraOcorrencia) {
+    } else if (k.FieldByName(QStringLiteral("COMPLEMENTO"))->AsFloat() == 1) {
+        if (k.FieldByName(QStringLiteral("TIPO_COMPLEMENTO"))->AsString() != QLatin1String("D"))
+            mascara(QString());
         AdrockMaskEdit1->SetEnabled(true);
         AdrockMaskEdit1->SetColor(ui::clWindow);
         const QString tipo = k.FieldByName(QStringLiteral("TIPO_COMPLEMENTO"))->AsString();
         if (tipo == QLatin1String("D")) {
-            AdrockMaskEdit1->SetEditMask(QStringLiteral("!99/99/0000;0;"));
+            mascara(QStringLiteral("!99/99/0000;0;"));
         } else if (tipo == QLatin1String("C")) {
             const QString modificacao = k.FieldByName(QStringLiteral("CAMPO_MODIFICACAO"))->AsString();
             db::Query* titulo = detalhe_ ? detalhe_->MainTable : nullptr;
@@ -173,6 +184,7 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(QObject*)
             AdrockMaskEdit1->SetEnabled(false);
         }
     } else {
+        mascara(QString());
         campo("COMPLEMENTO")->SetAsString(QStringLiteral("."));
         AdrockMaskEdit1->SetEnabled(false);
         AdrockMaskEdit1->SetColor(ui::clMenu);

@@ -35,6 +35,7 @@ public:
 
 private:
     TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    QVariant ultimaOcorrencia_;
     db::Query* ocorrencia() const;
     db::Field* campo(const char* nome) const;
     void editaOcorrencia();
