@@ -25,6 +25,46 @@ double day(double dayCount) { return std::floor(dayCount); }
 
 double number(const Value& v) { return v.isNull() ? 0.0 : numberArgument(v); }
 
+// The title's cost shares from apportionment items (commitment, cost object, percentage): each its
+// percentage of the title's stored value in cents, the rounding left on the last share. `itens`
+// reads the items in their order with the bind :k. False when there are no items (nothing done);
+// with `substitui`, the title's former shares are deleted first.
+bool insereCustosPercentuais(SqliteConnection& s, const Value& titulo, const QString& itens, const Value& chaveItens, bool substitui)
+{
+    const Value valor = s.queryValue(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"),
+                                     {{QStringLiteral("t"), key(titulo)}});
+    if (valor.isNull())
+        raiseApplicationError(20002, QStringLiteral("Título a pagar não encontrado."));
+    struct Item {
+        Value empenho, objeto;
+        double percentual;
+    };
+    std::vector<Item> items;
+    std::vector<double> percentuais;
+    auto st = s.prepare(itens);
+    st->bind(QStringLiteral("k"), key(chaveItens));
+    while (st->step()) {
+        items.push_back({st->column(0), st->column(1), number(st->column(2))});
+        percentuais.push_back(items.back().percentual);
+    }
+    st.reset();
+    if (items.empty())
+        return false;
+    if (substitui)
+        s.execute(QStringLiteral("DELETE FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"), {{QStringLiteral("t"), key(titulo)}});
+    const std::vector<std::int64_t> centavos = apportionCents(std::llround(number(valor) * 100), percentuais, 100.0);
+    for (size_t i = 0; i < items.size(); ++i)
+        s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+                                 "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL, VALOR) "
+                                 "VALUES (QUIRA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :p, :v)"),
+                  {{QStringLiteral("t"), key(titulo)},
+                   {QStringLiteral("e"), items[i].empenho},
+                   {QStringLiteral("o"), items[i].objeto},
+                   {QStringLiteral("p"), Value::real(items[i].percentual)},
+                   {QStringLiteral("v"), Value::real(double(centavos[i]) / 100.0)}});
+    return true;
+}
+
 // What was paid on the title up to `until` (a day count; every payment when null). With a
 // currency, each payment counts in that currency: one made in the national currency for a title in
 // a foreign one is divided by its quote, one in a foreign currency for a national figure is
@@ -237,34 +277,10 @@ void registerPkgTituloPagarValores()
         [](SqliteConnection& s, std::vector<Value>& a) {
             if (a[0].isNull() || a[1].isNull())
                 raiseApplicationError(20001, QStringLiteral("Tabela de rateio ou título não informado."));
-            const Value valor = s.queryValue(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"),
-                                             {{QStringLiteral("t"), key(a[1])}});
-            if (valor.isNull())
-                raiseApplicationError(20002, QStringLiteral("Título a pagar não encontrado."));
-            struct Item {
-                Value empenho, objeto;
-                double percentual;
-            };
-            std::vector<Item> items;
-            auto st = s.prepare(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM QUIRA_GER.TABELA_RATEIO_ITEM "
-                                               "WHERE ID_TABELA_RATEIO = :r ORDER BY ID_TABELA_RATEIO_ITEM"));
-            st->bind(QStringLiteral("r"), key(a[0]));
-            while (st->step())
-                items.push_back({st->column(0), st->column(1), number(st->column(2))});
-            st.reset();
-            std::vector<double> percentuais;
-            for (const Item& item : items)
-                percentuais.push_back(item.percentual);
-            const std::vector<std::int64_t> centavos = apportionCents(std::llround(number(valor) * 100), percentuais, 100.0);
-            for (size_t i = 0; i < items.size(); ++i)
-                s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
-                                         "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL, VALOR) "
-                                         "VALUES (QUIRA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :p, :v)"),
-                          {{QStringLiteral("t"), key(a[1])},
-                           {QStringLiteral("e"), items[i].empenho},
-                           {QStringLiteral("o"), items[i].objeto},
-                           {QStringLiteral("p"), Value::real(items[i].percentual)},
-                           {QStringLiteral("v"), Value::real(double(centavos[i]) / 100.0)}});
+            insereCustosPercentuais(s, a[1],
+                                    QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM QUIRA_GER.TABELA_RATEIO_ITEM "
+                                                   "WHERE ID_TABELA_RATEIO = :k ORDER BY ID_TABELA_RATEIO_ITEM"),
+                                    a[0], false);
         });
 
     // (p_codigo_empenho, p_codigo_empresa, p_codigo_objeto_custo): the ledger account (CONTA) the
@@ -288,37 +304,10 @@ void registerPkgTituloPagarValores()
         QStringLiteral("QUIRA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR"), 3, 3, [](SqliteConnection& s, std::vector<Value>& a) {
             if (a[0].isNull() || a[1].isNull())
                 raiseApplicationError(20001, QStringLiteral("Nota de entrada ou título não informado."));
-            const Value valor = s.queryValue(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"),
-                                             {{QStringLiteral("t"), key(a[1])}});
-            if (valor.isNull())
-                raiseApplicationError(20002, QStringLiteral("Título a pagar não encontrado."));
-            struct Item {
-                Value empenho, objeto;
-                double percentual;
-            };
-            std::vector<Item> items;
-            std::vector<double> percentuais;
-            auto st = s.prepare(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM QUIRA_MAT.NOTA_ENTRADA_CUSTO "
-                                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :n ORDER BY ID_NOTA_ENTRADA_CUSTO"));
-            st->bind(QStringLiteral("n"), key(a[0]));
-            while (st->step()) {
-                items.push_back({st->column(0), st->column(1), number(st->column(2))});
-                percentuais.push_back(items.back().percentual);
-            }
-            st.reset();
-            if (items.empty())
-                return;
-            const std::vector<std::int64_t> centavos = apportionCents(std::llround(number(valor) * 100), percentuais, 100.0);
-            s.execute(QStringLiteral("DELETE FROM QUIRA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :t"), {{QStringLiteral("t"), key(a[1])}});
-            for (size_t i = 0; i < items.size(); ++i)
-                s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
-                                         "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL, VALOR) "
-                                         "VALUES (QUIRA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, :t, :e, :o, :p, :v)"),
-                          {{QStringLiteral("t"), key(a[1])},
-                           {QStringLiteral("e"), items[i].empenho},
-                           {QStringLiteral("o"), items[i].objeto},
-                           {QStringLiteral("p"), Value::real(items[i].percentual)},
-                           {QStringLiteral("v"), Value::real(double(centavos[i]) / 100.0)}});
+            insereCustosPercentuais(s, a[1],
+                                    QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM QUIRA_MAT.NOTA_ENTRADA_CUSTO "
+                                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :k ORDER BY ID_NOTA_ENTRADA_CUSTO"),
+                                    a[0], true);
         });
 
     // (p_id_ocorrencia_pagar): 1 when the kind names no user (QUIRA_FIN.OCORRENCIA_PAGAR_USUARIO) or

@@ -1,5 +1,6 @@
 #include "module/payables/SatelitesTituloPagar.h"
 
+#include "module/forms/RecordScreenSupport.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/foundation/Shell.h"
@@ -79,6 +80,14 @@ void gravaArquivoNovo(const QString& caminho, const QByteArray& conteudo)
 
 } // namespace
 
+void EmTransacao(const std::function<void()>& trabalho)
+{
+    db::Database* base = db::Database::find(DataBaseName);
+    if (!base)
+        throw Exception(u("Banco de dados não conectado."));
+    forms::RunInTransaction(*base, trabalho, [] {});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cost shares
 
@@ -145,13 +154,7 @@ void CopiaRateioParcela(double origem, double novo, double total)
     if (partes.empty())
         return;
     const std::vector<double> copia = ValoresRateioParcela(valores, total);
-    db::Database* base = db::Database::find(DataBaseName);
-    if (!base)
-        throw Exception(u("Banco de dados não conectado."));
-    const bool propria = !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
+    EmTransacao([&] {
         for (size_t i = 0; i < partes.size(); ++i) {
             db::Query ins;
             consulta(ins, QStringLiteral("INSERT /*PRG#6123*/ INTO QUIRA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
@@ -169,13 +172,7 @@ void CopiaRateioParcela(double origem, double novo, double total)
             ins.ParamByName(QStringLiteral("VALOR")).SetAsFloat(copia[i]);
             ins.ExecSQL();
         }
-        if (propria)
-            base->Commit();
-    } catch (...) {
-        if (propria)
-            base->Rollback();
-        throw;
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,12 +403,8 @@ int AnexoPagar(const QStringList& argumentos, QTextStream& out)
         } catch (const Exception& e) {
             throw Recusa{e.message()};
         }
-        db::Database* base = db::Database::find(DataBaseName);
-        if (!base)
-            throw Exception(u("Banco de dados não conectado."));
         const double id = ProximoSequencial(QStringLiteral("QUIRA_FIN.SQ_TITULO_PAGAR_ANEXOS"));
-        base->StartTransaction();
-        try {
+        EmTransacao([&] {
             db::Query q;
             consulta(q, QStringLiteral("INSERT /*PRG #4044*/ INTO QUIRA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, "
                                        "DESCRICAO, NOME_ARQUIVO) VALUES (:ID, :T, :DESCRICAO, :NOME)"));
@@ -421,11 +414,7 @@ int AnexoPagar(const QStringList& argumentos, QTextStream& out)
             q.ParamByName(QStringLiteral("NOME")).SetAsString(nome);
             q.ExecSQL();
             GravaConteudoAnexo(id, conteudo);
-            base->Commit();
-        } catch (...) {
-            base->Rollback();
-            throw;
-        }
+        });
         out << u("Anexo %1 gravado no título %2 (%3, %4 bytes).").arg(qint64(id)).arg(chave).arg(nome).arg(conteudo.size()) << '\n';
     });
 }

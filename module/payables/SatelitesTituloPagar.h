@@ -12,9 +12,14 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
 #include <vector>
 
 namespace quira::pagar {
+
+// Runs `trabalho` in a transaction of Data_Base (joining an open one): committed when it succeeds,
+// rolled back when it fails.
+void EmTransacao(const std::function<void()>& trabalho);
 
 // --- cost shares ---
 

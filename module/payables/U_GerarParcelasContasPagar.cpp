@@ -188,19 +188,7 @@ void TF_GerarParcelasContasPagar::insereParcela(double origem, double chave, con
     q.ParamByName(QStringLiteral("LOCAL")).SetDataType(db::FieldType::Float);
     q.ParamByName(QStringLiteral("LOCAL")).SetValue(empresaLocal);
     q.ParamByName(QStringLiteral("FONTE")).SetAsFloat(origem);
-    db::Database* base = db::Database::find(DataBaseName);
-    const bool propria = base && !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
-        q.ExecSQL();
-        if (propria)
-            base->Commit();
-    } catch (...) {
-        if (propria)
-            base->Rollback();
-        throw;
-    }
+    pagar::EmTransacao([&q] { q.ExecSQL(); });
 }
 
 void TF_GerarParcelasContasPagar::B_OKClick(QObject*)

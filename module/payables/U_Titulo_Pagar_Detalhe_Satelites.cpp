@@ -1040,21 +1040,13 @@ void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterPost(db::Dataset& a)
     const QByteArray conteudo = arquivo.isEmpty() ? QByteArray() : pagar::LeArquivoAnexo(arquivo);
     db::Database* base = db::Database::find(DataBaseName);
     const bool propria = base && !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
+    pagar::EmTransacao([&] {
         Q_TituloPagarAnexos->ApplyUpdates();
         if (!arquivo.isEmpty())
             pagar::GravaConteudoAnexo(a.FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"))->AsFloat(), conteudo);
-        if (propria) {
-            base->Commit();
-            Q_TituloPagarAnexos->CommitUpdates();
-        }
-    } catch (...) {
-        if (propria)
-            base->Rollback();
-        throw;
-    }
+    });
+    if (propria)
+        Q_TituloPagarAnexos->CommitUpdates();
     if (F_Anexos)
         F_Anexos->arquivoAnexado.clear();
 }

@@ -337,30 +337,48 @@ BEGIN
     INTO r USING round($1);
   RETURN left(r, 100);
 END $$;
--- QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(table, title): the title's cost shares
--- from the table's items, each its percentage of the value in cents, the rounding left on the last.
-CREATE OR REPLACE FUNCTION quira_ger__pkg_tabela_rateio_item.incluir_custo_titulo_pagar(numeric, numeric) RETURNS void
-LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+-- The title's cost shares from apportionment items (commitment, cost object, percentage, read in
+-- their order by the statement `itens` with $1 = `chave`): each its percentage of the title's
+-- stored value in cents, the rounding left on the last. False (nothing done) without items; with
+-- `substitui` the title's former shares go first. Shared by the two procedures below.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.insere_custos_percentuais(titulo numeric, itens text, chave numeric, substitui boolean)
+RETURNS boolean LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
 DECLARE
   total bigint;
   dado bigint := 0;
   centavos bigint;
-  n integer;
+  n integer := 0;
   i integer := 0;
   item record;
+  lista jsonb := '[]'::jsonb;
 BEGIN
-  IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Tabela de rateio ou título não informado.'; END IF;
-  SELECT round(valor * 100) INTO total FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($2);
+  SELECT round(valor * 100) INTO total FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round(titulo);
   IF total IS NULL THEN RAISE EXCEPTION 'ORA-20002: Título a pagar não encontrado.'; END IF;
-  SELECT count(*) INTO n FROM quira_ger.tabela_rateio_item WHERE id_tabela_rateio = round($1);
-  FOR item IN SELECT codigo_empenho, codigo_objeto_custo, coalesce(percentual, 0) AS percentual FROM quira_ger.tabela_rateio_item
-               WHERE id_tabela_rateio = round($1) ORDER BY id_tabela_rateio_item LOOP
+  FOR item IN EXECUTE itens USING round(chave) LOOP
+    lista := lista || jsonb_build_array(jsonb_build_object('e', item.codigo_empenho, 'o', item.codigo_objeto_custo,
+                                                           'p', coalesce(item.percentual, 0)));
+  END LOOP;
+  n := jsonb_array_length(lista);
+  IF n = 0 THEN RETURN false; END IF;
+  IF substitui THEN DELETE FROM quira_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = round(titulo); END IF;
+  FOR item IN SELECT (x->>'e')::numeric AS e, (x->>'o')::numeric AS o, (x->>'p')::numeric AS p FROM jsonb_array_elements(lista) x LOOP
     i := i + 1;
-    centavos := CASE WHEN i = n THEN total - dado ELSE round(total * item.percentual / 100) END;
+    centavos := CASE WHEN i = n THEN total - dado ELSE round(total * item.p / 100) END;
     dado := dado + centavos;
     INSERT INTO quira_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, percentual, valor)
-    VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round($2), item.codigo_empenho, item.codigo_objeto_custo, item.percentual, centavos / 100.0);
+    VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round(titulo), item.e, item.o, item.p, centavos / 100.0);
   END LOOP;
+  RETURN true;
+END $$;
+-- QUIRA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR(table, title): the title's cost shares
+-- from the table's items, each its percentage of the value in cents, the rounding left on the last.
+CREATE OR REPLACE FUNCTION quira_ger__pkg_tabela_rateio_item.incluir_custo_titulo_pagar(numeric, numeric) RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+BEGIN
+  IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Tabela de rateio ou título não informado.'; END IF;
+  PERFORM quira_fin__pkg_titulo_pagar.insere_custos_percentuais($2,
+    'SELECT codigo_empenho, codigo_objeto_custo, percentual FROM quira_ger.tabela_rateio_item WHERE id_tabela_rateio = $1 '
+    'ORDER BY id_tabela_rateio_item', $1, false);
 END $$;
 
 -- QUIRA_FIN.PROCURA_CONTA_EMPENHO(commitment, company, cost object): the ledger account the
@@ -377,28 +395,11 @@ END $$;
 -- left on the last; an invoice without apportionment leaves them. No commit of its own.
 CREATE OR REPLACE FUNCTION quira_mat__pkg_nota_entrada_custo.gera_custo_titulo_pagar(numeric, numeric, timestamp) RETURNS void
 LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
-DECLARE
-  total bigint;
-  dado bigint := 0;
-  centavos bigint;
-  n integer;
-  i integer := 0;
-  item record;
 BEGIN
   IF $1 IS NULL OR $2 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Nota de entrada ou título não informado.'; END IF;
-  SELECT round(valor * 100) INTO total FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($2);
-  IF total IS NULL THEN RAISE EXCEPTION 'ORA-20002: Título a pagar não encontrado.'; END IF;
-  SELECT count(*) INTO n FROM quira_mat.nota_entrada_custo WHERE sequencial_nota_entrada = round($1);
-  IF n = 0 THEN RETURN; END IF;
-  DELETE FROM quira_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = round($2);
-  FOR item IN SELECT codigo_empenho, codigo_objeto_custo, coalesce(percentual, 0) AS percentual FROM quira_mat.nota_entrada_custo
-               WHERE sequencial_nota_entrada = round($1) ORDER BY id_nota_entrada_custo LOOP
-    i := i + 1;
-    centavos := CASE WHEN i = n THEN total - dado ELSE round(total * item.percentual / 100) END;
-    dado := dado + centavos;
-    INSERT INTO quira_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, codigo_objeto_custo, percentual, valor)
-    VALUES (nextval('quira_fin.sq_custo_titulo_pagar'), round($2), item.codigo_empenho, item.codigo_objeto_custo, item.percentual, centavos / 100.0);
-  END LOOP;
+  PERFORM quira_fin__pkg_titulo_pagar.insere_custos_percentuais($2,
+    'SELECT codigo_empenho, codigo_objeto_custo, percentual FROM quira_mat.nota_entrada_custo WHERE sequencial_nota_entrada = $1 '
+    'ORDER BY id_nota_entrada_custo', $1, true);
 END $$;
 -- QUIRA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(kind): 1 when the kind names no user or names
 -- the session's, else 0; NULL for no kind.
