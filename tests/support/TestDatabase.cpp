@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "platform/db/postgres/PgEngine.h"
+#include "platform/db/sqlite/Dialect.h"
 #include "platform/db/sqlite/SqliteEngine.h"
 
 #include <QCoreApplication>
@@ -242,6 +243,29 @@ std::unique_ptr<TestDatabase> createTestDatabase(TestContent content)
     if (testDbEngine() == DbEngine::Postgres)
         return std::make_unique<PostgresTestDatabase>(content);
     return std::make_unique<SqliteTestDatabase>(content);
+}
+
+void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message)
+{
+    const QString text = QString(message).replace(u'\'', QLatin1String("''"));
+    if (testDbEngine() == DbEngine::Postgres) {
+        session.executeRaw(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '%2'; END$$")
+                               .arg(name, text));
+        session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
+    } else {
+        session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                               .arg(name, event, db::sqlite::flatName(table), text));
+    }
+}
+
+void dropRefusingTrigger(db::Session& session, const QString& name, const QString& table)
+{
+    if (testDbEngine() == DbEngine::Postgres) {
+        session.executeRaw(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+        session.executeRaw(QStringLiteral("DROP FUNCTION %1()").arg(name));
+    } else {
+        session.executeRaw(QStringLiteral("DROP TRIGGER %1").arg(name));
+    }
 }
 
 } // namespace quira::test

@@ -37,4 +37,10 @@ std::unique_ptr<TestDatabase> createTestDatabase(TestContent content = TestConte
 // on the server the database is dropped with the session.
 std::unique_ptr<db::Session> openTestSession(TestContent content = TestContent::Empty);
 
+// A fault injected into the database: a trigger `name` that makes each row's `event` ("DELETE",
+// "INSERT", "UPDATE OF NOME_ARQUIVO") on `table` (SCHEMA.TABLE, as the module writes it) fail with
+// `message`, in the engine's own form; dropRefusingTrigger takes it away.
+void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message);
+void dropRefusingTrigger(db::Session& session, const QString& name, const QString& table);
+
 } // namespace quira::test

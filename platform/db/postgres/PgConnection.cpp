@@ -6,6 +6,7 @@
 #include "platform/db/sqlite/Blocks.h"
 #include "platform/db/sqlite/Dialect.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -152,6 +153,13 @@ std::optional<QByteArray> bindText(const Value& v)
     return std::nullopt;
 }
 
+// A text the server reads as a number: digits with an optional sign and decimal point.
+bool readsAsNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
 // The server's message in Oracle's words where the module's users and callers know Oracle's (the
 // embedded engine says the same), the object named as the module writes it (QUIRA_FIN.TABLE.COLUMN),
 // so that the translation table (QUIRA.TRADUCAO_ERRO) finds it. Others stay the server's own; the
@@ -250,7 +258,7 @@ public:
             case ValueType::DateTime: kinds_[k] = value.dt.isValid() ? 'd' : '-'; break;
             case ValueType::Integer: kinds_[k] = 'i'; break;
             case ValueType::Float: kinds_[k] = 'f'; break;
-            case ValueType::Text: kinds_[k] = value.s.isEmpty() ? '-' : 't'; break;
+            case ValueType::Text: kinds_[k] = value.s.isEmpty() ? '-' : readsAsNumber(value.s) ? 'n' : 't'; break;
             case ValueType::Blob: kinds_[k] = 'b'; break;
             case ValueType::Null: kinds_[k] = '-'; break;
             }
@@ -691,10 +699,15 @@ QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kin
     // number and a date, the first the statement accepts. A statement whose NULL binds need
     // different kinds (NVL(:VALOR, 0) beside TRUNC(:DATA_DESCONTO)) then has them typed one by one:
     // the bind the server's error points at takes the next kind until the statement is accepted.
-    QList<QByteArray> attempts{kinds};
+    // A text that reads as a number ('n') is a text first; where the statement takes no text
+    // there, a number, as Oracle converts a bound text facing a number (NVL(:EMPRESA, 0)).
+    const QByteArray asTexts = QByteArray(kinds).replace('n', 't');
+    QList<QByteArray> attempts{asTexts};
+    if (kinds.contains('n'))
+        attempts << QByteArray(kinds).replace('n', 'f');
     if (p.deferred && kinds.contains('-'))
         for (const char k : {'t', 'f', 'd'})
-            attempts << QByteArray(kinds).replace('-', k);
+            attempts << QByteArray(asTexts).replace('-', k);
     const auto tryPrepare = [&](const QByteArray& tried, Result& r) {
         std::vector<unsigned> types(size_t(tried.size()), 0);
         for (int k = 0; k < tried.size(); ++k) {
@@ -707,7 +720,14 @@ QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kin
             default: break;
             }
         }
-        const QByteArray name = p.name + "_" + tried;
+        // The server cuts names at 63 bytes: a statement of many binds is named by a digest of
+        // its kinds, not by the kinds themselves.
+        const QByteArray name = tried.size() <= 40 ? p.name + "_" + tried
+                                                   : p.name + "_h" + QCryptographicHash::hash(tried, QCryptographicHash::Sha1).toHex().left(32);
+        // Binds of other kinds may come to the same typing (a text that reads as a number).
+        for (const QByteArray& made : std::as_const(variants))
+            if (made == name)
+                return name;
         const bool guarded = inTransaction();
         if (guarded)
             executeRaw(QStringLiteral("SAVEPOINT quira_prepare"));
@@ -734,7 +754,7 @@ QByteArray PgConnection::typedStatement(const Prepared& p, const QByteArray& kin
             fail(p.oracleSql, r.r);
     }
     static const QRegularExpression bindRef(QStringLiteral("\\$(\\d+)"));
-    QByteArray tried = kinds;
+    QByteArray tried = asTexts;
     for (int round = 0; round <= 3 * kinds.size(); ++round) {
         Result r(nullptr);
         const QByteArray name = tryPrepare(tried, r);

@@ -77,6 +77,8 @@ public:
         rejectOldOuterJoins();
         analyseSelectList();
         emptyTextsAreNull();
+        if (pg())
+            argumentsTypedByTheFirst();
         decodes();
         resolveNames();
         rownumLimits();
@@ -530,6 +532,171 @@ private:
         }
     }
 
+
+    // --- functions whose first argument types the others ---------------------------------
+
+    // The kind of value the expression [from, to] gives, as far as its words tell (NotFound: no
+    // telling).
+    ColumnKind expressionKind(int from, int to, int depth = 0) const
+    {
+        if (from < 0 || to < from || depth > 8)
+            return ColumnKind::NotFound;
+        ColumnKind kind;
+        bool computed = false;
+        switch (classify(from, to, kind, &computed)) {
+        case Operand::Text: return ColumnKind::Text;
+        case Operand::Number: return ColumnKind::Number;
+        case Operand::Column:
+            return !computed && (kind == ColumnKind::Text || kind == ColumnKind::Number || kind == ColumnKind::Date) ? kind
+                                                                                                                     : ColumnKind::NotFound;
+        case Operand::Param:
+        case Operand::Null: return ColumnKind::NotFound;
+        case Operand::Other: break;
+        }
+        if (isDateExpr(from, to))
+            return ColumnKind::Date;
+        // a || b at the top level
+        for (int j = from, d = 0; j <= to; ++j) {
+            if (isOp(t_[j], "("))
+                ++d;
+            else if (isOp(t_[j], ")"))
+                --d;
+            else if (d == 0 && isOp(t_[j], "||"))
+                return ColumnKind::Text;
+        }
+        if (isOp(t_[from], "(") && matchForward(from) == to) {
+            const int first = next(from);
+            if (first >= 0 && isWord(t_[first], "SELECT")) {
+                // A scalar subquery gives its one column.
+                const std::vector<SelectItem> items = selectItemsAt(first);
+                if (items.size() != 1 || items[0].to < 0)
+                    return ColumnKind::NotFound;
+                const SelectItem& it = items[0];
+                const int end = hasAlias(it) ? (isWord(t_[prev(it.to)], "AS") ? prev(prev(it.to)) : prev(it.to)) : it.to;
+                return expressionKind(it.from, end, depth + 1);
+            }
+            return expressionKind(first, prev(to), depth + 1);
+        }
+        if (t_[from].kind != TokenKind::Identifier || (from + 1 <= to && isOp(t_[from + 1], ".")))
+            return ColumnKind::NotFound;
+        const int open = next(from);
+        if (open < 0 || !isOp(t_[open], "(") || matchForward(open) != to)
+            return ColumnKind::NotFound;
+        static const QSet<QString> texts = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "TRIM", "LTRIM", "RTRIM", "LPAD", "RPAD",
+                                            "REPLACE", "TRANSLATE", "INITCAP", "CHR", "CONCAT", "QUIRA_TEXT"};
+        static const QSet<QString> numbers = {"TO_NUMBER", "LENGTH", "INSTR", "COUNT", "ABS", "MOD", "SIGN", "FLOOR", "CEIL",
+                                              "SUM", "AVG", "QUIRA_NUMBER_ARG"};
+        static const QSet<QString> likeTheirFirst = {"MAX", "MIN", "NVL", "COALESCE", "GREATEST", "LEAST", "ROUND", "TRUNC"};
+        const QString fn = t_[from].text.toUpper();
+        if (texts.contains(fn))
+            return ColumnKind::Text;
+        if (numbers.contains(fn))
+            return ColumnKind::Number;
+        if (likeTheirFirst.contains(fn)) {
+            const std::vector<std::pair<int, int>> args = trimmedArguments(open);
+            if (!args.empty())
+                return expressionKind(args[0].first, args[0].second, depth + 1);
+        }
+        return ColumnKind::NotFound;
+    }
+
+    std::vector<std::pair<int, int>> trimmedArguments(int open) const
+    {
+        std::vector<std::pair<int, int>> args;
+        for (auto [a, b] : callArguments(open)) {
+            if (isTrivia(t_[a]))
+                a = next(a);
+            if (b >= 0 && isTrivia(t_[b]))
+                b = prev(b);
+            if (a >= 0 && b >= a)
+                args.emplace_back(a, b);
+        }
+        return args;
+    }
+
+    // Oracle converts the later arguments of NVL, NVL2, COALESCE, GREATEST, LEAST and DECODE's
+    // results to the kind of the first (NVL(text, number) is a text); the server finds no function
+    // for kinds that differ. The arguments get the conversion Oracle makes; NVL of a number or a
+    // date is the server's COALESCE, which settles on the widest number itself.
+    void argumentsTypedByTheFirst()
+    {
+        if (!isDataStatement())
+            return;
+        for (int i = size() - 1; i >= 0; --i) {
+            if (t_[i].kind != TokenKind::Identifier || (i > 0 && isOp(t_[i - 1], ".")))
+                continue;
+            const QString fn = t_[i].text.toUpper();
+            const bool decode = fn == QLatin1String("DECODE");
+            if (!decode && fn != QLatin1String("NVL") && fn != QLatin1String("NVL2") && fn != QLatin1String("COALESCE")
+                && fn != QLatin1String("GREATEST") && fn != QLatin1String("LEAST"))
+                continue;
+            const int open = next(i);
+            if (open < 0 || !isOp(t_[open], "("))
+                continue;
+            const std::vector<std::pair<int, int>> args = trimmedArguments(open);
+            // The arguments that take the kind of the one that leads them.
+            const size_t lead = fn == QLatin1String("NVL2") ? 1 : decode ? 2 : 0;
+            if (args.size() < lead + 2)
+                continue;
+            std::vector<size_t> led;
+            if (decode) {
+                for (size_t k = 4; k < args.size(); k += 2)
+                    led.push_back(k);
+                if (args.size() % 2 == 0)
+                    led.push_back(args.size() - 1);
+            } else {
+                for (size_t k = lead + 1; k < args.size(); ++k)
+                    led.push_back(k);
+            }
+            if (led.empty())
+                continue;
+            ColumnKind target = expressionKind(args[lead].first, args[lead].second);
+            ColumnKind leadKind;
+            if (target == ColumnKind::NotFound && classify(args[lead].first, args[lead].second, leadKind) == Operand::Param) {
+                // A bound value leading a number or a date (NVL(:EMPRESA, 0)) is read as one, as
+                // Oracle converts a bound text there: the server would take it for a text when
+                // the statement compares it with a text elsewhere.
+                for (const size_t k : led) {
+                    const ColumnKind kind = expressionKind(args[k].first, args[k].second);
+                    if (kind == ColumnKind::Number || kind == ColumnKind::Date) {
+                        target = kind;
+                        break;
+                    }
+                }
+                if (target == ColumnKind::NotFound)
+                    continue;
+                for (auto k = led.rbegin(); k != led.rend(); ++k) {
+                    const auto [a, b] = args[*k];
+                    ColumnKind kind;
+                    const Operand o = classify(a, b, kind);
+                    if (o != Operand::Param && o != Operand::Null && expressionKind(a, b) == ColumnKind::Text && o != Operand::Text)
+                        wrap(a, b, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
+                }
+                wrap(args[lead].first, args[lead].second, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
+                if (fn == QLatin1String("NVL"))
+                    t_[i].text = QStringLiteral("COALESCE");
+                continue;
+            }
+            if (target == ColumnKind::NotFound)
+                continue;
+            for (auto k = led.rbegin(); k != led.rend(); ++k) {
+                const auto [a, b] = args[*k];
+                ColumnKind kind;
+                const Operand o = classify(a, b, kind);
+                if (o == Operand::Param || o == Operand::Null)
+                    continue;
+                const ColumnKind has = expressionKind(a, b);
+                if (has == target)
+                    continue;
+                if (target == ColumnKind::Text)
+                    wrap(a, b, "QUIRA_TEXT");
+                else if (has == ColumnKind::Text && o != Operand::Text)
+                    wrap(a, b, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
+            }
+            if (fn == QLatin1String("NVL") && (target == ColumnKind::Number || target == ColumnKind::Date))
+                t_[i].text = QStringLiteral("COALESCE");
+        }
+    }
 
     void resolveNames()
     {

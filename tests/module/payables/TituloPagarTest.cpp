@@ -1227,14 +1227,14 @@ TEST_F(PagarTest, InvoiceLinksAreRemovedByTheSave)
         (*dialogos).ExpectMessage(ui::mtWarning, pergunta, ui::mrYes);
         d->RG_Origem->SetEnabled(true);   // as where the group is open (the list not showing)
         d->RG_Origem->Button(3)->click();
-        sessao_->execute(QStringLiteral("CREATE TRIGGER QUIRA_MAT.TR_FALHA BEFORE DELETE ON QUIRA_MAT.VENCIMENTOS_NOTA BEGIN SELECT RAISE(ABORT, 'falha'); END"));
+        test::addRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_MAT.VENCIMENTOS_NOTA"), QStringLiteral("DELETE"), QStringLiteral("falha"));
         try {
             d->B_GravaClick(d->B_Grava);
             ADD_FAILURE() << "the save went through";
         } catch (const std::exception&) {
         }
         aposFalha = vinculos();
-        sessao_->execute(QStringLiteral("DROP TRIGGER QUIRA_MAT.TR_FALHA"));
+        test::dropRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_MAT.VENCIMENTOS_NOTA"));
         d->B_GravaClick(d->B_Grava);
         form.Close();
     });

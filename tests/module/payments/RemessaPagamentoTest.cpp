@@ -436,22 +436,14 @@ TEST_F(RemessaPagamentoTest, TheFileIsPublishedOnlyWithItsBatchMarkedSent)
     };
 
     // An update of the post-steps fails (the file name's): the others go back with it.
-    const bool servidor = test::testDbEngine() == test::DbEngine::Postgres;
     confere("update", [&] {
-        if (servidor) {
-            banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION recusa_nome() RETURNS trigger LANGUAGE plpgsql AS "
-                                                  "$$BEGIN RAISE EXCEPTION 'nome recusado'; END$$"));
-            banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN.PAGAMENTO_ELETRONICO "
-                                                  "FOR EACH ROW EXECUTE FUNCTION recusa_nome()"));
-        } else {
-            banco.sql().executeRaw(QStringLiteral("CREATE TEMP TRIGGER recusa_nome BEFORE UPDATE OF NOME_ARQUIVO ON QUIRA_FIN__PAGAMENTO_ELETRONICO "
-                                                  "BEGIN SELECT RAISE(ABORT, 'nome recusado'); END"));
-        }
+        test::addRefusingTrigger(banco.sql(), QStringLiteral("recusa_nome"), QStringLiteral("QUIRA_FIN.PAGAMENTO_ELETRONICO"),
+                                 QStringLiteral("UPDATE OF NOME_ARQUIVO"), QStringLiteral("nome recusado"));
     }, QStringLiteral("nome recusado"));
-    banco.sql().executeRaw(servidor ? QStringLiteral("DROP TRIGGER recusa_nome ON QUIRA_FIN.PAGAMENTO_ELETRONICO")
-                                    : QStringLiteral("DROP TRIGGER recusa_nome"));
+    test::dropRefusingTrigger(banco.sql(), QStringLiteral("recusa_nome"), QStringLiteral("QUIRA_FIN.PAGAMENTO_ELETRONICO"));
 
     // The commit itself fails (a deferred constraint): the file already published goes away.
+    const bool servidor = test::testDbEngine() == test::DbEngine::Postgres;
     confere("commit", [&] {
         banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE pai (id INTEGER PRIMARY KEY)"));
         banco.sql().executeRaw(QStringLiteral("CREATE TEMP TABLE filho (id INTEGER REFERENCES pai (id) DEFERRABLE INITIALLY DEFERRED)"));

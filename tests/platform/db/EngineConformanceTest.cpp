@@ -149,6 +149,29 @@ TEST_F(EngineConformance, EmptyTextsAreNullWhereverTheyComeFrom)
     EXPECT_EQ(result(QStringLiteral("select valor || '/' || nvl(to_char(vencimento, 'DD'), '-') from quira_fin.titulo where id = 11")), QStringLiteral("0/-"));
 }
 
+// NVL, DECODE and their kin take the kind of their first argument (of the first result for
+// DECODE): the later ones are converted to it, as Oracle converts them.
+TEST_F(EngineConformance, LaterArgumentsTakeTheKindOfTheFirst)
+{
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select nvl(nome, (select max(f.id) from quira_fin.titulo f)) || '' from quira_fin.titulo where id = 3", "3"},
+        {"select nvl(valor, id) from quira_fin.titulo where id = 2", "2"},
+        {"select nvl(valor, nvl(id, 0)) + 1 from quira_fin.titulo where id = 2", "3"},
+        {"select decode(id, 1, nome, 2, id) from quira_fin.titulo where id = 2", "2"},
+        {"select coalesce(nome, to_char(id)) from quira_fin.titulo where id = 3", "3"},
+        {"select to_char(nvl(vencimento, to_date('01/01/2000')), 'YYYY') from quira_fin.titulo where id = 1", "2000"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(result(QString::fromUtf8(k.sql)).toStdString(), std::string(k.expected)) << k.sql;
+    // A bound text that reads as a number, compared with a number column and leading a number.
+    const QString sql = QStringLiteral("select count(*) from quira_fin.titulo where id = :e or nvl(:e, 0) = 0");
+    EXPECT_EQ(result(sql, {{QStringLiteral("e"), Value::text(QStringLiteral("2"))}}), QStringLiteral("1"));
+    EXPECT_EQ(result(sql, {{QStringLiteral("e"), Value::real(0)}}), QStringLiteral("3"));
+}
+
 TEST_F(EngineConformance, SequencesSessionTablesAndDeleteWithoutFrom)
 {
     s().execute(QStringLiteral("insert into quira_fin.titulo (id, nome) values (quira_fin.sq_titulo.nextval, 'novo')"));
