@@ -652,10 +652,12 @@ private:
                 continue;
             ColumnKind target = expressionKind(args[lead].first, args[lead].second);
             ColumnKind leadKind;
-            if (target == ColumnKind::NotFound && classify(args[lead].first, args[lead].second, leadKind) == Operand::Param) {
-                // A bound value leading a number or a date (NVL(:EMPRESA, 0)) is read as one, as
-                // Oracle converts a bound text there: the server would take it for a text when
-                // the statement compares it with a text elsewhere.
+            // A bound value leading a number or a date (NVL(:EMPRESA, 0)) is read as one, as
+            // Oracle converts a bound text there: the server would take it for a text when the
+            // statement compares it with a text elsewhere.
+            const bool boundLead = target == ColumnKind::NotFound
+                && classify(args[lead].first, args[lead].second, leadKind) == Operand::Param;
+            if (boundLead) {
                 for (const size_t k : led) {
                     const ColumnKind kind = expressionKind(args[k].first, args[k].second);
                     if (kind == ColumnKind::Number || kind == ColumnKind::Date) {
@@ -663,22 +665,10 @@ private:
                         break;
                     }
                 }
-                if (target == ColumnKind::NotFound)
-                    continue;
-                for (auto k = led.rbegin(); k != led.rend(); ++k) {
-                    const auto [a, b] = args[*k];
-                    ColumnKind kind;
-                    const Operand o = classify(a, b, kind);
-                    if (o != Operand::Param && o != Operand::Null && expressionKind(a, b) == ColumnKind::Text && o != Operand::Text)
-                        wrap(a, b, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
-                }
-                wrap(args[lead].first, args[lead].second, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
-                if (fn == QLatin1String("NVL"))
-                    t_[i].text = QStringLiteral("COALESCE");
-                continue;
             }
             if (target == ColumnKind::NotFound)
                 continue;
+            const char* conversion = target == ColumnKind::Text ? "QUIRA_TEXT" : target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG";
             for (auto k = led.rbegin(); k != led.rend(); ++k) {
                 const auto [a, b] = args[*k];
                 ColumnKind kind;
@@ -686,13 +676,12 @@ private:
                 if (o == Operand::Param || o == Operand::Null)
                     continue;
                 const ColumnKind has = expressionKind(a, b);
-                if (has == target)
-                    continue;
-                if (target == ColumnKind::Text)
-                    wrap(a, b, "QUIRA_TEXT");
-                else if (has == ColumnKind::Text && o != Operand::Text)
-                    wrap(a, b, target == ColumnKind::Number ? "QUIRA_NUMBER_ARG" : "QUIRA_DATE_ARG");
+                // A text literal meets a number or a date as the server reads it itself.
+                if (has != target && (target == ColumnKind::Text || (has == ColumnKind::Text && o != Operand::Text)))
+                    wrap(a, b, conversion);
             }
+            if (boundLead)
+                wrap(args[lead].first, args[lead].second, conversion);
             if (fn == QLatin1String("NVL") && (target == ColumnKind::Number || target == ColumnKind::Date))
                 t_[i].text = QStringLiteral("COALESCE");
         }
