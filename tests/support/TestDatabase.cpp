@@ -245,13 +245,25 @@ std::unique_ptr<TestDatabase> createTestDatabase(TestContent content)
     return std::make_unique<SqliteTestDatabase>(content);
 }
 
+namespace {
+
+// The table a trigger goes on: a session table is the session's own temporary table.
+QString serverTriggerTable(const QString& table)
+{
+    return QStringLiteral("(CASE WHEN to_regclass('pg_temp.%1') IS NULL THEN '%2' ELSE 'pg_temp.%1' END)")
+        .arg(db::sqlite::flatName(table).toLower(), table.toLower());
+}
+
+} // namespace
+
 void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message)
 {
     const QString text = QString(message).replace(u'\'', QLatin1String("''"));
     if (testDbEngine() == DbEngine::Postgres) {
         session.executeRaw(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '%2'; END$$")
                                .arg(name, text));
-        session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
+        session.executeRaw(QStringLiteral("DO $$BEGIN EXECUTE format('CREATE TRIGGER %1 BEFORE %2 ON %s FOR EACH ROW EXECUTE FUNCTION %1()', %3); END$$")
+                               .arg(name, event, serverTriggerTable(table)));
     } else {
         session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
                                .arg(name, event, db::sqlite::flatName(table), text));
@@ -261,7 +273,7 @@ void addRefusingTrigger(db::Session& session, const QString& name, const QString
 void dropRefusingTrigger(db::Session& session, const QString& name, const QString& table)
 {
     if (testDbEngine() == DbEngine::Postgres) {
-        session.executeRaw(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+        session.executeRaw(QStringLiteral("DO $$BEGIN EXECUTE format('DROP TRIGGER %1 ON %s', %2); END$$").arg(name, serverTriggerTable(table)));
         session.executeRaw(QStringLiteral("DROP FUNCTION %1()").arg(name));
     } else {
         session.executeRaw(QStringLiteral("DROP TRIGGER %1").arg(name));

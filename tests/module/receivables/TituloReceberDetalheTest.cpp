@@ -834,8 +834,8 @@ TEST_F(DetalheTest, ARefreshFailingAfterItsReadGivesTheRowItsValuesBack)
     const QString modifica = upd.ModifySQL().Text();
     sessao.base().StartTransaction();
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET VALOR = 9999 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
-    executa(QStringLiteral("CREATE TRIGGER TRG_RECUSA_CLAUSULA BEFORE INSERT ON QUIRA.CLAUSULA_IN "
-                           "BEGIN SELECT RAISE(ABORT, 'recusada'); END"));
+    test::addRefusingTrigger(sessao.sql(), QStringLiteral("TRG_RECUSA_CLAUSULA"), QStringLiteral("QUIRA.CLAUSULA_IN"), QStringLiteral("INSERT"),
+                             QStringLiteral("recusada"));
     EXPECT_ANY_THROW(F->RecarregaTituloReceber(false));
     sessao.base().Rollback();
     EXPECT_EQ(upd.ModifySQL().Text(), modifica);
