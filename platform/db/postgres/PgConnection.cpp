@@ -863,6 +863,29 @@ std::unique_ptr<Statement> PgConnection::prepareCommand(const QString& sql)
             schemaChanged();
         });
     }
+    if (first == QLatin1String("CREATE") && w.size() >= 2 && (w[1] == QLatin1String("INDEX") || w[1] == QLatin1String("UNIQUE"))) {
+        // An index of a session table is kept with the table, so that every session's copy has it.
+        DialectCatalog catalog;
+        catalog.target = DialectTarget::Postgres;
+        sqlite::IndexStatement index;
+        if (sqlite::parseCreateIndex(sql, catalog, index) && sessionTables_.contains(index.table)) {
+            return std::make_unique<CommandStatement>(sql, [this, index, sql] {
+                beforeStatement();
+                const QByteArray nome = (index.table + u'#' + index.index).toUtf8();
+                const QByteArray ddl = sql.toUtf8();
+                char* n = PQescapeLiteral(conn_, nome.constData(), size_t(nome.size()));
+                char* d = PQescapeLiteral(conn_, ddl.constData(), size_t(ddl.size()));
+                const QString ins = QStringLiteral("INSERT INTO quira_meta.session_table (name, ddl) VALUES (%1, %2) "
+                                                   "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl")
+                                        .arg(QString::fromUtf8(n), QString::fromUtf8(d));
+                PQfreemem(n);
+                PQfreemem(d);
+                executeRaw(ins);
+                executeRaw(index.sessionSql);
+                schemaChanged();
+            });
+        }
+    }
     if (first == QLatin1String("ALTER") && w.size() >= 2 && w[1] == QLatin1String("SESSION")) {
         // ALTER SESSION SET NAME = 'value' ...: the session's settings the dialect's functions read.
         return std::make_unique<CommandStatement>(sql, [this, sql] {
@@ -898,8 +921,16 @@ void PgConnection::loadSessionTables()
     QStringList ddl;
     for (int k = 0; k < PQntuples(r.r); ++k)
         ddl << QString::fromUtf8(PQgetvalue(r.r, k, 0));
-    for (const QString& d : ddl)
-        createSessionTable(d);
+    // Tables first: each table's indexes sort after it (TABLE#INDEX).
+    DialectCatalog catalog;
+    catalog.target = DialectTarget::Postgres;
+    for (const QString& d : ddl) {
+        sqlite::IndexStatement index;
+        if (!sqlite::parseCreateIndex(d, catalog, index))
+            createSessionTable(d);
+        else if (sessionTables_.contains(index.table))
+            executeRaw(index.sessionSql);
+    }
 }
 
 // The session's own copy of a session table.

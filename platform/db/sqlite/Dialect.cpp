@@ -1967,6 +1967,55 @@ QStringList leadingWords(const QString& sql, int count)
     return words;
 }
 
+bool parseCreateIndex(const QString& oracleSql, const DialectCatalog& catalog, IndexStatement& out)
+{
+    Toks t;
+    for (const Token& k : tokenize(oracleSql))
+        if (k.kind != TokenKind::Whitespace && k.kind != TokenKind::LineComment && k.kind != TokenKind::BlockComment)
+            t.push_back({k.kind, k.text});
+    size_t i = 0;
+    if (t.size() < 6 || !isWord(t[i++], "CREATE"))
+        return false;
+    const bool unique = isWord(t[i], "UNIQUE");
+    if (unique)
+        ++i;
+    if (!isWord(t[i++], "INDEX"))
+        return false;
+    const auto dotted = [&]() {
+        QStringList parts;
+        while (i < t.size() && isName(t[i])) {
+            parts << partName(t[i]);
+            ++i;
+            if (i < t.size() && isOp(t[i], "."))
+                ++i;
+            else
+                break;
+        }
+        return parts.join(u'.');
+    };
+    const QString index = dotted();
+    if (index.isEmpty() || i >= t.size() || !isWord(t[i++], "ON"))
+        return false;
+    const QString table = dotted();
+    if (table.isEmpty() || i >= t.size() || t[i].text != QLatin1String("("))
+        return false;
+    QString columns;
+    for (; i < t.size(); ++i)
+        if (t[i].text != QLatin1String(";"))
+            columns += t[i].text + u' ';
+    out.index = flatName(index);
+    out.table = flatName(table);
+    const Rewritten r = rewriteSql(QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
+                                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(), out.index, out.table, columns),
+                                   catalog);
+    out.sessionSql = r.sql;
+    const qsizetype at = out.sessionSql.indexOf(QStringLiteral("INDEX"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    out.sessionSql.insert(at + 5, QStringLiteral(" IF NOT EXISTS"));
+    return true;
+}
+
 Rewritten rewriteSql(const QString& oracleSql, const DialectCatalog& catalog)
 {
     return Rewriter(oracleSql, catalog).run();

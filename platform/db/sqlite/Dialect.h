@@ -62,4 +62,15 @@ QString redactSecrets(const QString& sql);
 // The first words of a statement, upper case, comments and blanks skipped.
 QStringList leadingWords(const QString& sql, int count);
 
+// "CREATE [UNIQUE] INDEX name ON table (columns)" read apart: the flat names of the index and its
+// table, and the engine's own statement that makes the index once in a session ("IF NOT EXISTS").
+// Nothing for another statement. An index of a session-private table is declared once in the
+// schema like any other; each session makes its own copy together with its copy of the table.
+struct IndexStatement {
+    QString index;      // flat name
+    QString table;      // flat name
+    QString sessionSql; // rewritten for the catalog's target
+};
+bool parseCreateIndex(const QString& oracleSql, const DialectCatalog& catalog, IndexStatement& out);
+
 } // namespace quira::db::sqlite

@@ -444,6 +444,20 @@ std::unique_ptr<Statement> SqliteConnection::prepareCommand(const QString& sql)
     }
     if (first == QLatin1String("CREATE") && w.size() >= 3 && w[1] == QLatin1String("GLOBAL") && w[2] == QLatin1String("TEMPORARY"))
         return createGlobalTemporaryTable(sql);
+    if (first == QLatin1String("CREATE") && w.size() >= 2 && (w[1] == QLatin1String("INDEX") || w[1] == QLatin1String("UNIQUE"))) {
+        // An index of a session table is kept with the table, so that every session's copy has it.
+        IndexStatement index;
+        if (parseCreateIndex(sql, DialectCatalog{&isServerRoutine, {}, DialectTarget::Sqlite, {}}, index)
+            && sessionTables_.contains(index.table)) {
+            return std::make_unique<CommandStatement>(this, sql, QStringList{}, [this, index, sql](const BindList&) -> std::int64_t {
+                Raw ins(db_, QStringLiteral("INSERT OR REPLACE INTO QUIRA_SESSION_TABLE (NAME, DDL) VALUES (?1, ?2)"));
+                ins.bind(1, Value::text(index.table + u'#' + index.index)).bind(2, Value::text(sql));
+                ins.step();
+                executeRaw(index.sessionSql);
+                return 0;
+            });
+        }
+    }
     if (first == QLatin1String("SET") && w.size() >= 2 && w[1] == QLatin1String("ROLE"))
         return setRole(sql);
     if (first == QLatin1String("ALTER") && w.size() >= 2 && w[1] == QLatin1String("SESSION"))
@@ -670,14 +684,23 @@ bool SqliteConnection::createSessionTables()
     if (!tableExists(db_, QStringLiteral("main"), QStringLiteral("QUIRA_SESSION_TABLE")))
         return false;
     QStringList pending;
+    QStringList indexes;
     {
         Raw q(db_, QStringLiteral("SELECT NAME, DDL FROM QUIRA_SESSION_TABLE ORDER BY NAME"));
-        while (q.step())
-            if (!sessionTables_.contains(q.column(0).s))
+        while (q.step()) {
+            if (q.column(0).s.contains(u'#'))
+                indexes << q.column(1).s;
+            else if (!sessionTables_.contains(q.column(0).s))
                 pending << q.column(1).s;
+        }
     }
     for (const QString& ddl : pending)
         createSessionTable(ddl);
+    for (const QString& ddl : indexes) {
+        IndexStatement index;
+        if (parseCreateIndex(ddl, DialectCatalog{&isServerRoutine, {}, DialectTarget::Sqlite, {}}, index) && sessionTables_.contains(index.table))
+            executeRaw(index.sessionSql);
+    }
     return !pending.isEmpty();
 }
 

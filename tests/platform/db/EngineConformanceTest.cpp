@@ -261,4 +261,19 @@ TEST_F(EngineConformance, TwoSessionsKeepTheirOwnSessionRowsClockAndSequenceValu
     EXPECT_EQ(all.size(), 2000u);
 }
 
+TEST_F(EngineConformance, AnIndexOfASessionTableIsEverySessionsOwn)
+{
+    s().executeScript(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE LISTA_SESSAO (CHAVE NUMBER NOT NULL, TEXTO VARCHAR2(10)) "
+                                     "ON COMMIT PRESERVE ROWS;"
+                                     "CREATE UNIQUE INDEX UX_LISTA_SESSAO ON LISTA_SESSAO (CHAVE);"));
+    // A session opened afterwards gets the table with its index: a second row of a key is refused,
+    // in each session, while the same key stays free for the other session's rows.
+    auto other = db_->openSession();
+    for (Session* sessao : {&s(), other.get()}) {
+        sessao->execute(QStringLiteral("insert into lista_sessao (chave, texto) values (1, 'a')"));
+        EXPECT_THROW(sessao->execute(QStringLiteral("insert into lista_sessao (chave, texto) values (1, 'b')")), EDatabaseError);
+        EXPECT_EQ(sessao->queryValue(QStringLiteral("select count(*) from lista_sessao")).i, 1);
+    }
+}
+
 } // namespace
