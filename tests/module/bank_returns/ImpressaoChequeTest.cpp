@@ -398,8 +398,10 @@ TEST_F(TelaCheque, AddingChecksBackAndChangingAPayee)
 {
     abre();
     conta(341);
-    // Dropping a row leaves its movement alone.
-    tela->Q_WorkCheque->Locate(QStringLiteral("NOMINAL"), QStringLiteral("Aços Paulista Ltda"));
+    // Dropping a row leaves its movement alone; added again, the row has the movement's payee back.
+    executa(QStringLiteral("UPDATE WORK_CHEQUE SET NOMINAL = 'Outro' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 912"));
+    tela->ReabreLista();
+    ASSERT_TRUE(tela->Q_WorkCheque->Locate(QStringLiteral("NOMINAL"), QStringLiteral("Outro")));
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ExcluirRegistro, ui::mrYes);
     tela->B_Exclui->Click();
     EXPECT_EQ(lista().size(), 2);
