@@ -851,14 +851,7 @@ std::unique_ptr<Statement> PgConnection::prepareCommand(const QString& sql)
             for (size_t k = 0; k + 2 < t.size(); ++k)
                 if (t[k].isWord("ON") && t[k + 1].isWord("COMMIT") && t[k + 2].isWord("DELETE"))
                     throw EDatabaseError(QStringLiteral("Session tables that lose their rows at commit are not supported: %1").arg(name), sql);
-            char* n = PQescapeLiteral(conn_, name.toUtf8().constData(), size_t(name.toUtf8().size()));
-            char* d = PQescapeLiteral(conn_, sql.toUtf8().constData(), size_t(sql.toUtf8().size()));
-            const QString ins = QStringLiteral("INSERT INTO quira_meta.session_table (name, ddl) VALUES (%1, %2) "
-                                               "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl")
-                                    .arg(QString::fromUtf8(n), QString::fromUtf8(d));
-            PQfreemem(n);
-            PQfreemem(d);
-            executeRaw(ins);
+            storeSessionDdl(name, sql);
             createSessionTable(sql);
             schemaChanged();
         });
@@ -871,16 +864,7 @@ std::unique_ptr<Statement> PgConnection::prepareCommand(const QString& sql)
         if (sqlite::parseCreateIndex(sql, catalog, index) && sessionTables_.contains(index.table)) {
             return std::make_unique<CommandStatement>(sql, [this, index, sql] {
                 beforeStatement();
-                const QByteArray nome = (index.table + u'#' + index.index).toUtf8();
-                const QByteArray ddl = sql.toUtf8();
-                char* n = PQescapeLiteral(conn_, nome.constData(), size_t(nome.size()));
-                char* d = PQescapeLiteral(conn_, ddl.constData(), size_t(ddl.size()));
-                const QString ins = QStringLiteral("INSERT INTO quira_meta.session_table (name, ddl) VALUES (%1, %2) "
-                                                   "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl")
-                                        .arg(QString::fromUtf8(n), QString::fromUtf8(d));
-                PQfreemem(n);
-                PQfreemem(d);
-                executeRaw(ins);
+                storeSessionDdl(index.table + u'#' + index.index, sql);
                 executeRaw(index.sessionSql);
                 schemaChanged();
             });
@@ -909,6 +893,20 @@ std::unique_ptr<Statement> PgConnection::prepareCommand(const QString& sql)
         });
     }
     return nullptr;
+}
+
+void PgConnection::storeSessionDdl(const QString& name, const QString& ddl)
+{
+    const QByteArray nome = name.toUtf8();
+    const QByteArray texto = ddl.toUtf8();
+    char* n = PQescapeLiteral(conn_, nome.constData(), size_t(nome.size()));
+    char* d = PQescapeLiteral(conn_, texto.constData(), size_t(texto.size()));
+    const QString ins = QStringLiteral("INSERT INTO quira_meta.session_table (name, ddl) VALUES (%1, %2) "
+                                       "ON CONFLICT (name) DO UPDATE SET ddl = EXCLUDED.ddl")
+                            .arg(QString::fromUtf8(n), QString::fromUtf8(d));
+    PQfreemem(n);
+    PQfreemem(d);
+    executeRaw(ins);
 }
 
 void PgConnection::loadSessionTables()

@@ -99,6 +99,8 @@ private:
     std::unique_ptr<Statement> prepareCommand(const QString& sql);
     void loadSessionTables();
     void createSessionTable(const QString& oracleDdl);
+    // Keeps a session table's statement (or one of its indexes') for the sessions that connect later.
+    void storeSessionDdl(const QString& name, const QString& ddl);
     QString tableName(unsigned oid);
     void pushClock();
     // What the dialect asks of this database: its server routines and session tables.
