@@ -108,7 +108,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const QString& co
         return;
     }
     if (controle == QLatin1String("DBComboBox1")) {
-        layoutBradescoAntigo(c, true);
+        layoutBradescoAntigo(c, LeiauteBradesco::Escolha);
         return;
     }
     if (controle == QLatin1String("DBComboBox2")) {
@@ -413,8 +413,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarModalidadeBrasil()
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::layoutBradescoAntigo(const QString& c, bool porEscolha)
+void TF_Titulo_Pagar_Detalhe_Modalidade::layoutBradescoAntigo(const QString& c, LeiauteBradesco origem)
 {
+    const bool porEscolha = origem != LeiauteBradesco::FormaLancamento;
     auto* pc = C<ui::TPageControl>("PageControl2");
     auto pagina = [&](const char* nome, const char* caption) {
         pc->SetVisible(true);
@@ -481,7 +482,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::layoutBradescoAntigo(const QString& c, 
         C<ui::TTabSheet>("TabSheet_terceiro")->SetTabVisible(true);
         if (porEscolha) {
             pc->SetActivePage(C<ui::TTabSheet>("TabSheet_terceiro"));
-            C<ui::TTabSheet>("TabDDA")->SetTabVisible(false);
+            if (origem == LeiauteBradesco::Escolha)
+                C<ui::TTabSheet>("TabDDA")->SetTabVisible(false);
             if (campo("CODIGO_BANCO_FORNECEDOR")->AsInteger() > 0)
                 edBancoExit(C<ui::TDBEdit>("edBanco"));
             valorEditavel(false);
@@ -762,7 +764,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraFormaLancamento()
         for (int i = 4; i < 6; ++i)
             servico->SetItemEnabled(i, c == QLatin1String("04") || c.isEmpty());
     } else if (banco == 237 && leiaute_pagfor != QLatin1String("CNAB 240")) {
-        layoutBradescoAntigo(c, false);
+        layoutBradescoAntigo(c, LeiauteBradesco::FormaLancamento);
     } else if (banco == 237) {
         if (em(c, {"01", "02", "03", "04", "05", "10", "41", "43"})) {
             mostraSomente("pgFormaLancBradesco", "TabCreditoCCBradesco");

@@ -245,7 +245,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* sender)
     if (modalidade != QLatin1String("45") && modalidade != QLatin1String("47") && !C<ui::TDBEdit>("DBEdit19")->Text().isEmpty())
         DBEdit19Exit(C<ui::TDBEdit>("DBEdit19"));
     if (TabBradesco->TabVisible() && leiaute_pagfor != QLatin1String("CNAB 240"))
-        layoutBradescoAntigo(modalidade, false);
+        layoutBradescoAntigo(modalidade, LeiauteBradesco::Exibicao);
     else if (TabHSBC->TabVisible())
         layoutHSBC(modalidade);
     // 10, 11

@@ -144,7 +144,11 @@ private:
     void visivel(const char* nome, bool v);
     bool mostrado(const char* nome) const;
     void habilita(const char* nome, bool v);
-    void layoutBradescoAntigo(const QString& codigo, bool porEscolha);
+    // Who lays the older Bradesco tab out: the pick of a form and the showing of the screen also set
+    // the value's, the balance time's and the DOC/TED groups' rules of the code; the layout routine
+    // only the sub-tab.
+    enum class LeiauteBradesco { Escolha, Exibicao, FormaLancamento };
+    void layoutBradescoAntigo(const QString& codigo, LeiauteBradesco origem);
     void layoutHSBC(const QString& codigo);
     void preencheFavorecido();
 

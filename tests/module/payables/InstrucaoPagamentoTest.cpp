@@ -866,6 +866,42 @@ TEST_F(InstrucaoTest, InstructionTabShowsThePortfolioAndItsKeysRunTheButtons)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("0"));
 }
 
+// Opening an instruction of the older Bradesco layout applies its code's rules of the sub-tab, the
+// value and the balance time, whatever the instruction shown before left.
+TEST_F(InstrucaoTest, OlderBradescoInstructionOpensWithItsCodesRules)
+{
+    sql(u("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+          "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR, CODIGO_BANCO_FORNECEDOR) VALUES (961, 1, 237, '31', 'Título de Terceiro (Boleto Bancário)', 100, 341);"
+          "INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+          "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR) VALUES (962, 1, 237, '01', 'Crédito Conta Corrente', 100);"
+          "INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+          "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR) VALUES (963, 1, 237, '07', 'TED CIP', 100);"));
+    const struct {
+        int id;
+        const char* pagina;
+        bool valorSoLeitura;
+    } casos[] = {{961, "TabSheet_terceiro", true}, {962, "TabSheet_cc", false}, {963, "TabSheet_doc", true}, {962, "TabSheet_cc", false}};
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        db::Query* m = d.Q_Titulo_Modalidade;
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.id);
+            ASSERT_TRUE(m->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), c.id));
+            ui::Application().SetModalDriver([&](ui::TForm& form) {
+                EXPECT_TRUE(t.TabBradesco->TabVisible());
+                EXPECT_EQ(t.C<ui::TPageControl>("PageControl2")->ActivePage()->objectName(), QLatin1String(c.pagina));
+                EXPECT_EQ(t.DBEdit1->ReadOnly(), c.valorSoLeitura);
+                // The balance time belongs to real-time credits and TEDs, not to a plain credit.
+                if (c.id == 962)
+                    EXPECT_FALSE(t.C<ui::TControl>("Label3")->Visible());
+                m->Cancel();
+                form.Close();
+            });
+            t.AlteraRegistro(m);
+        }
+    });
+}
+
 // The user's road: the list, "Altera", the tab "Modalidade Pagamento", "Ad&iciona", bank 341 on
 // the modality screen, "&Grava".
 TEST_F(InstrucaoTest, HostPathAddsAnInstruction)
