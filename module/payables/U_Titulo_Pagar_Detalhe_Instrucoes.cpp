@@ -115,7 +115,14 @@ void TF_Titulo_Pagar_Detalhe::ShowModalidade(db::DataSetState acao)
             Q_Titulo_Modalidade->Edit();
         else if (acao == db::dsBrowse && !Q_Titulo_Modalidade->IsEmpty()) {
             Q_Titulo_Modalidade->Delete();
-            Q_Titulo_Modalidade->ApplyUpdates();
+            try {
+                Q_Titulo_Modalidade->ApplyUpdates();
+            } catch (...) {
+                // A refused delete (an instruction a remittance batch carries) brings the row back
+                // instead of staying in the cache for the next save to meet again.
+                Q_Titulo_Modalidade->CancelUpdates();
+                throw;
+            }
             Q_Titulo_Modalidade->CommitUpdates();
             return;
         }

@@ -902,6 +902,28 @@ TEST_F(InstrucaoTest, OlderBradescoInstructionOpensWithItsCodesRules)
     });
 }
 
+// Returns-of-goods mode deletes on the query itself: a delete the database refuses (the instruction
+// is in a remittance batch) brings the row back, and the next instruction is stored.
+TEST_F(InstrucaoTest, RefusedDeleteInReturnsModeKeepsTheInstruction)
+{
+    instrucao(971, 1, 300, "O");
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        lista->utiliza_devolucao = 1;
+        d.PageControl1->SelectPageByUser(d.TabSheet4);
+        EXPECT_ANY_THROW(d.SpeedButton3Click(d.SpeedButton3));
+        EXPECT_EQ(d.Q_Titulo_Modalidade->RecordCount(), 1);
+        EXPECT_FALSE(d.Q_Titulo_Modalidade->UpdatesPending());
+        ui::Application().SetModalDriver([&](ui::TForm&) {
+            d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(341);
+            d.Q_Titulo_Modalidade->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(50);
+            tela().B_GravaClick(tela().B_Grava);
+        });
+        d.SpeedButton1Click(d.SpeedButton1);
+        lista->utiliza_devolucao = 0;
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) || ':' || SUM(VALOR) FROM QUIRA_FIN.TITULO_PAGAR_MODALIDADE")), QStringLiteral("2:350"));
+}
+
 // The user's road: the list, "Altera", the tab "Modalidade Pagamento", "Ad&iciona", bank 341 on
 // the modality screen, "&Grava".
 TEST_F(InstrucaoTest, HostPathAddsAnInstruction)
