@@ -1314,6 +1314,19 @@ TF_Instrucao_Titulo_Detalhe::TF_Instrucao_Titulo_Detalhe(QObject* owner, TF_Inst
     DBMemo1->SetDataSource(tela.DS_Instrucao);
     DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
     DBMemo1->SetMaxLength(1024);
+    PopupMenu1 = new ui::TPopupMenu(this, QStringLiteral("PopupMenu1"));
+    OK1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("&OK"), ui::ShortCut(Qt::Key_Insert));
+    OK1->OnClick = [this](QObject*) {
+        if (B_OK->Enabled())
+            B_OK->Click();
+    };
+    Cancela1 = new ui::TMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("&Cancela"), ui::ShortCut(Qt::Key_Escape));
+    Cancela1->OnClick = [this](QObject*) {
+        if (B_Cancela->Enabled())
+            B_Cancela->Click();
+    };
+    // On the form, so that the keys work from whichever box has the focus.
+    SetPopupMenu(PopupMenu1);
     OnShow = [this](QObject* s) { FormShow(s); };
 }
 

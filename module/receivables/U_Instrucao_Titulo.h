@@ -214,6 +214,10 @@ public:
     ui::TDBEdit* DBEdit1 = nullptr;
     ui::TLabel* Label3 = nullptr;
     ui::TDBMemo* DBMemo1 = nullptr;
+    // Pop-up: Insert clicks OK and Esc clicks Cancela, each only while its button is enabled.
+    ui::TPopupMenu* PopupMenu1 = nullptr;
+    ui::TMenuItem* OK1 = nullptr;
+    ui::TMenuItem* Cancela1 = nullptr;
 
     virtual void FormShow(QObject* sender);
     void B_OKClick(QObject* sender) override;

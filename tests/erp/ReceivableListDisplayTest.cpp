@@ -8,18 +8,13 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/KeyInput.h"
+#include "tests/support/ModalUser.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace quira;
@@ -27,45 +22,6 @@ using namespace quira;
 namespace {
 
 const bool onDisplay = test::RequestDisplay();
-
-// Acts, one queued event at a time, on the modal form in front, until told it is done.
-class Usuario {
-public:
-    explicit Usuario(std::function<bool(ui::TForm&)> age) : age_(std::move(age))
-    {
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            if (ocupado_ || feito_)
-                return;
-            ocupado_ = true;
-            QTimer::singleShot(0, &tick_, [this] {
-                ui::TForm* frente = ui::Application().ActiveForm();
-                // A message box in front is no step of this user: say what it says and stop.
-                if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    std::fprintf(stderr, "Unexpected message: %s\n", qPrintable(caixa->text()));
-                    std::_Exit(3);
-                }
-                if (frente && frente->Modal() && frente->isVisible())
-                    feito_ = age_(*frente);
-                ocupado_ = false;
-            });
-        });
-        tick_.start(5);
-        // A show that stayed modal would never return: fail the process instead of hanging.
-        vigia_.setSingleShot(true);
-        QObject::connect(&vigia_, &QTimer::timeout, [] {
-            std::fprintf(stderr, "A modal show did not return\n");
-            std::_Exit(2);
-        });
-        vigia_.start(30000);
-    }
-
-private:
-    std::function<bool(ui::TForm&)> age_;
-    QTimer tick_;
-    QTimer vigia_;
-    bool ocupado_ = false;
-    bool feito_ = false;
-};
 
 int contagem(erp::HostSession& sessao, const QString& sql)
 {
@@ -112,7 +68,7 @@ TEST(ReceivableListOnADisplay, OpenedFromTheMenuSearchedByTypingAndF9)
         int passo = 0;
         int aoAbrir = -1, aposBusca = -1, aposHostil = -1;
         QString classe, vinculado, sqlBusca, sqlHostil;
-        Usuario usuario([&](ui::TForm& frente) {
+        test::Usuario usuario([&](ui::TForm& frente) {
             auto* q = frente.findChild<db::Query*>(QStringLiteral("Q_Titulo_Receber"));
             auto* campo = frente.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
             auto* busca = frente.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
