@@ -1,17 +1,20 @@
-// The instruction record screen, the observation viewer and the follow-up record in real modal
-// message loops on a private X display, over the demo database with both clocks at 10/03/2025
-// 09:00. The user's part runs from queued timer events, one scripted step each time a modal form
-// is in front.
+// The instruction record screen, the observation viewer, the follow-up record and the keys of the
+// collection instruction screen's detail dialog in real modal message loops on a private X
+// display, over the demo database with both clocks at 10/03/2025 09:00. The user's part runs from
+// queued events, one scripted step each time a modal form is in front.
 
 #include "module/foundation/C_PesquisaGlobal.h"
 #include "module/receivables/InstrucaoCobranca.h"
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
+#include "module/receivables/U_Instrucao_Titulo.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "platform/base/Clock.h"
 #include "platform/db/MemoryDataset.h"
 #include "platform/db/UpdateSql.h"
 #include "tests/module/receivables/InstrucaoTestSupport.h"
 #include "tests/platform/ui/DisplayTestSupport.h"
+#include "tests/support/KeyInput.h"
+#include "tests/support/ModalUser.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -23,34 +26,23 @@ namespace {
 
 const bool onDisplay = RequestDisplay();
 
-// Runs the steps in order, one per queued event, each on the modal form then in front.
-class Usuario {
+// The steps in order, one on each modal form in front (the screen tests' modal driver).
+class Passos {
 public:
-    explicit Usuario(std::deque<std::function<void(ui::TForm&)>> passos) : passos_(std::move(passos))
+    explicit Passos(std::deque<std::function<void(ui::TForm&)>> passos)
+        : passos_(std::move(passos)), usuario_([this](ui::TForm& frente) {
+              auto passo = std::move(passos_.front());
+              passos_.pop_front();
+              passo(frente);
+              return passos_.empty();
+          })
     {
-        QObject::connect(&tick_, &QTimer::timeout, [this] {
-            if (enfileirado_ || passos_.empty())
-                return;
-            enfileirado_ = true;
-            // A separate event, so that a modal loop a step opens still sees the ticks.
-            QTimer::singleShot(0, &tick_, [this] {
-                enfileirado_ = false;
-                ui::TForm* frente = ui::Application().ActiveForm();
-                if (!frente || !frente->Modal() || !frente->isVisible() || passos_.empty())
-                    return;
-                auto passo = std::move(passos_.front());
-                passos_.pop_front();
-                passo(*frente);
-            });
-        });
-        tick_.start(5);
     }
     size_t restantes() const { return passos_.size(); }
 
 private:
     std::deque<std::function<void(ui::TForm&)>> passos_;
-    QTimer tick_;
-    bool enfileirado_ = false;
+    Usuario usuario_;
 };
 
 // Both clocks pinned, an error reaching the application's handler fails the test.
@@ -155,7 +147,7 @@ TEST_F(InstrucaoTelas, AnExistingInstructionOpensWithOnlyTheObservationEditableA
     tituloTela.Edit();
     const QString antes = linha(2);
     QStringList vistos;
-    Usuario u({[&](ui::TForm& frente) {
+    Passos u({[&](ui::TForm& frente) {
         ASSERT_EQ(&frente, F);
         EXPECT_EQ(frente.Caption(), QStringLiteral("Detalhes Instrução"));
         vistos = habilitados();
@@ -179,7 +171,7 @@ TEST_F(InstrucaoTelas, ANewInstructionOnANewTitleTakesTheServersDateWithoutTimeI
     QDateTime data;
     QStringList vistos;
     QString foco;
-    Usuario u({[&](ui::TForm&) {
+    Passos u({[&](ui::TForm&) {
                    data = campo("DATA")->AsDateTime();
                    vistos = habilitados();
                    foco = F->ActiveControl() ? F->ActiveControl()->Name() : QString();
@@ -209,7 +201,7 @@ TEST_F(InstrucaoTelas, OnAnEditedTitleTheDateBoxIsLockedWithTheRowsDate)
     QDateTime data;
     bool dataHabilitada = true;
     dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
-    Usuario u({[&](ui::TForm&) {
+    Passos u({[&](ui::TForm&) {
         data = campo("DATA")->AsDateTime();
         dataHabilitada = F->DBDateEdit1->Enabled();
         F->B_Sair->click();
@@ -234,7 +226,7 @@ TEST_F(InstrucaoTelas, TheCodeBoxChecksTheCodeSetsTheComplementAndOffersOnlyCode
     Q_Instrucao.BeforePost = [&](db::Dataset&) { focoNoNovo = F->ActiveControl() ? F->ActiveControl()->Name() : QString(); };
     dialogos->ExpectMessage(ui::mtError, QStringLiteral("A instrução de cobrança informada não é válida."), ui::mrOk);
     dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
-    Usuario u({
+    Passos u({
         [&](ui::TForm&) {
             // A code the title screen does not offer: refused, focus back, the code kept.
             saiDoCodigo(QStringLiteral("7"));
@@ -305,7 +297,7 @@ TEST_F(InstrucaoTelas, TheObservationViewerShowsAScrollBarFrom501CharactersAndSa
         campo("OBSERVACAO")->SetAsString(QString(tamanho - 2, u'x') + QStringLiteral("\n\n"));
         auto* viewer = new TF_Titulo_Receber_Novo_Observacao_Instrucao(&ui::Application(), &fonte);
         viewer->DBMemo1->SetReadOnly(true);
-        Usuario u({[&](ui::TForm& frente) {
+        Passos u({[&](ui::TForm& frente) {
             ASSERT_EQ(&frente, viewer);
             barras << viewer->DBMemo1->verticalScrollBarPolicy();
             EXPECT_EQ(viewer->B_OK->Caption(), QStringLiteral("&Sair"));
@@ -320,6 +312,58 @@ TEST_F(InstrucaoTelas, TheObservationViewerShowsAScrollBarFrom501CharactersAndSa
         Q_Instrucao.Cancel();
     }
     EXPECT_EQ(barras, (QList<Qt::ScrollBarPolicy>{Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn}));
+}
+
+// The collection instruction screen's detail dialog in its own modal loop: Esc cancels and Insert
+// accepts what was typed, each only while its button is enabled.
+TEST_F(TelaReceber, TheDetailDialogsInsertAndEscFollowItsButtons)
+{
+    ASSERT_TRUE(onDisplay);
+    ui::test::Watchdog watchdog;
+    ui::Application().CreateForm(F_Instrucao_Titulo);
+    TF_Instrucao_Titulo* tela = F_Instrucao_Titulo;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    tela->ComboBox1->SetItemIndex(tela->ComboBox1->Items().indexOf(QStringLiteral("Favorecido")));
+    tela->B_Pesquisa->Click();
+    ASSERT_GE(tela->Q_Titulo->RecordCount(), 1);
+    const auto tecla = [](ui::TForm& f, int k, const QString& texto = {}) { PressKey(ui::test::FocusTarget(&f), k, Qt::NoModifier, texto); };
+    QString foco;
+    bool abertoSemOK = false, abertoSemCancela = false;
+    Passos u({
+        [&](ui::TForm& f) {
+            ASSERT_EQ(&f, F_Instrucao_Titulo_Detalhe);
+            tecla(f, Qt::Key_Escape);
+        },
+        [&](ui::TForm& f) {
+            auto& d = static_cast<TF_Instrucao_Titulo_Detalhe&>(f);
+            foco = d.ActiveControl() ? d.ActiveControl()->Name() : QString();
+            d.DBEdit1->SetText(QString());
+            tecla(d, Qt::Key_5, QStringLiteral("5"));
+            d.B_OK->SetEnabled(false);
+            tecla(d, Qt::Key_Insert);
+            abertoSemOK = d.isVisible();
+            d.B_Cancela->SetEnabled(false);
+            tecla(d, Qt::Key_Escape);
+            abertoSemCancela = d.isVisible();
+            d.B_OK->SetEnabled(true);
+            d.B_Cancela->SetEnabled(true);
+            tecla(d, Qt::Key_Insert);
+        },
+    });
+    tela->b_adiciona->Click();
+    EXPECT_TRUE(tela->Q_Instrucao->IsEmpty());
+    EXPECT_EQ(tela->Label6->Caption(), QStringLiteral("0,00"));
+    tela->b_adiciona->Click();
+    EXPECT_EQ(u.restantes(), 0u);
+    EXPECT_EQ(foco, QStringLiteral("DBEdit1"));
+    EXPECT_TRUE(abertoSemOK);
+    EXPECT_TRUE(abertoSemCancela);
+    ASSERT_EQ(tela->Q_Instrucao->RecordCount(), 1);
+    EXPECT_EQ(tela->Q_Instrucao->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(), QStringLiteral("5"));
+    EXPECT_FALSE(F_Instrucao_Titulo_Detalhe->isVisible());
+    tela->Free();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,7 +410,7 @@ TEST_F(AcompanhamentoTela, TheBoxFollowsTheNextDateAndUntickingKeepsTheStoredDat
     ui::test::Watchdog watchdog;
     QList<Visto> vistos;
     // Comment 1 has no next date; ticking opens the date box.
-    Usuario sem({[&](ui::TForm& frente) {
+    Passos sem({[&](ui::TForm& frente) {
         ASSERT_EQ(&frente, F);
         EXPECT_EQ(frente.Caption(), QStringLiteral("Acompanhamento de Cobrança"));
         EXPECT_EQ(F->DBRichEdit1->ClassName(), QStringLiteral("TDBRichEdit"));
@@ -382,7 +426,7 @@ TEST_F(AcompanhamentoTela, TheBoxFollowsTheNextDateAndUntickingKeepsTheStoredDat
     // Comment 2 follows up on 15/03/2025: unticked and saved, the date stays.
     vistos.clear();
     ASSERT_TRUE(Q_Comentario.Locate(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"), 2));
-    Usuario com({[&](ui::TForm&) {
+    Passos com({[&](ui::TForm&) {
         vistos << visto();
         F->cbProxAcompanhamento->click();
         vistos << visto();
