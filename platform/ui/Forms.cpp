@@ -610,9 +610,23 @@ void TForm::changeEvent(QEvent* event)
 {
     TWidgetControl<QWidget>::changeEvent(event);
     // On a real desktop the user switches between the open forms; the offscreen platform has no
-    // user, and its activation events would only arrive late.
-    if (event->type() == QEvent::ActivationChange && !offscreen() && isActiveWindow() && !active_ && isVisible())
+    // user, and its activation events would only arrive late. A form below a running modal show
+    // takes no activation: the window system's may arrive after the show has begun (the one asked
+    // for when this form itself was shown), and the user cannot reach a blocked form.
+    if (event->type() == QEvent::ActivationChange && !offscreen() && isActiveWindow() && !active_ && isVisible()
+        && !blockedByModal())
         RunHandler([this] { TApplication::Instance().formShown(this); });
+}
+
+bool TForm::blockedByModal() const
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (w == modal)
+            return false;
+    return true;
 }
 
 void TForm::ApplyCaption(const QString& caption)

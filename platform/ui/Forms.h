@@ -144,6 +144,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A modal show of another window is running over this form.
+    bool blockedByModal() const;
     void ApplyCaption(const QString& caption) override;
 
 private:
