@@ -1206,22 +1206,18 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
         confirmaDevolucao();
         return;
     }
-    const bool propria = !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
+    // All rows or none: in a transaction of the confirmation's own, or, inside one the caller
+    // holds, under a savepoint, so that a failure takes back these rows alone and the commit stays
+    // the caller's.
+    {
+        db::UnitOfWork trabalho(*base);
         for (Q_Instrucao->First(); !Q_Instrucao->Eof(); Q_Instrucao->Next()) {
             const NovaInstrucaoTitulo linha = linhaPendente();
             InsereInstrucaoTitulo(linha);
-            if (!devolucao && !pendente("ID_ESPECIE_COBRANCA")->IsNull())
+            if (!pendente("ID_ESPECIE_COBRANCA")->IsNull())
                 AtualizaMultaMoraEspecie(linha.sequencialTitulo, pendente("ID_ESPECIE_COBRANCA")->AsFloat());
         }
-        if (propria)
-            base->Commit();
-    } catch (...) {
-        if (propria)
-            base->Rollback();
-        throw;
+        trabalho.Done();
     }
     Atualiza_Dados();
     b_confirmar->SetEnabled(false);

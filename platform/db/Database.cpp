@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Session.h"
 
 #include <QHash>
 #include <QList>
@@ -321,6 +322,72 @@ bool Database::tokenStillValid(quint64 token) const
         return true;
     Connection* c = connection();
     return c && c->tokenStillValid(token);
+}
+
+// ---------------------------------------------------------------- units of work
+
+UnitOfWork::UnitOfWork(Database& db) : db_(db)
+{
+    Connection& c = db.requireConnection();
+    if (!c.inTransaction()) {
+        db.StartTransaction();
+        own_ = true;
+        return;
+    }
+    auto* session = dynamic_cast<Session*>(&c);
+    if (!session)
+        throw EDatabaseError(QStringLiteral("The database engine keeps no savepoints"));
+    static quint64 lastSavepoint = 0;
+    savepoint_ = QStringLiteral("QUIRA_UNIT_%1").arg(++lastSavepoint);
+    token_ = c.transactionToken();
+    session->executeRaw(QStringLiteral("SAVEPOINT ") + savepoint_);
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (done_)
+        return;
+    try {
+        undo();
+    } catch (...) {
+        // The failure that is leaving the scope is the one reported.
+    }
+}
+
+bool UnitOfWork::savepointHeld() const
+{
+    Connection* c = db_.connection();
+    return c && c->inTransaction() && c->transactionToken() == token_;
+}
+
+void UnitOfWork::Done()
+{
+    if (done_)
+        return;
+    if (own_)
+        db_.Commit();
+    else if (savepointHeld())
+        static_cast<Session*>(db_.connection())->executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    done_ = true;
+}
+
+void UnitOfWork::undo()
+{
+    if (own_) {
+        db_.Rollback();
+        return;
+    }
+    if (!savepointHeld())
+        return;
+    auto* session = static_cast<Session*>(db_.connection());
+    try {
+        session->executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+        session->executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    } catch (...) {
+        // Half of this work must not stay in the owner's transaction: the whole of it goes.
+        db_.Rollback();
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------- statements

@@ -145,4 +145,30 @@ private:
     std::vector<std::unique_ptr<Statement>> retired_;   // lent out when the schema changed
 };
 
+// Work on the session that must be all or nothing. Without a running transaction it runs in one of
+// its own: Done() commits it, and a scope left before Done() (a failure) rolls it back. Inside a
+// transaction someone else holds it runs under a savepoint: a scope left before Done() undoes this
+// work alone, and Done() keeps it in that transaction for its owner to commit or roll back.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(Database& db);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    void Done();
+    bool OwnTransaction() const { return own_; }
+
+private:
+    // The transaction that holds the savepoint still runs (the work did not end it).
+    bool savepointHeld() const;
+    void undo();
+
+    Database& db_;
+    QString savepoint_;
+    quint64 token_ = 0;
+    bool own_ = false;
+    bool done_ = false;
+};
+
 } // namespace quira::db

@@ -62,6 +62,24 @@ protected:
             (ok ? d.B_OK : d.B_Cancela)->Click();
         });
     }
+    // Three pending protests, the third for a title gone from the database by the time of the
+    // confirmation, so that its insert fails.
+    void tresPendentesATerceiraFalha()
+    {
+        codigo(QStringLiteral("9"));
+        ASSERT_GE(pesquisaTodos(), 3);
+        dialogo(QStringLiteral("5"));
+        for (int i = 0; i < 3; ++i) {
+            tela->Q_Titulo->First();
+            tela->b_adiciona->Click();
+        }
+        ASSERT_EQ(pendentes().size(), 3);
+        db::Dataset& p = *tela->Q_Instrucao;
+        p.Last();
+        p.Edit();
+        p.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetAsFloat(999999);
+        p.Post();
+    }
     QList<double> pendentes()
     {
         QList<double> l;
@@ -280,20 +298,8 @@ TEST_F(TelaInstrucao, SearchAndIncludeGathersAndAColumnClickOrdersByItAlone)
 TEST_F(TelaInstrucao, AFailedConfirmationWritesNothingAndTheNextWritesEachRowOnce)
 {
     const qint64 antes = banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO"));
-    codigo(QStringLiteral("9"));
-    ASSERT_GE(pesquisaTodos(), 3);
-    dialogo(QStringLiteral("5"));
-    for (int i = 0; i < 3; ++i) {
-        tela->Q_Titulo->First();
-        tela->b_adiciona->Click();
-    }
-    ASSERT_EQ(pendentes().size(), 3);
-    // The third row's title is gone from the database by the time of the confirmation.
+    ASSERT_NO_FATAL_FAILURE(tresPendentesATerceiraFalha());
     db::Dataset& p = *tela->Q_Instrucao;
-    p.Last();
-    p.Edit();
-    p.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetAsFloat(999999);
-    p.Post();
     EXPECT_ANY_THROW(tela->b_confirmarClick(tela->b_confirmar));
     EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes);
     EXPECT_EQ(pendentes().size(), 3);
@@ -304,6 +310,41 @@ TEST_F(TelaInstrucao, AFailedConfirmationWritesNothingAndTheNextWritesEachRowOnc
     dialogos->ExpectMessage(M::Confirmada);
     tela->b_confirmar->Click();
     EXPECT_EQ(banco.numero(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO")), antes + 2);
+    // Its own transaction is committed.
+    EXPECT_FALSE(banco.base().InTransaction());
+}
+
+// Confirmed inside a transaction the caller holds: a failure at the third row takes back the
+// confirmation's rows alone (the caller's own change stays, its transaction still runs); a
+// successful one leaves its rows to the caller's commit or rollback.
+TEST_F(TelaInstrucao, InsideTheCallersTransactionAFailureTakesBackItsOwnRowsAndTheCommitStaysTheCallers)
+{
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO");
+    const QString descricao = QStringLiteral("SELECT DESCRICAO FROM QUIRA_FIN.INSTRUCAO_COBRANCA WHERE CODIGO_INSTRUCAO_COBRANCA = 1");
+    const qint64 antes = banco.numero(contagem);
+    const QString descricaoAntes = banco.texto(descricao);
+    ASSERT_NO_FATAL_FAILURE(tresPendentesATerceiraFalha());
+    db::Dataset& p = *tela->Q_Instrucao;
+
+    db::Database& base = banco.base();
+    base.StartTransaction();
+    base.Execute(QStringLiteral("UPDATE QUIRA_FIN.INSTRUCAO_COBRANCA SET DESCRICAO = 'Do chamador' WHERE CODIGO_INSTRUCAO_COBRANCA = 1"));
+    EXPECT_ANY_THROW(tela->b_confirmarClick(tela->b_confirmar));
+    EXPECT_TRUE(base.InTransaction());
+    EXPECT_EQ(banco.numero(contagem), antes);
+    EXPECT_EQ(banco.texto(descricao), QStringLiteral("Do chamador"));
+    EXPECT_EQ(pendentes().size(), 3);
+
+    p.Last();
+    tela->b_removeClick(nullptr);
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmar->Click();
+    EXPECT_TRUE(base.InTransaction());
+    EXPECT_EQ(banco.numero(contagem), antes + 2);
+    EXPECT_TRUE(pendentes().isEmpty());
+    base.Rollback();
+    EXPECT_EQ(banco.numero(contagem), antes);
+    EXPECT_EQ(banco.texto(descricao), descricaoAntes);
 }
 
 // "Todos os Títulos de Pastas Fechadas": the open titles on closed load lists, of a species sent
