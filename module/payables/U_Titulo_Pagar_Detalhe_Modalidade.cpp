@@ -491,6 +491,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(QObject*)
     try {
         if ((banco == 341 || banco == 237 || banco == 41 || banco == 637) && (modalidade == QLatin1String("45") || modalidade == QLatin1String("47"))) {
             DBM_chave_pixExit(C<ui::TDBMemo>("DBM_chave_pix"));
+            // A QR-code payment carries no key (its pick and its showing clear it): copying the
+            // empty key would erase the one the supplier's register holds.
+            if (campo("CHAVE_PIX")->AsString().trimmed().isEmpty())
+                return;
             auto q = std::make_unique<db::Query>();
             q->SetDatabaseName(DataBaseName);
             q->SQL().Assign({QStringLiteral("UPDATE /*PRG #6018 */ quira_mat.fornecedor "), QStringLiteral("   SET tipo_chave = :tipo_chave, "),

@@ -530,6 +530,23 @@ TEST_F(InstrucaoTest, SupplierRegisterTakesTheKeyOrTheAccount)
     EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_BANCO FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 101")), QStringLiteral("1"));
 }
 
+// A QR-code instruction has no key to copy: the supplier's registered key stays.
+TEST_F(InstrucaoTest, SupplierUpdateFromAQrCodeKeepsTheRegisteredKey)
+{
+    abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+        TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+        t.MainTable = d.Q_Titulo_Modalidade;
+        db::Query* m = nova(d, 341);
+        m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("47"));
+        m->FieldByName(QStringLiteral("PIX_QRCODE"))->SetAsString(QStringLiteral("000201XYZ"));
+        dialogos->ExpectMessage(u("Confirma a atualização dos dados referente \n a banco, agência e conta-corrente no cadastro do fornecedor?"), ui::mrYes);
+        t.B_AtualizaCadFornClick(nullptr);
+        m->Cancel();
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_CHAVE || '/' || CHAVE_PIX FROM QUIRA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 101")),
+              QStringLiteral("02/PAGA@ACOS.COM"));
+}
+
 TEST_F(InstrucaoTest, BanrisulPixBoxes)
 {
     abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
