@@ -13,6 +13,7 @@
 #include "tests/module/receivables/InstrucaoTestSupport.h"
 #include "tests/platform/ui/DisplayTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace quira::test {
@@ -129,6 +130,11 @@ protected:
             const QString coluna = consulta->Fields(c.resultado - 1)->FieldName();
             for (consulta->First(); !consulta->Eof(); consulta->Next())
                 c.oferecidos << consulta->FieldByName(coluna)->AsString();
+            // The lookups' statements set no order (nor does the server keep one without it):
+            // what is offered counts, in the order of the keys.
+            std::sort(c.oferecidos.begin(), c.oferecidos.end(), [](const QString& a, const QString& b) {
+                return a.size() != b.size() ? a.size() < b.size() : a < b;
+            });
             if (escolha.isNull() || !consulta->Locate(coluna, escolha)) {
                 if (!escolha.isNull())
                     ADD_FAILURE() << "not offered: " << escolha.toString().toStdString();
