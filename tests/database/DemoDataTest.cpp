@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Senha.h"
 #include "module/foundation/CheckDigits.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace quira;
-using database::SqliteConnection;
 
 namespace {
 
@@ -27,31 +27,53 @@ struct DemoValue {
     QString value;
 };
 
-// The non-empty values of every demo column whose name `wanted` accepts.
-std::vector<DemoValue> demoValues(SqliteConnection& c, const std::function<bool(const QString&)>& wanted)
+// The product's tables and their columns, as the module names them (QUIRA_FIN.BANCO), from the
+// engine's own catalog.
+std::vector<std::pair<QString, QStringList>> demoTables(db::Session& c)
 {
-    std::vector<DemoValue> found;
-    QStringList tables;
+    std::vector<std::pair<QString, QStringList>> tables;
+    if (test::testDbEngine() == test::DbEngine::Postgres) {
+        auto st = c.prepare(QStringLiteral(
+            "select upper(c.table_schema) || '.' || upper(c.table_name), upper(c.column_name) from information_schema.columns c "
+            "join information_schema.tables t on t.table_schema = c.table_schema and t.table_name = c.table_name "
+            "where t.table_type = 'BASE TABLE' and c.table_schema like 'quira%' and c.table_schema not in ('quira_ora', 'quira_meta') "
+            "order by 1, c.ordinal_position"));
+        while (st->step()) {
+            if (tables.empty() || tables.back().first != st->column(0).s)
+                tables.push_back({st->column(0).s, {}});
+            tables.back().second << st->column(1).s;
+        }
+        return tables;
+    }
+    QStringList names;
     for (auto st = c.prepare(QStringLiteral("select name from sqlite_master where type = 'table'")); st->step();)
-        tables << st->column(0).s;
-    for (const QString& table : tables) {
+        names << st->column(0).s;
+    for (const QString& table : names) {
         QStringList columns;
         for (auto st = c.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)); st->step();)
-            if (wanted(st->column(1).s.toUpper()))
-                columns << st->column(1).s;
-        for (const QString& column : columns)
-            for (auto st = c.prepare(QStringLiteral("select \"%1\" from \"%2\" where \"%1\" is not null").arg(column, table));
-                 st->step();)
-                if (const QString v = st->column(0).s.trimmed(); !v.isEmpty())
-                    found.push_back({table + u'.' + column, v});
+            columns << st->column(1).s.toUpper();
+        tables.push_back({QStringLiteral("\"%1\"").arg(table), columns});
     }
+    return tables;
+}
+
+// The non-empty values of every demo column whose name `wanted` accepts.
+std::vector<DemoValue> demoValues(db::Session& c, const std::function<bool(const QString&)>& wanted)
+{
+    std::vector<DemoValue> found;
+    for (const auto& [table, columns] : demoTables(c))
+        for (const QString& column : columns)
+            if (wanted(column))
+                for (auto st = c.prepare(QStringLiteral("select %1 from %2 where %1 is not null").arg(column, table)); st->step();)
+                    if (const QString v = st->column(0).s.trimmed(); !v.isEmpty())
+                        found.push_back({table + u'.' + column, v});
     return found;
 }
 
 // The demo with every variant of it loaded over it, so that the variants' rows are checked too.
-std::unique_ptr<SqliteConnection> demoWithVariants()
+std::unique_ptr<db::Session> demoWithVariants()
 {
-    auto c = database::createMemoryDatabase(true);
+    auto c = test::openTestSession(test::TestContent::Demo);
     for (const QString& variant : database::demoVariants())
         database::loadDemoVariant(*c, variant);
     return c;
@@ -139,7 +161,7 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
     for (auto st = c->prepare(QStringLiteral(
              "select TO_CHAR(CODIGO_BANCO_FORNECEDOR), DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, "
              "CASE WHEN VALOR_DOCUMENTO = 0 THEN VALOR ELSE VALOR_DOCUMENTO END, CAMPO_LIVRE, "
-             "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
+             "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN.TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
          st->step(); ++rebuilt) {
         const QString barcode = st->column(0).s.rightJustified(3, u'0') + u'9' + st->column(1).s
                                 + QString::number(st->column(2).i).rightJustified(4, u'0')
@@ -183,7 +205,7 @@ TEST(DemoData, BradescoBranchesAndAccountsOfSuppliersHaveTheirDigits)
     int checked = 0;
     for (auto st = c->prepare(QStringLiteral(
              "select ID_TITULO_PAGAR_MODALIDADE, CODIGO_AGENCIA_FORNECEDOR, DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE_FORNECEDOR, "
-             "DIGITO_CONTA_FORNECEDOR from QUIRA_FIN__TITULO_PAGAR_MODALIDADE where CODIGO_BANCO_FORNECEDOR = '237' "
+             "DIGITO_CONTA_FORNECEDOR from QUIRA_FIN.TITULO_PAGAR_MODALIDADE where CODIGO_BANCO_FORNECEDOR = '237' "
              "and MODALIDADE_PAGAMENTO in ('01', '05', '31') and CONTA_CORRENTE_FORNECEDOR is not null "
              "and ID_TITULO_PAGAR_MODALIDADE between 641 and 650"));
          st->step(); ++checked) {
@@ -199,12 +221,12 @@ TEST(DemoData, BradescoBranchesAndAccountsOfSuppliersHaveTheirDigits)
 // each inside its own check's width and the form's lines.
 TEST(DemoData, CheckFormsHoldEveryPrintedElement)
 {
-    auto c = database::createMemoryDatabase(true);
+    auto c = test::openTestSession(test::TestContent::Demo);
     int banks = 0;
     for (auto st = c->prepare(QStringLiteral(
              "select CODIGO_BANCO, QUANTIDADE_LINHAS, LARGURA, LINHA_VALOR, COLUNA_VALOR, LINHA_EXTENSO1, COLUNA_EXTENSO1, "
              "LINHA_EXTENSO2, COLUNA_EXTENSO2, LINHA_NOMINAL, COLUNA_NOMINAL, LINHA_DATA, COLUNA_DATA, LINHA_ANO, COLUNA_ANO, "
-             "ANO_QUANTIDADE_CASAS, QUANTIDADE_CHEQUES from QUIRA_FIN__BANCO where QUANTIDADE_CHEQUES > 0"));
+             "ANO_QUANTIDADE_CASAS, QUANTIDADE_CHEQUES from QUIRA_FIN.BANCO where QUANTIDADE_CHEQUES > 0"));
          st->step(); ++banks) {
         SCOPED_TRACE(st->column(0).i);
         const qint64 lines = st->column(1).i, width = st->column(2).i;
