@@ -343,20 +343,17 @@ private:
         }
         // Oracle undoes a failed statement alone; the server would abort the whole transaction.
         const bool guarded = c_.inTransaction();
-        if (guarded)
-            c_.executeRaw(QStringLiteral("SAVEPOINT quira_statement"));
-        result_ = PQexecPrepared(c_.handle(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        result_ = guarded ? c_.execGuarded(name, int(values.size()), values.data())
+                          : PQexecPrepared(c_.handle(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
         const ExecStatusType s = PQresultStatus(result_);
         if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
             PGresult* failed = result_;
             result_ = nullptr;
             if (guarded && PQtransactionStatus(c_.handle()) == PQTRANS_INERROR)
-                c_.executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT quira_statement"));
+                c_.executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT quira_statement; RELEASE SAVEPOINT quira_statement"));
             Result keep(failed);
             c_.fail(sql_, failed);
         }
-        if (guarded)
-            c_.executeRaw(QStringLiteral("RELEASE SAVEPOINT quira_statement"));
         const char* n = PQcmdTuples(result_);
         rows_ = n && *n ? std::strtoll(n, nullptr, 10) : 0;
     }
@@ -494,6 +491,52 @@ void PgConnection::initialize()
     PQfreemem(z);
     executeRaw(setup);
     loadSessionTables();
+}
+
+// The statement between a savepoint and its release, the three sent at once (one round trip, not
+// three): the statement's own result, or the first failure.
+PGresult* PgConnection::execGuarded(const QByteArray& statement, int count, const char* const* values)
+{
+    if (PQenterPipelineMode(conn_) != 1) {
+        executeRaw(QStringLiteral("SAVEPOINT quira_statement"));
+        PGresult* r = PQexecPrepared(conn_, statement.constData(), count, values, nullptr, nullptr, 0);
+        const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK)
+            executeRaw(QStringLiteral("RELEASE SAVEPOINT quira_statement"));
+        return r;
+    }
+    const bool sent = PQsendQueryParams(conn_, "SAVEPOINT quira_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQsendQueryPrepared(conn_, statement.constData(), count, values, nullptr, nullptr, 0) == 1
+        && PQsendQueryParams(conn_, "RELEASE SAVEPOINT quira_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQpipelineSync(conn_) == 1;
+    PGresult* outcome = nullptr;
+    PGresult* failure = nullptr;
+    // Each command's results end with a null; the sync's own result ends the lot.
+    for (int command = 0; sent && command < 3; ++command) {
+        while (PGresult* r = PQgetResult(conn_)) {
+            const ExecStatusType s = PQresultStatus(r);
+            if (s == PGRES_FATAL_ERROR && !failure)
+                failure = r;
+            else if (command == 1 && !outcome && s != PGRES_PIPELINE_ABORTED)
+                outcome = r;
+            else
+                PQclear(r);
+        }
+    }
+    while (PGresult* r = PQgetResult(conn_)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(conn_);
+    if (failure) {
+        PQclear(outcome);
+        return failure;
+    }
+    if (!outcome)
+        fail(QStringLiteral("SAVEPOINT"));
+    return outcome;
 }
 
 void PgConnection::executeRaw(const QString& sql)

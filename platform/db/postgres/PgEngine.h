@@ -84,6 +84,9 @@ public:
     void describe(Prepared& prepared, const QByteArray& statement);
     // Runs the server's own SQL, untouched by the dialect; throws on failure.
     void executeRaw(const QString& sql) override;
+    // Runs a prepared statement inside a savepoint of its own (a transaction is open); the
+    // statement's result or its failure.
+    pg_result* execGuarded(const QByteArray& statement, int count, const char* const* values);
     QString callProcedure(const QString& routine, std::vector<Value>& args) override;
     bool transactionWrote() override;
     [[noreturn]] void fail(const QString& statement, ::pg_result* result = nullptr) const;
