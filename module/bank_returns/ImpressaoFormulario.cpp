@@ -73,18 +73,11 @@ void GravaAposImpressao(const std::function<void(db::Database& base)>& grava)
     db::Database* base = db::Database::find(DataBaseName);
     if (!base)
         throw db::EDatabaseError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(DataBaseName));
-    const bool propria = !base->InTransaction();
-    if (propria)
-        base->StartTransaction();
-    try {
-        grava(*base);
-        if (propria)
-            base->Commit();
-    } catch (...) {
-        if (propria && base->InTransaction())
-            base->Rollback();
-        throw;
-    }
+    // Inside the host's transaction a failure must take back this job's rows alone: a half-written
+    // job would leave some printed documents recorded and others not once the host commits.
+    db::UnitOfWork trabalho(*base);
+    grava(*base);
+    trabalho.Done();
 }
 
 } // namespace quira::bank_returns

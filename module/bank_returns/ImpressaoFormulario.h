@@ -40,9 +40,10 @@ QString MaiusculasAscii(const QString& texto);
 // cause: a file that cannot be read, a missing setting, a printer that refuses.
 void EnviaArquivoImpressora(const QString& caminho);
 
-// What a job writes once its documents have reached the printer: inside a transaction the host has
-// open the writes join it and the host's commit or rollback decides; otherwise they are one
-// transaction of their own, committed once and rolled back on failure.
+// What a job writes once its documents have reached the printer, all or nothing: inside a
+// transaction the host has open the writes join it (a failure takes back this job's writes alone)
+// and the host's commit or rollback decides; otherwise they are one transaction of their own,
+// committed once and rolled back on failure.
 void GravaAposImpressao(const std::function<void(db::Database& base)>& grava);
 
 } // namespace quira::bank_returns

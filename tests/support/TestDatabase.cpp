@@ -256,17 +256,19 @@ QString serverTriggerTable(const QString& table)
 
 } // namespace
 
-void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message)
+void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message,
+                        const QString& when)
 {
     const QString text = QString(message).replace(u'\'', QLatin1String("''"));
+    const QString condition = when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when);
     if (testDbEngine() == DbEngine::Postgres) {
         session.executeRaw(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '%2'; END$$")
                                .arg(name, text));
-        session.executeRaw(QStringLiteral("DO $$BEGIN EXECUTE format('CREATE TRIGGER %1 BEFORE %2 ON %s FOR EACH ROW EXECUTE FUNCTION %1()', %3); END$$")
-                               .arg(name, event, serverTriggerTable(table)));
+        session.executeRaw(QStringLiteral("DO $$BEGIN EXECUTE format('CREATE TRIGGER %1 BEFORE %2 ON %s FOR EACH ROW%4 EXECUTE FUNCTION %1()', %3); END$$")
+                               .arg(name, event, serverTriggerTable(table), QString(condition).replace(u'\'', QLatin1String("''"))));
     } else {
-        session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                               .arg(name, event, db::sqlite::flatName(table), text));
+        session.executeRaw(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3%5 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                               .arg(name, event, db::sqlite::flatName(table), text, condition));
     }
 }
 

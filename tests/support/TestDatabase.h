@@ -39,8 +39,10 @@ std::unique_ptr<db::Session> openTestSession(TestContent content = TestContent::
 
 // A fault injected into the database: a trigger `name` that makes each row's `event` ("DELETE",
 // "INSERT", "UPDATE OF NOME_ARQUIVO") on `table` (SCHEMA.TABLE, as the module writes it) fail with
-// `message`, in the engine's own form; dropRefusingTrigger takes it away.
-void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message);
+// `message`, in the engine's own form; dropRefusingTrigger takes it away. With `when` (a condition
+// on NEW's columns) only the rows that meet it are refused.
+void addRefusingTrigger(db::Session& session, const QString& name, const QString& table, const QString& event, const QString& message,
+                        const QString& when = {});
 void dropRefusingTrigger(db::Session& session, const QString& name, const QString& table);
 
 } // namespace quira::test

@@ -573,6 +573,25 @@ TEST_F(TelaCheque, AFailingPrinterLeavesMovementsAndListAsTheyWere)
     EXPECT_EQ(lista().size(), 3);
 }
 
+TEST_F(TelaCheque, AFailingWriteInsideTheHostsTransactionStoresNoNumber)
+{
+    abre();
+    conta(341);
+    // The second movement refuses its number: the first must not keep its own in the host's work.
+    test::addRefusingTrigger(teste_->session(), QStringLiteral("RECUSA_NUMERO_913"), QStringLiteral("QUIRA_FIN.MOVIMENTO_BANCARIO"),
+                             QStringLiteral("UPDATE OF DOCUMENTO"), QStringLiteral("movimento conciliado"),
+                             QStringLiteral("NEW.SEQUENCIAL_MOVIMENTO_BANCARIO = 913"));
+    base_->StartTransaction();
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    EXPECT_ANY_THROW(tela->B_Cheque->Click());
+    ASSERT_TRUE(base_->InTransaction());
+    base_->Commit();
+    for (int m : {911, 912, 913})
+        EXPECT_TRUE(movimento(m).startsWith(QStringLiteral("-|"))) << m;
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM WORK_CHEQUE WHERE DOCUMENTO = '-' AND IMPRIME = 1")), 4);
+    test::dropRefusingTrigger(teste_->session(), QStringLiteral("RECUSA_NUMERO_913"), QStringLiteral("QUIRA_FIN.MOVIMENTO_BANCARIO"));
+}
+
 TEST_F(TelaCheque, ChecksSideBySideOnASheet)
 {
     layout(3, 60, 1);
