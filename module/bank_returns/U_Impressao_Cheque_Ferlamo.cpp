@@ -587,6 +587,19 @@ void TF_Impressao_Cheque_Ferlamo::Imprime_Cheque(const QList<ChequeImpressao>& c
     leBanco(banco);
     if (cheques.isEmpty())
         return;
+    // Every workstation lists the pending checks: one that another has numbered since this list
+    // was filled would be printed a second time, so nothing is printed.
+    auto atual = consulta({QStringLiteral("SELECT documento FROM quira_fin.movimento_bancario WHERE sequencial_movimento_bancario = :sequencial")});
+    for (const ChequeImpressao& c : cheques) {
+        atual->Close();
+        atual->ParamByName(QStringLiteral("sequencial")).SetAsLargeInt(c.sequencialMovimento);
+        atual->Open();
+        const QString documento = atual->IsEmpty() ? QString() : atual->Fields(0)->AsString();
+        if (documento != c.documento) {
+            ui::MessageDlg(M::NumeradoEmOutraEstacao.arg(c.nominal, documento), ui::mtError, ui::mbOKOnly);
+            throw EAbort();
+        }
+    }
     const auto coluna = [&](const char* campo) { return int(inteiro(banco.FieldByName(QLatin1String(campo)))); };
     const int largura = coluna("LARGURA");
     const int porFolha = std::max(1, coluna("QUANTIDADE_CHEQUES"));
@@ -609,6 +622,7 @@ void TF_Impressao_Cheque_Ferlamo::Imprime_Cheque(const QList<ChequeImpressao>& c
         qint64 sequencial;
         qint64 numero;
         QString nominal;
+        QString documento;   // the movement's document when listed
     };
     QList<Numeracao> numeros;
     int k = 0;
@@ -634,26 +648,34 @@ void TF_Impressao_Cheque_Ferlamo::Imprime_Cheque(const QList<ChequeImpressao>& c
         novaFolha = k == porFolha;
         if (novaFolha)
             k = 0;
-        numeros.append({c.sequencialMovimento, inteiro(NumeroChequeAtual), c.nominal});
+        numeros.append({c.sequencialMovimento, inteiro(NumeroChequeAtual), c.nominal, c.documento});
         NumeroChequeAtual += 1;
     }
     RDprint1->Fechar();
 
-    // The numbers and payees go to the movements only now that the checks reached the printer.
-    GravaAposImpressao([&numeros](db::Database& base) {
+    // The numbers and payees go to the movements only now that the checks reached the printer. A
+    // movement another workstation numbered while this job was built keeps that number: the check
+    // printed here for it is named, to be voided.
+    QStringList tomados;
+    GravaAposImpressao([&numeros, &tomados](db::Database& base) {
         db::Query q;
         q.SetDatabase(&base);
         q.SQL().Assign({QStringLiteral("UPDATE Quira_Fin.Movimento_Bancario"),
                         QStringLiteral("SET Documento = :doc, "), QStringLiteral("Nominal = :nome"),
-                        QStringLiteral("WHERE (Sequencial_Movimento_Bancario = :sequencial)")});
+                        QStringLiteral("WHERE (Sequencial_Movimento_Bancario = :sequencial)"), QStringLiteral("  AND Documento = :listado")});
         q.Prepare();
         for (const Numeracao& n : numeros) {
             q.ParamByName(QStringLiteral("doc")).SetAsString(QString::number(n.numero));
             q.ParamByName(QStringLiteral("nome")).SetAsString(n.nominal);
             q.ParamByName(QStringLiteral("sequencial")).SetAsLargeInt(n.sequencial);
+            q.ParamByName(QStringLiteral("listado")).SetAsString(n.documento);
             q.ExecSQL();
+            if (q.RowsAffected() == 0)
+                tomados << QString::number(n.numero);
         }
     });
+    if (!tomados.isEmpty())
+        ui::MessageDlg(M::ChequesNaoGravados.arg(tomados.join(QStringLiteral(", "))), ui::mtError, ui::mbOKOnly);
 }
 
 void TF_Impressao_Cheque_Ferlamo::Impressao_Verso()

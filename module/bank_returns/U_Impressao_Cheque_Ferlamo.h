@@ -52,6 +52,12 @@ inline const QString ImprimirVersos = QStringLiteral("Deseja imprimir o(s) verso
 inline const QString PeriodoEmBranco = QStringLiteral("Período inicial e/ou final não pode ficar em branco !");
 inline const QString PeriodoInvertido = QStringLiteral("Período inicial não pode ser maior que o final !");
 inline const QString RegistroExiste = QStringLiteral("Este registro já existe !");
+// Another workstation numbered the check after this list was filled (payee, its document).
+inline const QString NumeradoEmOutraEstacao =
+    QStringLiteral("O cheque de %1 já foi numerado em outra estação (documento %2): nada foi impresso. Refaça a lista de cheques.");
+// The checks printed here for movements another workstation numbered meanwhile (their numbers).
+inline const QString ChequesNaoGravados =
+    QStringLiteral("Cheque(s) %1 impresso(s) para movimento(s) já numerado(s) em outra estação: número(s) não gravado(s), inutilize-o(s).");
 } // namespace MensagensCheque
 
 class TF_Impressao_Cheque_Ferlamo : public TF_Single_Form {

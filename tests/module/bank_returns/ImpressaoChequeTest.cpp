@@ -592,6 +592,50 @@ TEST_F(TelaCheque, AFailingWriteInsideTheHostsTransactionStoresNoNumber)
     test::dropRefusingTrigger(teste_->session(), QStringLiteral("RECUSA_NUMERO_913"), QStringLiteral("QUIRA_FIN.MOVIMENTO_BANCARIO"));
 }
 
+TEST_F(TelaCheque, AnotherWorkstationsNumbersAreNeitherPrintedAgainNorOverwritten)
+{
+    abre();
+    conta(341);
+    const auto outraEstacao = [this](const QString& sql) { teste_->openSession()->execute(sql); };
+    // Numbered elsewhere after this list was filled: nothing is printed, nothing changes.
+    outraEstacao(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '11' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 912"));
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtError, MensagensCheque::NumeradoEmOutraEstacao.arg(QStringLiteral("Aços Paulista Ltda"), QStringLiteral("11")),
+                            ui::mrOk);
+    EXPECT_THROW(tela->B_Cheque->Click(), EAbort);
+    EXPECT_TRUE(captura->jobs.isEmpty());
+    EXPECT_EQ(movimento(912), QStringLiteral("11|Aços Paulista Ltda"));
+    for (int m : {911, 913})
+        EXPECT_TRUE(movimento(m).startsWith(QStringLiteral("-|"))) << m;
+    EXPECT_EQ(lista().size(), 3);
+
+    // Numbered elsewhere while this job was printing: that movement keeps the other number and the
+    // check printed here for it is named; the others take theirs.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '-' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 912"));
+    struct Concorrente : textprint::CaptureBackend {
+        std::function<void()> durante;
+        void output(const textprint::TextDocument& d) override
+        {
+            durante();
+            CaptureBackend::output(d);
+        }
+    };
+    auto concorrente = std::make_shared<Concorrente>();
+    concorrente->durante = [&] {
+        outraEstacao(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '21' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913"));
+    };
+    tela->RDprint1->setPrinterBackend(concorrente);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtError, MensagensCheque::ChequesNaoGravados.arg(QStringLiteral("12")), ui::mrOk);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    tela->B_Cheque->Click();
+    ASSERT_EQ(concorrente->jobs.size(), 1);
+    EXPECT_EQ(concorrente->jobs.first().pageCount(), 3);
+    EXPECT_EQ(movimento(912), QStringLiteral("11|Aços Paulista Ltda"));
+    EXPECT_EQ(movimento(913), QStringLiteral("21|Embalagens Cordeiro S.A."));
+    EXPECT_EQ(movimento(911), QStringLiteral("13|Prefeitura Municipal de Campinas"));
+}
+
 TEST_F(TelaCheque, ChecksSideBySideOnASheet)
 {
     layout(3, 60, 1);
