@@ -13,6 +13,7 @@
 #include "module/host/Porta.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/textprint/Backends.h"
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/Forms.h"
 
@@ -68,6 +69,21 @@ void imprimePaginas(const textprint::TextDocument& paginas, QTextStream& out)
     }
 }
 
+// The forms printer that also prints the pages of every job it took: the fronts and, with
+// --verso, the backs (the printer object keeps only its last job).
+class ImpressoraComEco : public textprint::FormsPrinterBackend {
+public:
+    explicit ImpressoraComEco(QTextStream& out) : out_(out) {}
+    void output(const textprint::TextDocument& paginas) override
+    {
+        FormsPrinterBackend::output(paginas);
+        imprimePaginas(paginas, out_);
+    }
+
+private:
+    QTextStream& out_;
+};
+
 void imprimeMovimentos(const QString& chaves, QTextStream& out)
 {
     db::Query q;
@@ -111,6 +127,7 @@ int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
         }
         // Nobody can answer the print setup here: it is confirmed as it stands.
         tela->RDprint1->setupDialog = [](textprint::RDprint&) { return true; };
+        tela->RDprint1->setPrinterBackend(std::make_shared<ImpressoraComEco>(out));
         try {
             digita(f, "edtBanco", args.at(0));
             digita(f, "edtAgencia", args.at(1));
@@ -120,9 +137,7 @@ int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
                 digita(f, "edtFinal", args.at(4));
             componente<ui::TButton>(f, "B_Consulta")->Click();
             const int antes = dialogos.ErrosMostrados();
-            const textprint::TextDocument* pagina = &tela->RDprint1->document();
             componente<ui::TControl>(f, "B_Cheque")->Click();
-            imprimePaginas(*pagina, out);
             imprimeMovimentos(tela->clausula_in_movimento, out);
             resultado = dialogos.ErrosMostrados() == antes ? 0 : 2;
         } catch (const EAbort&) {

@@ -88,9 +88,12 @@ out="$("$ROOT/scripts/demo" --batch duplicata morquel 901 2>/dev/null)"; status=
 set -e
 [ "$status" = 2 ] || fail "unknown duplicate edition exited $status: $out"
 
-# The demo account's three checks on Itaú's forms, numbered 11 to 13; an unknown bank exits 2.
-out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 11 2>/dev/null)" || fail "cheques exited $?: $out"
-[ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 3 ] || fail "cheques pages: $out"
+# The demo account's three checks on Itaú's forms, numbered 11 to 13, then the backs of the two
+# that pay payables; an unknown bank exits 2.
+out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 11 --verso 2>/dev/null)" || fail "cheques exited $?: $out"
+[ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 5 ] || fail "cheques pages: $out"
+[ "$(grep -c '^ *(MIL E QUATROCENTOS REAIS' <<<"$out")" = 1 ] || fail "cheques fronts: $out"
+[ "$(grep -c 'Este cheque destina-se ao pagamento de:' <<<"$out")" = 2 ] || fail "cheques backs: $out"
 grep -q '^movement 913: check 12 to Embalagens Cordeiro S.A., 3.480,00$' <<<"$out" || fail "cheques movements: $out"
 set +e
 out="$("$ROOT/scripts/demo" --batch cheques 999 1234 12345 11 2>/dev/null)"; status=$?
