@@ -115,6 +115,7 @@ TEST_F(RegistroBoleto, TheNewestOfThreeStoredBoletosIsReadBackAndEveryRowStays)
 TEST_F(RegistroBoleto, StoredNamesStayInThePrivateFolder)
 {
     Clock::setFixed(makeDateTime(QDate(2026, 12, 17), QTime(10, 30, 5)));
+    banco.setServerNow(makeDateTime(QDate(2026, 12, 17), QTime(10, 30, 5)));
     insereLinha(QStringLiteral("   "), "em branco");
     EXPECT_EQ(CarregarBoleto(kTitulo), PastaTemporaria() + QStringLiteral("Tit80117122026103005.pdf"));
     EXPECT_EQ(lido(PastaTemporaria() + QStringLiteral("Tit80117122026103005.pdf")), QByteArray("em branco"));
