@@ -768,9 +768,14 @@ void TF_Impressao_Cheque_Ferlamo::B_ChequeClick(QObject*)
         recusa(M::InicialMaior, edtInicial);
     // The checks of this print are read once: those printed are those numbered.
     const QList<ChequeImpressao> cheques = ChequesAImprimir();
-    if (ui::MessageDlg(M::ImprimirCheques, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    const bool imprimir = ui::MessageDlg(M::ImprimirCheques, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+    if (imprimir)
         Imprime_Cheque(cheques);
     numeraLista(cheques);
+    // The forms printed have left the printer: the next print starts at the next form, or a second
+    // print in this showing would give these numbers to other checks.
+    if (imprimir && !cheques.isEmpty())
+        edtInicial->SetValue(double(inicial + cheques.size()));
     if (ui::MessageDlg(M::ImprimirVersos, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
         Impressao_Verso();
     // The numbered checks leave the list; the keys are the code's own numbers.

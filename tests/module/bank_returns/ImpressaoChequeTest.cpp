@@ -518,7 +518,8 @@ TEST_F(TelaCheque, PrintingNumbersTheChecksPrintedAndTheirMovements)
     EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 200.00);
     EXPECT_EQ(texto(QStringLiteral("SELECT DOCUMENTO || '|' || IMPRIME FROM WORK_CHEQUE WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913")),
               QStringLiteral("12|0"));
-    // The next proposal follows the numbers printed.
+    // The next print starts at the next form; so does the next proposal.
+    EXPECT_EQ(tela->edtInicial->Value(), 13);
     tela->edtBancoExit(tela->edtBanco);
     EXPECT_EQ(tela->edtInicial->Value(), 13);
 }
