@@ -15,6 +15,8 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
+#include "module/payables/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/base/Clock.h"
@@ -265,6 +267,64 @@ TEST_F(SatelitesTest, ChecksBeforeAShareIsStoredInTheirOrder)
     EXPECT_EQ(custos(4), QStringLiteral("4101/1:500.00"));
 }
 
+TEST_F(SatelitesTest, ChecksOfTheUnifiedChartOfAccounts)
+{
+    // Ledger accounts: 4101 with a cost centre and cost objects 1 and 2; 4103 whose single cost object
+    // (3) is inactive; 4104 the parent of another account, which takes no postings.
+    sql(QStringLiteral(
+        "UPDATE QUIRA_FIN.ESPECIE_TITULO SET OBRIGATORIO_RATEIO_CUSTO_PAGAR = 0; UPDATE QUIRA.CONFIG_QUIRA SET PLANO_CONTAS_UNIFICADO = 1;"
+        "INSERT INTO QUIRA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (3, 'Antiga', 0);"
+        "INSERT INTO QUIRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, CODIGO_GRUPO_EMPENHO) VALUES (4103, 'Antigas', 1);"
+        "INSERT INTO QUIRA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, CODIGO_GRUPO_EMPENHO) VALUES (4104, 'Sintética', 1);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (1, 1, 4101, 'Adm', 1);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (3, 1, 4103, 'Ant', 1);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (4, 1, 4104, 'Sint', 0);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, POSSUI_CENTRO_CUSTO, CODIGO_CONTA_CONTABIL_PAI) "
+        "  VALUES (5, 1, 4105, 'Filha', 0, 4);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (1, 1);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (1, 2);"
+        "INSERT INTO QUIRA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (3, 3);"));
+    abre(4, [&](TF_Titulo_Pagar_Detalhe& d) {
+        struct Caso {
+            int conta;
+            int objeto;   // 0: none
+            bool metodoC;
+            const char* recusa;
+        } casos[] = {
+            {4101, 2, false, "Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, verifique no Plano de "
+                             "Contas Unificado, aba Objeto Custo!"},
+            {4101, 2, true, "Objeto Custo não cadastrado ou não permitido para o usuário!"},
+            {4101, 0, true, "Conta Contábil não cadastrada ou não permitida para o objeto de custo!"},
+            {4103, 0, false, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "},
+            {4104, 0, false, "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "},
+            {4101, 1, false, nullptr},
+        };
+        for (const Caso& c : casos) {
+            sql(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET CALCULO_FATURAMENTO = '%1'").arg(c.metodoC ? QStringLiteral("METODO_C") : QString()));
+            aninhada = [&](ui::TForm& form) {
+                auto* custo = dynamic_cast<TF_Titulo_Pagar_Detalhe_Custo*>(&form);
+                ASSERT_TRUE(custo);
+                EXPECT_EQ(custo->lblEmpenho->Caption(), u("Conta Contábil"));
+                db::Query* q = custo->MainTable;
+                q->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->SetAsInteger(c.conta);
+                // What leaving the account field reads: its cost centre and cost objects.
+                custo->verifica_conta_contabil(c.conta);
+                if (c.objeto)
+                    q->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->SetAsInteger(c.objeto);
+                if (c.recusa) {
+                    dialogos->ExpectMessage(u(c.recusa), ui::mrOk);
+                    EXPECT_THROW(custo->B_GravaClick(custo->B_Grava), EAbort) << c.recusa;
+                    forms::CancelPendingEdit(q);
+                } else {
+                    custo->B_GravaClick(custo->B_Grava);
+                }
+            };
+            d.b_adicionaClick(d.b_adiciona);
+        }
+    });
+    EXPECT_EQ(custos(4), QStringLiteral("4101/1:500.00"));
+}
+
 TEST_F(SatelitesTest, EntryInvoiceSharesFollowTheInvoiceAfterTheTitlesSave)
 {
     abre(2, [&](TF_Titulo_Pagar_Detalhe& d) {
@@ -472,6 +532,38 @@ TEST_F(SatelitesTest, AttachmentsKeepTheirContentAndNeedFileAndDescription)
     ASSERT_TRUE(a.encontrado);
     EXPECT_EQ(a.conteudo, conteudo);
     EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM QUIRA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = 1000")), QStringLiteral("Nota fiscal 7"));
+}
+
+TEST_F(SatelitesTest, EntryInvoiceAttachmentsAndDueDatesFromTheInvoiceTab)
+{
+    abre(2, [&](TF_Titulo_Pagar_Detalhe& d) {
+        ASSERT_FALSE(d.Q_NotaEntrada->IsEmpty());
+        dialogos->ExpectMessage(ui::mtWarning, u("ATENÇÃO! A Nota Fiscal selecionada não possue anexos."), ui::mrOk);
+        d.B_AnexosNotaEntradaClick(d.B_AnexosNotaEntrada);
+        sql(QStringLiteral("INSERT INTO QUIRA_MAT.NOTA_ENTRADA_ANEXOS (ID_NOTA_ENTRADA_ANEXOS, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, NOME_ARQUIVO) "
+                           "VALUES (1, 50, 'DANFE', 'danfe.pdf');"
+                           "INSERT INTO QUIRA_FIN.TITULO_PAGAR_ANEXOS (ID_TITULO_PAGAR_ANEXOS, SEQUENCIAL_TITULO_PAGAR, DESCRICAO, NOME_ARQUIVO) "
+                           "VALUES (8, 2, 'Boleto', 'boleto.pdf');"));
+        QStringList origens;
+        aninhada = [&](ui::TForm& form) {
+            auto* lista = dynamic_cast<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada*>(&form);
+            ASSERT_TRUE(lista);
+            for (lista->Q_NotaEntradaAnexos->First(); !lista->Q_NotaEntradaAnexos->Eof(); lista->Q_NotaEntradaAnexos->Next())
+                origens << lista->Q_NotaEntradaAnexos->FieldByName(QStringLiteral("ORIGEM"))->AsString();
+        };
+        d.B_AnexosNotaEntradaClick(d.B_AnexosNotaEntrada);
+        EXPECT_EQ(origens, (QStringList{QStringLiteral("Nota Entrada"), u("Título - NF 50-1")}));
+        QString vencimentos;
+        aninhada = [&](ui::TForm& form) {
+            auto* v = dynamic_cast<TF_Titulo_Pagar_Vencimentos_Notas_Entrada*>(&form);
+            ASSERT_TRUE(v);
+            db::Query* q = v->Q_Vencimentos;
+            vencimentos = q->FieldByName(QStringLiteral("ORIGEM"))->AsString() + u' ' + q->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString()
+                          + u' ' + q->FieldByName(QStringLiteral("VALOR_ABERTO"))->DisplayText();
+        };
+        d.SpeedButton6Click(d.SpeedButton6);
+        EXPECT_EQ(vencimentos, QStringLiteral("Notas de Entradas NF 50-1 1.000,00"));
+    });
 }
 
 TEST_F(SatelitesTest, ReturnOfGoodsModeWritesEachDeletionAtOnce)
