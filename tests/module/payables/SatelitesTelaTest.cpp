@@ -4,9 +4,10 @@
 // of-goods mode's deletions. Fixture: company 1 in the classic chart; QUIRA may use cost object 1
 // only; title 1 (TIT 1, 1.000,00, species that demands the shares add up), title 2 (NF 50-1,
 // 1.000,00, entry invoice 50 apportioned 70/30), title 3 (1234-2, 333,33 of invoice 60 of
-// 1.000,00), title 4 with occurrences.
+// 1.000,00), title 4 with occurrences. On the engine QUIRA_DB_ENGINE names.
 
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include "database/Database.h"
@@ -23,14 +24,11 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/ServerRoutines.h"
 
 #include <QFile>
 
 namespace quira::test {
 namespace {
-
-using db::sqlite::SqliteConnection;
 
 const QDateTime Agora(QDate(2026, 12, 17), QTime(10, 0));
 QString u(const char* t) { return QString::fromUtf8(t); }
@@ -114,12 +112,9 @@ protected:
         UiTest::SetUp();
         database::registerPackages();
         Clock::setFixed(Agora);
-        path_ = makeTempDir() + QStringLiteral("/satelites.db");
-        conexao_ = database::openDatabase(path_);
-        conexao_->executeScript(QString::fromUtf8(Fixture));
-        db::sqlite::OpenOptions o;
-        o.user = QStringLiteral("QUIRA");
-        sessao_ = database::openDatabase(path_, o);
+        banco_ = createTestDatabase(TestContent::Schema);
+        banco_->session().executeScript(QString::fromUtf8(Fixture));
+        sessao_ = banco_->openSessionAs(QStringLiteral("QUIRA"));
         sessao_->setServerClock([] { return Agora; });
         base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         base_->Attach(sessao_.get());
@@ -132,7 +127,7 @@ protected:
         lista = nullptr;
         base_.reset();
         sessao_.reset();
-        conexao_.reset();
+        banco_.reset();
         Clock::reset();
         UiTest::TearDown();
     }
@@ -140,7 +135,12 @@ protected:
     QString valor(const QString& s)
     {
         const db::Value v = sessao_->queryValue(s);
-        return v.isNull() ? QStringLiteral("<null>") : db::sqlite::textArgument(v);
+        switch (v.type) {
+        case db::ValueType::Null: return QStringLiteral("<null>");
+        case db::ValueType::Integer: return QString::number(v.i);
+        case db::ValueType::Float: return QString::number(v.f, 'g', 12);
+        default: return v.s;
+        }
     }
     // The shares of a title as "commitment/cost object:value" in key order.
     QString custos(int titulo)
@@ -194,9 +194,8 @@ protected:
     ui::TScopedDialogs dialogos;
     TF_Titulo_Pagar* lista = nullptr;
     std::function<void(ui::TForm&)> aninhada;
-    QString path_;
-    std::unique_ptr<SqliteConnection> conexao_;
-    std::unique_ptr<SqliteConnection> sessao_;
+    std::unique_ptr<TestDatabase> banco_;
+    std::unique_ptr<db::Session> sessao_;
     std::unique_ptr<db::Database> base_;
 };
 
@@ -355,13 +354,13 @@ TEST_F(SatelitesTest, EntryInvoiceSharesFollowTheInvoiceAfterTheTitlesSave)
         EXPECT_THROW(c->Delete(), EAbort);
 
         // A save that fails keeps the stored value and the old shares.
-        sql(QStringLiteral("CREATE TRIGGER QUIRA_FIN.TR_FALHA BEFORE UPDATE ON QUIRA_FIN.TITULO_PAGAR BEGIN SELECT RAISE(ABORT, 'falha'); END"));
+        addRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR"), QStringLiteral("UPDATE"), QStringLiteral("falha"));
         d.MainTable->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(1200);
         EXPECT_ANY_THROW(d.Grava());
         EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 2")), QStringLiteral("1000"));
         EXPECT_EQ(custos(2), QStringLiteral("4101/0:700.00 4101/1:300.00"));
         // Saved, the shares are the invoice's 70 % and 30 % of 1.200,00.
-        sql(QStringLiteral("DROP TRIGGER QUIRA_FIN.TR_FALHA"));
+        dropRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR"));
         if (d.MainTable->State() == db::dsBrowse)
             d.MainTable->Edit();
         d.MainTable->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(1200);
@@ -435,7 +434,8 @@ TEST_F(SatelitesTest, OccurrencesStoreTheirComplementAndAreDeletedNewestFirst)
                     EXPECT_EQ(o->AdrockMaskEdit1->EditText(), QStringLiteral("31/12/2024"));
                 // From here on the title may not be written: the re-read after the occurrence only reads.
                 if (c.tipo == 4)
-                    sql(QStringLiteral("CREATE TRIGGER QUIRA_FIN.TR_LEITURA BEFORE UPDATE ON QUIRA_FIN.TITULO_PAGAR BEGIN SELECT RAISE(ABORT, 'escrita'); END"));
+                    addRefusingTrigger(*sessao_, QStringLiteral("TR_LEITURA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR"), QStringLiteral("UPDATE"),
+                                       QStringLiteral("escrita"));
                 o->B_GravaClick(o->B_Grava);
             };
             d.b_add_ocorrenciaClick(d.b_add_ocorrencia);
@@ -445,7 +445,7 @@ TEST_F(SatelitesTest, OccurrencesStoreTheirComplementAndAreDeletedNewestFirst)
                 << c.tipo;
         }
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA.CLAUSULA_IN")), QStringLiteral("0"));
-        sql(QStringLiteral("DROP TRIGGER QUIRA_FIN.TR_LEITURA"));
+        dropRefusingTrigger(*sessao_, QStringLiteral("TR_LEITURA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR"));
 
         // A kind reserved to another user, and a kind whose complement was left empty.
         aninhada = [&](ui::TForm& form) {
