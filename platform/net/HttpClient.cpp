@@ -110,6 +110,12 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
     if (!statusAttr.isValid())
         throw EHttpError(networkErrorText(reply->error(), address));
 
+    // A connection that breaks after the status line leaves a body cut short: no answer at all.
+    // Status-carrying errors (content, protocol, server: codes from ContentAccessDenied on) are
+    // the 4xx and 5xx answers handled below.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
+        throw EHttpError(networkErrorText(reply->error(), address));
+
     HttpResponse response;
     response.status = statusAttr.toInt();
     response.body = reply->readAll();

@@ -132,7 +132,7 @@ private:
         out += "Content-Type: " + a.contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += a.body;
+        out += a.cutAfter >= 0 ? a.body.left(a.cutAfter) : a.body;
         socket->write(out);
         socket->disconnectFromHost();
     }

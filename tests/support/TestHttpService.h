@@ -30,6 +30,7 @@ struct HttpAnswer {
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     bool silent = false;   // keeps the connection open and never answers
+    qsizetype cutAfter = -1;   // >= 0: only that many bytes of the body, then the connection closes
 };
 
 class TestHttpService {

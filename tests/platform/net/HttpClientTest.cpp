@@ -70,6 +70,13 @@ TEST(HttpClient, ErrorsNameTheCauseAndTheAddressWithoutItsQuery)
     servico.on("GET", QStringLiteral("/mudou"), HttpAnswer{302, ""});
     EXPECT_EQ(http.get(QUrl(base + QStringLiteral("/mudou"))).status, 302);
 
+    // A body cut short by a closed connection is no answer, whatever its status line said.
+    HttpAnswer cortada{200, "%PDF-1.4 " + QByteArray(4000, 'x')};
+    cortada.cutAfter = 300;
+    servico.on("GET", QStringLiteral("/cortada"), cortada);
+    EXPECT_EQ(mensagemDe<net::EHttpError>([&] { http.get(QUrl(base + QStringLiteral("/cortada?id=secreto"))); }),
+              QStringLiteral("A conexão foi encerrada por ") + base + QStringLiteral("/cortada antes da resposta completa."));
+
     // A silent service runs out of time.
     HttpAnswer mudo;
     mudo.silent = true;
