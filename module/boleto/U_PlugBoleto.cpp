@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QThread>
 #include <QUrl>
+#include <limits>
 
 namespace quira::boleto {
 
@@ -278,15 +279,18 @@ QJsonObject MontaJsonImpressaoObjeto(db::Dataset& dados, const TListaMapeamento&
     QJsonObject o;
     for (const TItemMapeamento& item : lista)
         escreveValor(o, *item.entrada, dados, Escritor::Impressao);
-    // An id the service gave as a number goes back as one; any other id is a JSON string, so that
-    // the request stays valid JSON and asks for that very boleto. Integers longer than a double
-    // holds exactly stay strings too.
-    static const QRegularExpression numero(QStringLiteral("^-?[0-9]{1,15}(\\.[0-9]+)?$"));
+    // An id the service gave as a number goes back as one (64-bit integers travel exactly); any
+    // other id is a JSON string, so that the request stays valid JSON and asks for that very
+    // boleto. An id with leading zeros is no number: as one it would name another boleto.
+    static const QRegularExpression inteiro(QStringLiteral("^-?(0|[1-9][0-9]{0,17})$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?(0|[1-9][0-9]{0,14})\\.[0-9]+$"));
     QJsonArray boletos;
     for (const QString& bruto : ids) {
         const QString id = TFMXUtils::RemoveAspas(bruto).trimmed();
-        if (numero.match(id).hasMatch())
-            boletos.append(id.contains(u'.') ? QJsonValue(id.toDouble()) : QJsonValue(id.toLongLong()));
+        if (inteiro.match(id).hasMatch())
+            boletos.append(QJsonValue(id.toLongLong()));
+        else if (decimal.match(id).hasMatch())
+            boletos.append(QJsonValue(id.toDouble()));
         else
             boletos.append(id);
     }
@@ -430,8 +434,13 @@ QString textoJson(const QJsonValue& v)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
+    if (v.isDouble()) {
+        // An integer id keeps every digit: through a double one of 16 digits or more changes.
+        constexpr qint64 nenhum = std::numeric_limits<qint64>::min();
+        if (const qint64 inteiro = v.toInteger(nenhum); inteiro != nenhum)
+            return QString::number(inteiro);
         return QString::number(v.toDouble(), 'g', 17);
+    }
     return {};
 }
 

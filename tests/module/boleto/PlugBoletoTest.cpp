@@ -264,6 +264,9 @@ TEST_F(PlugBoleto, ThePrintRequestCarriesTheIdsAsTheyAre)
     EXPECT_EQ(numeros.value("Boletos").toArray(), (QJsonArray{123, 456}));
     const QJsonObject textos = MontaJsonImpressaoObjeto(c->Q_SolicitaPlugBoleto, *MapeamentoImpressao, {"a1", "\"b2\""});
     EXPECT_EQ(textos.value("Boletos").toArray(), (QJsonArray{"a1", "b2"}));
+    // Every digit of a long id travels; leading zeros keep an id a text.
+    EXPECT_EQ(MontaJsonImpressao(c->Q_SolicitaPlugBoleto, *MapeamentoImpressao, {"12345678901234567", "007", "0"}),
+              QStringLiteral("{\"Boletos\":[12345678901234567,\"007\",0],\"TipoImpressao\":0}"));
     // A print type column of the titles query is sent as it is.
     const QJsonObject doTitulo = MontaJsonImpressaoObjeto(c->Q_ParametrosPlugBoleto, *MapeamentoImpressao, {});
     EXPECT_EQ(doTitulo.value("TipoImpressao").toInt(-1), 0);
@@ -297,11 +300,18 @@ TEST_F(PlugBoleto, RegistrationStoresTheIdAndLogsInGreen)
     ASSERT_EQ(corpo.array().size(), 1);
     EXPECT_EQ(corpo.array().at(0).toObject().value("SacadoNome").toString(), QStringLiteral("Aguas \"Claras\" — € Ltda"));
 
+    // An id the service gives as a long number is stored with all its digits.
+    servico.on("POST", kLote, HttpAnswer{200, "{\"_dados\":{\"_sucesso\":[{\"idintegracao\":12345678901234567}]}}"});
+    c->Q_ParametrosPlugBoleto.First();
+    IncluiBoletosPlugBoleto(c->Q_ParametrosPlugBoleto, c->Q_Obs_Banco, nullptr);
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID_INTEGRACAO_PLUGBOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 804")).toString(),
+              QStringLiteral("12345678901234567"));
+
     // The payee's own number, when the installation has one.
     qputenv("QUIRA_SERVICO_BOLETO_CNPJ_CEDENTE", "99888777000166");
     c->Q_ParametrosPlugBoleto.First();
     IncluiBoletosPlugBoleto(c->Q_ParametrosPlugBoleto, c->Q_Obs_Banco, nullptr);
-    EXPECT_EQ(pedidos("POST", kLote).value(1).header("cnpj-cedente"), "99888777000166");
+    EXPECT_EQ(pedidos("POST", kLote).value(2).header("cnpj-cedente"), "99888777000166");
 }
 
 TEST_F(PlugBoleto, RegistrationFailuresByAnswer)
