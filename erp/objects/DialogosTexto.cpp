@@ -11,6 +11,8 @@ int DialogosTexto::MessageDlg(const QString& text, ui::TMsgDlgType type, ui::TMs
     out_ << ui::MsgDlgTypeName(type) << ": " << t << Qt::endl;
     if (type == ui::mtError)
         ++erros_;
+    if (type != ui::mtInformation && type != ui::mtConfirmation)
+        ++avisos_;
     for (ui::TMsgDlgBtn b : {ui::mbOK, ui::mbNo, ui::mbCancel, ui::mbAbort, ui::mbIgnore, ui::mbYes})
         if (buttons.Contains(b))
             return ui::ModalResultOf(b);

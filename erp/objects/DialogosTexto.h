@@ -24,10 +24,13 @@ public:
 
     // Error messages printed so far.
     int ErrosMostrados() const { return erros_; }
+    // Warnings, errors and plain messages printed so far (information and questions left out).
+    int AvisosMostrados() const { return avisos_; }
 
 private:
     QTextStream& out_;
     int erros_ = 0;
+    int avisos_ = 0;
 };
 
 // Installs a dialogs service for its lifetime.

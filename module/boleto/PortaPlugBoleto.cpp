@@ -32,19 +32,28 @@ int registraBoletos(const QStringList& argumentos, QTextStream& out)
         titulos << t;
     }
     DialogosTexto dialogos(out);
+    bool recusados = false;
     DialogosInstalados instalados(&dialogos);
     try {
         boleto::LeConfiguracaoPlugBoleto();
         if (!QDir().mkpath(pasta))
             throw Exception(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
         for (double titulo : titulos) {
+            // The road goes on to the print batch after the service refused a title, having said
+            // so in a box: that title was not registered.
+            const int avisos = dialogos.AvisosMostrados();
             boleto::TConsultasPlugBoleto consultas;
             consultas.Parametros.titulo = titulo;
             consultas.Parametros.opcaoValor = 0;
             consultas.Parametros.dataBase = quira::makeDateTime(DataServidor().date(), QTime(0, 0));
             boleto::EmiteBoletosPlugBoleto(consultas, boleto::ModuloPlugBoleto::Financeiro(), QString(),
                                            boleto::AcaoPlugBoleto(QStringLiteral("Salvar")), pasta);
-            out << "título " << QString::number(titulo, 'f', 0) << ": registrado" << Qt::endl;
+            if (dialogos.AvisosMostrados() > avisos) {
+                out << "título " << QString::number(titulo, 'f', 0) << ": não concluído (veja as mensagens acima)" << Qt::endl;
+                recusados = true;
+            } else {
+                out << "título " << QString::number(titulo, 'f', 0) << ": registrado" << Qt::endl;
+            }
         }
         out << "boletos: " << boleto::ArquivoImpressaoPlugBoleto(pasta) << Qt::endl;
     } catch (const EAbort&) {
@@ -59,7 +68,7 @@ int registraBoletos(const QStringList& argumentos, QTextStream& out)
         out << e.what() << Qt::endl;
         return 2;
     }
-    return dialogos.ErrosMostrados() > 0 ? 1 : 0;
+    return recusados || dialogos.ErrosMostrados() > 0 ? 1 : 0;
 }
 
 const bool registrada = quira::host::RegistraTarefa(QStringLiteral("registra-boletos"), registraBoletos);

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestHttpService.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QDate>
@@ -692,6 +693,34 @@ TEST(HostProgram, RegisteringBoletosWithoutTheServiceSaysWhichSettingIsMissing)
         << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("0123456789abcdef")));
     EXPECT_EQ(QDir(work + QStringLiteral("/boletos")).exists(), false);
+}
+
+// A title the service refuses is told as not done, and the job ends with 1, though the road goes
+// on to the print batch.
+TEST(HostProgram, ATitleTheServiceRefusesIsNotToldAsRegistered)
+{
+    const QString work = quira::test::makeTempDir();
+    quira::test::TestHttpService servico;
+    const QString base = servico.baseUrl() + QStringLiteral("/api/v1/boletos");
+    servico.on("POST", QStringLiteral("/api/v1/boletos/lote"),
+               quira::test::HttpAnswer{200, "{\"_dados\":{\"_sucesso\":[],\"_falha\":[{\"_erro\":{\"erros\":"
+                                            "{\"SacadoCPFCNPJ\":\"inv\u00e1lido\"}}}]}}"});
+    servico.on("GET", QStringLiteral("/api/v1/boletos"), quira::test::HttpAnswer{200, "{\"_dados\":[]}"});
+    servico.on("POST", QStringLiteral("/api/v1/boletos/impressao/lote"), quira::test::HttpAnswer{200, "{\"_dados\":{\"protocolo\":\"p1\"}}"});
+    servico.on("GET", QStringLiteral("/api/v1/boletos/impressao/lote/p1"), quira::test::HttpAnswer{200, "%PDF-1.4\n%%EOF\n", "application/pdf"});
+    const HostRun run = runHost({QStringLiteral("--database"), work + QStringLiteral("/demo.db"), QStringLiteral("--batch"),
+                                 QStringLiteral("registra-boletos"), QStringLiteral("804")},
+                                work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000,
+                                {{QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/sem.conf")},
+                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_URL"), servico.baseUrl()},
+                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_URL_IMPRESSAO"), servico.baseUrl()},
+                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_CNPJ_SH"), QStringLiteral("11222333000181")},
+                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_TOKEN_SH"), QStringLiteral("0123456789abcdef0123456789abcdef")}});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Ocorreu um erro:\"SacadoCPFCNPJ\":\"inválido\""))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("título 804: não concluído (veja as mensagens acima)"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral(": registrado"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("0123456789abcdef")));
 }
 
 // The boleto run through the module's door on the demo titles: the merged file the printer would
