@@ -49,7 +49,8 @@ QString enderecoSeguro(const QString& endereco)
     while (e.endsWith(u'/'))
         e.chop(1);
     if (!net::isSecureOrLoopback(QUrl(e)))
-        throw EConfiguracaoPlugBoleto(QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: %1").arg(e));
+        throw EConfiguracaoPlugBoleto(QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: %1")
+                                       .arg(net::addressWithoutQuery(QUrl(e))));
     return e;
 }
 

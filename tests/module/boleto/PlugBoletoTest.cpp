@@ -556,6 +556,14 @@ TEST_F(PlugBoleto, SettingsAreCheckedBeforeAnythingIsSent)
     } catch (const EConfiguracaoPlugBoleto& e) {
         EXPECT_EQ(e.message(), QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: http://boletos.example"));
     }
+    // A password or key written into the address stays out of the message, which the host prints.
+    configura(QStringLiteral("http://usuario:s3nh4@boletos.example/api?chave=x"));
+    try {
+        LeConfiguracaoPlugBoleto();
+        ADD_FAILURE() << "no error";
+    } catch (const EConfiguracaoPlugBoleto& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O endereço do serviço de registro de boletos deve usar HTTPS: http://boletos.example/api"));
+    }
     // The time limit is whole seconds.
     configura(servico.baseUrl());
     qputenv("QUIRA_SERVICO_BOLETO_TIMEOUT", "5");
