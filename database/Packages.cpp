@@ -26,6 +26,7 @@ void registerPackages()
         packages::registerPkgNossoNumero();
         packages::registerRecebimentosTituloReceber();
         packages::registerPkgBoleto();
+        packages::registerPkgConfigBoleto();
     });
 }
 

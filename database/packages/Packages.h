@@ -17,7 +17,8 @@ void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDI
 void registerPkgInstrucaoCobranca();      // QUIRA_FIN.PKG_INSTRUCAO_COBRANCA, QUIRA_VEN.PKG_DEVOLUCAO_PEDIDO
 void registerPkgNossoNumero();            // QUIRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO
 void registerRecebimentosTituloReceber(); // QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO, QUIRA_FIN.CARTEIRA_ATUAL
-void registerPkgBoleto();                 // QUIRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE, QUIRA_FIN.PARCELA
+void registerPkgBoleto();
+void registerPkgConfigBoleto();          // QUIRA_FIN.PKG_CONFIG_BOLETO                 // QUIRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE, QUIRA_FIN.PARCELA
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".
 [[noreturn]] void raiseApplicationError(int code, const QString& message);

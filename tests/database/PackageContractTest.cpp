@@ -481,3 +481,33 @@ TEST_F(PackageContract, CostSharesFromTheEntryInvoiceLedgerAccountAndOccurrenceK
 }
 
 } // namespace
+
+TEST_F(PackageContract, CopyOfABarcodeTypeWithItsLayout)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME) values (1, 'Brasil');"
+        "insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME) values (237, 'Bradesco');"
+        "insert into QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) values (5, 1, 'Padrão BB', 1);"
+        "insert into QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO) values (6, 1, 'Vazio');"
+        "insert into QUIRA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, CODIGO_BANCO, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) "
+        "  values (1, 5, 1, 1, 'Moeda', 'MOEDA', 4, 1, 0);"
+        "insert into QUIRA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, CODIGO_BANCO, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) "
+        "  values (2, 5, NULL, 2, 'Livre', 'CAMPO_LIVRE', 20, 25, 1);"));
+    s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_CONFIG_BOLETO.COPIA_TIPO_CODBAR(5, 237); END;"));
+    EXPECT_EQ(text(QStringLiteral("select ID_TIPO_CODBAR || '/' || DESCRICAO || '/' || CODIGO_BARRA_PADRAO from QUIRA_FIN.TIPO_CODBAR "
+                                  "where CODIGO_BANCO = 237")),
+              QString::fromUtf8("1000/Padrão BB/0"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.CONFIG_BOLETO where ID_TIPO_CODBAR = 1000 and CODIGO_BANCO = 237")), QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("select NOME_CAMPO || ' ' || POSICAO || ' ' || TAMANHO || ' ' || TIPO || ' ' || ORDEM from QUIRA_FIN.CONFIG_BOLETO "
+                                  "where ID_TIPO_CODBAR = 1000 and DESCRICAO = 'Livre'")),
+              QStringLiteral("CAMPO_LIVRE 20 25 1 2"));
+    // A type without fields goes alone; an origin that does not exist copies nothing.
+    s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_CONFIG_BOLETO.COPIA_TIPO_CODBAR(6, 1); END;"));
+    s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_CONFIG_BOLETO.COPIA_TIPO_CODBAR(99, 1); END;"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.TIPO_CODBAR")), QStringLiteral("4"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.CONFIG_BOLETO")), QStringLiteral("4"));
+    // The dictionary of columns the layout dialog checks names against, spelled as declared.
+    EXPECT_EQ(text(QStringLiteral("select count(*) from ALL_TAB_COLUMNS where OWNER = 'QUIRA_FIN' and TABLE_NAME = 'TITULO_PAGAR_MODALIDADE' "
+                                  "and COLUMN_NAME in ('VALOR_DOCUMENTO', 'CAMPO_LIVRE', 'valor_documento')")),
+              QStringLiteral("2"));
+}

@@ -18,6 +18,7 @@ CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_remessa;
 CREATE SCHEMA IF NOT EXISTS quira_ger__pkg_tabela_rateio_item;
 CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_nota_entrada_custo;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_ocorrencia_pagar;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_config_boleto;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -542,4 +543,21 @@ BEGIN
   END IF;
   IF v_n <= 0 THEN RETURN '001'; END IF;
   RETURN lpad(v_n::text, greatest(3, length(v_n::text)), '0');
+END $$;
+
+-- QUIRA_FIN.PKG_CONFIG_BOLETO.COPIA_TIPO_CODBAR(origin type, destination bank): a new type of the
+-- destination bank with the origin's description (the default mark is the column's default) and
+-- a copy of each layout field; an origin that does not exist copies nothing. No commit of its own.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_config_boleto.copia_tipo_codbar(numeric, numeric) RETURNS void
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE descricao text; novo bigint;
+BEGIN
+  IF $1 IS NULL THEN RETURN; END IF;
+  SELECT t.descricao INTO descricao FROM quira_fin.tipo_codbar t WHERE t.id_tipo_codbar = round($1);
+  IF NOT FOUND THEN RETURN; END IF;
+  novo := nextval('quira_fin.sq_tipo_codbar');
+  INSERT INTO quira_fin.tipo_codbar (id_tipo_codbar, codigo_banco, descricao) VALUES (novo, round($2), descricao);
+  INSERT INTO quira_fin.config_boleto (sequencial_config_boleto, id_tipo_codbar, codigo_banco, ordem, descricao, nome_campo, posicao, tamanho, tipo)
+    SELECT nextval('quira_fin.sq_config_boleto'), novo, round($2), c.ordem, c.descricao, c.nome_campo, c.posicao, c.tamanho, c.tipo
+      FROM quira_fin.config_boleto c WHERE c.id_tipo_codbar = round($1) ORDER BY c.sequencial_config_boleto;
 END $$;

@@ -26,6 +26,12 @@ INSERT INTO public.dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
 CREATE TABLE IF NOT EXISTS quira.dual (dummy varchar(1));
 INSERT INTO quira.dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM quira.dual);
 
+-- Oracle's dictionary of columns over the product's schemas, names in upper case as Oracle keeps them.
+CREATE OR REPLACE VIEW quira_ora.all_tab_columns AS
+  SELECT upper(c.table_schema::text) AS owner, upper(c.table_name::text) AS table_name, upper(c.column_name::text) AS column_name
+    FROM information_schema.columns c
+   WHERE c.table_schema LIKE 'quira%';
+
 -- Tables each session holds its own rows of (declared as GLOBAL TEMPORARY): made as temporary
 -- tables when a session connects.
 CREATE TABLE IF NOT EXISTS quira_meta.session_table (name text PRIMARY KEY, ddl text NOT NULL);

@@ -345,6 +345,15 @@ void SqliteConnection::initialize(const OpenOptions& options)
     // Oracle's one-row table.
     if (!tableExists(db_, QStringLiteral("main"), QStringLiteral("DUAL")))
         executeRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL (DUMMY) VALUES ('X')"));
+    // Oracle's dictionary of columns, read from the database's own catalogue: owner and table from
+    // the flat name ("QUIRA_FIN__BANCO"), the column as declared. Session-private, so it is not
+    // part of the stored schema.
+    executeRaw(QStringLiteral(
+        "CREATE TEMP VIEW IF NOT EXISTS ALL_TAB_COLUMNS AS "
+        "SELECT substr(m.name, 1, instr(m.name, '__') - 1) AS OWNER, substr(m.name, instr(m.name, '__') + 2) AS TABLE_NAME, "
+        "upper(p.name) AS COLUMN_NAME "
+        "FROM main.sqlite_master m JOIN pragma_table_info(m.name, 'main') p "
+        "WHERE m.type IN ('table', 'view') AND instr(m.name, '__') > 1"));
     createSessionTables();
 }
 

@@ -170,6 +170,17 @@ void TcxGridColumn::SetSortOrder(ColumnSortOrder order)
     view_->applySorting();
 }
 
+void TcxGridColumn::SetGroupIndex(int index)
+{
+    if (groupIndex_ == index)
+        return;
+    groupIndex_ = index;
+    if (!view_)
+        return;
+    view_->layoutChanged();
+    view_->applySorting();
+}
+
 void TcxGridColumn::ApplyBestFit()
 {
     if (!view_ || !Visible())
@@ -571,12 +582,118 @@ void TcxGridTableView::setSorting(GridColumn* column, ColumnSortOrder order, boo
 void TcxGridTableView::applySorting()
 {
     std::vector<GridModel::SortKey> keys;
+    std::vector<TcxGridColumn*> grouped;
+    for (const auto& c : columns_)
+        if (c->GroupIndex() >= 0)
+            grouped.push_back(c.get());
+    std::stable_sort(grouped.begin(), grouped.end(), [](TcxGridColumn* a, TcxGridColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
+    for (TcxGridColumn* c : grouped)
+        keys.push_back({c, false});
     for (TcxGridColumn* c : sorted_)
-        keys.push_back({c, c->SortOrder() == ColumnSortOrder::Descending});
+        if (c->GroupIndex() < 0)
+            keys.push_back({c, c->SortOrder() == ColumnSortOrder::Descending});
     if (grid_ && grid_->ActiveView() == this) {
         site()->gridModel()->setSortKeys(std::move(keys));
         site()->horizontalHeader()->viewport()->update();
     }
+}
+
+TcxGridColumn* TcxGridTableView::groupingColumn() const
+{
+    TcxGridColumn* best = nullptr;
+    for (const auto& c : columns_)
+        if (c->GroupIndex() >= 0 && (!best || c->GroupIndex() < best->GroupIndex()))
+            best = c.get();
+    return best;
+}
+
+void TcxGridTableView::applyGroupVisibility()
+{
+    if (!grid_ || grid_->ActiveView() != this)
+        return;
+    GridTable* table = site();
+    const int rows = table->gridModel()->rowCountNow();
+    if (!groupingColumn()) {
+        for (int r = 0; r < rows; ++r)
+            table->setRowHidden(r, false);
+        return;
+    }
+    const TcxDataControllerGroups& g = controller_.Groups();
+    const auto groups = g.groups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const bool shown = g.allExpanded_ || g.expanded_.contains(groups[i].text);
+        for (int r = groups[i].first; r < groups[i].first + groups[i].count; ++r)
+            table->setRowHidden(r, !shown);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups
+
+std::vector<TcxDataControllerGroups::Group> TcxDataControllerGroups::groups() const
+{
+    std::vector<Group> out;
+    TcxGridColumn* column = view_->groupingColumn();
+    if (!column)
+        return out;
+    const int index = view_->columnIndexOf(column);
+    const int rows = view_->RowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = view_->DataController().GetRowValue(r, index);
+        const QString text = view_->DataController().GetRowDisplayText(r, index);
+        if (out.empty() || out.back().text != text)
+            out.push_back({v, text, r, 0});
+        ++out.back().count;
+    }
+    return out;
+}
+
+int TcxDataControllerGroups::GroupingItemCount() const
+{
+    int n = 0;
+    for (int i = 0; i < view_->ColumnCount(); ++i)
+        if (view_->Columns(i)->GroupIndex() >= 0)
+            ++n;
+    return n;
+}
+
+int TcxDataControllerGroups::GroupCount() const { return int(groups().size()); }
+QVariant TcxDataControllerGroups::GroupValue(int group) const { return groups().at(size_t(group)).value; }
+QString TcxDataControllerGroups::GroupDisplayText(int group) const { return groups().at(size_t(group)).text; }
+int TcxDataControllerGroups::GroupRowCount(int group) const { return groups().at(size_t(group)).count; }
+int TcxDataControllerGroups::GroupFirstRow(int group) const { return groups().at(size_t(group)).first; }
+
+bool TcxDataControllerGroups::Expanded(int group) const
+{
+    return allExpanded_ || expanded_.contains(groups().at(size_t(group)).text);
+}
+
+void TcxDataControllerGroups::SetExpanded(int group, bool expanded)
+{
+    const auto all = groups();
+    if (allExpanded_ && !expanded) {
+        allExpanded_ = false;
+        for (const Group& g : all)
+            expanded_.insert(g.text);
+    }
+    if (expanded)
+        expanded_.insert(all.at(size_t(group)).text);
+    else
+        expanded_.remove(all.at(size_t(group)).text);
+    view_->applyGroupVisibility();
+}
+
+void TcxDataControllerGroups::FullExpand()
+{
+    allExpanded_ = true;
+    view_->applyGroupVisibility();
+}
+
+void TcxDataControllerGroups::FullCollapse()
+{
+    allExpanded_ = false;
+    expanded_.clear();
+    view_->applyGroupVisibility();
 }
 
 GridRow TcxGridTableView::Rows(int row) const
@@ -652,7 +769,8 @@ void TcxGridTableView::layoutChanged()
     inLayout_ = true;
     std::vector<GridColumn*> list;
     for (TcxGridColumn* c : VisibleOrder())
-        list.push_back(c);
+        if (c->GroupIndex() < 0)
+            list.push_back(c);
     site()->setAutoWidth(optionsView_.ColumnAutoWidth());
     site()->setGridColumns(list);
     controller_.Summary().Invalidate();
@@ -834,6 +952,10 @@ TcxGrid::TcxGrid(QWidget* parent, const QString& name, const QString& className)
         repaintStrips();
     };
     connect(table_->gridModel(), &GridModel::rowsReloaded, this, invalidate);
+    connect(table_->gridModel(), &GridModel::rowsReloaded, this, [this] {
+        if (view_)
+            view_->applyGroupVisibility();
+    });
     connect(table_->gridModel(), &GridModel::valuesChanged, this, invalidate);
     connect(table_->gridModel(), &QAbstractItemModel::dataChanged, this, invalidate);
 }

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,15 @@ public:
     // Options.Sorting: a click on the column's title sorts by it (when the view allows sorting).
     bool Sorting() const { return sorting_; }
     void SetSorting(bool on) { sorting_ = on; }
+    // Grouping: a column with a group index (0 the outermost) is not shown as a column; the rows
+    // are ordered by it first and fall into groups of its value (-1: not grouped).
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
 
 private:
     TcxGridTableView* view_;
     bool sorting_ = true;
+    int groupIndex_ = -1;
 };
 
 class TcxGridDBColumn : public TcxGridColumn {
@@ -102,10 +108,42 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// The groups of a grouped view (one level: the grouping column of the lowest group index), in
+// grid order. A group starts collapsed: its rows are hidden until it is expanded.
+class TcxDataControllerGroups {
+public:
+    explicit TcxDataControllerGroups(TcxGridTableView* view) : view_(view) {}
+
+    int GroupingItemCount() const;          // grouped columns
+    int GroupCount() const;                 // groups of the rows now in the grid
+    QVariant GroupValue(int group) const;
+    QString GroupDisplayText(int group) const;
+    int GroupRowCount(int group) const;
+    int GroupFirstRow(int group) const;     // grid row
+    bool Expanded(int group) const;
+    void SetExpanded(int group, bool expanded);
+    void FullExpand();
+    void FullCollapse();
+
+private:
+    friend class TcxGridTableView;
+    struct Group {
+        QVariant value;
+        QString text;
+        int first;
+        int count;
+    };
+    std::vector<Group> groups() const;
+    TcxGridTableView* view_;
+    QSet<QString> expanded_;   // by display text of the group value
+    bool allExpanded_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The data controller: the data source, grid mode, and the rows in the grid's order.
 class TcxGridDBDataController {
 public:
-    explicit TcxGridDBDataController(TcxGridTableView* view) : view_(view), summary_(view) {}
+    explicit TcxGridDBDataController(TcxGridTableView* view) : view_(view), summary_(view), groups_(view) {}
 
     db::DataSource* DataSource() const;
     void SetDataSource(db::DataSource* source);
@@ -141,12 +179,15 @@ public:
 
     TcxDataSummary& Summary() { return summary_; }
     const TcxDataSummary& Summary() const { return summary_; }
+    TcxDataControllerGroups& Groups() { return groups_; }
+    const TcxDataControllerGroups& Groups() const { return groups_; }
 
 private:
     db::Field* fieldOf(int columnIndex) const;
 
     TcxGridTableView* view_;
     TcxDataSummary summary_;
+    TcxDataControllerGroups groups_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -289,6 +330,10 @@ public:
     // Internal to the grid.
     GridTable* site() const;
     void layoutChanged();
+    // The grouping column (lowest group index), or null.
+    TcxGridColumn* groupingColumn() const;
+    // Hides the rows of collapsed groups, shows the others.
+    void applyGroupVisibility();
 
 protected:
     TcxGridTableView(TcxGrid* grid, const QString& name, const QString& className);
@@ -309,6 +354,7 @@ private:
     friend class TcxGridColumn;
     friend class TcxDataSummary;
     friend class TcxGridTableOptionsSelection;
+    friend class TcxDataControllerGroups;
 
     // GridColumnOwner
     db::Dataset* columnDataSet() const override;
