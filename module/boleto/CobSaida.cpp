@@ -115,9 +115,15 @@ QString NomeArquivoPDF(const TCobTitulo& titulo)
         + QStringLiteral(".pdf");
 }
 
-QString GerarPDF(TCobTitulo& titulo, const QString& operacao, const QString& origemGeracao, QStringList& mensagemInstrucao)
+QString GerarPDF(TCobTitulo& titulo, const QString& operacao, const QString& origemGeracao, QStringList& mensagemInstrucao,
+                 const QStringList& emUso)
 {
-    const QString caminho = PastaTemporaria() + NomeArquivoPDF(titulo);
+    // The name is not unique: "Tit" + "12" + "345" is "Tit" + "123" + "45", and a run makes many
+    // boletos within one second.
+    const QString nome = NomeArquivoPDF(titulo);
+    QString caminho = PastaTemporaria() + nome;
+    for (int n = 2; emUso.contains(caminho); ++n)
+        caminho = PastaTemporaria() + nome.chopped(4) + QStringLiteral("_%1.pdf").arg(n);
     bool gravou = false;
     try {
         const std::unique_ptr<TBoleto> pagina = CriaPaginaBoleto(titulo);

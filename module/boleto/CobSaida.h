@@ -26,8 +26,11 @@ void Imprimir(TCobTitulo& titulo);
 // instruction lines, writes the PDF and returns its full path; then an `operacao` starting with
 // "I" prints the page and one starting with "V" previews it (anything else does neither). Unless
 // `origemGeracao` is "A", the page goes to the first printer whose name holds "PDF" in any case.
-// A step that fails passes its failure on, and the file written is removed.
-QString GerarPDF(TCobTitulo& titulo, const QString& operacao, const QString& origemGeracao, QStringList& mensagemInstrucao);
+// A step that fails passes its failure on, and the file written is removed. A path in `emUso`
+// (files a caller still needs, such as a run's print list) is never written over: the name then
+// takes "_2", "_3"... before ".pdf".
+QString GerarPDF(TCobTitulo& titulo, const QString& operacao, const QString& origemGeracao, QStringList& mensagemInstrucao,
+                 const QStringList& emUso = {});
 
 // "Tit" + our number + document number + the digits of now ("dd/mm/yyyy hh:nn:ss") + ".pdf".
 // Every character of the our number and the document number other than an ASCII letter, digit,

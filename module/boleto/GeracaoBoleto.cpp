@@ -566,7 +566,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             verificaSelo(*this);
 
             QStringList mensagem;
-            caminho = boleto::GerarPDF(*CobBoleto, QStringLiteral("X"), Origem, mensagem);
+            // Another title's file in the print list keeps its content until the merge.
+            caminho = boleto::GerarPDF(*CobBoleto, QStringLiteral("X"), Origem, mensagem, impressao);
             // The boleto row and the title's typeable line, committed together.
             ExecutaConfirmando([&] {
                 GravaBoletoGerado(caminho, Origem, mensagem, localPagamento, linhas, linhaDigitavel, Justificativa,

@@ -265,6 +265,30 @@ TEST_F(Geracao, ARunStoresEveryBoletoQueuesItsEmailAndPrintsOneMergedFile)
     EXPECT_FALSE(banco.dataBase().InTransaction());
 }
 
+TEST_F(Geracao, TitlesWhoseFileNamesMeetWithinOneSecondArePrintedEachOnce)
+{
+    // Same our number and document number on two accounts, in the same second: one engine name.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '555', NUMERO_TITULO = '000900'"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER IN (808, 810)"));
+    EXPECT_TRUE(gera({808, 810}));
+    const QStringList nomes = linhas(QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.TITULO_RECEBER_BOLETO"
+                                                    " WHERE SEQUENCIAL_TITULO_RECEBER IN (808, 810) ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Tit55500090017122026100000.pdf"), QStringLiteral("Tit55500090017122026100000_2.pdf")}));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (install-deps) reads the merged file";
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {PastaTemporaria() + QStringLiteral("Merge.pdf"), QStringLiteral("-")});
+    p.waitForFinished();
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (int titulo : {808, 810}) {
+        const QString linha = valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER"
+                                                   " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                                        .arg(titulo))
+                                  .toString();
+        EXPECT_TRUE(texto.contains(linha)) << titulo;   // the second file wrote over the first's
+    }
+}
+
 TEST_F(Geracao, TheFirstTitlesCompanyServesTheWholeRun)
 {
     // 802 of company 2 after 801 of company 1: the run keeps company 1's parameters and beneficiary.
