@@ -775,4 +775,23 @@ TEST(HostProgram, BoletoRunJobKeepsTheMergedFileAndPrintsTheRefusals)
         EXPECT_TRUE(recusa.out.contains(QString::fromUtf8(r.says))) << recusa.out.toStdString();
     }
     EXPECT_EQ(boletos({QStringLiteral("oitocentos")}).exitCode, 2);
+
+    // A Windows folder in BOLETO FOLDER, or one that cannot be written, is refused before any title
+    // is numbered: 808 then draws its first number.
+    for (const char* pasta : {"C:\\Boletos", "\\\\servidor\\boletos", "/proc/boletos"}) {
+        auto outraPasta = ambiente;
+        outraPasta.append({QStringLiteral("QUIRA_BOLETO_FOLDER"), QString::fromLatin1(pasta)});
+        const HostRun recusa = runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch"),
+                                                   QStringLiteral("boletos"), QStringLiteral("808")},
+                                       work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, outraPasta);
+        EXPECT_EQ(recusa.exitCode, 2) << recusa.out.toStdString();
+        EXPECT_TRUE(recusa.out.contains(QStringLiteral("BOLETO FOLDER"))) << recusa.out.toStdString();
+        EXPECT_FALSE(recusa.out.contains(QStringLiteral("nosso número"))) << recusa.out.toStdString();
+    }
+    EXPECT_EQ(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{QStringLiteral("boleto"), QStringLiteral("boletos"),
+                                                                                   QStringLiteral("cobranca"), QStringLiteral("remessa"),
+                                                                                   QStringLiteral("retorno")}));
+    const HostRun santander = boletos({QStringLiteral("808")});
+    EXPECT_EQ(santander.exitCode, 0) << santander.out.toStdString();
+    EXPECT_TRUE(santander.out.contains(QStringLiteral("título 808: nosso número 5001"))) << santander.out.toStdString();
 }
