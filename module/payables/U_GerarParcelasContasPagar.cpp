@@ -188,7 +188,7 @@ void TF_GerarParcelasContasPagar::insereParcela(double origem, double chave, con
     q.ParamByName(QStringLiteral("LOCAL")).SetDataType(db::FieldType::Float);
     q.ParamByName(QStringLiteral("LOCAL")).SetValue(empresaLocal);
     q.ParamByName(QStringLiteral("FONTE")).SetAsFloat(origem);
-    pagar::EmTransacao([&q] { q.ExecSQL(); });
+    q.ExecSQL();
 }
 
 void TF_GerarParcelasContasPagar::B_OKClick(QObject*)
@@ -276,8 +276,12 @@ void TF_GerarParcelasContasPagar::B_OKClick(QObject*)
             const QDate emissao = previsao && Panel2->Visible() ? cxDateEdit2->Date() : campo("DATA_EMISSAO")->AsDate();
             const QVariant local = previsao && Panel2->Visible() ? QVariant(EditEmpresaLocal->Text().trimmed().toDouble())
                                                                   : campo("CODIGO_EMPRESA_LOCAL")->Value();
-            insereParcela(fonte, v_new_sequencial, emissao, vencimento, valor, origem, local);
-            pagar::CopiaRateioParcela(fonte, v_new_sequencial, valor);
+            // The instalment and its shares are one piece of work: a refused share takes the
+            // instalment's row back with it, never leaving a title without its apportionment.
+            pagar::EmTransacao([&] {
+                insereParcela(fonte, v_new_sequencial, emissao, vencimento, valor, origem, local);
+                pagar::CopiaRateioParcela(fonte, v_new_sequencial, valor);
+            });
         } catch (...) {
             v_new_sequencial = 0;
             throw;

@@ -48,7 +48,7 @@ public:
 
 private:
     TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
-    // Inserts instalment `chave` from the source row and commits.
+    // Inserts instalment `chave` from the source row (the caller commits it with its shares).
     void insereParcela(double origem, double chave, const QDate& emissao, const QDate& vencimento, double valor, const QString& origemTitulo,
                        const QVariant& empresaLocal);
 };

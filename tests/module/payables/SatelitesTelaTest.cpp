@@ -414,6 +414,26 @@ TEST_F(SatelitesTest, InstalmentsTakeTheInvoicesRemainderAndRefuseADuplicate)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO LIKE '1234-%'")), QStringLiteral("3"));
 }
 
+TEST_F(SatelitesTest, AnInstalmentWhoseSharesAreRefusedIsNotCreated)
+{
+    sql(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET DIAS_VENCIMENTO_FUTURO_PAGAR = 400"));
+    addRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.CUSTO_TITULO_PAGAR"), QStringLiteral("INSERT"),
+                       QStringLiteral("falha"));
+    abre(3, [&](TF_Titulo_Pagar_Detalhe& d) {
+        aninhada = [&](ui::TForm& form) {
+            auto* g = dynamic_cast<TF_GerarParcelasContasPagar*>(&form);
+            ASSERT_TRUE(g);
+            dialogos->ExpectMessage(u("Confirma a criação das parcelas?"), ui::mrYes);
+            EXPECT_ANY_THROW(g->B_OKClick(g->B_OK));
+            EXPECT_EQ(g->v_new_sequencial, 0.0);
+        };
+        d.b_parcelaClick(d.b_parcela);
+        EXPECT_EQ(d.MainTable->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), QStringLiteral("1234-2"));
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO LIKE '1234-%'")), QStringLiteral("1"));
+    dropRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.CUSTO_TITULO_PAGAR"));
+}
+
 TEST_F(SatelitesTest, OccurrencesStoreTheirComplementAndAreDeletedNewestFirst)
 {
     abre(4, [&](TF_Titulo_Pagar_Detalhe& d) {
