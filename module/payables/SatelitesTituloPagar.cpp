@@ -255,7 +255,18 @@ QString NomeSeguroAnexo(const QString& nome)
     limpo = limpo.trimmed();
     if (limpo.isEmpty() || limpo == QLatin1String("."))
         return QStringLiteral("anexo");
-    return limpo.left(255);
+    // A file name holds at most 255 bytes: a longer one (a name of accented letters reaches it
+    // long before 255 characters) loses characters before its extension.
+    constexpr qsizetype maximo = 255;
+    if (QFile::encodeName(limpo).size() > maximo) {
+        const qsizetype ponto = limpo.lastIndexOf(u'.');
+        const QString extensao = ponto > 0 && limpo.size() - ponto <= 16 ? limpo.mid(ponto) : QString();
+        QString nomeBase = limpo.left(limpo.size() - extensao.size());
+        while (!nomeBase.isEmpty() && QFile::encodeName(nomeBase + extensao).size() > maximo)
+            nomeBase.chop(nomeBase.size() >= 2 && nomeBase.back().isLowSurrogate() ? 2 : 1);
+        limpo = (nomeBase.isEmpty() ? QStringLiteral("anexo") : nomeBase) + extensao;
+    }
+    return limpo;
 }
 
 bool AnexoEhPrograma(const QString& nome)

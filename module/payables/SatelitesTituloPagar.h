@@ -63,8 +63,8 @@ QString ComplementoOcorrencia(bool temComplemento, const QString& tipo, const QS
 
 // --- attachments ---
 
-// The stored name reduced to a plain base name: no folder, no "..", no control character;
-// "anexo" when nothing is left.
+// The stored name reduced to a plain base name: no folder, no "..", no control character, at
+// most 255 bytes (shortened before its extension); "anexo" when nothing is left.
 QString NomeSeguroAnexo(const QString& nome);
 // Names of programs, scripts and launchers, which are never opened.
 bool AnexoEhPrograma(const QString& nome);

@@ -94,6 +94,10 @@ TEST(Parcelas, DueDatesOfEachTerm)
     EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, fim, 1, 0), QDate(2027, 2, 28));
     EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, fim, 2, 0), QDate(2027, 3, 31));
     EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, fim, 3, 0), QDate(2027, 4, 30));
+    // Days whose midnight São Paulo skipped, reached and left month by month.
+    EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, QDate(2018, 10, 4), 1, 0), QDate(2018, 11, 4));
+    EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, QDate(2017, 10, 15), 1, 0), QDate(2017, 11, 15));
+    EXPECT_EQ(VencimentoParcela(Prazo::DiaFixo, QDate(2017, 9, 30), 1, 0), QDate(2017, 10, 31));
     EXPECT_EQ(VencimentoParcela(Prazo::ProjecaoDias, QDate(2027, 1, 15), 1, 30), QDate(2027, 2, 14));
     EXPECT_EQ(VencimentoParcela(Prazo::ProjecaoDias, QDate(2027, 1, 15), 2, 30), QDate(2027, 3, 16));
     EXPECT_EQ(VencimentoParcela(Prazo::DataFixa, QDate(2027, 1, 15), 3, 30), QDate(2027, 1, 15));
@@ -157,6 +161,13 @@ TEST(NomeAnexo, StoredNamesAreReducedToAPlainBaseName)
                  {"a\nb\tc.txt", "abc.txt"},                  {"", "anexo"},                      {"/", "anexo"}};
     for (const auto& c : casos)
         EXPECT_EQ(NomeSeguroAnexo(u(c.nome)), u(c.seguro)) << c.nome;
+    // A name over 255 bytes (200 accented letters are 400) is shortened before its extension and
+    // can be written.
+    const QString longo = NomeSeguroAnexo(QString(200, QChar(0xE3)) + QStringLiteral(".pdf"));
+    EXPECT_EQ(longo, QString(125, QChar(0xE3)) + QStringLiteral(".pdf"));
+    const QString pasta = makeTempDir();
+    EXPECT_EQ(ExtraiAnexo(QString(200, QChar(0xE3)) + QStringLiteral(".pdf"), QByteArray("x"), pasta), pasta + u'/' + longo);
+    EXPECT_EQ(NomeSeguroAnexo(QString(300, u'a')), QString(255, u'a'));
     for (const char* programa : {"setup.desktop", "run.SH", "x.AppImage", "a.exe", "b.Bat", "c.py", "d.ps1", "e.vbs", "f.jar", "g.msi"})
         EXPECT_TRUE(AnexoEhPrograma(u(programa))) << programa;
     for (const char* documento : {"nota.pdf", "planilha.xlsx", "foto.jpeg", "shell.txt", "exe"})
