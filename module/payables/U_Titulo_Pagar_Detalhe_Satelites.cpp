@@ -1038,15 +1038,23 @@ void TF_Titulo_Pagar_Detalhe::Q_TituloPagarAnexosAfterPost(db::Dataset& a)
     // database as it was.
     const QString arquivo = F_Anexos ? F_Anexos->arquivoAnexado : QString();
     const QByteArray conteudo = arquivo.isEmpty() ? QByteArray() : pagar::LeArquivoAnexo(arquivo);
+    // Row and content are one unit of work: committed here when no transaction is open, else
+    // left to the transaction's owner (the detail screen's save, or the host's in return-of-goods
+    // mode), which alone commits or rolls back.
     db::Database* base = db::Database::find(DataBaseName);
-    const bool propria = base && !base->InTransaction();
-    pagar::EmTransacao([&] {
+    if (!base)
+        throw Exception(s("Banco de dados não conectado."));
+    {
+        db::UnitOfWork trabalho(*base);
         Q_TituloPagarAnexos->ApplyUpdates();
         if (!arquivo.isEmpty())
             pagar::GravaConteudoAnexo(a.FieldByName(QStringLiteral("ID_TITULO_PAGAR_ANEXOS"))->AsFloat(), conteudo);
-    });
-    if (propria)
-        Q_TituloPagarAnexos->CommitUpdates();
+        trabalho.Done();
+        // The detail screen's save marks its cache written once it has committed; a post of
+        // return-of-goods mode is written at once.
+        if (trabalho.OwnTransaction() || Devolucao())
+            Q_TituloPagarAnexos->CommitUpdates();
+    }
     if (F_Anexos)
         F_Anexos->arquivoAnexado.clear();
 }

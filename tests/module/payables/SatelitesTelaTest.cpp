@@ -554,6 +554,59 @@ TEST_F(SatelitesTest, AttachmentsKeepTheirContentAndNeedFileAndDescription)
     EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM QUIRA_FIN.TITULO_PAGAR_ANEXOS WHERE ID_TITULO_PAGAR_ANEXOS = 1000")), QStringLiteral("Nota fiscal 7"));
 }
 
+// The attachment's row and content are written in the transaction that is open: the detail
+// screen's (a refused content takes the row back, and saving again stores both) or, in
+// return-of-goods mode, the host's, which the attachment's save leaves to its owner.
+TEST_F(SatelitesTest, AnAttachmentIsWrittenInsideTheTransactionThatIsOpen)
+{
+    const QString arquivo = makeTempDir() + QStringLiteral("/nota.pdf");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteudo");
+    }
+    const QString anexos = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_PAGAR_ANEXOS");
+    lista = ui::TForm::Create<TF_Titulo_Pagar>(nullptr);
+    F_Titulo_Pagar = lista;
+    lista->Show();
+    abre(4, [&](TF_Titulo_Pagar_Detalhe& d) {
+        addRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR_ANEXOS"), QStringLiteral("UPDATE"),
+                           QStringLiteral("falha"));
+        aninhada = [&](ui::TForm& form) {
+            auto* a = dynamic_cast<TF_Titulo_Pagar_Detalhe_Anexos*>(&form);
+            ASSERT_TRUE(a);
+            dialogos->ExpectOpenFile(arquivo);
+            a->B_AnexoClick(a->B_Anexo);
+            a->MainTable->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("Nota"));
+            EXPECT_ANY_THROW(a->B_GravaClick(a->B_Grava));
+            EXPECT_EQ(valor(anexos), QStringLiteral("0"));
+            dropRefusingTrigger(*sessao_, QStringLiteral("TR_FALHA"), QStringLiteral("QUIRA_FIN.TITULO_PAGAR_ANEXOS"));
+            a->B_GravaClick(a->B_Grava);
+        };
+        d.PageControl1->SetActivePage(d.tabAnexos);
+        d.B_AdicionaAnexosClick(d.B_AdicionaAnexos);
+        EXPECT_EQ(valor(anexos), QStringLiteral("1"));
+        EXPECT_EQ(pagar::LeAnexo(pagar::OrigemAnexo::Titulo, 1000).conteudo, QByteArray("conteudo"));
+
+        lista->utiliza_devolucao = 1;
+        base_->StartTransaction();
+        aninhada = [&](ui::TForm& form) {
+            auto* a = dynamic_cast<TF_Titulo_Pagar_Detalhe_Anexos*>(&form);
+            ASSERT_TRUE(a);
+            dialogos->ExpectOpenFile(arquivo);
+            a->B_AnexoClick(a->B_Anexo);
+            a->MainTable->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("Outra"));
+            a->B_GravaClick(a->B_Grava);
+        };
+        d.B_AdicionaAnexosClick(d.B_AdicionaAnexos);
+        EXPECT_TRUE(base_->InTransaction());
+        EXPECT_EQ(valor(anexos), QStringLiteral("2"));
+        base_->Rollback();
+        EXPECT_EQ(valor(anexos), QStringLiteral("1"));
+        lista->utiliza_devolucao = 0;
+    });
+}
+
 TEST_F(SatelitesTest, EntryInvoiceAttachmentsAndDueDatesFromTheInvoiceTab)
 {
     abre(2, [&](TF_Titulo_Pagar_Detalhe& d) {
