@@ -95,6 +95,11 @@ void openTituloReceber(HostSession& session, const ModuleEntry&, QWidget* parent
 {
     openModuleScreen(session, "TF_Titulo_Receber_Novo", parent);
 }
+// The boleto print dialog of one title: the module asks for the title's key.
+void openImpressaoBoleto(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openModuleScreen(session, "TF_Titulo_Receber_Novo_Detalhe_Boleto", parent);
+}
 void openInstrucaoTitulo(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     openModuleScreen(session, "TF_Instrucao_Titulo", parent);
@@ -265,6 +270,7 @@ const std::vector<ModuleEntry>& moduleEntries()
     // Exports whose host screen or object this host does not have yet have no opener.
     static const std::vector<ModuleEntry> entries{
         {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
+        {Receber, "Impressão Boleto", nullptr, openImpressaoBoleto, nullptr, nullptr, nullptr},
         {Receber, "Instruções", nullptr, openInstrucaoTitulo, nullptr, nullptr, nullptr},
         {Devolucoes, "Devolução de Produtos", nullptr, openDevolucaoMercadoria, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,

@@ -15,8 +15,9 @@ struct ModuleScreen {
     const char* caption;   // the host's menu entry
 };
 
-inline constexpr std::array<ModuleScreen, 3> ModuleScreens{{
+inline constexpr std::array<ModuleScreen, 4> ModuleScreens{{
     {"TF_Titulo_Receber_Novo", "Títulos a Receber"},
+    {"TF_Titulo_Receber_Novo_Detalhe_Boleto", "Impressão Boleto"},
     {"TF_Titulo_Pagar", "Título a Pagar"},
     {"TF_Instrucao_Titulo", "Instruções"},
 }};

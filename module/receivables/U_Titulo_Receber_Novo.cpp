@@ -1037,4 +1037,16 @@ void TF_Titulo_Receber_Novo::B_PrintClick(QObject* sender)
     preview->Free();
 }
 
+void TF_Titulo_Receber_Novo::InsereInconsistencia(ChaveTituloReceber sequencial_titulo_receber, const MensagemInconsistencia& msg)
+{
+    db::Query q;
+    q.SetDatabaseName(DataBaseName);
+    q.SQL().Assign({QStringLiteral("INSERT /*PRG #4049*/ INTO QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA"),
+                    QStringLiteral("  (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)"),
+                    QStringLiteral("VALUES (QUIRA_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL, :sequencial_titulo_receber, :msg)")});
+    q.ParamByName(QStringLiteral("sequencial_titulo_receber")).SetAsFloat(sequencial_titulo_receber.valor);
+    q.ParamByName(QStringLiteral("msg")).SetAsString(msg.texto);
+    q.ExecSQL();
+}
+
 } // namespace quira::receivables

@@ -82,6 +82,16 @@ QString OrdenacaoDasColunas(const QList<QPair<QString, bool>>& colunasDescendent
 // order, or is inserted. One block.
 void RelacionaTitulosNota(double notaSaida, double pedido, int lista);
 
+// The two arguments of InsereInconsistencia, typed apart so that a swapped call does not compile.
+struct ChaveTituloReceber {
+    explicit ChaveTituloReceber(double v) : valor(v) {}
+    double valor;
+};
+struct MensagemInconsistencia {
+    explicit MensagemInconsistencia(QString v) : texto(std::move(v)) {}
+    QString texto;
+};
+
 // ---------------------------------------------------------------------------------------------
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
 public:
@@ -137,7 +147,7 @@ public:
     // The state the row rules read and write (avulsa, cte, id_cte, vSeqPedido, vSeqNotaSaida,
     // telaAdiantamentoFornecedor, id_adiantamento_fornecedor, vSelecao, ...).
     EstadoListaTituloReceber Estado;
-    bool ImprimeVisualiza = false;
+    QString ImprimeVisualiza;      // "V" view, "I" print: the boleto batch's choice
     bool BoletosNovos = false;
     QDateTime ImpressaoBoletoDataBase;
     QString ImpressaoBoletoJustificativa;
@@ -185,6 +195,10 @@ public:
 
     // Fills ppRelatorio for the rows of the query (the preview shows it).
     void MontaRelatorio();
+
+    // Records why the title's boleto failed in a batch: one row of QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA.
+    // Commits nothing; a database error reaches the caller.
+    void InsereInconsistencia(ChaveTituloReceber sequencial_titulo_receber, const MensagemInconsistencia& msg);
 
 private:
     void buildFilterArea();
