@@ -64,7 +64,10 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QOb
     : TF_Print_Form5(owner, QStringLiteral("F_Titulo_Receber_Novo_Detalhe_Boleto"),
                      forms::FormClass(QStringLiteral("TF_Titulo_Receber_Novo_Detalhe_Boleto"), QStringLiteral("TF_Print_Form5")))
 {
-    SetCaption(QStringLiteral("Impressão Boleto"));
+    // The base's translations name the window "Relatorio"; this dialog keeps its own caption in every language.
+    const QString titulo = QStringLiteral("Impressão Boleto");
+    SetCaption(titulo);
+    siLang_F_Print_Form5->AddCaptions({}, titulo, titulo, titulo);
     resize(360, 250);
 
     // The separator sits between the e-mail button and the exit, whatever the base built first.
@@ -384,8 +387,10 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick(QObject* sender)
         recusa(kSemDataBase, ui::mtWarning);
     if (mmJustificativa->Text().size() < kMinimoJustificativa)
         recusa(kJustificativaCurtaEnvio, ui::mtWarning);
+    // The run is told not to queue the payer's e-mail itself: the notification below is that e-mail,
+    // and the payer would otherwise get the same boleto twice from one click.
     NovoBoletoGerado = geracao_->GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), rdgValorDocumento->ItemIndex(),
-                                             makeDateTime(data), mmJustificativa->Text(), true, true, false);
+                                             makeDateTime(data), mmJustificativa->Text(), true, false, false);
     if (NovoBoletoGerado)
         mostraNotificacao(kFalhaNotificacao);
 }

@@ -464,7 +464,12 @@ TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
     EXPECT_FALSE(door("TF_Nao_Existe", true));
     for (const erp::ModuleScreen& s : erp::ModuleScreens) {
         ui::Application().SetModalDriver([](ui::TForm& form) { form.Close(); });
+        // The boleto print dialog first asks for its title: cancelled here.
+        ui::TScopedDialogs perguntas;
+        if (qstrcmp(s.className, "TF_Titulo_Receber_Novo_Detalhe_Boleto") == 0)
+            perguntas->ExpectInput(QStringLiteral("Chave do título a receber:"), std::nullopt);
         EXPECT_TRUE(door(s.className, true)) << s.className;
+        perguntas->Verify();
         ui::Application().SetModalDriver({});
         EXPECT_TRUE(window.entryAction(QStringLiteral("Financeiro/Contas a ") + (QString::fromLatin1(s.className).contains(QLatin1String("Pagar")) ? QStringLiteral("Pagar") : QStringLiteral("Receber")),
                                        QString::fromUtf8(s.caption)))

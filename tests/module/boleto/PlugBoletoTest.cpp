@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/module/boleto/EmissaoFixture.h"
+#include "tests/module/boleto/RespostasPlugBoleto.h"
 #include "tests/support/SamplePdf.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestHttpService.h"
@@ -35,41 +36,7 @@ const QByteArray kToken = "0123456789abcdef0123456789abcdef";
 const QString kCnpjSh = QStringLiteral("11222333000181");
 constexpr double kTitulo = 804;
 
-QByteArray json(const QJsonObject& o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-QByteArray sucesso(const QString& id)
-{
-    return json({{"_status", "sucesso"},
-                 {"_dados", QJsonObject{{"_sucesso", QJsonArray{QJsonObject{{"idintegracao", id}, {"situacao", "SALVO"}}}},
-                                        {"_falha", QJsonArray{}}}}});
-}
-
-QByteArray falha(const QJsonObject& erros)
-{
-    return json({{"_status", "erro"},
-                 {"_dados", QJsonObject{{"_sucesso", QJsonArray{}},
-                                        {"_falha", QJsonArray{QJsonObject{{"_erro", QJsonObject{{"erros", erros}}}}}}}}});
-}
-
-QByteArray situacao(const QStringList& ids)
-{
-    QJsonArray dados;
-    for (const QString& id : ids)
-        dados.append(QJsonObject{{"idintegracao", id}, {"situacao", "REGISTRADO"}});
-    return json({{"_status", "sucesso"}, {"_dados", dados}});
-}
-
-QByteArray protocolo(const QString& p)
-{
-    return json({{"_status", "sucesso"}, {"_dados", QJsonObject{{"situacao", "PROCESSANDO"}, {"protocolo", p}}}});
-}
-
-const QString kLote = QStringLiteral("/api/v1/boletos/lote");
-const QString kBoletos = QStringLiteral("/api/v1/boletos");
-const QString kImpressao = QStringLiteral("/api/v1/boletos/impressao/lote");
+using namespace test::plugboleto;
 
 class PlugBoleto : public test::EmissaoFixture {
 protected:
