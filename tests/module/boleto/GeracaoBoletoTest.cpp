@@ -291,7 +291,9 @@ TEST_F(Geracao, TitlesWhoseFileNamesMeetWithinOneSecondArePrintedEachOnce)
 
 TEST_F(Geracao, TheFirstTitlesCompanyServesTheWholeRun)
 {
-    // 802 of company 2 after 801 of company 1: the run keeps company 1's parameters and beneficiary.
+    // 802 of company 2 after 801 of company 1: the run keeps company 1's parameters and beneficiary
+    // (company 1's sales parameter set apart from company 2's 0).
+    executa(QStringLiteral("UPDATE QUIRA_VEN.PARAMETROS SET DESCONTO_ABATIMENTO_BOLETO = 1 WHERE CODIGO_EMPRESA = 1"));
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 2, CODIGO_EMPRESA_LOCAL = 2"
                            " WHERE SEQUENCIAL_TITULO_RECEBER = 802"));
     EXPECT_TRUE(gera({801, 802}));

@@ -542,8 +542,8 @@ TEST_F(CamposTest, ATypedNumberResolvesWithinTheBankAndCompany)
     Consultado r = pesquisa([&] { F->DBEdit17Exit(F->DBEdit17); }, 342);
     EXPECT_TRUE(r.sql.startsWith(QLatin1String("SELECT /*PRG #6025*/"))) << r.sql.toStdString();
     EXPECT_EQ(r.resultado, 5);
-    // The lookup offers the bank's accounts: also the demo's Itaú collection accounts 81, 83, 85 and 86.
-    EXPECT_EQ(r.oferecidos, (QStringList{"1", "81", "83", "85", "86", "342"}));
+    // The lookup offers the bank's accounts: also the demo's Itaú collection accounts 81, 83, 85, 86 and 87.
+    EXPECT_EQ(r.oferecidos, (QStringList{"1", "81", "83", "85", "86", "87", "342"}));
     EXPECT_EQ(campo("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 342);
     EXPECT_EQ(campo("NOME_CONTA_CORRENTE")->AsString(), QStringLiteral("Itaú Comércio"));
     // A cancel empties number and name.
