@@ -13,7 +13,7 @@ void registerValoresTituloReceber();   // liquidated, cancelled, updated, gain-o
 void registerPkgTituloPagar();            // QUIRA_FIN.PKG_TITULO_PAGAR
 void registerPkgFinanceiro();             // QUIRA_FIN.PKG_FINANCEIRO
 void registerPkgContaContabil();          // QUIRA_FIS.PKG_CONTA_CONTABIL
-void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDICE, DESCRICAO_TITULO, SITUACAO_FORNECEDOR, distribution tables
+void registerPkgTituloPagarValores();     // the values of a payable, VALOR_INDICE, DESCRICAO_TITULO, F_TITULOS_PAGOS_CHEQUE, SITUACAO_FORNECEDOR, distribution tables
 void registerPkgInstrucaoCobranca();      // QUIRA_FIN.PKG_INSTRUCAO_COBRANCA, QUIRA_VEN.PKG_DEVOLUCAO_PEDIDO
 void registerPkgNossoNumero();            // QUIRA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO
 void registerRecebimentosTituloReceber(); // QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO, QUIRA_FIN.CARTEIRA_ATUAL

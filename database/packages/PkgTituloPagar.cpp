@@ -206,6 +206,21 @@ void registerPkgTituloPagarValores()
         return Value::null();
     });
 
+    // (movement): the numbers of the payables the movement paid, trimmed, in payable-key order,
+    // joined by ", "; null when it paid none.
+    registerServerFunction(QStringLiteral("QUIRA_FIN.F_TITULOS_PAGOS_CHEQUE"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
+        if (a[0].isNull())
+            return Value::null();
+        auto st = s.prepare(QStringLiteral("SELECT T.NUMERO_TITULO FROM QUIRA_FIN.PAGAMENTO_TITULO P "
+                                           "JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR "
+                                           "WHERE P.SEQUENCIAL_MOVIMENTO_BANCARIO = :m ORDER BY T.SEQUENCIAL_TITULO_PAGAR, P.ID_PAGAMENTO_TITULO"));
+        st->bind(QStringLiteral("m"), key(a[0]));
+        QStringList numeros;
+        while (st->step())
+            numeros << st->column(0).s.trimmed();
+        return numeros.isEmpty() ? Value::null() : Value::text(numeros.join(QStringLiteral(", ")));
+    });
+
     // (title): the name of whom the title is owed to, the customer's when it names one.
     registerServerFunction(QStringLiteral("QUIRA_FIN.DESCRICAO_TITULO"), 1, 1, [](SqliteConnection& s, const std::vector<Value>& a) {
         if (a[0].isNull())

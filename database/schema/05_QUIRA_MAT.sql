@@ -25,7 +25,8 @@ CREATE TABLE QUIRA_MAT.FORNECEDOR (
   TIPO_CHAVE         VARCHAR2(2),
   CHAVE_PIX          VARCHAR2(100),
   SITUACAO           VARCHAR2(1) DEFAULT 'A' NOT NULL,   -- 'A' active, 'I' inactive
-  BLOQUEADO          INTEGER DEFAULT 0 NOT NULL          -- 1: blocked for payments
+  BLOQUEADO          INTEGER DEFAULT 0 NOT NULL,         -- 1: blocked for payments
+  CODIGO_CONTA_CONTABIL  INTEGER                         -- the supplier's ledger account (QUIRA_FIS.CONTA_CONTABIL)
 );
 
 CREATE SEQUENCE QUIRA_MAT.SQ_FORNECEDOR START WITH 1000 NOCACHE;

@@ -6,7 +6,14 @@
 #include "platform/db/Database.h"
 #include "platform/devices/FormsPrinter.h"
 
+#include "platform/base/Errors.h"
+
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace quira::bank_returns {
 
@@ -66,6 +73,27 @@ void EnviaArquivoImpressora(const QString& caminho)
         throw devices::ERawPrinterError(
             QStringLiteral("Não foi possível ler o arquivo \"%1\" para a impressora: %2").arg(caminho, arquivo.errorString()));
     devices::formsPrinter().send(bytes);
+}
+
+TravaArquivo::TravaArquivo(const QString& caminho)
+{
+    const QByteArray nome = QFile::encodeName(caminho + QStringLiteral(".lock"));
+    fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int r = fd_ < 0 ? -1 : 0;
+    while (r == 0 && ::flock(fd_, LOCK_EX) != 0)
+        r = errno == EINTR ? 0 : -1;
+    if (r != 0) {
+        const int erro = errno;
+        if (fd_ >= 0)
+            ::close(fd_);
+        throw Exception(QStringLiteral("Não foi possível reservar o arquivo \"%1\": %2")
+                            .arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+    }
+}
+
+TravaArquivo::~TravaArquivo()
+{
+    ::close(fd_);
 }
 
 void GravaAposImpressao(const std::function<void(db::Database& base)>& grava)

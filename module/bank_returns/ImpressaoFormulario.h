@@ -40,6 +40,20 @@ QString MaiusculasAscii(const QString& texto);
 // cause: a file that cannot be read, a missing setting, a printer that refuses.
 void EnviaArquivoImpressora(const QString& caminho);
 
+// Held from the writing of a printer-port file ("Dup.txt", "Cheque.txt") until the printer took
+// it: another job of the same user (a second window, a batch run) waits instead of rewriting the
+// file while this one is sent. Throws naming the file when the lock cannot be taken.
+class TravaArquivo {
+public:
+    explicit TravaArquivo(const QString& caminho);
+    ~TravaArquivo();
+    TravaArquivo(const TravaArquivo&) = delete;
+    TravaArquivo& operator=(const TravaArquivo&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // What a job writes once its documents have reached the printer, all or nothing: inside a
 // transaction the host has open the writes join it (a failure takes back this job's writes alone)
 // and the host's commit or rollback decides; otherwise they are one transaction of their own,

@@ -1,6 +1,13 @@
 #include "module/bank_returns/U_Impressao_Cheque_Ferlamo.h"
 
+#include "erp/objects/U_Nota_Faturada.h"
+#include "module/bank_returns/CopiaCheque.h"
 #include "module/bank_returns/ImpressaoFormulario.h"
+#include "module/bank_returns/U_Impressao_Cheque_Ferlamo_Numero.h"
+#include "module/bank_returns/U_Rel_Cheque_Emitido.h"
+#include "module/bank_returns/U_Relatorio_Recibo.h"
+#include "module/foundation/Shell.h"
+#include "module/forms/U_Preview.h"
 #include "module/bank_returns/U_Impressao_Cheque_Adiciona_Ferlamo.h"
 #include "module/bank_returns/U_Impressao_Cheque_Modifica_Ferlamo.h"
 #include "module/foundation/C_PesquisaGlobal.h"
@@ -243,15 +250,16 @@ void TF_Impressao_Cheque_Ferlamo::montaTela()
     B_SelecionaTodos->OnClick = [this](QObject* s) { B_SelecionaTodosClick(s); };
     B_Cheque->OnClick = [this](QObject* s) { B_ChequeClick(s); };
     B_Verso->OnClick = [this](QObject* s) { B_VersoClick(s); };
+    B_Copia->OnClick = [this](QObject* s) { B_CopiaClick(s); };
+    B_Relacao->OnClick = [this](QObject* s) { B_RelacaoClick(s); };
+    B_Recibo->OnClick = [this](QObject* s) { B_ReciboClick(s); };
 }
 
 void TF_Impressao_Cheque_Ferlamo::habilitaAcoes(bool habilita)
 {
-    for (ui::TControl* b : std::initializer_list<ui::TControl*>{B_Cheque, B_Modifica, B_Exclui, B_Verso, B_SelecionaTodos})
+    for (ui::TControl* b : std::initializer_list<ui::TControl*>{B_Cheque, B_Copia, B_Modifica, B_Exclui, B_Recibo, B_Verso,
+                                                                B_Relacao, B_SelecionaTodos})
         b->SetEnabled(habilita);
-    // The copies, the list of issued checks and the receipts are not part of this screen yet.
-    for (ui::TControl* b : std::initializer_list<ui::TControl*>{B_Copia, B_Relacao, B_Recibo})
-        b->SetEnabled(false);
 }
 
 void TF_Impressao_Cheque_Ferlamo::FormCreate(QObject* sender)
@@ -778,6 +786,12 @@ void TF_Impressao_Cheque_Ferlamo::B_ChequeClick(QObject*)
         edtInicial->SetValue(double(inicial + cheques.size()));
     if (ui::MessageDlg(M::ImprimirVersos, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
         Impressao_Verso();
+    if (ui::MessageDlg(M::ImprimirCopias, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
+        ImprimeCopias();
+    // The list holds the checks of this print, those just numbered: read again now, the range's
+    // first rows in DOCUMENTO order would be other checks once these carry numbers.
+    if (ui::MessageDlg(M::ImprimirRelacao, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+        RelacaoChequesEmitidos(clausula_in_movimento);
     // The numbered checks leave the list; the keys are the code's own numbers.
     if (!clausula_in_movimento.isEmpty()) {
         auto q = consulta({QStringLiteral("UPDATE WORK_CHEQUE"), QStringLiteral("   SET IMPRIME = 0 "),
@@ -792,6 +806,168 @@ void TF_Impressao_Cheque_Ferlamo::B_VersoClick(QObject*)
 {
     if (Q_WorkCheque->Active() && !Q_WorkCheque->IsEmpty())
         Impressao_Verso();
+}
+
+// --- copies, list of issued checks, receipts -------------------------------------------------
+
+QString TF_Impressao_Cheque_Ferlamo::MovimentosSelecionados() const
+{
+    db::Dataset& d = *Q_WorkCheque;
+    QStringList chaves;
+    if (!d.Active() || d.IsEmpty())
+        return {};
+    const db::Bookmark aqui = d.GetBookmark();
+    d.DisableControls();
+    for (d.First(); !d.Eof(); d.Next())
+        if (DBGrid1->SelectedRows().CurrentRowSelected())
+            chaves << QString::number(inteiro(d.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"))));
+    d.GotoBookmark(aqui);
+    d.EnableControls();
+    return chaves.join(u',');
+}
+
+void TF_Impressao_Cheque_Ferlamo::ImprimeCopias()
+{
+    auto* dialogo = new TF_Impressao_Cheque_Ferlamo_Numero(this);
+    try {
+        dialogo->CompleteCreation();
+        dialogo->ShowModal();
+    } catch (...) {
+        dialogo->Free();
+        throw;
+    }
+    const bool confirmado = dialogo->Confirmado;
+    qint64 numero = dialogo->Numero - 1;
+    dialogo->Free();
+    if (!confirmado)
+        return;
+
+    ReabreLista();
+    auto pagamentos = consulta(
+        {QStringLiteral("SELECT MOVIMENTO_BANCARIO.CODIGO_ESPECIE_MOVIMENTO, MOVIMENTO_BANCARIO.DATA, MOVIMENTO_BANCARIO.NOMINAL,"),
+         QStringLiteral("       MOVIMENTO_BANCARIO.DOCUMENTO, RPAD(TITULO_PAGAR.NUMERO_TITULO, 10) NUMERO_TITULO, TITULO_PAGAR.CODIGO_FORNECEDOR,"),
+         QStringLiteral("       RPAD(QUIRA_FIN.DESCRICAO_TITULO(TITULO_PAGAR.SEQUENCIAL_TITULO_PAGAR), 40) RAZAO_SOCIAL,"),
+         QStringLiteral("       PAGAMENTO_TITULO.VALOR_LIQUIDO, BANCO.NOME NOME_BANCO, ESPECIE_TITULO.CODIGO_ESPECIE,"),
+         QStringLiteral("       TITULO_PAGAR.SEQUENCIAL_TITULO_PAGAR ORDEM, PAGAMENTO_TITULO.ID_PAGAMENTO_TITULO ORDEM_PAGAMENTO"),
+         QStringLiteral("  FROM QUIRA_FIN.PAGAMENTO_TITULO PAGAMENTO_TITULO"),
+         QStringLiteral("  JOIN QUIRA_FIN.TITULO_PAGAR TITULO_PAGAR ON TITULO_PAGAR.SEQUENCIAL_TITULO_PAGAR = PAGAMENTO_TITULO.SEQUENCIAL_TITULO_PAGAR"),
+         QStringLiteral("  LEFT JOIN QUIRA_FIN.ESPECIE_TITULO ESPECIE_TITULO"),
+         QStringLiteral("    ON ESPECIE_TITULO.SEQUENCIAL_ESPECIE_TITULO = TITULO_PAGAR.SEQUENCIAL_ESPECIE_TITULO"),
+         QStringLiteral("  JOIN QUIRA_FIN.MOVIMENTO_BANCARIO MOVIMENTO_BANCARIO"),
+         QStringLiteral("    ON MOVIMENTO_BANCARIO.SEQUENCIAL_MOVIMENTO_BANCARIO = PAGAMENTO_TITULO.SEQUENCIAL_MOVIMENTO_BANCARIO"),
+         QStringLiteral("  LEFT JOIN QUIRA_FIN.CONTA_CORRENTE CONTA_CORRENTE"),
+         QStringLiteral("    ON CONTA_CORRENTE.SEQUENCIAL_CONTA_CORRENTE = MOVIMENTO_BANCARIO.SEQUENCIAL_CONTA_CORRENTE"),
+         QStringLiteral("  LEFT JOIN QUIRA_FIN.AGENCIA AGENCIA ON AGENCIA.SEQUENCIAL_AGENCIA = CONTA_CORRENTE.SEQUENCIAL_AGENCIA"),
+         QStringLiteral("  LEFT JOIN QUIRA_FIN.BANCO BANCO ON BANCO.CODIGO_BANCO = AGENCIA.CODIGO_BANCO"),
+         QStringLiteral(" WHERE PAGAMENTO_TITULO.SEQUENCIAL_MOVIMENTO_BANCARIO = :sequencial"),
+         QStringLiteral("UNION ALL"),
+         QStringLiteral("SELECT MOVIMENTO_BANCARIO.CODIGO_ESPECIE_MOVIMENTO, MOVIMENTO_BANCARIO.DATA, MOVIMENTO_BANCARIO.NOMINAL,"),
+         QStringLiteral("       MOVIMENTO_BANCARIO.DOCUMENTO, ' -        ', 0, RPAD(EMPENHO.DESCRICAO, 38), MOVIMENTO_BANCARIO.VALOR,"),
+         QStringLiteral("       BANCO.NOME, '-', 0, 0"),
+         QStringLiteral("  FROM QUIRA_FIN.MOVIMENTO_BANCARIO MOVIMENTO_BANCARIO"),
+         QStringLiteral("  JOIN QUIRA_GER.EMPENHO EMPENHO ON EMPENHO.CODIGO_EMPENHO = MOVIMENTO_BANCARIO.CODIGO_EMPENHO"),
+         QStringLiteral("  LEFT JOIN QUIRA_FIN.BANCO BANCO ON BANCO.CODIGO_BANCO = :banco"),
+         QStringLiteral(" WHERE MOVIMENTO_BANCARIO.SEQUENCIAL_MOVIMENTO_BANCARIO = :sequencial"),
+         QStringLiteral("   AND MOVIMENTO_BANCARIO.CODIGO_ESPECIE_MOVIMENTO = 'CHE'"),
+         QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.PAGAMENTO_TITULO PAGAMENTO_TITULO"),
+         QStringLiteral("                    WHERE PAGAMENTO_TITULO.SEQUENCIAL_MOVIMENTO_BANCARIO = MOVIMENTO_BANCARIO.SEQUENCIAL_MOVIMENTO_BANCARIO)"),
+         QStringLiteral(" ORDER BY DOCUMENTO, ORDEM, ORDEM_PAGAMENTO")});
+    pagamentos->ParamByName(QStringLiteral("banco")).SetAsLargeInt(inteiro(edtBanco->Value()));
+    report::Extenso extenso;
+    QStringList linhas;
+    db::Dataset& lista = *Q_WorkCheque;
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        pagamentos->Close();
+        pagamentos->ParamByName(QStringLiteral("sequencial"))
+            .SetAsLargeInt(inteiro(lista.FieldByName(QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"))));
+        pagamentos->Open();
+        if (pagamentos->IsEmpty())
+            continue;
+        CopiaCheque copia;
+        copia.numero = ++numero;
+        const auto texto = [&](const char* campo) { return pagamentos->FieldByName(QLatin1String(campo))->AsString(); };
+        copia.nomeBanco = texto("NOME_BANCO");
+        copia.agencia = edtAgencia->Text();
+        const db::Field* data = pagamentos->FieldByName(QStringLiteral("DATA"));
+        copia.data = data->IsNull() ? QString() : TextoData(data->AsDateTime());
+        copia.documento = texto("DOCUMENTO");
+        copia.valor = lista.FieldByName(QStringLiteral("VALOR"))->AsFloat();
+        extenso.setValor(copia.valor);
+        copia.extenso = extenso.texto();
+        copia.nominal = texto("NOMINAL");
+        for (; !pagamentos->Eof(); pagamentos->Next())
+            copia.pagamentos.append({texto("CODIGO_ESPECIE"), texto("NUMERO_TITULO"), texto("RAZAO_SOCIAL"),
+                                     pagamentos->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat()});
+        linhas << LinhasCopiaCheque(copia);
+    }
+    lista.First();
+
+    // In the private temporary folder: the working folder may be shared or not writable.
+    const QString caminho = PastaTemporaria() + QStringLiteral("Cheque.txt");
+    const TravaArquivo trava(caminho);
+    ArquivoTexto arquivo;
+    arquivo.Rewrite(caminho);
+    try {
+        for (const QString& l : linhas)
+            arquivo.WriteLn(l);
+        arquivo.Close();
+    } catch (...) {
+        try {
+            arquivo.Close();
+        } catch (...) {
+        }
+        throw;
+    }
+    // Returns once the printer has taken the file; a refusal reaches the error dialog.
+    EnviaArquivoImpressora(caminho);
+}
+
+void TF_Impressao_Cheque_Ferlamo::RelacaoChequesEmitidos(const QString& movimentos)
+{
+    auto* relatorio = new TF_Rel_Cheque_Emitido();
+    try {
+        relatorio->NomeBanco = edtNomeBanco->Text();
+        relatorio->Abre(movimentos);
+        report::FontSpec fonte = relatorio->QuickRep().font();
+        fonte.pointSize = 8;
+        relatorio->QuickRep().setFont(fonte);
+        relatorio->Preview();
+    } catch (...) {
+        delete relatorio;
+        throw;
+    }
+    delete relatorio;
+}
+
+void TF_Impressao_Cheque_Ferlamo::B_CopiaClick(QObject*)
+{
+    ImprimeCopias();
+}
+
+void TF_Impressao_Cheque_Ferlamo::B_RelacaoClick(QObject*)
+{
+    QStringList chaves;
+    for (const ChequeImpressao& c : ChequesAImprimir())
+        chaves << QString::number(c.sequencialMovimento);
+    clausula_in_movimento = chaves.join(u',');
+    RelacaoChequesEmitidos(clausula_in_movimento);
+}
+
+void TF_Impressao_Cheque_Ferlamo::B_ReciboClick(QObject*)
+{
+    if (DBGrid1->SelectedRows().Count() == 0) {
+        ui::MessageDlg(M::SelecioneCheques, ui::mtInformation, ui::mbOKOnly);
+        return;
+    }
+    auto* dialogo = new TF_Relatorio_Recibo(this);
+    try {
+        dialogo->CompleteCreation();
+        dialogo->ShowModal();
+    } catch (...) {
+        dialogo->Free();
+        throw;
+    }
+    dialogo->Free();
 }
 
 } // namespace quira

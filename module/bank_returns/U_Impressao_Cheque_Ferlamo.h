@@ -4,7 +4,8 @@
 // kind 'CHE' with the document "-") in the session's work list WORK_CHEQUE, one account shown at a
 // time; the user adds, changes and drops checks, numbers them from a range and prints their fronts
 // (Imprime_Cheque) and backs (Impressao_Verso) on the bank's check forms with the screen's own
-// dot-matrix printer object RDprint1.
+// dot-matrix printer object RDprint1, their copies to the forms printer (ImprimeCopias), the list of
+// the checks issued (RelacaoChequesEmitidos) and the receipts of the selected checks.
 //
 // A check's printed number and the number in its bank movement record one payment: the checks of a
 // print are read once, printed, and only once the job has reached the printer are their numbers
@@ -49,6 +50,8 @@ inline const QString NumeroZero = QStringLiteral("Número inicial e/ou final nã
 inline const QString InicialMaior = QStringLiteral("Número inicial não pode ser maior que o final !");
 inline const QString ImprimirCheques = QStringLiteral("Deseja imprimir o(s) cheque(s) ?");
 inline const QString ImprimirVersos = QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?");
+inline const QString ImprimirCopias = QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?");
+inline const QString ImprimirRelacao = QStringLiteral("Deseja imprimir a relação de cheques emitidos ?");
 inline const QString PeriodoEmBranco = QStringLiteral("Período inicial e/ou final não pode ficar em branco !");
 inline const QString PeriodoInvertido = QStringLiteral("Período inicial não pode ser maior que o final !");
 inline const QString RegistroExiste = QStringLiteral("Este registro já existe !");
@@ -124,6 +127,9 @@ public:
     void B_SelecionaTodosClick(QObject* sender);
     void B_ChequeClick(QObject* sender);
     void B_VersoClick(QObject* sender);
+    void B_CopiaClick(QObject* sender);
+    void B_RelacaoClick(QObject* sender);
+    void B_ReciboClick(QObject* sender);
 
     // The front of the checks to print (all those listed, at most "Final" - "Inicial" + 1), and
     // the numbers and payees in their movements once the job has reached the printer.
@@ -132,8 +138,17 @@ public:
     // The back of every listed check that pays payable titles.
     void Impressao_Verso();
 
+    // The copies of the listed checks: the first copy's number asked for, "Cheque.txt" written in
+    // the private temporary folder and sent to the forms printer; nothing when the dialog is
+    // cancelled. A check that pays nothing gets no copy and no number.
+    void ImprimeCopias();
+    // The list of the issued checks of these movements (keys joined by ","), previewed.
+    void RelacaoChequesEmitidos(const QString& movimentos);
+
     // The listed checks of the account in print order, at most "Final" - "Inicial" + 1.
     QList<ChequeImpressao> ChequesAImprimir() const;
+    // The movement keys of the grid's selected rows, joined by ",".
+    QString MovimentosSelecionados() const;
 
     // Refreshes of the list (filter and buttons) and of the total.
     void AtualizaLista();

@@ -145,33 +145,6 @@ QString TextoLinha(const db::Dataset& q, const char* campo)
     return t;
 }
 
-// Held from the writing of "Dup.txt" until the printer took it: another job of the same user (a
-// second window, a batch run) waits instead of rewriting the file while this one is sent.
-class TravaArquivo {
-public:
-    explicit TravaArquivo(const QString& caminho)
-    {
-        const QByteArray nome = QFile::encodeName(caminho + QStringLiteral(".lock"));
-        fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        int r = fd_ < 0 ? -1 : 0;
-        while (r == 0 && ::flock(fd_, LOCK_EX) != 0)
-            r = errno == EINTR ? 0 : -1;
-        if (r != 0) {
-            const int erro = errno;
-            if (fd_ >= 0)
-                ::close(fd_);
-            throw Exception(QStringLiteral("Não foi possível reservar o arquivo \"%1\": %2")
-                                .arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
-        }
-    }
-    ~TravaArquivo() { ::close(fd_); }
-    TravaArquivo(const TravaArquivo&) = delete;
-    TravaArquivo& operator=(const TravaArquivo&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 void EscreveDuplicata(TF_Nota_Faturada& tela, const db::Dataset& q)
 {
     ArquivoTexto& a = tela.ArquivoDuplicata;

@@ -377,7 +377,17 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
         "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, MOEDA_PAGAMENTO, "
         "  VALOR_COTACAO) values (3, 3, to_date('10/12/2026', 'DD/MM/YYYY'), 1080, 1, 5.4);"
         "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, MOEDA_PAGAMENTO, "
-        "  VALOR_COTACAO) values (4, 3, to_date('15/12/2026', 'DD/MM/YYYY'), 300, 2, 5.387);"));
+        "  VALOR_COTACAO) values (4, 3, to_date('15/12/2026', 'DD/MM/YYYY'), 300, 2, 5.387);"
+        // A check paying titles 2 and 1 (numbers with blanks around), paid in that order.
+        "insert into QUIRA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, VALOR) values (70, 'CHE', '-', 10);"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, DATA_VENCIMENTO) "
+        "  values (5, 9, 7, ' NF 10/2 ', 6, to_date('01/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, DATA_VENCIMENTO) "
+        "  values (4, 9, 7, 'NF 10/1', 4, to_date('01/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+        "  SEQUENCIAL_MOVIMENTO_BANCARIO) values (5, 5, to_date('10/12/2026', 'DD/MM/YYYY'), 6, 70);"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO, "
+        "  SEQUENCIAL_MOVIMENTO_BANCARIO) values (6, 4, to_date('10/12/2026', 'DD/MM/YYYY'), 4, 70);"));
     struct Case {
         const char* call;
         const char* expected;
@@ -398,6 +408,8 @@ TEST_F(PackageContract, PayableTitleAmountsNamesAndDistribution)
         {"QUIRA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(NULL, SYSDATE)", "<null>"},
         {"QUIRA_FIN.DESCRICAO_TITULO(1)", "Aços"},
         {"QUIRA_FIN.DESCRICAO_TITULO(2)", "Cliente Cinco"},
+        {"QUIRA_FIN.F_TITULOS_PAGOS_CHEQUE(70)", "NF 10/1, NF 10/2"},
+        {"QUIRA_FIN.F_TITULOS_PAGOS_CHEQUE(71)", "<null>"},
         {"QUIRA_MAT.SITUACAO_FORNECEDOR(7)", "A"},
         {"QUIRA_MAT.SITUACAO_FORNECEDOR(8)", "B"},
         {"QUIRA_VEN.ORDENS_VENDA_TITULO_PAGAR(1, 'ORDEM')", "<null>"},

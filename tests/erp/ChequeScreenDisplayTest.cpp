@@ -63,6 +63,8 @@ TEST(ChequeScreenOnADisplay, TheDemoAccountsChecksArePrintedAndNumbered)
         dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), ui::mrYes);
         dialogos->ExpectPrinterSetup(ui::TPrintSetup{});
         dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?"), ui::mrNo);
+        dialogos->ExpectMessage(ui::mtConfirmation, QString::fromUtf8("Deseja imprimir a(s) cópia(s) de cheque(s) ?"), ui::mrNo);
+        dialogos->ExpectMessage(ui::mtConfirmation, QString::fromUtf8("Deseja imprimir a relação de cheques emitidos ?"), ui::mrNo);
         QString titulo;
         QString inicial;
         Usuario usuario([&](ui::TForm& frente) {

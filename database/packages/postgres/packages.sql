@@ -307,6 +307,16 @@ BEGIN
             LEFT JOIN quira_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
            WHERE t.sequencial_titulo_pagar = round($1));
 END $$;
+-- QUIRA_FIN.F_TITULOS_PAGOS_CHEQUE(movement): the numbers of the payables the movement paid,
+-- trimmed, in payable-key order, joined by ', '; null when it paid none.
+CREATE OR REPLACE FUNCTION quira_fin.f_titulos_pagos_cheque(numeric) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN (SELECT string_agg(btrim(t.numero_titulo), ', ' ORDER BY t.sequencial_titulo_pagar, p.id_pagamento_titulo)
+            FROM quira_fin.pagamento_titulo p
+            JOIN quira_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p.sequencial_titulo_pagar
+           WHERE p.sequencial_movimento_bancario = round($1));
+END $$;
 -- QUIRA_MAT.SITUACAO_FORNECEDOR(supplier): 'B' while it is blocked, else its state.
 CREATE OR REPLACE FUNCTION quira_mat.situacao_fornecedor(numeric) RETURNS text
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$

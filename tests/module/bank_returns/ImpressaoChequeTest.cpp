@@ -234,8 +234,8 @@ protected:
     }
     bool acoesHabilitadas() const
     {
-        for (ui::TControl* b : std::initializer_list<ui::TControl*>{tela->B_Cheque, tela->B_Modifica, tela->B_Exclui, tela->B_Verso,
-                                                                    tela->B_SelecionaTodos})
+        for (ui::TControl* b : std::initializer_list<ui::TControl*>{tela->B_Cheque, tela->B_Copia, tela->B_Modifica, tela->B_Exclui,
+                                                                    tela->B_Recibo, tela->B_Verso, tela->B_Relacao, tela->B_SelecionaTodos})
             if (!b->Enabled())
                 return false;
         return true;
@@ -380,10 +380,6 @@ TEST_F(TelaCheque, ShowListsTheAccountsChecksWithTheirTotal)
     EXPECT_DOUBLE_EQ(tela->edtValorTotal->Value(), 5080.75);
     EXPECT_EQ(tela->edtValorTotal->DisplayText(), QStringLiteral("5.080,75"));
     EXPECT_TRUE(acoesHabilitadas());
-    // The copies, the list of issued checks and the receipts are not part of this screen yet.
-    EXPECT_FALSE(tela->B_Copia->Enabled());
-    EXPECT_FALSE(tela->B_Relacao->Enabled());
-    EXPECT_FALSE(tela->B_Recibo->Enabled());
     tela->B_SelecionaTodos->Click();
     EXPECT_EQ(tela->DBGrid1->SelectedRows().Count(), 3);
 
@@ -493,6 +489,8 @@ TEST_F(TelaCheque, PrintingNumbersTheChecksPrintedAndTheirMovements)
     numeracao(11, 12);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrNo);
     tela->B_Cheque->Click();
     ASSERT_EQ(captura->jobs.size(), 1);
     EXPECT_EQ(setups, 1);
@@ -530,6 +528,8 @@ TEST_F(TelaCheque, AnsweringNoNumbersTheListButNotTheMovements)
     conta(341);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrNo);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrNo);
     tela->B_Cheque->Click();
     EXPECT_TRUE(captura->jobs.isEmpty());
     EXPECT_TRUE(lista().isEmpty());
@@ -629,6 +629,8 @@ TEST_F(TelaCheque, AnotherWorkstationsNumbersAreNeitherPrintedAgainNorOverwritte
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
     dialogos->ExpectMessage(ui::mtError, MensagensCheque::ChequesNaoGravados.arg(QStringLiteral("12")), ui::mrOk);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrNo);
     tela->B_Cheque->Click();
     ASSERT_EQ(concorrente->jobs.size(), 1);
     EXPECT_EQ(concorrente->jobs.first().pageCount(), 3);
@@ -647,6 +649,8 @@ TEST_F(TelaCheque, ChecksSideBySideOnASheet)
     ASSERT_EQ(lista().size(), 4);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
     dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrNo);
     tela->B_Cheque->Click();
     ASSERT_EQ(captura->jobs.size(), 1);
     const textprint::TextDocument& d = ultimo();
