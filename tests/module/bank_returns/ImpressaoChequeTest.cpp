@@ -3,12 +3,20 @@
 // 10/03/2025 09:00, the capture back end, scripted dialogs and the modal driver.
 
 #include "module/bank_returns/ChequeLeiaute.h"
+#include "module/bank_returns/CopiaCheque.h"
+#include "module/bank_returns/U_Impressao_Cheque_Ferlamo_Numero.h"
+#include "module/bank_returns/U_Recibo_Cheque.h"
+#include "module/bank_returns/U_Relatorio_Recibo.h"
 #include "module/bank_returns/U_Impressao_Cheque_Adiciona_Ferlamo.h"
 #include "module/bank_returns/U_Impressao_Cheque_Ferlamo.h"
 #include "module/bank_returns/U_Impressao_Cheque_Modifica_Ferlamo.h"
 
 #include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/DatabaseRoutines.h"
+#include "module/foundation/Shell.h"
+#include "module/forms/U_Preview.h"
+#include "platform/base/Windows1252.h"
+#include "platform/report/PdfOutput.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Query.h"
@@ -19,6 +27,11 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/module/bank_returns/ImpressoraRecusa.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -690,4 +703,496 @@ TEST_F(TelaCheque, TheBackListsThePayablesOfEachCheck)
     EXPECT_EQ(celula(d, 0, 4, 65), TextoVerso);
     EXPECT_EQ(celula(d, 0, 4, 106), QStringLiteral("TIT-DUP 778-A"));
     EXPECT_EQ(d.pages.at(0).cells.size(), 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The copies of the checks.
+
+namespace {
+
+QString brancos(int n)
+{
+    return QString(n, u' ');
+}
+
+CopiaCheque copiaComLinhas(int linhas)
+{
+    CopiaCheque c;
+    c.numero = 100;
+    c.nomeBanco = QStringLiteral("Itaú Unibanco S.A.");
+    c.agencia = QStringLiteral("1234");
+    c.data = QStringLiteral("05/03/2025");
+    c.documento = QStringLiteral("11");
+    c.valor = 1400.75;
+    c.extenso = report::valorPorExtenso(1400.75);
+    c.nominal = QStringLiteral("Aços Paulista Ltda");
+    for (int i = 1; i <= linhas; ++i)
+        c.pagamentos.append({QStringLiteral("DM"), QStringLiteral("NF %1").arg(i).leftJustified(10), QStringLiteral("Aços Paulista Ltda").leftJustified(40),
+                             double(i)});
+    return c;
+}
+
+} // namespace
+
+TEST(CopiaCheque, PagesKeep34LinesAndContinueAfter14Rows)
+{
+    const struct {
+        int linhas;
+        int paginas;
+        int vaziasNoFim;
+    } casos[] = {{1, 1, 21}, {14, 1, 8}, {15, 2, 20}, {28, 2, 7}, {30, 3, 19}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.linhas);
+        const QStringList l = LinhasCopiaCheque(copiaComLinhas(k.linhas));
+        ASSERT_EQ(l.size(), k.paginas * LinhasPaginaCopia);
+        int vazias = 0;
+        for (qsizetype i = l.size() - 1; i >= 0 && l[i].isEmpty(); --i)
+            ++vazias;
+        EXPECT_EQ(vazias, k.vaziasNoFim);
+        // Every row once, in order; every page after the first starts with its continuation.
+        QStringList linhas;
+        for (const QString& x : l)
+            if (x.startsWith(QStringLiteral("      DM NF ")))
+                linhas << x;
+        ASSERT_EQ(linhas.size(), k.linhas);
+        EXPECT_TRUE(linhas.last().startsWith(QStringLiteral("      DM NF %1 ").arg(k.linhas)));
+        for (int p = 1; p < k.paginas; ++p) {
+            EXPECT_EQ(l[p * LinhasPaginaCopia - 4], ContinuaCopia) << p;
+            EXPECT_EQ(l[p * LinhasPaginaCopia], QStringLiteral("       CONTINUACAO DA COPIA ANTERIOR         Copia: 100/%1").arg(p + 1));
+            EXPECT_EQ(l[p * LinhasPaginaCopia + 1], brancos(12) + QStringLiteral("Itaú Unibanco S.A."));
+            EXPECT_EQ(l[p * LinhasPaginaCopia + 11], brancos(29) + QStringLiteral("Aços Paulista Ltda"));
+            EXPECT_EQ(l[p * LinhasPaginaCopia + 12], brancos(5) + QString(69, u'='));
+        }
+    }
+    // 15 rows: the first page ends with 4 empty lines, the notice and 3 empty lines; the second
+    // holds row 15 after its header.
+    const QStringList l = LinhasCopiaCheque(copiaComLinhas(15));
+    EXPECT_EQ(l.mid(26, 8), (QStringList{{}, {}, {}, {}, ContinuaCopia, {}, {}, {}}));
+    EXPECT_TRUE(l[34 + 13].startsWith(QStringLiteral("      DM NF 15 ")));
+    EXPECT_TRUE(LinhasCopiaCheque(copiaComLinhas(0)).isEmpty());
+}
+
+TEST(CopiaCheque, WordsSplitAt65And165AndLongTextsStayWhole)
+{
+    const QStringList e = ExtensoCopia(report::valorPorExtenso(987654.32));
+    EXPECT_EQ(e[0], brancos(7) + QStringLiteral("NOVECENTOS E OITENTA E SETE MIL SEISCENTOS E CINQUENTA E QUATRO R"));
+    EXPECT_EQ(e[1], brancos(7) + QStringLiteral("EAIS E TRINTA E DOIS CENTAVOS"));
+    const QString longas = QString(65, u'a') + QString(100, u'b') + QStringLiteral("ccc");
+    EXPECT_EQ(ExtensoCopia(longas), (QStringList{brancos(7) + QString(65, u'A'), brancos(7) + QString(100, u'B')}));
+    EXPECT_EQ(ExtensoCopia(QStringLiteral("três reais"))[0], brancos(7) + QStringLiteral("TRêS REAIS"));
+
+    // Right-justified texts are never cut.
+    EXPECT_EQ(LinhaPagamentoCopia({QStringLiteral("DUPLI"), QStringLiteral("NF 123456789"), QStringLiteral("X"), 12345678.9}),
+              QStringLiteral("   DUPLI NF 123456789 X 12.345.678,90"));
+    CopiaCheque c = copiaComLinhas(1);
+    c.documento = QStringLiteral("12345678901");
+    c.nominal = QString(50, u'N');
+    c.nomeBanco = QString(50, u'B');
+    const QStringList l = LinhasCopiaCheque(c);
+    EXPECT_EQ(l[5], brancos(8) + QStringLiteral("12345678901") + brancos(30) + QStringLiteral("1.400,75"));
+    EXPECT_EQ(l[1], brancos(12) + QString(40, u'B'));
+    EXPECT_EQ(l[10], brancos(29) + QString(45, u'N'));
+}
+
+namespace {
+
+// The check screen's copies, list and receipts on the demo checks: A is Aços (912), B the
+// Embalagens check (913), C the town hall's (911).
+class TelaChequeDocumentos : public TelaCheque {
+protected:
+    void SetUp() override
+    {
+        TelaCheque::SetUp();
+        pasta_ = test::makeTempDir();
+        destino = pasta_ + QStringLiteral("/formularios.prn");
+        qputenv("QUIRA_FORMS_PRINTER", (QStringLiteral("file:") + destino).toUtf8());
+        QFile::remove(PastaTemporaria() + QStringLiteral("Cheque.txt"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUIRA_FORMS_PRINTER");
+        TelaCheque::TearDown();
+    }
+
+    // A pays "NF 4521/1" DM 1.250,75 and "NF 4610/1" DM 150,00 and was numbered 11; B pays
+    // nothing; C pays the commitment "Manutenção da frota".
+    void copiasDoEnunciado()
+    {
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'NF 4521/1', SEQUENCIAL_ESPECIE_TITULO = 1 WHERE SEQUENCIAL_TITULO_PAGAR = 911"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'NF 4610/1', SEQUENCIAL_ESPECIE_TITULO = 1 WHERE SEQUENCIAL_TITULO_PAGAR = 912"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_TITULO SET VALOR_LIQUIDO = 1250.75 WHERE ID_PAGAMENTO_TITULO = 911"));
+        executa(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_TITULO SET VALOR_LIQUIDO = 150 WHERE ID_PAGAMENTO_TITULO = 912"));
+        executa(QStringLiteral("DELETE FROM QUIRA_FIN.PAGAMENTO_TITULO WHERE ID_PAGAMENTO_TITULO = 913"));
+        executa(QStringLiteral("UPDATE QUIRA_GER.EMPENHO SET DESCRICAO = 'Manutenção da frota' WHERE CODIGO_EMPENHO = 4101"));
+    }
+    // A's movement took its number when it was printed, after the list was filled.
+    void numeraA() { executa(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '11' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 912")); }
+    // The copy-number dialog answered with the number, or cancelled.
+    void respondeCopia(std::optional<int> numero)
+    {
+        ui::Application().SetModalDriver([this, numero](ui::TForm& f) {
+            auto* d = dynamic_cast<TF_Impressao_Cheque_Ferlamo_Numero*>(&f);
+            ASSERT_NE(d, nullptr) << f.Name().toStdString();
+            EXPECT_EQ(d->Caption(), QStringLiteral("Informe o número da cópia cheque..."));
+            ++dialogosCopia;
+            if (numero) {
+                d->edtCopia->SetValue(*numero);
+                d->B_OK->Click();
+            } else {
+                d->B_Cancela->Click();
+            }
+        });
+    }
+    // Every preview shown: its pages.
+    void capturaPrevias()
+    {
+        ui::Application().SetModalDriver([this](ui::TForm& f) {
+            if (auto* p = dynamic_cast<TF_Preview*>(&f)) {
+                previas.append(p->ppViewer1->document());
+                p->B_Sair->Click();
+                return;
+            }
+            ADD_FAILURE() << "unexpected window " << f.Name().toStdString();
+            f.Close();
+        });
+    }
+    static QByteArray conteudo(const QString& caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList textos(const report::Document& d, const QString& controle)
+    {
+        QStringList t;
+        for (const report::Page& p : d.pages)
+            for (const report::PageItem* i : p.findAll(controle))
+                t << i->lines.value(0).text;
+        return t;
+    }
+    static QString texto(const report::Page& p, const QString& controle)
+    {
+        const report::PageItem* i = p.find(controle);
+        return i ? i->lines.value(0).text : QStringLiteral("<none>");
+    }
+
+    QString pasta_;
+    QString destino;
+    int dialogosCopia = 0;
+    QList<report::Document> previas;
+};
+
+} // namespace
+
+TEST_F(TelaChequeDocumentos, CopiesNumberTheChecksThatPayAndGoToThePrinterAsTheFileStands)
+{
+    copiasDoEnunciado();
+    abre();
+    conta(341);
+    numeraA();
+    respondeCopia(100);
+    tela->B_Copia->Click();
+    EXPECT_EQ(dialogosCopia, 1);
+
+    const QByteArray arquivo = conteudo(PastaTemporaria() + QStringLiteral("Cheque.txt"));
+    ASSERT_FALSE(arquivo.isEmpty());
+    EXPECT_EQ(conteudo(destino), arquivo);
+    EXPECT_TRUE(arquivo.contains("A\xE7os Paulista Ltda"));
+    EXPECT_TRUE(arquivo.endsWith("\r\n"));
+    const QStringList l = decodeWindows1252(arquivo).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(l.size(), 2 * 34 + 1);   // the last CR LF ends the last line
+    EXPECT_EQ(l[0], brancos(46) + QStringLiteral("Copia: 100/1"));
+    EXPECT_EQ(l[1], brancos(12) + QStringLiteral("Itaú Unibanco S.A."));
+    EXPECT_EQ(l[2], brancos(12) + QStringLiteral("1234") + brancos(44) + QStringLiteral("05/03/2025"));
+    EXPECT_EQ(l[5], brancos(8) + QStringLiteral("        11") + brancos(30) + QStringLiteral("1.400,75"));
+    EXPECT_EQ(l[7], brancos(7) + QStringLiteral("MIL E QUATROCENTOS REAIS E SETENTA E CINCO CENTAVOS"));
+    EXPECT_EQ(l[10], brancos(29) + QStringLiteral("Aços Paulista Ltda"));
+    EXPECT_EQ(l[11], brancos(5) + QString(69, u'='));
+    EXPECT_EQ(l[12], QStringLiteral("      DM NF 4521/1  Aços Paulista Ltda") + brancos(23) + QStringLiteral("    1.250,75"));
+    EXPECT_EQ(l[13], QStringLiteral("      DM NF 4610/1  Aços Paulista Ltda") + brancos(23) + QStringLiteral("      150,00"));
+    for (int i = 14; i < 34; ++i)
+        EXPECT_TRUE(l[i].isEmpty()) << i;
+    // B pays nothing: no copy, no number. C is 101.
+    EXPECT_EQ(l[34], brancos(46) + QStringLiteral("Copia: 101/1"));
+    EXPECT_EQ(l[34 + 5], brancos(8) + QStringLiteral("         -") + brancos(30) + QStringLiteral("200,00"));
+    EXPECT_EQ(l[34 + 12], QStringLiteral("       -  -         Manutenção da frota") + brancos(20) + QStringLiteral("      200,00"));
+    EXPECT_TRUE(l.last().isEmpty());
+    // The list is back on its first row, as it was.
+    EXPECT_EQ(lista().size(), 3);
+}
+
+TEST_F(TelaChequeDocumentos, ACancelledNumberOrARefusingPrinterSendsNothingAsDone)
+{
+    copiasDoEnunciado();
+    abre();
+    conta(341);
+    respondeCopia(std::nullopt);
+    tela->B_Copia->Click();
+    EXPECT_EQ(dialogosCopia, 1);
+    EXPECT_FALSE(QFile::exists(PastaTemporaria() + QStringLiteral("Cheque.txt")));
+    EXPECT_FALSE(QFile::exists(destino));
+
+    // A queue whose lp refuses: its cause reaches the error dialog.
+    const QString lp = pasta_ + QStringLiteral("/lp");
+    {
+        QFile f(lp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ncat > /dev/null\necho 'lp: Impressora desligada' >&2\nexit 1\n");
+    }
+    QFile::setPermissions(lp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", (pasta_ + u':').toUtf8() + caminho);
+    qputenv("QUIRA_FORMS_PRINTER", "lp:Formularios");
+    respondeCopia(100);
+    dialogos->ExpectMessageContaining(QStringLiteral("Impressora desligada"), ui::mrOk);
+    try {
+        tela->B_Copia->Click();
+        ADD_FAILURE() << "expected the printer's refusal";
+    } catch (...) {
+        ui::Application().HandleException(tela);
+    }
+    qputenv("PATH", caminho);
+    EXPECT_FALSE(QFile::exists(destino));
+}
+
+TEST_F(TelaChequeDocumentos, TheListGroupsBySupplierWithSumsAndTheBankOnEveryPage)
+{
+    abre();
+    conta(341);
+    capturaPrevias();
+    tela->B_Relacao->Click();
+    ASSERT_EQ(previas.size(), 1);
+    const report::Document& d = previas.first();
+    ASSERT_GE(d.pageCount(), 1);
+    for (const report::Page& p : d.pages)
+        EXPECT_EQ(texto(p, QStringLiteral("QRLabel_Banco")), QStringLiteral("Banco: Itaú Unibanco S.A."));
+    EXPECT_EQ(texto(d.page(0), QStringLiteral("QRLabel1")), QStringLiteral("Relação Cheques Emitidos"));
+    EXPECT_EQ(d.page(0).sizeMm.toSize(), QSize(216, 279));
+    EXPECT_EQ(textos(d, QStringLiteral("QRDBText_Fornecedor")),
+              (QStringList{QStringLiteral("Prefeitura Municipal de Campinas"), QStringLiteral("Aços Paulista Ltda"),
+                           QStringLiteral("Embalagens Cordeiro S.A.")}));
+    EXPECT_EQ(textos(d, QStringLiteral("QRExpr_Grupo")), (QStringList{QStringLiteral("200,00"), QStringLiteral("1.400,75"), QStringLiteral("3.480,00")}));
+    EXPECT_EQ(textos(d, QStringLiteral("QRExpr_Total")), QStringList{QStringLiteral("5.080,75")});
+    EXPECT_EQ(textos(d, QStringLiteral("QRDBText_VALOR")),
+              (QStringList{QStringLiteral("200,00"), QStringLiteral("700,00"), QStringLiteral("700,75"), QStringLiteral("3.480,00")}));
+    EXPECT_EQ(textos(d, QStringLiteral("QRDBText_NUMERO_TITULO")).mid(1, 2),
+              (QStringList{QStringLiteral("NF 8841/1"), QStringLiteral("NF 8841/2")}));
+    const report::PageItem* total = d.page(d.pageCount() - 1).find(QStringLiteral("QRExpr_Total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->font.bold);
+    EXPECT_TRUE(d.page(0).find(QStringLiteral("QRExpr_Grupo"))->font.italic);
+    EXPECT_EQ(d.page(0).find(QStringLiteral("QRDBText_VALOR"))->font.pointSize, 8);
+}
+
+TEST_F(TelaChequeDocumentos, ThePrintFlowListsTheChecksItNumberedOnly)
+{
+    abre();
+    conta(341);
+    numeracao(11, 12);
+    capturaPrevias();
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrYes);
+    tela->B_Cheque->Click();
+    ASSERT_EQ(previas.size(), 1);
+    EXPECT_EQ(textos(previas.first(), QStringLiteral("QRExpr_Total")), QStringList{QStringLiteral("4.880,75")});
+    EXPECT_EQ(textos(previas.first(), QStringLiteral("QRDBText_NOMINAL")),
+              (QStringList{QStringLiteral("Aços Paulista Ltda"), QStringLiteral("Aços Paulista Ltda"), QStringLiteral("Embalagens Cordeiro S.A.")}));
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("-|Prefeitura Municipal de Campinas")});
+}
+
+TEST_F(TelaChequeDocumentos, TheFlowsCopiesFollowTheChecksAndTheirNumbers)
+{
+    abre();
+    conta(341);
+    numeracao(11, 12);
+    respondeCopia(7);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirRelacao, ui::mrNo);
+    tela->B_Cheque->Click();
+    EXPECT_EQ(dialogosCopia, 1);
+    const QStringList l = decodeWindows1252(conteudo(destino)).split(QStringLiteral("\r\n"));
+    // Every listed check pays something: three copies, 7 to 9, in the list's order; the printed
+    // ones carry their numbers.
+    ASSERT_EQ(l.size(), 3 * 34 + 1);
+    EXPECT_EQ(l[0], brancos(46) + QStringLiteral("Copia: 7/1"));
+    EXPECT_EQ(l[12].toStdString(),
+              (QStringLiteral("       -  -         DESPESAS ADMINISTRATIVAS") + brancos(15) + QStringLiteral("      200,00")).toStdString());
+    EXPECT_EQ(l[34 + 5].toStdString(), (brancos(8) + QStringLiteral("        11") + brancos(30) + QStringLiteral("1.400,75")).toStdString());
+    EXPECT_EQ(l[68], brancos(46) + QStringLiteral("Copia: 9/1"));
+    EXPECT_EQ(l[68 + 5].toStdString(), (brancos(8) + QStringLiteral("        12") + brancos(30) + QStringLiteral("3.480,00")).toStdString());
+}
+
+namespace {
+
+// A check paying three payables of one supplier: gross 1.000,00, 500,00 and 250,00, an addition
+// of 10,00 and a discount of 5,00, the same ledger accounts on all three; 1.755,00 net.
+void tresTitulos(test::TestDatabase& base)
+{
+    db::Session& s = base.session();
+    s.execute(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET VALOR = 1755 WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913"));
+    s.execute(QStringLiteral("UPDATE QUIRA_FIN.PAGAMENTO_TITULO SET VALOR_BRUTO = 1000, ACRESCIMO1 = 10, VALOR_LIQUIDO = 1010, "
+                             "CONTA_ACRESCIMO1 = 13, CONTA_DESCONTO1 = 10 WHERE ID_PAGAMENTO_TITULO = 913"));
+    for (int t : {914, 915}) {
+        s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                                 "SEQUENCIAL_ESPECIE_TITULO, DATA_VENCIMENTO, VALOR, ORIGEM) VALUES (%1, 1, 102, ' DUP %1 ', 12, "
+                                 "TO_DATE('05/03/2025', 'DD/MM/YYYY'), %2, 'D')")
+                      .arg(t)
+                      .arg(t == 914 ? 500 : 250));
+        s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, "
+                                 "VALOR_BRUTO, DESCONTO1, VALOR_LIQUIDO, SEQUENCIAL_MOVIMENTO_BANCARIO, CONTA_ACRESCIMO1, CONTA_DESCONTO1) "
+                                 "VALUES (%1, %1, TO_DATE('05/03/2025', 'DD/MM/YYYY'), %2, %3, %4, 913, 13, 10)")
+                      .arg(t)
+                      .arg(t == 914 ? 500 : 250)
+                      .arg(t == 914 ? 0 : 5)
+                      .arg(t == 914 ? 500 : 245));
+    }
+}
+
+} // namespace
+
+TEST_F(TelaChequeDocumentos, ReceiptsSumTheChecksPaymentsAndPlaceTheirTexts)
+{
+    tresTitulos(*teste_);
+    abre();
+    conta(341);
+    executa(QStringLiteral("UPDATE QUIRA_FIN.MOVIMENTO_BANCARIO SET DOCUMENTO = '12' WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 913"));
+    TF_Recibo_Cheque recibo;
+    recibo.Prepara(QStringLiteral("913,911"), 1);
+    const report::Document& d = recibo.Paginas();
+    ASSERT_EQ(d.pageCount(), 1);
+    const report::Page& p = d.page(0);
+    EXPECT_EQ(p.sizeMm.toSize(), QSize(210, 297));
+    ASSERT_EQ(p.findAll(QStringLiteral("QRLabel_Recibo")).size(), 2);
+    // The town hall's check ("-") comes first in DOCUMENTO order, then the three payables' one.
+    const QList<const report::PageItem*> valores = p.findAll(QStringLiteral("QRDBText_VALOR_BRUTO"));
+    ASSERT_EQ(valores.size(), 2);
+    const auto campo = [&](const char* nome, int recibo) {
+        const QList<const report::PageItem*> itens = p.findAll(QLatin1String(nome));
+        return itens.size() > recibo ? itens[recibo]->lines.value(0).text : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(campo("QRDBText_VALOR_BRUTO", 1), QStringLiteral("1.750,00"));
+    EXPECT_EQ(campo("QRDBText_ACRESCIMO1", 1), QStringLiteral("10,00"));
+    EXPECT_EQ(campo("QRDBText_ACRESCIMO2", 1), QStringLiteral("0,00"));
+    EXPECT_EQ(campo("QRDBText_DESCONTO1", 1), QStringLiteral("5,00"));
+    EXPECT_EQ(campo("QRDBText_VALOR_LIQUIDO", 1), QStringLiteral("1.755,00"));
+    EXPECT_EQ(campo("QRLabel_Extenso", 1), QStringLiteral("MIL SETECENTOS E CINQUENTA E CINCO REAIS"));
+    EXPECT_EQ(campo("QRDBText_Relacao", 1), QStringLiteral("DUP 778-A, DUP 914, DUP 915"));
+    EXPECT_EQ(campo("QRLabel_Empresa", 1), QStringLiteral("Recebemos de QUIRA DEMONSTRAçãO INDúSTRIA LTDA"));
+    EXPECT_EQ(campo("QRLabel_LocalData", 1), QStringLiteral("CAMPINAS, 05 de MARÇO de 2025"));
+    EXPECT_EQ(campo("QRDBText_RazaoSocial", 1), QStringLiteral("Embalagens Cordeiro S.A."));
+    EXPECT_EQ(campo("QRDBText_Banco", 1), QStringLiteral("341 - Itaú Unibanco S.A."));
+    EXPECT_EQ(campo("QRDBText_Cgc", 1), QStringLiteral("77.888.999/0001-81"));
+    // Without payables: the check's value as gross and net, zeros, its payee.
+    EXPECT_EQ(campo("QRDBText_VALOR_BRUTO", 0), QStringLiteral("200,00"));
+    EXPECT_EQ(campo("QRDBText_ACRESCIMO1", 0), QStringLiteral("0,00"));
+    EXPECT_EQ(campo("QRDBText_DESCONTO2", 0), QStringLiteral("0,00"));
+    EXPECT_EQ(campo("QRDBText_VALOR_LIQUIDO", 0), QStringLiteral("200,00"));
+    EXPECT_EQ(campo("QRDBText_RazaoSocial", 0), QStringLiteral("Prefeitura Municipal de Campinas"));
+    EXPECT_EQ(campo("QRLabel_Extenso", 0), QStringLiteral("DUZENTOS REAIS"));
+
+    // Positions in millimetres on the page (no side margins, 10 mm at the top; the second receipt
+    // 138 mm lower).
+    const auto caixa = [&](const char* nome, int recibo) {
+        const QList<const report::PageItem*> itens = p.findAll(QLatin1String(nome));
+        return itens.size() > recibo ? itens[recibo]->rect : QRectF();
+    };
+    const double topo = 10 + 138;
+    EXPECT_NEAR(caixa("QRLabel_Recibo", 1).left(), 9, 0.01);
+    EXPECT_NEAR(caixa("QRLabel_Recibo", 1).top(), topo + 11, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_Documento", 1).right(), 108, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_VALOR_BRUTO", 1).right(), 86, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_VALOR_BRUTO", 1).top(), topo + 24, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_VALOR_LIQUIDO", 1).top(), topo + 53, 0.01);
+    EXPECT_NEAR(caixa("QRLabel_Extenso", 1).left(), 49, 0.01);
+    EXPECT_NEAR(caixa("QRLabel_Extenso", 1).width(), 161, 0.01);
+    EXPECT_NEAR(caixa("QRLabel_LocalData", 1).left(), 93, 0.01);
+    EXPECT_NEAR(caixa("QRLabel_LocalData", 1).top(), topo + 93, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_UF", 1).left(), 167, 0.01);
+    EXPECT_NEAR(caixa("QRDBText_Cgc", 1).left(), 121, 0.01);
+    const report::PageItem* titulo = p.find(QStringLiteral("QRLabel_Recibo"));
+    EXPECT_TRUE(titulo->font.bold);
+    EXPECT_EQ(titulo->font.pointSize, 16);
+    EXPECT_EQ(p.find(QStringLiteral("QRLabel_Empresa"))->font.family, QStringLiteral("Courier New"));
+}
+
+TEST_F(TelaChequeDocumentos, ReceiptsAskedForThroughTheDialogPrinterAndSelection)
+{
+    abre();
+    conta(341);
+    // Nothing selected: the warning and nothing else.
+    dialogos->ExpectMessage(ui::mtInformation, MensagensCheque::SelecioneCheques, ui::mrOk);
+    tela->B_Recibo->Click();
+
+    tela->B_SelecionaTodos->Click();
+    int dialogosRecibo = 0;
+    bool cancela = true;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        if (auto* r = dynamic_cast<TF_Relatorio_Recibo*>(&f)) {
+            ++dialogosRecibo;
+            EXPECT_EQ(r->Caption(), QStringLiteral("Impressão de Recibos"));
+            EXPECT_TRUE(r->B_Visualiza->Enabled());
+            EXPECT_TRUE(r->B_Imprime->Enabled());
+            dialogos->ExpectPrinterSetup(cancela ? std::nullopt : std::optional<ui::TPrintSetup>(ui::TPrintSetup{}));
+            r->B_Visualiza->Click();
+            r->B_Sair->Click();
+        } else if (auto* v = dynamic_cast<TF_Preview*>(&f)) {
+            previas.append(v->ppViewer1->document());
+            v->B_Sair->Click();
+        } else {
+            ADD_FAILURE() << "unexpected window " << f.Name().toStdString();
+            f.Close();
+        }
+    });
+    // A cancelled printer dialog ends the action.
+    tela->B_Recibo->Click();
+    EXPECT_EQ(dialogosRecibo, 1);
+    EXPECT_TRUE(previas.isEmpty());
+    cancela = false;
+    tela->B_Recibo->Click();
+    ASSERT_EQ(previas.size(), 1);
+    EXPECT_EQ(textos(previas.first(), QStringLiteral("QRLabel_Recibo")).size(), 3);
+
+    // With a bank required of the payables, those without one give no receipt.
+    executa(QStringLiteral("UPDATE QUIRA.CONFIG_QUIRA SET OBRIGATORIO_BANCO_PAGAR = 1"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET CODIGO_BANCO = 237 WHERE SEQUENCIAL_TITULO_PAGAR = 913"));
+    tela->B_Recibo->Click();
+    ASSERT_EQ(previas.size(), 2);
+    QStringList recebedores = textos(previas.last(), QStringLiteral("QRDBText_RazaoSocial"));
+    recebedores.sort();
+    EXPECT_EQ(recebedores, (QStringList{QStringLiteral("Embalagens Cordeiro S.A."), QStringLiteral("Prefeitura Municipal de Campinas")}));
+}
+
+TEST_F(TelaChequeDocumentos, TheListAndTheReceiptsAsPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "qpdf or pdftotext missing";
+    abre();
+    conta(341);
+    capturaPrevias();
+    tela->B_Relacao->Click();
+    ASSERT_EQ(previas.size(), 1);
+    TF_Recibo_Cheque recibo;
+    recibo.Prepara(QStringLiteral("911,913"), 1);
+    const QString relacao = pasta_ + QStringLiteral("/relacao.pdf");
+    const QString recibos = pasta_ + QStringLiteral("/recibos.pdf");
+    report::writePdf(previas.first(), relacao);
+    report::writePdf(recibo.Paginas(), recibos);
+    for (const QString& pdf : {relacao, recibos}) {
+        QProcess q;
+        q.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        ASSERT_TRUE(q.waitForFinished());
+        EXPECT_EQ(q.exitCode(), 0) << q.readAllStandardOutput().toStdString();
+    }
+    QProcess t;
+    // In the content's order: the spaced title is read as it was written.
+    t.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), recibos, QStringLiteral("-")});
+    ASSERT_TRUE(t.waitForFinished());
+    const QString texto = QString::fromUtf8(t.readAllStandardOutput());
+    EXPECT_EQ(texto.count(QStringLiteral("R E C I B O")), 2) << texto.toStdString();
+    t.start(QStringLiteral("pdftotext"), {relacao, QStringLiteral("-")});
+    ASSERT_TRUE(t.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains(QStringLiteral("5.080,75")));
 }
