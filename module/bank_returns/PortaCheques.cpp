@@ -1,14 +1,27 @@
 // The check printing without a display, through the module's door (module/host/Porta.h): the
 // export's screen shown modally and worked by the application's modal driver through its
 // components' names, as a person would: bank, branch and account typed and left, the number range,
-// "Executa a consulta", "&Cheque"; Yes to printing the checks (and their backs when asked), No
-// otherwise. Prints the pages and the numbered movements.
+// "Executa a consulta", "&Cheque"; Yes to printing the checks (and their backs, copies and list
+// when asked), No otherwise. Prints the pages and the numbered movements.
 //
-//     quira_erp --batch cheques BANCO AGENCIA CONTA INICIAL [FINAL] [--verso]
+//     quira_erp --batch cheques BANCO AGENCIA CONTA INICIAL [FINAL] [--verso] [--copia N]
+//                               [--relacao ARQ.pdf] [--recibos ARQ.pdf]
+//
+// --copia answers the copy dialog with N and prints the lines of the file sent to the forms
+// printer; --relacao writes the preview of the issued-checks list as PDF; --recibos first selects
+// every listed check and writes the preview of their receipts as PDF ("Reci&bo", "&Visualiza").
 
 #include "erp/objects/DialogosTexto.h"
 #include "module/bank_returns/ImpressaoFormulario.h"
 #include "module/bank_returns/U_Impressao_Cheque_Ferlamo.h"
+#include "module/bank_returns/U_Impressao_Cheque_Ferlamo_Numero.h"
+#include "module/bank_returns/U_Relatorio_Recibo.h"
+#include "module/foundation/Shell.h"
+#include "module/forms/U_Preview.h"
+#include "platform/base/InstallationSettings.h"
+#include "platform/base/Windows1252.h"
+#include "platform/devices/FormsPrinter.h"
+#include "platform/report/PdfOutput.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/host/Porta.h"
 #include "platform/base/Errors.h"
@@ -17,6 +30,8 @@
 #include "platform/textprint/RDprint.h"
 #include "platform/ui/Forms.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <optional>
 
@@ -28,19 +43,30 @@ namespace {
 
 // The questions of the print flow answered as the command asks; every other dialog as a program
 // without a display answers it.
+struct Opcoes {
+    bool verso = false;
+    std::optional<qint64> copia;
+    QString relacao;
+    QString recibos;
+};
+
 class DialogosCheques : public DialogosTexto {
 public:
-    DialogosCheques(QTextStream& out, bool verso) : DialogosTexto(out), verso_(verso) {}
+    DialogosCheques(QTextStream& out, const Opcoes& opcoes) : DialogosTexto(out), opcoes_(opcoes) {}
     int MessageDlg(const QString& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons, const QString& caption) override
     {
         const int padrao = DialogosTexto::MessageDlg(text, type, buttons, caption);
-        if (text == MensagensCheque::ImprimirCheques || (verso_ && text == MensagensCheque::ImprimirVersos))
+        if (text == MensagensCheque::ImprimirCheques || (opcoes_.verso && text == MensagensCheque::ImprimirVersos)
+            || (opcoes_.copia && text == MensagensCheque::ImprimirCopias)
+            || (!opcoes_.relacao.isEmpty() && text == MensagensCheque::ImprimirRelacao))
             return ui::mrYes;
         return padrao;
     }
+    // The receipts' printer: the one the setup proposes, as it stands.
+    bool PrinterSetup(ui::TPrintSetup&) override { return !opcoes_.recibos.isEmpty(); }
 
 private:
-    bool verso_;
+    const Opcoes& opcoes_;
 };
 
 template <class T>
@@ -101,23 +127,82 @@ void imprimeMovimentos(const QString& chaves, QTextStream& out)
     }
 }
 
+// Takes "--NAME VALUE" out of the arguments; false when the value is missing.
+bool opcaoComValor(QStringList& args, const QString& nome, QString& valor)
+{
+    const qsizetype i = args.indexOf(nome);
+    if (i < 0)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    valor = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
+void imprimeCopias(QTextStream& out)
+{
+    QFile f(PastaTemporaria() + QStringLiteral("Cheque.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(f.fileName(), f.errorString()));
+    out << "--- " << f.fileName() << " ---" << Qt::endl;
+    QString texto = decodeWindows1252(f.readAll());
+    if (texto.endsWith(QStringLiteral("\r\n")))
+        texto.chop(2);
+    for (const QString& l : texto.split(QStringLiteral("\r\n")))
+        out << l << Qt::endl;
+    out << "copies sent to " << installationSetting(devices::FormsPrinterSetting).value_or(QString()) << Qt::endl;
+}
+
 int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
 {
     QStringList args = argumentos;
-    const bool verso = args.removeAll(QStringLiteral("--verso")) > 0;
-    bool ok = args.size() == 4 || args.size() == 5;
+    Opcoes opcoes;
+    opcoes.verso = args.removeAll(QStringLiteral("--verso")) > 0;
+    QString copia;
+    bool ok = opcaoComValor(args, QStringLiteral("--copia"), copia) && opcaoComValor(args, QStringLiteral("--relacao"), opcoes.relacao)
+              && opcaoComValor(args, QStringLiteral("--recibos"), opcoes.recibos);
+    if (ok && !copia.isEmpty()) {
+        opcoes.copia = copia.toLongLong(&ok);
+        ok = ok && *opcoes.copia > 0;
+    }
+    ok = ok && (args.size() == 4 || args.size() == 5);
     for (int i = 0; ok && i < args.size(); ++i)
         args.at(i).toLongLong(&ok);
     if (!ok) {
-        out << "cheques needs the bank, the branch, the account, the first check number and optionally the last" << Qt::endl;
+        out << "cheques needs the bank, the branch, the account, the first check number and optionally the last; "
+               "--verso, --copia N, --relacao ARQ.pdf, --recibos ARQ.pdf" << Qt::endl;
         return 2;
     }
-    DialogosCheques dialogos(out, verso);
+    for (QString* pdf : {&opcoes.relacao, &opcoes.recibos})
+        if (!pdf->isEmpty())
+            *pdf = QFileInfo(*pdf).absoluteFilePath();
+    DialogosCheques dialogos(out, opcoes);
     DialogosInstalados instalados(&dialogos);
     ui::TApplication& app = ui::Application();
     const ui::TModalDriver anterior = app.ModalDriver();
     std::optional<int> resultado;
+    // Where the preview now shown goes as PDF.
+    QString destinoPrevia;
     app.SetModalDriver([&](ui::TForm& f) {
+        if (auto* numero = dynamic_cast<TF_Impressao_Cheque_Ferlamo_Numero*>(&f)) {
+            numero->edtCopia->SetValue(double(opcoes.copia.value_or(0)));
+            (opcoes.copia ? numero->B_OK : numero->B_Cancela)->Click();
+            return;
+        }
+        if (auto* recibo = dynamic_cast<TF_Relatorio_Recibo*>(&f)) {
+            recibo->B_Visualiza->Click();
+            recibo->B_Sair->Click();
+            return;
+        }
+        if (auto* previa = dynamic_cast<TF_Preview*>(&f)) {
+            if (!destinoPrevia.isEmpty()) {
+                report::writePdf(previa->ppViewer1->document(), destinoPrevia);
+                out << previa->ppViewer1->pageCount() << " page(s) written to " << destinoPrevia << Qt::endl;
+            }
+            previa->B_Sair->Click();
+            return;
+        }
         auto* tela = dynamic_cast<TF_Impressao_Cheque_Ferlamo*>(&f);
         if (!tela) {
             out << "unexpected window " << f.Name() << Qt::endl;
@@ -137,7 +222,15 @@ int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
                 digita(f, "edtFinal", args.at(4));
             componente<ui::TButton>(f, "B_Consulta")->Click();
             const int antes = dialogos.ErrosMostrados();
+            if (!opcoes.recibos.isEmpty()) {
+                componente<ui::TControl>(f, "B_SelecionaTodos")->Click();
+                destinoPrevia = opcoes.recibos;
+                componente<ui::TControl>(f, "B_Recibo")->Click();
+            }
+            destinoPrevia = opcoes.relacao;
             componente<ui::TControl>(f, "B_Cheque")->Click();
+            if (opcoes.copia)
+                imprimeCopias(out);
             imprimeMovimentos(tela->clausula_in_movimento, out);
             resultado = dialogos.ErrosMostrados() == antes ? 0 : 2;
         } catch (const EAbort&) {

@@ -89,9 +89,16 @@ set -e
 [ "$status" = 2 ] || fail "unknown duplicate edition exited $status: $out"
 
 # The demo account's three checks on Itaú's forms, numbered 11 to 13, then the backs of the two
-# that pay payables; an unknown bank exits 2.
-out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 11 --verso 2>/dev/null)" || fail "cheques exited $?: $out"
+# that pay payables, their copies 100 to 102 and the list of the three as PDF, and before that the
+# receipts of the three as PDF; an unknown bank exits 2.
+out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 11 --verso --copia 100 --relacao "$tmp/relacao.pdf" \
+  --recibos "$tmp/recibos.pdf" 2>/dev/null)" || fail "cheques exited $?: $out"
 [ "$(grep -c '^--- page [0-9]* ---$' <<<"$out")" = 5 ] || fail "cheques pages: $out"
+[ "$(grep -c 'Copia: 10[0-2]/1$' <<<"$out")" = 3 ] || fail "cheques copies: $out"
+grep -q "^copies sent to file:$BUILD_DIR/demo/impressos/formularios.prn$" <<<"$out" || fail "cheques copies destination: $out"
+grep -q "^1 page(s) written to $tmp/relacao.pdf$" <<<"$out" || fail "cheques list: $out"
+grep -q "^2 page(s) written to $tmp/recibos.pdf$" <<<"$out" || fail "cheques receipts: $out"
+[ -s "$tmp/relacao.pdf" ] && [ -s "$tmp/recibos.pdf" ] || fail "no list or receipts PDF"
 [ "$(grep -c '^ *(MIL E QUATROCENTOS REAIS' <<<"$out")" = 1 ] || fail "cheques fronts: $out"
 [ "$(grep -c 'Este cheque destina-se ao pagamento de:' <<<"$out")" = 2 ] || fail "cheques backs: $out"
 grep -q '^movement 913: check 12 to Embalagens Cordeiro S.A., 3.480,00$' <<<"$out" || fail "cheques movements: $out"
