@@ -48,6 +48,8 @@ public:
         o.user = user;
         return db::sqlite::openSqlite(path_, o);
     }
+    void attachLink(const QString& link, const TestDatabase& other) override { session_->attach(link, other.location()); }
+    QString location() const override { return path_; }
 
 private:
     QTemporaryDir dir_;
@@ -169,6 +171,8 @@ public:
     std::unique_ptr<db::Session> openSession() override { return openRole({}); }
     std::unique_ptr<db::Session> openSessionAs(const QString& user) override { return openRole(user); }
     QString uri() const override { return QStringLiteral("postgresql:///%1?host=%2&user=quira").arg(name_, serverHost()); }
+    void attachLink(const QString& link, const TestDatabase& other) override { session_->attach(link, other.location()); }
+    QString location() const override { return name_; }
 
 private:
     std::unique_ptr<db::postgres::PgConnection> openRole(const QString& user)

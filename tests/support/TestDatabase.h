@@ -26,6 +26,10 @@ public:
     virtual std::unique_ptr<db::Session> openSessionAs(const QString& user) = 0;
     // The server database's libpq URI (the server only; no password in it), for another program.
     virtual QString uri() const { return {}; }
+    // Makes `other` reachable from this database's first session as SCHEMA.TABLE@LINK.
+    virtual void attachLink(const QString& link, const TestDatabase& other) = 0;
+    // Where the engine finds the database (the embedded engine's file, the server's database name).
+    virtual QString location() const = 0;
 };
 
 // What a new test database holds: nothing but the engine's dialect, the product's schema, or the

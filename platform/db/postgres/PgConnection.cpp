@@ -546,6 +546,40 @@ void PgConnection::executeRaw(const QString& sql)
         fail(sql, r.r);
 }
 
+void PgConnection::attach(const QString& link, const QString& database)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!valid.match(link).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid database link name: %1").arg(link));
+    auto literal = [this](const QByteArray& text) {
+        char* e = PQescapeLiteral(conn_, text.constData(), size_t(text.size()));
+        const QString quoted = QString::fromUtf8(e);
+        PQfreemem(e);
+        return quoted;
+    };
+    // The linked database is on this server, reached as this session's user; attaching again
+    // replaces what an earlier attach imported.
+    const QString server = QStringLiteral("quira_link_") + link.toLower();
+    executeRaw(QStringLiteral("CREATE EXTENSION IF NOT EXISTS postgres_fdw"));
+    executeRaw(QStringLiteral("DROP SERVER IF EXISTS %1 CASCADE").arg(server));
+    QString options = QStringLiteral("dbname %1").arg(literal(database.toUtf8()));
+    if (const char* host = PQhost(conn_); host && *host)
+        options += QStringLiteral(", host %1").arg(literal(host));
+    if (const char* port = PQport(conn_); port && *port)
+        options += QStringLiteral(", port %1").arg(literal(port));
+    executeRaw(QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER postgres_fdw OPTIONS (%2)").arg(server, options));
+    executeRaw(QStringLiteral("CREATE USER MAPPING FOR CURRENT_USER SERVER %1 OPTIONS (user %2)").arg(server, literal(PQuser(conn_))));
+    for (const QString& schema : sqlite::productSchemaNames()) {
+        const QString local = sqlite::linkedSchema(link, schema);
+        executeRaw(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE; CREATE SCHEMA \"%1\"").arg(local));
+        // A schema the linked database does not have is simply not there through the link.
+        executeRaw(QStringLiteral("DO $$ BEGIN IMPORT FOREIGN SCHEMA %1 FROM SERVER %2 INTO \"%3\"; "
+                                  "EXCEPTION WHEN fdw_schema_not_found THEN NULL; END $$")
+                       .arg(schema.toLower(), server, local));
+    }
+    schemaChanged();
+}
+
 void PgConnection::fail(const QString& statement, PGresult* result) const
 {
     QString message, state;

@@ -55,6 +55,11 @@ public:
     void executeScript(const QString& script) override;
     const QString& user() const override { return user_; }
 
+    // A second database of this server reached as SCHEMA.TABLE@LINK (through postgres_fdw; the
+    // link's tables are imported into local schemas of its own, and this session's user needs the
+    // right to create the foreign server).
+    void attach(const QString& link, const QString& database);
+
     pg_conn* handle() const { return conn_; }
     // Gives the session back to the host that opened it (attached sessions only).
     pg_conn* detach();

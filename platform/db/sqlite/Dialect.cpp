@@ -763,8 +763,18 @@ private:
             if (parts[1] == QLatin1String("DUAL")) {
                 with.push_back(word(QStringLiteral("DUAL")));
             } else if (pg()) {
-                if (!link.isEmpty())
-                    fail(QStringLiteral("Database links are not supported on this engine (%1@%2)").arg(parts.join(u'.'), link));
+                if (!link.isEmpty()) {
+                    // A linked database's schema is imported through postgres_fdw into a local schema of
+                    // the link's own (PgConnection::attach).
+                    with.push_back(word(linkedSchema(link, parts[0])));
+                    with.push_back(op(QStringLiteral(".")));
+                    with.push_back(t_[start + 2]);
+                    for (int k = 2; k < n; ++k) {
+                        with.push_back(op(QStringLiteral(".")));
+                        with.push_back(isOp(t_[start + 2 * k], "*") ? op(QStringLiteral("*")) : t_[start + 2 * k]);
+                    }
+                    return replace(with);
+                }
                 // Session-private tables are the session's own temporary tables.
                 const QString flat = flatName(parts[0], parts[1]);
                 if (catalog_.isSessionTable && catalog_.isSessionTable(flat)) {
@@ -796,7 +806,7 @@ private:
             const bool called = after >= 0 && isOp(t_[after], "(");
             if (!link.isEmpty()) {
                 if (pg())
-                    fail(QStringLiteral("Database links are not supported on this engine (%1@%2)").arg(w, link));
+                    fail(QStringLiteral("A table of a linked database is named with its schema on this engine (%1@%2)").arg(w, link));
                 return replace({word(link), op(QStringLiteral(".")), t_[start]});
             }
             if (called)
@@ -1920,6 +1930,15 @@ private:
 } // namespace
 
 bool isProductSchema(const QString& name) { return productSchemas().contains(name.toUpper()); }
+
+QStringList productSchemaNames()
+{
+    QStringList names(productSchemas().cbegin(), productSchemas().cend());
+    names.sort();
+    return names;
+}
+
+QString linkedSchema(const QString& link, const QString& schema) { return (link + QLatin1Char('$') + schema).toLower(); }
 
 QString flatName(const QString& schema, const QString& object) { return schema.toUpper() + QStringLiteral("__") + object.toUpper(); }
 

@@ -44,6 +44,10 @@ struct DialectCatalog {
 
 // Upper-case schema names the product uses.
 bool isProductSchema(const QString& name);
+// The product's schemas, in order.
+QStringList productSchemaNames();
+// On the server, the local schema that holds a linked database's tables of `schema` (SCHEMA.TABLE@LINK).
+QString linkedSchema(const QString& link, const QString& schema);
 // "quira_fin", "Titulo_Pagar" -> "QUIRA_FIN__TITULO_PAGAR"
 QString flatName(const QString& schema, const QString& object);
 // A dotted name as the product writes it ("QUIRA_FIN.SQ_TITULO_PAGAR", "DUAL") -> its flat name.

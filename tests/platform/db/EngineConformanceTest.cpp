@@ -185,6 +185,24 @@ TEST_F(EngineConformance, SequencesSessionTablesAndDeleteWithoutFrom)
     EXPECT_EQ(s().execute(QStringLiteral("delete quira_fin.titulo where id = 10")), 1);
 }
 
+TEST_F(EngineConformance, ATableOfALinkedDatabaseIsReadThroughItsLink)
+{
+    auto master = test::createTestDatabase();
+    master->session().executeScript(QStringLiteral("CREATE TABLE QUIRA_VEN.PEDIDO (ID INTEGER, CLIENTE VARCHAR2(40));"
+                                                   "INSERT INTO QUIRA_VEN.PEDIDO VALUES (7, 'Matriz');"));
+    db_->attachLink(QStringLiteral("MASTER"), *master);
+    EXPECT_EQ(result(QStringLiteral("select p.cliente from quira_ven.pedido@master p where p.id = 7")), QStringLiteral("Matriz"));
+    EXPECT_EQ(result(QStringLiteral("select count(*) from quira_fin.titulo t, quira_ven.pedido@MASTER p where t.id = p.id - 6")),
+              QStringLiteral("1"));
+    // The link's tables are the linked database's: a write there is seen here.
+    master->session().execute(QStringLiteral("insert into quira_ven.pedido values (8, 'Filial')"));
+    EXPECT_EQ(result(QStringLiteral("select count(*) from quira_ven.pedido@master")), QStringLiteral("2"));
+    EXPECT_EQ(s().execute(QStringLiteral("update quira_ven.pedido@master set cliente = 'Loja' where id = 8")), 1);
+    EXPECT_EQ(master->session().queryValue(QStringLiteral("select cliente from quira_ven.pedido where id = 8")).s, QStringLiteral("Loja"));
+    EXPECT_EQ(result(QStringLiteral("select count(*) from quira_ven.nada@master")), QStringLiteral("<error>"));
+    EXPECT_THROW(db_->attachLink(QStringLiteral("X; DROP"), *master), EDatabaseError);
+}
+
 TEST_F(EngineConformance, ResultNamesAsOracleGivesThem)
 {
     auto st = s().prepare(QStringLiteral("select nome, \"Data\", user, t.vencimento, t.valor_exato, 7 / 2 from quira_fin.titulo t"));
