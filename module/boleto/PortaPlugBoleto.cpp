@@ -4,6 +4,7 @@
 // and the action "Salvar", which keeps the print batch's PDF in PASTA.
 
 #include "erp/objects/DialogosTexto.h"
+#include "module/boleto/TarefaBoletos.h"
 #include "module/boleto/U_PlugBoleto.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/host/Porta.h"
@@ -20,7 +21,6 @@ int registraBoletos(const QStringList& argumentos, QTextStream& out)
         out << "registra-boletos: informe a pasta e ao menos um título" << Qt::endl;
         return 2;
     }
-    const QString pasta = argumentos[0];
     QList<double> titulos;
     for (int i = 1; i < argumentos.size(); ++i) {
         bool ok = false;
@@ -36,8 +36,7 @@ int registraBoletos(const QStringList& argumentos, QTextStream& out)
     DialogosInstalados instalados(&dialogos);
     try {
         boleto::LeConfiguracaoPlugBoleto();
-        if (!QDir().mkpath(pasta))
-            throw Exception(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+        const QString pasta = PreparaPastaBoletos(argumentos[0]);
         for (double titulo : titulos) {
             // The road goes on to the print batch after the service refused a title, having said
             // so in a box: that title was not registered.

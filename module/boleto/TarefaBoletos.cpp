@@ -19,23 +19,11 @@ namespace quira {
 
 namespace {
 
-// The installation's BOLETO FOLDER, else "boletos" of the working folder, made ready before the
-// run: a folder that cannot take the file would only show once every title was numbered and stored.
+// The installation's BOLETO FOLDER, else "boletos" of the working folder.
 QString pastaBoletos()
 {
     const std::optional<QString> configurada = installationSetting(QStringLiteral("BOLETO FOLDER"));
-    const QString pasta = configurada && !configurada->trimmed().isEmpty() ? *configurada : QStringLiteral("boletos");
-    // A Windows folder ("C:\Boletos", "\\servidor\boletos") names nothing here: taken as it stands
-    // it became a folder of that name inside the working folder, reported as if it were the one set.
-    static const QRegularExpression unidade(QStringLiteral("^[A-Za-z]:"));
-    if (pasta.contains(u'\\') || unidade.match(pasta).hasMatch())
-        throw Exception(QStringLiteral("A pasta dos boletos (BOLETO FOLDER) \"%1\" é um caminho do Windows; "
-                                       "informe uma pasta deste sistema.")
-                            .arg(pasta));
-    const QString absoluta = QDir::current().absoluteFilePath(pasta);
-    if (!QDir().mkpath(absoluta) || !QFileInfo(absoluta).isWritable())
-        throw Exception(QStringLiteral("Não foi possível gravar na pasta dos boletos (BOLETO FOLDER) %1.").arg(absoluta));
-    return QDir::cleanPath(absoluta);
+    return PreparaPastaBoletos(configurada && !configurada->trimmed().isEmpty() ? *configurada : QStringLiteral("boletos"));
 }
 
 QString linhasDe(QString texto)
@@ -88,6 +76,21 @@ void imprimeTitulos(QTextStream& out, const QList<qlonglong>& titulos)
 }
 
 } // namespace
+
+QString PreparaPastaBoletos(const QString& pasta)
+{
+    // A Windows folder ("C:\Boletos", "\\servidor\boletos") names nothing here: taken as it stands
+    // it became a folder of that name inside the working folder, reported as if it were the one set.
+    static const QRegularExpression unidade(QStringLiteral("^[A-Za-z]:"));
+    if (pasta.contains(u'\\') || unidade.match(pasta).hasMatch())
+        throw Exception(QStringLiteral("A pasta dos boletos (BOLETO FOLDER) \"%1\" é um caminho do Windows; "
+                                       "informe uma pasta deste sistema.")
+                            .arg(pasta));
+    const QString absoluta = QDir::cleanPath(QDir::current().absoluteFilePath(pasta));
+    if (!QDir().mkpath(absoluta) || !QFileInfo(absoluta).isWritable())
+        throw Exception(QStringLiteral("Não foi possível gravar na pasta dos boletos (BOLETO FOLDER) %1.").arg(absoluta));
+    return absoluta;
+}
 
 int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
 {

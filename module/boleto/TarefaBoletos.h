@@ -12,4 +12,9 @@ namespace quira {
 // Exit code: 0 generated, 1 the run stopped with a message, 2 a bad argument or an error.
 int TarefaBoletos(const QStringList& argumentos, QTextStream& out);
 
+// A folder of the boleto jobs (BOLETO FOLDER) made ready before a job touches any title: absolute
+// (a relative one from the working folder), created, writable. A Windows path or a folder that
+// cannot be written raises an Exception naming the setting.
+QString PreparaPastaBoletos(const QString& pasta);
+
 } // namespace quira

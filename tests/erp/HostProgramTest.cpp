@@ -708,14 +708,24 @@ TEST(HostProgram, ATitleTheServiceRefusesIsNotToldAsRegistered)
     servico.on("GET", QStringLiteral("/api/v1/boletos"), quira::test::HttpAnswer{200, "{\"_dados\":[]}"});
     servico.on("POST", QStringLiteral("/api/v1/boletos/impressao/lote"), quira::test::HttpAnswer{200, "{\"_dados\":{\"protocolo\":\"p1\"}}"});
     servico.on("GET", QStringLiteral("/api/v1/boletos/impressao/lote/p1"), quira::test::HttpAnswer{200, "%PDF-1.4\n%%EOF\n", "application/pdf"});
-    const HostRun run = runHost({QStringLiteral("--database"), work + QStringLiteral("/demo.db"), QStringLiteral("--batch"),
-                                 QStringLiteral("registra-boletos"), QStringLiteral("804")},
-                                work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000,
-                                {{QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/sem.conf")},
-                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_URL"), servico.baseUrl()},
-                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_URL_IMPRESSAO"), servico.baseUrl()},
-                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_CNPJ_SH"), QStringLiteral("11222333000181")},
-                                 {QStringLiteral("QUIRA_SERVICO_BOLETO_TOKEN_SH"), QStringLiteral("0123456789abcdef0123456789abcdef")}});
+    QList<QPair<QString, QString>> ambiente{
+        {QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/sem.conf")},
+        {QStringLiteral("QUIRA_SERVICO_BOLETO_URL"), servico.baseUrl()},
+        {QStringLiteral("QUIRA_SERVICO_BOLETO_URL_IMPRESSAO"), servico.baseUrl()},
+        {QStringLiteral("QUIRA_SERVICO_BOLETO_CNPJ_SH"), QStringLiteral("11222333000181")},
+        {QStringLiteral("QUIRA_SERVICO_BOLETO_TOKEN_SH"), QStringLiteral("0123456789abcdef0123456789abcdef")}};
+    const QStringList registra{QStringLiteral("--database"), work + QStringLiteral("/demo.db"), QStringLiteral("--batch"),
+                               QStringLiteral("registra-boletos"), QStringLiteral("804")};
+    // A Windows folder in BOLETO FOLDER names nothing here: refused before any title goes to the service.
+    auto windows = ambiente;
+    windows.append({QStringLiteral("QUIRA_BOLETO_FOLDER"), QStringLiteral("C:\\Boletos")});
+    const HostRun recusa = runHost(registra, work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, windows);
+    EXPECT_EQ(recusa.exitCode, 2) << recusa.out.toStdString();
+    EXPECT_TRUE(recusa.out.contains(QStringLiteral("BOLETO FOLDER"))) << recusa.out.toStdString();
+    EXPECT_FALSE(recusa.out.contains(QStringLiteral("título 804"))) << recusa.out.toStdString();
+    EXPECT_TRUE(QDir(work).entryList({QStringLiteral("C:*")}, QDir::Dirs).isEmpty());
+
+    const HostRun run = runHost(registra, work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, ambiente);
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Ocorreu um erro:\"SacadoCPFCNPJ\":\"inválido\""))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("título 804: não concluído (veja as mensagens acima)"))) << run.out.toStdString();
