@@ -95,7 +95,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
+        // A release, or the shortcut check that comes before each new press from the window
+        // system: whatever follows is a new key, not the last one on its way.
+        if (event->type() == QEvent::KeyRelease || (event->type() == QEvent::ShortcutOverride && event->spontaneous())) {
             last_ = {};
             return false;
         }
@@ -109,8 +111,8 @@ protected:
             return false;
         // The same key handed down to a child (the key that opens a grid cell's editor goes on
         // into the editor): the form and the control have seen it already.
-        if (last_.receiver && last_.event == event && last_.receiver->isAncestorOf(widget) && last_.key == key->key()
-            && last_.modifiers == key->modifiers() && last_.text == key->text())
+        if (last_.receiver && last_.receiver != widget && last_.event == event && last_.receiver->isAncestorOf(widget)
+            && last_.key == key->key() && last_.modifiers == key->modifiers() && last_.text == key->text())
             return false;
         TForm* form = FormOf(widget);
         if (!form)
@@ -119,11 +121,17 @@ protected:
         if (!control)
             return false;
         last_ = {widget, key->key(), key->modifiers(), key->text(), event};
+        // A handler may show a modal form, whose loop takes other keys (and this key's release):
+        // once it returns, this key goes on to the parents as the same key, seen already.
+        const Last esta = last_;
         QPointer<QWidget> guard(widget);
         TEventScope scope;
         try {
-            return dispatch(form, control, guard, key);
+            const bool feito = dispatch(form, control, guard, key);
+            last_ = esta;
+            return feito;
         } catch (...) {
+            last_ = esta;
             Application().HandleException(control->Widget());
             return true;
         }

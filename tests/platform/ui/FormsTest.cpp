@@ -175,6 +175,41 @@ TEST_F(FormTest, KeyPreviewSwallowsOrReplacesAKeyBeforeTheControl)
     EXPECT_EQ(form->Edit1->Text(), QStringLiteral("bcx"));
 }
 
+// A key whose handler shows a modal form (F3 opening a lookup): the user lets the key go while
+// that form is in front, so its release never follows its press here. The form still sees the
+// press once, and the next press of the same key reaches the control again.
+TEST_F(FormTest, AKeyWhoseHandlerShowsAModalFormIsSeenOnceAndTheNextPressAgain)
+{
+    TestForm* form = TForm::Create<TestForm>(&Application());
+    form->Show();
+    TestForm* dialog = TForm::Create<TestForm>(form);
+    int noControle = 0, noForm = 0, mostrado = 0;
+    form->OnKeyDown = [&noForm](QObject*, int& key, TShiftState) {
+        if (key == Qt::Key_F3)
+            ++noForm;
+    };
+    form->Edit1->OnKeyDown = [&](QObject*, int& key, TShiftState) {
+        if (key == Qt::Key_F3) {
+            ++noControle;
+            dialog->ShowModal();
+        }
+    };
+    Application().SetModalDriver([&mostrado](TForm& f) {
+        ++mostrado;
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(FocusTarget(&f), &solta);
+        f.SetModalResult(mrCancel);
+    });
+    QList<int> vistos;
+    for (int i = 0; i < 2; ++i) {
+        // Each press at the same place, as the window system delivers one after the other.
+        QKeyEvent aperta(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(FocusTarget(form), &aperta);
+        vistos << noForm << noControle << mostrado;
+    }
+    EXPECT_EQ(vistos, (QList<int>{1, 1, 1, 2, 2, 2}));
+}
+
 TEST_F(FormTest, ClearingTheActiveControlRunsItsExitHandler)
 {
     TestForm* form = TForm::Create<TestForm>(&Application());
