@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace quira {
@@ -579,6 +580,8 @@ void TF_Instrucao_Titulo::FormDestroy(QObject* sender)
 
 void TF_Instrucao_Titulo::Edit_InstrucaoExit(QObject*)
 {
+    if (reiniciando_)
+        return;
     Lb_Instrucao->SetCaption(M::Nenhum);
     const QString codigo = Edit_Instrucao->Text().trimmed();
     if (codigo.isEmpty())
@@ -637,6 +640,8 @@ void TF_Instrucao_Titulo::b_instrucaoClick(QObject*)
 
 void TF_Instrucao_Titulo::Edit_EspecieExit(QObject*)
 {
+    if (reiniciando_)
+        return;
     const QString especie = Edit_Especie->Text().trimmed();
     if (especie.isEmpty()) {
         ui::MessageDlg(M::SelecioneEspecie, ui::mtWarning, ui::mbOKOnly);
@@ -712,11 +717,15 @@ bool TF_Instrucao_Titulo::Valida_Empresa_Local(bool pesquisa)
 
 void TF_Instrucao_Titulo::EdtEmpresaLocalExit(QObject*)
 {
+    if (reiniciando_)
+        return;
     Valida_Empresa_Local(false);
 }
 
 void TF_Instrucao_Titulo::EdtContaCorrenteExit(QObject*)
 {
+    if (reiniciando_)
+        return;
     Valida_Conta_Corrente(false);
 }
 
@@ -1219,11 +1228,14 @@ void TF_Instrucao_Titulo::b_confirmarClick(QObject*)
         }
         trabalho.Done();
     }
-    Atualiza_Dados();
-    b_confirmar->SetEnabled(false);
-    b_remove->SetEnabled(false);
-    if (!devolucao)
-        foca(Edit_Instrucao);
+    {
+        const QScopedValueRollback<bool> reinicio(reiniciando_, true);
+        Atualiza_Dados();
+        b_confirmar->SetEnabled(false);
+        b_remove->SetEnabled(false);
+        if (!devolucao)
+            foca(Edit_Instrucao);
+    }
     ui::MessageDlg(M::Confirmada, ui::mtInformation, ui::mbOKOnly);
 }
 
@@ -1263,7 +1275,10 @@ void TF_Instrucao_Titulo::confirmaDevolucao()
     Q_Titulo->Close();
     Q_Titulo->SQL().Add(LinhaConfirmados);
     Q_Titulo->Open();
-    Atualiza_Dados();
+    {
+        const QScopedValueRollback<bool> reinicio(reiniciando_, true);
+        Atualiza_Dados();
+    }
     b_confirmar->SetEnabled(false);
     b_remove->SetEnabled(false);
     atualizaBotoes();

@@ -173,6 +173,9 @@ private:
     db::Field* titulo(const char* nome) const;
     QString listaContas(const QString& banco, const QString& empresaLocal, bool ligada) const;
 
+    // The screen empties its boxes after a confirmation: no exit of the user's, so their exit
+    // checks (which would ask for the species or account just emptied) stay silent meanwhile.
+    bool reiniciando_ = false;
     QString sql_anterior_titulo;
     QString sql_apos_pesquisa;
     QString sql_apos_pesquisa2;

@@ -254,6 +254,44 @@ TEST_F(TelaInstrucao, ASpeciesChangeNeedsItsSpeciesAndForBankCollectionTheAccoun
     EXPECT_EQ(pendentes().size(), 2);
 }
 
+// A species change confirmed from the account box, as Alt+A and Alt+C leave the focus there: the
+// screen's own emptying of the species and account boxes is no exit of the user's, so the
+// confirmation ends with "Operação confirmada !" alone and the focus in the code box (the boxes'
+// checks asked for the species just emptied, and the confirmed instruction looked refused).
+TEST_F(TelaInstrucao, ASpeciesChangeConfirmedFromTheAccountBoxEndsWithItsConfirmationAlone)
+{
+    pesquisaTodos();
+    codigo(QStringLiteral("5"));
+    tela->Edit_Especie->SetText(QStringLiteral("1"));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    tela->EdtEmpresaLocal->SetText(QStringLiteral("1"));
+    tela->EdtEmpresaLocalExit(tela->EdtEmpresaLocal);
+    tela->EdtContaCorrente->SetFocus();
+    tela->EdtContaCorrente->SetText(QStringLiteral("12345"));
+    tela->b_adiciona->Click();
+    ASSERT_EQ(pendentes().size(), 1);
+    ASSERT_EQ(tela->ActiveControl(), tela->EdtContaCorrente);
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.INSTRUCAO_TITULO WHERE CODIGO_INSTRUCAO_COBRANCA = 5");
+    const qint64 antes = banco.numero(contagem);
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmar->Click();
+    EXPECT_EQ(banco.numero(contagem), antes + 1);
+    EXPECT_TRUE(pendentes().isEmpty());
+    EXPECT_EQ(tela->ActiveControl(), tela->Edit_Instrucao);
+
+    // From the species box the same.
+    codigo(QStringLiteral("5"));
+    tela->Edit_Especie->SetText(QStringLiteral("2"));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    tela->Edit_Especie->SetFocus();
+    tela->b_adiciona->Click();
+    ASSERT_EQ(pendentes().size(), 1);
+    dialogos->ExpectMessage(M::Confirmada);
+    tela->b_confirmar->Click();
+    EXPECT_EQ(banco.numero(contagem), antes + 2);
+    EXPECT_EQ(tela->ActiveControl(), tela->Edit_Instrucao);
+}
+
 // Search-and-include gathers: two searches list the titles both found; a title-column click
 // orders by that column alone.
 TEST_F(TelaInstrucao, SearchAndIncludeGathersAndAColumnClickOrdersByItAlone)
