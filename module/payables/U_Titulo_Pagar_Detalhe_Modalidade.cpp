@@ -129,6 +129,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
                              "WHERE codigo_banco = :codigo_banco"));
 
     constroi(instrucao, titulo);
+    constroiCodBar(instrucao);
+    constroiLeitor();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");
@@ -149,6 +151,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     DBEdit2->OnKeyDown = [this](QObject* o, int& k, ui::TShiftState sh) { DBEdit2KeyDown(o, k, sh); };
     SpeedButton6->OnClick = [this](QObject* o) { SpeedButton6Click(o); };
     B_AtualizaCadForn->OnClick = [this](QObject* o) { B_AtualizaCadFornClick(o); };
+    B_Leitor->SetHint(s("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"));
+    B_Leitor->OnClick = [this](QObject* o) { B_LeitorClick(o); };
     PageControl1->OnChange = [this](QObject* o) { PageControl1Change(o); };
     for (const char* nome : {"DBComboBox1", "DBComboBox2", "dbFormaLancamento", "dbFormaLancamentoReal", "dbFormaLancamentoUnb",
                              "dbFormaLancamentoCtb", "dbFormaLancamentoItau", "dbFormaLancamentoSantander", "DBCBFormaLancamentoBradesco"}) {
@@ -543,9 +547,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
 // Hooks filled by the bank-tab, PIX, bank-register and barcode work.
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::AbreLeitorCodBar() {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::CarregaCamposBoleto() {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::AlternaEntradaContaTributo(const QString&) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit(QObject*) {}

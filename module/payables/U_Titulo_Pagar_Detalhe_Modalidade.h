@@ -15,6 +15,7 @@
 //     F_Titulo_Pagar_Detalhe_Modalidade->ExcluiRegistro(Q_Titulo_Modalidade);  // "Excl&ui"
 
 #include "module/forms/C_DetailGrid2.h"
+#include "platform/devices/ComPort.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -122,6 +123,30 @@ public:
     void SetarModalidadeBrasil();
     void MostraFormaLancamento();
 
+    // --- slip barcode entry (one instance per bank tab, ModalidadeCodBar.cpp) ---
+    // Cuts the entry of the bank tab in use into the instruction by the layout of its barcode type.
+    void SetarCodBarraBoleto();
+    // The bank's default barcode type, 0 when it has none.
+    double TipoCodBarPadrao(double codigoBanco);
+    // The barcode edit and the layout group of the instruction's bank tab (null for a bank without one).
+    ui::TEdit* EditCodBarAtual() const;
+    ui::TRadioGroup* GrupoLeiauteAtual() const;
+    void CodBarExit(QObject* sender);
+    void CodBarKeyDown(QObject* sender, int& key, ui::TShiftState shift);
+    void TipoCodBarExit(QObject* sender);
+    void TipoCodBarClick(QObject* sender);
+    void LimpaCodBarClick(QObject* sender);
+    void CampoBoletoExit(QObject* sender);
+    void rg_Linha_BarraClick(QObject* sender);
+
+    // --- serial barcode reader (ModalidadeLeitor.cpp) ---
+    devices::TComPort* ComPortLeitor = nullptr;
+    devices::TComDataPacket* ComDataPacketLeitor = nullptr;
+    void B_LeitorClick(QObject* sender);
+    void ComDataPacketLeitorPacket(QObject* sender, const QString& packet);
+    // The lamp's label change (every lamp of the screen follows the port).
+    void ComLedChange(const QString& lampada, bool ligado);
+
     // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
     void DBM_chave_pixExit(QObject* sender);
     void AbreLeitorCodBar();
@@ -151,6 +176,11 @@ private:
     void layoutBradescoAntigo(const QString& codigo, LeiauteBradesco origem);
     void layoutHSBC(const QString& codigo);
     void preencheFavorecido();
+    void constroiCodBar(db::DataSource* instrucao);
+    void constroiLeitor();
+    // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.
+    int entradaAtual() const;
+    int entradaDe(QObject* control) const;
 
     QHash<QString, QObject*> controles_;
     QHash<QString, QString> listaDe_;   // choice control → its bank's list
