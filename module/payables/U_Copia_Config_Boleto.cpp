@@ -86,7 +86,6 @@ void TF_Copia_Config_Boleto::b_bancoClick(QObject*)
 
 void TF_Copia_Config_Boleto::B_OKClick(QObject* sender)
 {
-    Copiado = false;
     // The destination is checked before the dialog closes, so that a wrong code can be corrected.
     const double destino = edtBanco->Value();
     if (BuscaValor(SqlTable(QStringLiteral("QUIRA_FIN.BANCO")), "CODIGO_BANCO", SqlColumn(QStringLiteral("CODIGO_BANCO")), SqlCondition(), destino)
@@ -110,7 +109,6 @@ void TF_Copia_Config_Boleto::B_OKClick(QObject* sender)
         bloco.ParamByName(QStringLiteral("Codigo_Banco_Destino")).SetAsFloat(destino);
         bloco.ExecSQL();
         trabalho.Done();
-        Copiado = true;
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

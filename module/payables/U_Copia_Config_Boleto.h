@@ -25,8 +25,6 @@ public:
     TNumEdit* edtBanco = nullptr;
     ui::TSpeedButton* b_banco = nullptr;
     ui::TLabel* L_BancoDestino = nullptr;
-    // Whether the last OK copied (for the opener, which reopens its list).
-    bool Copiado = false;
 
     void B_OKClick(QObject* sender) override;
     void edtBancoExit(QObject* sender);
