@@ -333,6 +333,25 @@ TEST_F(LeitorModalidadeTest, TheStoredSettingsOpenThePortAndAReadingArrivesTrimm
     EXPECT_EQ(rotulo("lblCodBarBrasil"), QStringLiteral("Leitor CodBar desativado"));
 }
 
+TEST_F(LeitorModalidadeTest, TheSettingsDialogReopensThePortAndItsFailuresAreIgnored)
+{
+    PseudoTerminal pty;
+    QString porta = pty.slavePath();
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        auto& f = dynamic_cast<devices::TComSetupForm&>(form);
+        f.EdPorta->SetText(porta);
+        f.BtOk->Click();
+    });
+    tela_->B_LeitorClick(tela_->B_Leitor);
+    EXPECT_TRUE(tela_->ComPortLeitor->Connected());
+    EXPECT_EQ(rotulo("lblCodBarraSantander"), QStringLiteral("Leitor CodBar ativado"));
+    porta = QStringLiteral("saida.txt");
+    tela_->B_LeitorClick(tela_->B_Leitor);   // no message
+    ui::Application().SetModalDriver(nullptr);
+    EXPECT_FALSE(tela_->ComPortLeitor->Connected());
+    EXPECT_EQ(rotulo("lblCodBarraSantander"), QStringLiteral("Leitor CodBar desativado"));
+}
+
 TEST_F(LeitorModalidadeTest, EachReadingGoesToTheEditOfTheBankAndForm)
 {
     struct Caso {
