@@ -784,22 +784,32 @@ void TF_Impressao_Cheque_Ferlamo::B_ChequeClick(QObject*)
     // print in this showing would give these numbers to other checks.
     if (imprimir && !cheques.isEmpty())
         edtInicial->SetValue(double(inicial + cheques.size()));
-    if (ui::MessageDlg(M::ImprimirVersos, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
-        Impressao_Verso();
-    if (ui::MessageDlg(M::ImprimirCopias, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
-        ImprimeCopias();
-    // The list holds the checks of this print, those just numbered: read again now, the range's
-    // first rows in DOCUMENTO order would be other checks once these carry numbers.
-    if (ui::MessageDlg(M::ImprimirRelacao, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-        RelacaoChequesEmitidos(clausula_in_movimento);
-    // The numbered checks leave the list; the keys are the code's own numbers.
-    if (!clausula_in_movimento.isEmpty()) {
-        auto q = consulta({QStringLiteral("UPDATE WORK_CHEQUE"), QStringLiteral("   SET IMPRIME = 0 "),
-                           QStringLiteral("WHERE  sequencial_movimento_bancario IN (") + clausula_in_movimento + u')'});
-        q->ExecSQL();
+    // The numbered checks leave the list even when a back, the copies or the list fail: left in
+    // it, a second "&Cheque" would print the checks already printed again under new numbers.
+    const auto tiraDaLista = [this] {
+        // The keys are the code's own numbers.
+        if (!clausula_in_movimento.isEmpty()) {
+            auto q = consulta({QStringLiteral("UPDATE WORK_CHEQUE"), QStringLiteral("   SET IMPRIME = 0 "),
+                               QStringLiteral("WHERE  sequencial_movimento_bancario IN (") + clausula_in_movimento + u')'});
+            q->ExecSQL();
+        }
+        ReabreLista();
+        AtualizaTotal();
+    };
+    try {
+        if (ui::MessageDlg(M::ImprimirVersos, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
+            Impressao_Verso();
+        if (ui::MessageDlg(M::ImprimirCopias, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes && !Q_WorkCheque->IsEmpty())
+            ImprimeCopias();
+        // The list holds the checks of this print, those just numbered: read again now, the range's
+        // first rows in DOCUMENTO order would be other checks once these carry numbers.
+        if (ui::MessageDlg(M::ImprimirRelacao, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+            RelacaoChequesEmitidos(clausula_in_movimento);
+    } catch (...) {
+        tiraDaLista();
+        throw;
     }
-    ReabreLista();
-    AtualizaTotal();
+    tiraDaLista();
 }
 
 void TF_Impressao_Cheque_Ferlamo::B_VersoClick(QObject*)

@@ -1196,3 +1196,31 @@ TEST_F(TelaChequeDocumentos, TheListAndTheReceiptsAsPdf)
     ASSERT_TRUE(t.waitForFinished());
     EXPECT_TRUE(QString::fromUtf8(t.readAllStandardOutput()).contains(QStringLiteral("5.080,75")));
 }
+
+TEST_F(TelaChequeDocumentos, ARefusedCopyInThePrintFlowStillTakesThePrintedChecksOffTheList)
+{
+    abre();
+    conta(341);
+    numeracao(11, 12);
+    // The forms printer cannot be opened: the copies fail after the checks were printed and
+    // their movements numbered.
+    qputenv("QUIRA_FORMS_PRINTER", (QStringLiteral("file:") + pasta_ + QStringLiteral("/sem-pasta/formularios.prn")).toUtf8());
+    respondeCopia(100);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCheques, ui::mrYes);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirVersos, ui::mrNo);
+    dialogos->ExpectMessage(ui::mtConfirmation, MensagensCheque::ImprimirCopias, ui::mrYes);
+    dialogos->ExpectMessageContaining(QStringLiteral("sem-pasta"), ui::mrOk);
+    try {
+        tela->B_Cheque->Click();
+        ADD_FAILURE() << "expected the printer's refusal";
+    } catch (...) {
+        ui::Application().HandleException(tela);
+    }
+    ASSERT_EQ(captura->jobs.size(), 1);
+    EXPECT_EQ(movimento(912), QStringLiteral("11|Aços Paulista Ltda"));
+    EXPECT_EQ(movimento(913), QStringLiteral("12|Embalagens Cordeiro S.A."));
+    // The printed checks leave the list: a second "&Cheque" must not print them again under
+    // other numbers.
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("-|Prefeitura Municipal de Campinas")});
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM WORK_CHEQUE WHERE IMPRIME = 1 AND SEQUENCIAL_MOVIMENTO_BANCARIO IN (912, 913)")), 0);
+}
