@@ -184,9 +184,13 @@ int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
     std::optional<int> resultado;
     // Where the preview now shown goes as PDF.
     QString destinoPrevia;
+    // The copy dialog was answered in this run: "Cheque.txt" is this run's file, not one an
+    // earlier run left in the folder.
+    bool copiasPedidas = false;
     app.SetModalDriver([&](ui::TForm& f) {
         if (auto* numero = dynamic_cast<TF_Impressao_Cheque_Ferlamo_Numero*>(&f)) {
             numero->edtCopia->SetValue(double(opcoes.copia.value_or(0)));
+            copiasPedidas = opcoes.copia.has_value();
             (opcoes.copia ? numero->B_OK : numero->B_Cancela)->Click();
             return;
         }
@@ -229,8 +233,10 @@ int ImprimeChequesSemTela(const QStringList& argumentos, QTextStream& out)
             }
             destinoPrevia = opcoes.relacao;
             componente<ui::TControl>(f, "B_Cheque")->Click();
-            if (opcoes.copia)
+            if (opcoes.copia && copiasPedidas)
                 imprimeCopias(out);
+            else if (opcoes.copia)
+                out << "no copies: no listed check" << Qt::endl;
             imprimeMovimentos(tela->clausula_in_movimento, out);
             resultado = dialogos.ErrosMostrados() == antes ? 0 : 2;
         } catch (const EAbort&) {

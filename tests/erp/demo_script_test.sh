@@ -102,6 +102,11 @@ grep -q "^2 page(s) written to $tmp/recibos.pdf$" <<<"$out" || fail "cheques rec
 [ "$(grep -c '^ *(MIL E QUATROCENTOS REAIS' <<<"$out")" = 1 ] || fail "cheques fronts: $out"
 [ "$(grep -c 'Este cheque destina-se ao pagamento de:' <<<"$out")" = 2 ] || fail "cheques backs: $out"
 grep -q '^movement 913: check 12 to Embalagens Cordeiro S.A., 3.480,00$' <<<"$out" || fail "cheques movements: $out"
+# Again: no check is listed any more, so no copy is made; the file of the run before is not shown
+# as sent.
+out="$("$ROOT/scripts/demo" --batch cheques 341 1234 12345 20 --copia 100 2>/dev/null)" || fail "cheques again exited $?: $out"
+grep -q '^no copies: no listed check$' <<<"$out" || fail "cheques again, copies: $out"
+! grep -q -e 'Copia: ' -e '^copies sent to' <<<"$out" || fail "cheques again shows an earlier file: $out"
 set +e
 out="$("$ROOT/scripts/demo" --batch cheques 999 1234 12345 11 2>/dev/null)"; status=$?
 set -e
