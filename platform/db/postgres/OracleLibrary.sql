@@ -25,6 +25,9 @@ CREATE TABLE IF NOT EXISTS public.dual (dummy varchar(1));
 INSERT INTO public.dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual);
 CREATE TABLE IF NOT EXISTS quira.dual (dummy varchar(1));
 INSERT INTO quira.dual SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM quira.dual);
+-- A bare DUAL is found in quira_ora before orafce's read-only view of that name: the one-row table
+-- itself, through a view that writes go through ("UPDATE DUAL SET DUMMY = DUMMY" touches its row).
+CREATE OR REPLACE VIEW quira_ora.dual AS SELECT dummy FROM public.dual;
 
 -- Oracle's dictionary of columns over the product's schemas, names in upper case as Oracle keeps them.
 CREATE OR REPLACE VIEW quira_ora.all_tab_columns AS

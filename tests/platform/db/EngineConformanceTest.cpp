@@ -183,6 +183,9 @@ TEST_F(EngineConformance, SequencesSessionTablesAndDeleteWithoutFrom)
     EXPECT_EQ(s().execute(QStringLiteral("delete quira.quira_session where name like '*BDE*%'")), 1);
     EXPECT_EQ(result(QStringLiteral("select count(*) from quira.quira_session")), QStringLiteral("1"));
     EXPECT_EQ(s().execute(QStringLiteral("delete quira_fin.titulo where id = 10")), 1);
+    // DUAL is a table of one row, written as any other.
+    EXPECT_EQ(s().execute(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY")), 1);
+    EXPECT_EQ(result(QStringLiteral("select count(*) || min(dummy) from dual")), QStringLiteral("1X"));
 }
 
 TEST_F(EngineConformance, ATableOfALinkedDatabaseIsReadThroughItsLink)
