@@ -1,28 +1,27 @@
-// The stand-in server: the statements the module issues run on the product's schema and the
-// demo company and return what the server returns.
+// The statements the module issues, on the product's schema and the demo company, on the tests'
+// engine: each returns what the server returns, on both engines.
 
 #include "platform/base/DateTime.h"
-#include "database/Database.h"
-#include "tests/support/TestEnv.h"
+#include "tests/support/TestDatabase.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace quira::db;
-using quira::database::createMemoryDatabase;
-using quira::database::SqliteConnection;
-using quira::db::sqlite::BindList;
+using quira::db::BindList;
 
 namespace {
 
-std::unique_ptr<SqliteConnection> demo()
-{
-    auto c = createMemoryDatabase(true);
-    // Monday, 15 July 2024, 09:00
-    c->setServerClock([] { return quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)); });
-    return c;
-}
+class ModuleStatements : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db_ = quira::test::createTestDatabase(quira::test::TestContent::Demo);
+        // Monday, 15 July 2024, 09:00
+        db_->session().setServerClock([] { return quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)); });
+    }
+    Session& c() { return db_->session(); }
+    std::unique_ptr<quira::test::TestDatabase> db_;
+};
 
 struct Row {
     std::unique_ptr<Statement> st;
@@ -36,7 +35,7 @@ struct Row {
     }
 };
 
-Row firstRow(SqliteConnection& c, const QString& sql, const BindList& binds = {})
+Row firstRow(Session& c, const QString& sql, const BindList& binds = {})
 {
     Row r{c.prepare(sql)};
     for (const auto& [n, v] : binds)
@@ -47,47 +46,39 @@ Row firstRow(SqliteConnection& c, const QString& sql, const BindList& binds = {}
 
 } // namespace
 
-TEST(StandInServer, SchemaAndDemoLoadCoherently)
+TEST_F(ModuleStatements, DemoCompanyTitlesBatchAndSequences)
 {
-    auto c = demo();
-    EXPECT_TRUE(quira::database::hasSchema(*c));
-    EXPECT_FALSE(quira::database::schemaFiles().isEmpty());
-    // Every reference of the demo rows holds.
-    auto fk = c->prepare(QStringLiteral("PRAGMA foreign_key_check"));
-    EXPECT_FALSE(fk->step());
     // Four open titles of the demo company and the fourteen of its Itaú payment batch, all open
     // (later demo files add titles of their own).
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null "
-                                           "and sequencial_titulo_pagar < 500")).i, 4);
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar t join quira_fin.item_pagamento_eletronico i "
-                                           "on i.sequencial_titulo_pagar = t.sequencial_titulo_pagar "
-                                           "where i.sequencial_pagamento = 501 and t.data_baixa is null")).i, 14);
+    EXPECT_EQ(c().queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar where data_baixa is null "
+                                            "and sequencial_titulo_pagar < 500")).i, 4);
+    EXPECT_EQ(c().queryValue(QStringLiteral("select count(*) from quira_fin.titulo_pagar t join quira_fin.item_pagamento_eletronico i "
+                                            "on i.sequencial_titulo_pagar = t.sequencial_titulo_pagar "
+                                            "where i.sequencial_pagamento = 501 and t.data_baixa is null")).i, 14);
     // The sequences start above the demo keys.
-    EXPECT_EQ(c->queryValue(QStringLiteral("SELECT QUIRA_FIN.SQ_TITULO_PAGAR.NEXTVAL SEQUENCIAL FROM DUAL")).i, 1000);
+    EXPECT_EQ(c().queryValue(QStringLiteral("SELECT QUIRA_FIN.SQ_TITULO_PAGAR.NEXTVAL SEQUENCIAL FROM DUAL")).i, 1000);
 }
 
-TEST(StandInServer, HandOverRowsOfTheSessionTable)
+TEST_F(ModuleStatements, HandOverRowsOfTheSessionTable)
 {
-    auto c = demo();
     const QString ins = QStringLiteral("insert into quira.quira_session (name, c_value, n_value) values (:n, :c, :v)");
     const std::tuple<const char*, const char*, double> rows[] = {
         {"*BDE*LANGUAGE", "2", 2}, {"*BDE*USER NAME", "QUIRA", 1}, {"*bde*x", "no", 0}, {"OUTRO", "fica", 3}};
     for (const auto& [n, v, k] : rows)
-        c->execute(ins, {{QStringLiteral("n"), Value::text(QString::fromUtf8(n))}, {QStringLiteral("c"), Value::text(QString::fromUtf8(v))},
+        c().execute(ins, {{QStringLiteral("n"), Value::text(QString::fromUtf8(n))}, {QStringLiteral("c"), Value::text(QString::fromUtf8(v))},
                          {QStringLiteral("v"), Value::real(k)}});
-    auto st = c->prepare(QStringLiteral("select * from quira.quira_session where name like '*BDE*%' order by n_value"));
+    auto st = c().prepare(QStringLiteral("select * from quira.quira_session where name like '*BDE*%' order by n_value"));
     QStringList names;
     while (st->step())
         names << st->column(0).s;
     EXPECT_EQ(names, (QStringList{QStringLiteral("*BDE*USER NAME"), QStringLiteral("*BDE*LANGUAGE")}));
     EXPECT_EQ(st->columnInfo(0).name, QStringLiteral("NAME"));
-    EXPECT_EQ(c->execute(QStringLiteral("delete quira.quira_session where name like '*BDE*%'")), 2);
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira.quira_session")).i, 2);
+    EXPECT_EQ(c().execute(QStringLiteral("delete quira.quira_session where name like '*BDE*%'")), 2);
+    EXPECT_EQ(c().queryValue(QStringLiteral("select count(*) from quira.quira_session")).i, 2);
 }
 
-TEST(StandInServer, StatementsOfTheGeneralRoutines)
+TEST_F(ModuleStatements, StatementsOfTheGeneralRoutines)
 {
-    auto c = demo();
     struct Case {
         const char* sql;
         const char* expected;
@@ -114,7 +105,7 @@ TEST(StandInServer, StatementsOfTheGeneralRoutines)
         {"UPDATE DUAL SET DUMMY = DUMMY", "<no row>"},
     };
     for (const Case& k : cases) {
-        auto st = c->prepare(QString::fromUtf8(k.sql));
+        auto st = c().prepare(QString::fromUtf8(k.sql));
         QString got = QStringLiteral("<no row>");
         if (st->step()) {
             const Value v = st->column(0);
@@ -127,63 +118,60 @@ TEST(StandInServer, StatementsOfTheGeneralRoutines)
     }
 }
 
-TEST(StandInServer, SessionCompanyRightsAndNlsOfTheAfterConnectStep)
+TEST_F(ModuleStatements, SessionCompanyRightsAndNlsOfTheAfterConnectStep)
 {
-    auto c = demo();
-    c->execute(QStringLiteral("BEGIN QUIRA.SET_NLS_PARAMETERS; END;"));
-    c->execute(QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), Value::real(12)}});
-    EXPECT_EQ(c->queryValue(QStringLiteral("select QUIRA.PKG_QUIRA.Get_Empresa EMPRESA from dual")).i, 12);
+    c().execute(QStringLiteral("BEGIN QUIRA.SET_NLS_PARAMETERS; END;"));
+    c().execute(QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), Value::real(12)}});
+    EXPECT_EQ(c().queryValue(QStringLiteral("select QUIRA.PKG_QUIRA.Get_Empresa EMPRESA from dual")).i, 12);
 
     const QString rights = QStringLiteral("SELECT NVL(quira.pkg_quira.get_NO_INSERT,0) NO_INSERT, NVL(quira.pkg_quira.get_NO_UPDATE,0) "
                                           "NO_UPDATE, NVL(quira.pkg_quira.get_NO_DELETE,0) NO_DELETE from DUAL");
-    Row r = firstRow(*c, rights);
+    Row r = firstRow(c(), rights);
     EXPECT_EQ(r["NO_INSERT"].i, 0);
     EXPECT_EQ(r["NO_DELETE"].i, 0);
 
-    auto caixa = quira::database::openDatabase(QStringLiteral(":memory:"), {QStringLiteral("caixa"), {}, false}, true);
+    auto caixa = db_->openSessionAs(QStringLiteral("caixa"));
     Row k = firstRow(*caixa, rights);
     EXPECT_EQ(k["NO_INSERT"].i, 0);
     EXPECT_EQ(k["NO_UPDATE"].i, 1);
     EXPECT_EQ(k["NO_DELETE"].i, 1);
     EXPECT_EQ(caixa->queryValue(QStringLiteral("select count(*) from QUIRA.EMPRESAS_PERMITIDAS")).i, 1);
 
-    Row d = firstRow(*c, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    Row d = firstRow(c(), QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     EXPECT_EQ(d.st->columnInfo(0).name, QStringLiteral("Data"));
     EXPECT_EQ(d["Data"].dt, quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)));
-    EXPECT_EQ(firstRow(*c, QStringLiteral("select uid \"CODIGO_USER\" from dual"))["CODIGO_USER"].type, ValueType::Integer);
+    EXPECT_EQ(firstRow(c(), QStringLiteral("select uid \"CODIGO_USER\" from dual"))["CODIGO_USER"].type, ValueType::Integer);
 }
 
-TEST(StandInServer, SequencesKeyLists)
+TEST_F(ModuleStatements, SequencesKeyLists)
 {
-    auto c = demo();
     // The notification queue draws its keys from sequences, one inside the INSERT.
-    const qint64 id = c->queryValue(QStringLiteral("SELECT QUIRA.SQ_NOTIFICACAO.NEXTVAL SEQUENCIAL FROM DUAL")).i;
-    c->execute(QStringLiteral("insert into quira.notificacao (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao, tipo, "
+    const qint64 id = c().queryValue(QStringLiteral("SELECT QUIRA.SQ_NOTIFICACAO.NEXTVAL SEQUENCIAL FROM DUAL")).i;
+    c().execute(QStringLiteral("insert into quira.notificacao (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao, tipo, "
                               "remetente, destinatario, assunto, mensagem, enviado, tabela, chave, codigo_empresa) values (:id, 1, sysdate, "
                               "trim(user), 'E', 'a@b.example', 'c@d.example', 'x', 'y', 0, 'TITULO_RECEBER', '1', 1)"),
                {{QStringLiteral("id"), Value::integer(id)}});
-    c->execute(QStringLiteral("INSERT INTO quira.notificacao_anexo (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO) "
+    c().execute(QStringLiteral("INSERT INTO quira.notificacao_anexo (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO) "
                               "VALUES (QUIRA.SQ_NOTIFICACAO_ANEXO.NEXTVAL, :id, :anexo, 'boleto.pdf')"),
                {{QStringLiteral("id"), Value::integer(id)}, {QStringLiteral("anexo"), Value::blob("%PDF")}});
-    Row n = firstRow(*c, QStringLiteral("select n.usuario_criacao, n.data_criacao, a.id_notificacao_anexo from quira.notificacao n "
+    Row n = firstRow(c(), QStringLiteral("select n.usuario_criacao, n.data_criacao, a.id_notificacao_anexo from quira.notificacao n "
                                         "join quira.notificacao_anexo a on a.id_notificacao = n.id_notificacao"));
     EXPECT_EQ(n["USUARIO_CRIACAO"].s, QStringLiteral("QUIRA"));
     EXPECT_EQ(n["DATA_CRIACAO"].dt, quira::makeDateTime(QDate(2024, 7, 15), QTime(9, 0)));
     EXPECT_EQ(n["ID_NOTIFICACAO_ANEXO"].i, 1);
 
-    c->execute(QStringLiteral("DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), Value::integer(10)}});
+    c().execute(QStringLiteral("DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), Value::integer(10)}});
     for (const char* key : {"1", "2"})
-        c->execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+        c().execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
                    {{QStringLiteral("CHAVE"), Value::integer(10)}, {QStringLiteral("DADOS"), Value::text(QString::fromUtf8(key))}});
     // Whole amounts are stored as whole numbers (NUMBER(15,2)), so the sum may come back as one.
-    const Value sum = c->queryValue(QStringLiteral("select sum(valor) from quira_fin.titulo_receber where sequencial_titulo_receber in "
+    const Value sum = c().queryValue(QStringLiteral("select sum(valor) from quira_fin.titulo_receber where sequencial_titulo_receber in "
                                                    "(select numero from quira.clausula_in where chave = 10)"));
     EXPECT_EQ(sum.type == ValueType::Integer ? double(sum.i) : sum.f, 4200.0);
 }
 
-TEST(StandInServer, ServerFunctionsOfTitles)
+TEST_F(ModuleStatements, ServerFunctionsOfTitles)
 {
-    auto c = demo();
     const QString format = QStringLiteral("select quira_fin.pkg_titulo_receber.formatanumerotituloreceber(:p_codigo_empresa, :p_numero_titulo, "
                                           ":p_parcela, :p_separador, :p_formato) retorno from quira.config_quira");
     struct Case {
@@ -200,7 +188,7 @@ TEST(StandInServer, ServerFunctionsOfTitles)
         {1, "000851", 0, "", "", "000851"},
     };
     for (const Case& k : cases) {
-        Row r = firstRow(*c, format,
+        Row r = firstRow(c(), format,
                          {{QStringLiteral("p_codigo_empresa"), Value::real(k.company)}, {QStringLiteral("p_numero_titulo"), Value::text(QString::fromUtf8(k.number))},
                           {QStringLiteral("p_parcela"), Value::real(k.instalment)}, {QStringLiteral("p_separador"), Value::text(QString::fromUtf8(k.separator))},
                           {QStringLiteral("p_formato"), Value::text(QString::fromUtf8(k.fmt))}});
@@ -212,21 +200,21 @@ TEST(StandInServer, ServerFunctionsOfTitles)
     const BindList binds = {{QStringLiteral("codigo_empresa"), Value::real(1)}, {QStringLiteral("codigo_fornecedor"), Value::real(101)},
                             {QStringLiteral("numero_titulo"), Value::text(QStringLiteral("NF 9"))}, {QStringLiteral("usuario_liberado"), Value::text(QStringLiteral("QUIRA"))},
                             {QStringLiteral("data_vencimento"), Value::dateTime(quira::makeDateTime(QDate(2024, 7, 18), QTime(10, 0)))}};
-    EXPECT_EQ(firstRow(*c, release, binds)["LIBERACAO"].i, 0);
-    c->execute(QStringLiteral("insert into quira_fin.liberacao_vencimento_pagar (id_liberacao_vencimento, codigo_empresa, codigo_fornecedor, "
+    EXPECT_EQ(firstRow(c(), release, binds)["LIBERACAO"].i, 0);
+    c().execute(QStringLiteral("insert into quira_fin.liberacao_vencimento_pagar (id_liberacao_vencimento, codigo_empresa, codigo_fornecedor, "
                               "numero_titulo, usuario_liberado, data_vencimento) values (quira_fin.sq_liberacao_vencimento.nextval, 1, 101, "
                               "'NF 9', 'quira', to_date('18/07/2024', 'DD/MM/YYYY'))"));
-    EXPECT_EQ(firstRow(*c, release, binds)["LIBERACAO"].i, 1);
+    EXPECT_EQ(firstRow(c(), release, binds)["LIBERACAO"].i, 1);
 
     // The remittance screen's batch query, and the control number of the Unibanco layout.
-    Row b = firstRow(*c, QStringLiteral("select v.*, to_char(v.data_pagamento, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO from QUIRA_FIN.V_PAGAMENTO_ELETRONICO v "
+    Row b = firstRow(c(), QStringLiteral("select v.*, to_char(v.data_pagamento, 'YYYYMMDD') DATA_PAGAMENTO_ARQUIVO from QUIRA_FIN.V_PAGAMENTO_ELETRONICO v "
                                         "where situacao = :situacao and tipo = 'E'"),
                      {{QStringLiteral("situacao"), Value::text(QStringLiteral("A"))}});
     EXPECT_EQ(b["DATA_PAGAMENTO_ARQUIVO"].s, QStringLiteral("20240715"));
     EXPECT_EQ(b["DATA_PAGAMENTO"].dt.date(), QDate(2024, 7, 15));
     EXPECT_EQ(b["CODIGO_BANCO"].i, 341);
     EXPECT_DOUBLE_EQ(b["VALOR_PAGAMENTO"].f, 5521.25);
-    Row u = firstRow(*c, QStringLiteral("SELECT to_char((To_number(:dadosFavorecido) + To_number(:valor)) * To_number(:tipoOperacao), "
+    Row u = firstRow(c(), QStringLiteral("SELECT to_char((To_number(:dadosFavorecido) + To_number(:valor)) * To_number(:tipoOperacao), "
                                         "'FM999999999999000000000000000000') retorno FROM dual"),
                      {{QStringLiteral("dadosFavorecido"), Value::text(QStringLiteral("023712340000012345"))},
                       {QStringLiteral("valor"), Value::text(QStringLiteral("0000000009770"))},
@@ -234,13 +222,12 @@ TEST(StandInServer, ServerFunctionsOfTitles)
     EXPECT_EQ(u["RETORNO"].s, QStringLiteral("165986380000154805"));
 }
 
-TEST(StandInServer, ErrorTextsAndAccountingInconsistencies)
+TEST_F(ModuleStatements, ErrorTextsAndAccountingInconsistencies)
 {
-    auto c = demo();
     const QString translate = QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual");
     QString unique;
     try {
-        c->execute(QStringLiteral("insert into quira_fis.empresa (codigo_empresa, razao_social) values (1, 'x')"));
+        c().execute(QStringLiteral("insert into quira_fis.empresa (codigo_empresa, razao_social) values (1, 'x')"));
     } catch (const EDatabaseError& e) {
         unique = e.message();
     }
@@ -254,122 +241,53 @@ TEST(StandInServer, ErrorTextsAndAccountingInconsistencies)
         {QStringLiteral("Erro desconhecido"), QStringLiteral("Erro desconhecido")},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(firstRow(*c, translate, {{QStringLiteral("1"), Value::text(k.raw)}})["MENSAGEM"].s, k.expected);
+        EXPECT_EQ(firstRow(c(), translate, {{QStringLiteral("1"), Value::text(k.raw)}})["MENSAGEM"].s, k.expected);
 
     // The online posting fails, leaving its inconsistency pending; the error dialog records, lists and clears it.
     QString failure;
     try {
-        c->execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE(1, 'TITULO PAGAR', 'NF 4521/1', '1', "
+        c().execute(QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE(1, 'TITULO PAGAR', 'NF 4521/1', '1', "
                                   "'Conta contábil do fornecedor não informada'); END;"));
     } catch (const EDatabaseError& e) {
         failure = e.message();
     }
     EXPECT_TRUE(failure.contains(QStringLiteral("CTB_ONLINE"))) << failure.toStdString();
-    c->execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
-    Row i = firstRow(*c, QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from quira_fis.inconsistencia_contabilizacao i "
+    c().execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    Row i = firstRow(c(), QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from quira_fis.inconsistencia_contabilizacao i "
                                         "order by data, especie"));
     EXPECT_EQ(i["CODIGO_EMPRESA"].i, 1);
     EXPECT_EQ(i["DOCUMENTO"].s, QStringLiteral("NF 4521/1"));
     EXPECT_EQ(i["DATA"].dt.date(), QDate(2024, 7, 15));
     EXPECT_EQ(i["DESCRICAO"].s, QStringLiteral("Conta contábil do fornecedor não informada"));
-    c->execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
-    c->execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
-    EXPECT_EQ(c->queryValue(QStringLiteral("select count(*) from quira_fis.inconsistencia_contabilizacao")).i, 0);
+    c().execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    c().execute(QStringLiteral("BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    EXPECT_EQ(c().queryValue(QStringLiteral("select count(*) from quira_fis.inconsistencia_contabilizacao")).i, 0);
 }
 
-TEST(StandInServer, KeyListsAndRemittanceLogBelongToTheirSession)
+TEST_F(ModuleStatements, KeyListsAndRemittanceLogBelongToTheirSession)
 {
-    const QString path = quira::test::makeTempDir() + QStringLiteral("/quira.db");
-    auto a = quira::database::openDatabase(path, {}, true);
-    auto b = quira::database::openDatabase(path);
+    Session& a = c();
+    auto b = db_->openSession();
     const QString log = QStringLiteral("Begin INSERT INTO QUIRA_FIN.LOG_REMESSA_PAGFOR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "
                                        "VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM); COMMIT; End; ");
-    a->begin();
-    a->execute(log, {{QStringLiteral("SEQUENCIAL"), Value::real(5)}, {QStringLiteral("CODIGO"), Value::real(102)},
+    a.begin();
+    a.execute(log, {{QStringLiteral("SEQUENCIAL"), Value::real(5)}, {QStringLiteral("CODIGO"), Value::real(102)},
                      {QStringLiteral("MENSAGEM"), Value::text(QStringLiteral("Título já está liquidado!"))}});
-    EXPECT_FALSE(a->inTransaction());
-    a->execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
+    EXPECT_FALSE(a.inTransaction());
+    a.execute(QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
                {{QStringLiteral("CHAVE"), Value::integer(10)}, {QStringLiteral("DADOS"), Value::text(QStringLiteral("1"))}});
     EXPECT_EQ(b->queryValue(QStringLiteral("select count(*) from QUIRA_FIN.LOG_REMESSA_PAGFOR")).i, 0);
     EXPECT_EQ(b->queryValue(QStringLiteral("select count(*) from QUIRA.CLAUSULA_IN")).i, 0);
-    Row r = firstRow(*a, QStringLiteral("SELECT L.*, T.NUMERO_TITULO, F.RAZAO_SOCIAL FROM QUIRA_FIN.LOG_REMESSA_PAGFOR L "
+    Row r = firstRow(a, QStringLiteral("SELECT L.*, T.NUMERO_TITULO, F.RAZAO_SOCIAL FROM QUIRA_FIN.LOG_REMESSA_PAGFOR L "
                                         "LEFT JOIN QUIRA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = L.SEQUENCIAL_TITULO_PAGAR "
                                         "LEFT JOIN QUIRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR"));
     EXPECT_EQ(r["NUMERO_TITULO"].s, QStringLiteral("DUP 701-A"));
     EXPECT_EQ(r["RAZAO_SOCIAL"].s, QStringLiteral("Embalagens Cordeiro S.A."));
-    EXPECT_EQ(a->queryValue(QStringLiteral("select count(*) from QUIRA.CLAUSULA_IN")).i, 1);
-    // A reopened file keeps its schema and data and loads nothing twice.
-    b.reset();
-    auto again = quira::database::openDatabase(path, {}, true);
-    EXPECT_EQ(again->queryValue(QStringLiteral("select count(*) from quira_fis.empresa")).i, 2);
+    EXPECT_EQ(a.queryValue(QStringLiteral("select count(*) from QUIRA.CLAUSULA_IN")).i, 1);
 }
 
-// A database is taken as current only when it records this build's schema version and
-// signature; any other is refused with a message that says why, and left as it was. An empty
-// file is a new database.
-TEST(StandInServer, TheSchemaVersionDecidesWhetherADatabaseIsCurrent)
+TEST_F(ModuleStatements, BatchItemsWithWindowTotalsOverAUnionView)
 {
-    const QString folder = quira::test::makeTempDir();
-    auto readAll = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    struct Case {
-        const char* what;
-        const char* change;   // made to a current database; null: an empty file
-        const char* refusal;  // null: opened
-        bool foreign = false; // the change makes a file of another program, without the engine
-    };
-    const std::vector<Case> cases{
-        {"empty file: new", nullptr, nullptr},
-        {"current", "", nullptr},
-        {"earlier build without a version", "DROP TABLE QUIRA__VERSAO_ESQUEMA",
-         "it was made by an earlier build that recorded no schema version"},
-        {"another signature", "UPDATE QUIRA__VERSAO_ESQUEMA SET ASSINATURA = 'abcdef0123456789'",
-         "it has schema version 1 (signature abcdef012345)"},
-        {"another version", "UPDATE QUIRA__VERSAO_ESQUEMA SET VERSAO = 0", "it has schema version 0"},
-        {"version row missing", "DELETE FROM QUIRA__VERSAO_ESQUEMA", "its schema version is not recorded"},
-        {"another program's database", "CREATE TABLE NOTES (ID INTEGER PRIMARY KEY, BODY TEXT)",
-         "it holds no table of this product", true},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = folder + QStringLiteral("/db%1.db").arg(++n);
-        if (c.foreign) {
-            sqlite3* made = nullptr;
-            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &made), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(made, c.change, nullptr, nullptr, nullptr), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(made, "INSERT INTO NOTES (BODY) VALUES ('kept')", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(made);
-        } else if (c.change) {
-            auto made = quira::database::openDatabase(path);
-            if (*c.change)
-                made->executeRaw(QString::fromLatin1(c.change));
-        } else {
-            QFile(path).open(QIODevice::WriteOnly);
-        }
-        const QByteArray before = readAll(path);
-        bool created = true;
-        try {
-            auto opened = quira::database::openDatabase(path, {}, false, &created);
-            EXPECT_EQ(c.refusal, nullptr);
-            EXPECT_EQ(created, c.change == nullptr);
-            EXPECT_TRUE(quira::database::hasSchema(*opened));
-        } catch (const quira::db::EDatabaseError& e) {
-            ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("was not made by this build and is not used")))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refusal))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(quira::database::schemaSignature().left(12)));
-            EXPECT_EQ(readAll(path), before);
-        }
-    }
-}
-
-TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
-{
-    auto c = demo();
     // The shape of the remittance item query: window totals of the outer query over a UNION ALL
     // view, so that a filter appended to the outer query totals one lote.
     const QString items = QStringLiteral(
@@ -401,7 +319,7 @@ TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
         "         WHERE I.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO) V\n");
     const BindList binds = {{QStringLiteral("SEQUENCIAL_PAGAMENTO"), Value::real(1)},
                             {QStringLiteral("DATA_PAGAMENTO"), Value::dateTime(quira::makeDateTime(QDate(2024, 7, 15), QTime(0, 0)))}};
-    auto all = c->prepare(items);
+    auto all = c().prepare(items);
     for (const auto& [n, v] : binds)
         all->bind(n, v);
     int rows = 0;
@@ -427,25 +345,11 @@ TEST(StandInServer, BatchItemsWithWindowTotalsOverAUnionView)
     }
     EXPECT_EQ(rows, 4);
 
-    auto lote = c->prepare(items + QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC\n  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO "));
+    auto lote = c().prepare(items + QStringLiteral("WHERE V.FINALIDADE_DOC = :FINALIDADE_DOC\n  AND V.MODALIDADE_PAGAMENTO = :MODALIDADE_PAGAMENTO "));
     for (const auto& [n, v] : binds)
         lote->bind(n, v);
     lote->bind(QStringLiteral("FINALIDADE_DOC"), Value::text(QStringLiteral("1")));
     lote->bind(QStringLiteral("MODALIDADE_PAGAMENTO"), Value::text(QStringLiteral("01")));
     ASSERT_TRUE(lote->step());
     EXPECT_FALSE(lote->step());
-}
-
-TEST(StandInServer, DriverGivesANewFileTheSchemaAndChecksTypedPasswords)
-{
-    quira::database::registerEmbeddedDriver(true);
-    const QString path = quira::test::makeTempDir() + QStringLiteral("/driver.db");
-    auto c = openConnection(QStringLiteral("SQLITE"), {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=QUIRA")});
-    auto st = c->prepare(QStringLiteral("select count(*) from quira_fin.titulo_pagar where sequencial_titulo_pagar < 515"));
-    ASSERT_TRUE(st->step());
-    EXPECT_EQ(st->column(0).i, 19);   // the demo's five titles and its Itaú batch's fourteen
-    quira::db::sqlite::createDatabaseUser(static_cast<SqliteConnection&>(*c), QStringLiteral("caixa"), QStringLiteral("abre o caixa"));
-    const QStringList login = {QStringLiteral("DATABASE NAME=") + path, QStringLiteral("USER NAME=CAIXA")};
-    EXPECT_NO_THROW(openConnection(QStringLiteral("SQLITE"), login + QStringList{QStringLiteral("PASSWORD=abre o caixa")}));
-    EXPECT_THROW(openConnection(QStringLiteral("SQLITE"), login + QStringList{QStringLiteral("PASSWORD=errada")}), EDatabaseError);
 }

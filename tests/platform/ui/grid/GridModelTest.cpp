@@ -2,8 +2,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/sqlite/SqliteEngine.h"
+#include "platform/db/Session.h"
 #include "platform/ui/grid/CxGrid.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QScrollBar>
 
@@ -13,7 +14,7 @@ using namespace quira::ui::grid::test;
 
 namespace {
 
-// A query over `rows` numbered rows of an in-memory database, shown in a table view.
+// A query over `rows` numbered rows of a fresh database on the tests' engine, shown in a table view.
 struct QueryGrid {
     quira::db::Database database{QStringLiteral("GridTest")};
     quira::db::Query query;
@@ -23,12 +24,15 @@ struct QueryGrid {
 
     QueryGrid(int rows, bool gridMode)
     {
-        database.OpenWith(quira::db::sqlite::openSqlite(QStringLiteral(":memory:")), false);
-        database.Execute(QStringLiteral("create table numeros (n number(10), texto varchar2(20))"));
-        database.StartTransaction();
+        std::unique_ptr<quira::db::Session> session = quira::test::openTestSession();
+        session->execute(QStringLiteral("create table numeros (n number(10), texto varchar2(20))"));
+        session->begin();
         for (int i = 1; i <= rows; ++i)
-            database.Execute(QStringLiteral("insert into numeros values (%1, 'linha %1')").arg(i));
-        database.Commit();
+            session->execute(QStringLiteral("insert into numeros values (:n, :texto)"),
+                             {{QStringLiteral("n"), quira::db::Value::integer(i)},
+                              {QStringLiteral("texto"), quira::db::Value::text(QStringLiteral("linha %1").arg(i))}});
+        session->commit();
+        database.OpenWith(std::move(session), false);
         query.SetDatabase(&database);
         query.SQL().Add(QStringLiteral("select n, texto from numeros order by n"));
         source.SetDataSet(&query);
