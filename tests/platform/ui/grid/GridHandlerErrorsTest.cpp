@@ -61,7 +61,9 @@ TEST(GridHandlerErrors, FailingFocusedRecordHandlerAfterAClickIsShownAndTheRowIs
 }
 
 // Grid mode reads the rows as the grid scrolls; a footer sum reads them all, and a row that
-// the database cannot produce fails the sum while the footer paints.
+// the database cannot produce fails the sum while the footer paints. The embedded engine's pass
+// alone: it makes each row as it is read, while the server's engine takes the whole result when
+// the statement runs, so there the failure comes with the opening, before any grid reads.
 TEST(GridHandlerErrors, DatabaseErrorWhileTheFooterSumsIsShownAndTheFooterStaysEmpty)
 {
     quira::db::Database database{QStringLiteral("FooterTest")};
