@@ -311,6 +311,35 @@ void loadDemoVariant(db::Session& connection, const QString& name)
     });
 }
 
+void placeDemoFolders(db::Session& c, const QString& path)
+{
+    ensureResources();
+    const QStringList folders = demoFolders(path);
+    c.execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :remessa, "
+                             "DIRETORIO_ARQUIVO_RETORNO = :retorno"),
+              {{QStringLiteral("remessa"), db::Value::text(folders.at(0))},
+               {QStringLiteral("retorno"), db::Value::text(folders.at(1))}});
+    for (const QString& folder : folders)
+        if (!QDir().mkpath(folder))
+            throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
+    // The bank's answers to the demo batches wait in the return folder; the demo boleto titles
+    // in boleto/, the banks' answers to their collection remittances in cobranca/.
+    const std::pair<QString, QString> files[] = {{QStringLiteral("retorno"), folders.at(1)},
+                                                 {QStringLiteral("boleto"), folders.at(2)},
+                                                 {QStringLiteral("cobranca"), folders.at(3)}};
+    for (const auto& [resource, folder] : files) {
+        QDirIterator demoFiles(QStringLiteral(":/quira/database/demo/") + resource, QDir::Files);
+        while (demoFiles.hasNext()) {
+            const QString source = demoFiles.next();
+            const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+            if (QFileInfo::exists(target))
+                continue;
+            if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+                throw db::EDatabaseError(QStringLiteral("Cannot write the demo file %1").arg(target));
+        }
+    }
+}
+
 std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOptions& options, bool demoWhenNew, bool* created,
                                                const QString& demoVariant)
 {
@@ -333,30 +362,7 @@ std::unique_ptr<SqliteConnection> openDatabase(const QString& path, const OpenOp
         if (!isFile)
             return;
         // The demo accounts' bank files live beside the demo database, wherever the program runs.
-        const QStringList folders = demoFolders(path);
-        c->execute(QStringLiteral("UPDATE QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO SET DIRETORIO_ARQUIVO_REMESSA = :remessa, "
-                                  "DIRETORIO_ARQUIVO_RETORNO = :retorno"),
-                   {{QStringLiteral("remessa"), db::Value::text(folders.at(0))},
-                    {QStringLiteral("retorno"), db::Value::text(folders.at(1))}});
-        for (const QString& folder : folders)
-            if (!QDir().mkpath(folder))
-                throw db::EDatabaseError(QStringLiteral("Cannot create the demo folder %1").arg(folder));
-        // The bank's answers to the demo batches wait in the return folder; the demo boleto titles
-        // in boleto/, the banks' answers to their collection remittances in cobranca/.
-        const std::pair<QString, QString> files[] = {{QStringLiteral("retorno"), folders.at(1)},
-                                                     {QStringLiteral("boleto"), folders.at(2)},
-                                                     {QStringLiteral("cobranca"), folders.at(3)}};
-        for (const auto& [resource, folder] : files) {
-            QDirIterator demoFiles(QStringLiteral(":/quira/database/demo/") + resource, QDir::Files);
-            while (demoFiles.hasNext()) {
-                const QString source = demoFiles.next();
-                const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
-                if (QFileInfo::exists(target))
-                    continue;
-                if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
-                    throw db::EDatabaseError(QStringLiteral("Cannot write the demo file %1").arg(target));
-            }
-        }
+        placeDemoFolders(*c, path);
     });
     return c;
 }

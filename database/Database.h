@@ -64,6 +64,10 @@ bool isDemoDatabase(SqliteConnection& connection);
 // demo boleto titles and the one of the demo's boleto collection returns: "remessa", "retorno",
 // "boleto" and "cobranca" beside it.
 QStringList demoFolders(const QString& databasePath);
+// Makes those folders, puts the demo's files in them (the bank's answers to the demo batches, the
+// demo boleto titles and the collection returns) and points the demo accounts' remittance and
+// return folders at them: what a new demo file gets, for a demo database on any engine.
+void placeDemoFolders(db::Session& session, const QString& databasePath);
 
 // Opens a database file. A new (or empty) file gets the schema, and the demo data when asked
 // (with the variant `demoVariant` when one is named), whose accounts then write and read their

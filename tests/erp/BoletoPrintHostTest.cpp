@@ -17,6 +17,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/module/boleto/RespostasPlugBoleto.h"
 #include "tests/support/SamplePdf.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestHttpService.h"
 
@@ -43,7 +44,8 @@ protected:
         const QString work = test::makeTempDir();
         qputenv("QUIRA_SETTINGS", (work + QStringLiteral("/none.conf")).toUtf8());
         erp::HostOptions options;
-        options.databasePath = work + QStringLiteral("/demo.db");
+        database_ = std::make_unique<test::HostTestDatabase>(work);
+        database_->applyTo(options);
         options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
         session_ = std::make_unique<erp::HostSession>(options, out_);
         session_->start();
@@ -107,6 +109,7 @@ private:
     const QDateTime agora_ = makeDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString log_;
     QTextStream out_{&log_};
+    std::unique_ptr<test::HostTestDatabase> database_;
     std::unique_ptr<erp::HostSession> session_;
     std::unique_ptr<erp::MainWindow> window_;
     TIniciaPrograma anterior_;

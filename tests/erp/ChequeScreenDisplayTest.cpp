@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/erp/ModalUser.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -50,7 +51,8 @@ TEST(ChequeScreenOnADisplay, TheDemoAccountsChecksArePrintedAndNumbered)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();

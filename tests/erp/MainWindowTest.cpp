@@ -21,6 +21,7 @@
 #include "platform/ui/grid/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -60,7 +61,8 @@ TEST(HostMainWindow, MenuByAreaOpensEnviarAoBancoWhichSendsTheSelectedBatchThrou
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     {
         erp::HostSession session(options, out);
@@ -256,9 +258,9 @@ TEST(HostMainWindow, TheBradescoPagforVariantListsAndSendsItsBatch)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/pagfor.db");
+    const test::HostTestDatabase database(work, QStringLiteral("pagfor.db"), QStringLiteral("bradesco_pagfor"));
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
-    options.demoVariant = QStringLiteral("bradesco_pagfor");
     {
         erp::HostSession session(options, out);
         session.start();
@@ -303,7 +305,8 @@ TEST(HostMainWindow, ProcessarRetornoReadsTheBanksReturnThroughItsRoutine)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     {
         erp::HostSession session(options, out);
@@ -398,7 +401,8 @@ TEST(HostMainWindow, BoletoDeDemonstracaoPreviewsTheDemoTitleOf341)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();
@@ -431,7 +435,8 @@ TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();
@@ -489,7 +494,8 @@ TEST(HostMainWindow, TitulosAReceberNovoGravaAndALockedTitle)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();

@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/grid/DBGrid.h"
 #include "tests/erp/ModalUser.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -55,7 +56,8 @@ TEST(PayableScreensOnADisplay, ListFromTheMenuThenARecordScreenAbandoned)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();

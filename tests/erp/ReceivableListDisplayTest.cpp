@@ -7,6 +7,7 @@
 #include "erp/MainWindow.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Forms.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalUser.h"
 #include "tests/support/TestEnv.h"
@@ -48,7 +49,8 @@ TEST(ReceivableListOnADisplay, OpenedFromTheMenuSearchedByTypingAndF9)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();

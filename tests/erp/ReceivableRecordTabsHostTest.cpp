@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/grid/DBGrid.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -55,7 +56,8 @@ TEST(HostReceivableRecordTabs, HistoryNegotiationAndInstructionsOfADemoTitle)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();

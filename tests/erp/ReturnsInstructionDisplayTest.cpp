@@ -12,6 +12,7 @@
 #include "platform/db/sqlite/SqliteEngine.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalUser.h"
 #include "tests/support/TestEnv.h"
@@ -50,21 +51,21 @@ TEST(ReturnsInstructionsOnADisplay, GivenFromTheReturnsScreenConfirmedAndChecked
     if (!test::DisplayAvailable())
         GTEST_SKIP() << "no X display: " << test::DisplayProblem().toStdString();
     const QString work = test::makeTempDir();
-    const QString arquivo = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = arquivo;
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();
     // The other connection: what it sees is what the first one has made durable.
     const auto numero = [&](const QString& sql) {
-        auto outra = database::openDatabase(arquivo);
+        auto outra = database.openSession();
         const db::Value v = outra->queryValue(sql);
         return v.isNull() ? qint64(-1) : v.type == db::ValueType::Float ? qint64(v.f) : v.i;
     };
-    const auto texto = [&](const QString& sql) { return database::openDatabase(arquivo)->queryValue(sql).s; };
+    const auto texto = [&](const QString& sql) { return database.openSession()->queryValue(sql).s; };
     const QString doPedido = QStringLiteral(
         "FROM QUIRA_FIN.INSTRUCAO_TITULO I, QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER R WHERE I.SEQUENCIAL_TITULO_RECEBER = "
         "R.SEQUENCIAL_TITULO_RECEBER AND R.SEQUENCIAL_PEDIDO = 7070 AND I.CODIGO_INSTRUCAO_COBRANCA = 7");

@@ -1,11 +1,12 @@
 // Two workstations send the same batch at the same moment: two host programs started together on
-// one database file. Exactly one writes its file and marks the batch sent; the other is told why
+// one database (a file on the embedded engine, a database of the server on the other). Exactly one writes its file and marks the batch sent; the other is told why
 // it did not: the batch was sent meanwhile, it was no longer approved (or already sent) when it
 // looked, or the other's file already had the name (the headless send never picks another).
 
 #include "database/Database.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -34,9 +35,8 @@ std::unique_ptr<QProcess> inicia(const QString& pasta, const QStringList& argume
     return host;
 }
 
-QVariant valor(const QString& arquivoBanco, const QString& sql)
+QVariant valor(std::unique_ptr<quira::db::Session> conexao, const QString& sql)
 {
-    auto conexao = quira::database::openDatabase(arquivoBanco);
     quira::db::Database base(QStringLiteral("Concorrente_Base"));
     base.Attach(conexao.get());
     quira::db::Query q;
@@ -52,12 +52,18 @@ TEST(EnvioConcorrente, TwoHostsSendingOneBatchTogetherSendItOnce)
 {
     const QString trabalho = quira::test::makeTempDir();
     ASSERT_TRUE(QDir(trabalho).mkpath(QStringLiteral("remessa")));
-    const QString arquivoBanco = trabalho + QStringLiteral("/demo.db");
-    {
+    QString arquivoBanco = trabalho + QStringLiteral("/demo.db");
+    std::unique_ptr<quira::test::TestDatabase> servidor;
+    if (quira::test::testDbEngine() == quira::test::DbEngine::Postgres) {
+        servidor = quira::test::createTestDatabase(quira::test::TestContent::Demo);
+        quira::database::placeDemoFolders(servidor->session(), arquivoBanco);
+        arquivoBanco = servidor->uri();
+    } else {
         auto cria = inicia(trabalho, {QStringLiteral("--database"), arquivoBanco, QStringLiteral("--batch"), QStringLiteral("exports")});
         ASSERT_TRUE(cria->waitForFinished(120000));
         ASSERT_EQ(cria->exitCode(), 0) << cria->readAll().toStdString();
     }
+    const auto sessao = [&] { return servidor ? servidor->openSession() : quira::database::openDatabase(arquivoBanco); };
 
     const QStringList envio{QStringLiteral("--database"), arquivoBanco, QStringLiteral("--batch"), QStringLiteral("remessa"),
                             QStringLiteral("501")};
@@ -82,12 +88,12 @@ TEST(EnvioConcorrente, TwoHostsSendingOneBatchTogetherSendItOnce)
 
     const QStringList arquivos = QDir(trabalho + QStringLiteral("/remessa")).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(arquivos.size(), 1) << arquivos.join(u' ').toStdString();
-    EXPECT_EQ(valor(arquivoBanco, QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(),
+    EXPECT_EQ(valor(sessao(), QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString(),
               QStringLiteral("E"));
-    EXPECT_EQ(valor(arquivoBanco, QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString()
+    EXPECT_EQ(valor(sessao(), QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).toString()
                   + QStringLiteral(".REM"),
               arquivos.first());
-    EXPECT_EQ(valor(arquivoBanco, QStringLiteral("SELECT SEQUENCIAL_PAGA_ELETRONICO FROM QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
+    EXPECT_EQ(valor(sessao(), QStringLiteral("SELECT SEQUENCIAL_PAGA_ELETRONICO FROM QUIRA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO "
                                                  "WHERE SEQUENCIAL_CONTA_CORRENTE = 1")).toInt(),
               1);
 }
