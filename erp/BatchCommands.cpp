@@ -6,6 +6,7 @@
 #include "erp/objects/U_Processar_Retorno_Lote.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/postgres/PgEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +83,10 @@ int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTex
     if (!q.IsEmpty()) {
         if (q.Fields(0)->AsString() == QLatin1String("E")) {
             out << "batch " << batch << " was already sent to the bank (file " << q.Fields(1)->AsString() << ")"
-                << (session.demoDatabase() ? QStringLiteral("; to start the demo over: ") + resetCommand(session) : QString())
+                // --reset makes a demo file anew; a server's database is left as it is, so no hint there.
+                << (session.demoDatabase() && !db::postgres::isPostgresUri(session.databasePath())
+                        ? QStringLiteral("; to start the demo over: ") + resetCommand(session)
+                        : QString())
                 << Qt::endl;
             return 2;
         }

@@ -14,8 +14,10 @@
 #include "platform/base/Errors.h"
 #include "platform/base/InstallationSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/postgres/PgEngine.h"
 #include "platform/ui/Forms.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quira::erp {
@@ -158,13 +160,14 @@ int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QT
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
 }
-// The print batch's PDF goes to the installation's BOLETO FOLDER, else to boletos/ beside the database.
+// The print batch's PDF goes to the installation's BOLETO FOLDER, else to boletos/ beside the database
+// file; a server database has no folder (its URI is no path), so there the current folder's boletos/.
 int runRegistraBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
     const std::optional<QString> configurada = installationSetting(QStringLiteral("BOLETO FOLDER"));
-    const QString pasta = configurada && !configurada->isEmpty()
-        ? *configurada + u'/'
-        : QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
+    const QString pasta = configurada && !configurada->isEmpty() ? *configurada + u'/'
+        : db::postgres::isPostgresUri(session.databasePath())    ? QDir::current().absoluteFilePath(QStringLiteral("boletos")) + u'/'
+                                                                 : QFileInfo(session.databasePath()).absolutePath() + QStringLiteral("/boletos/");
     return runModuleJob(session, "registra-boletos", QStringList{pasta} + arguments, out);
 }
 int runBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
@@ -324,7 +327,7 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Cobranca, "Registrar boletos no serviço", nullptr, nullptr, "registra-boletos", runRegistraBoletos,
          "TITULO...  registers the receivable titles with the boleto-registration service (settings SERVICO_BOLETO_*), "
          "stores each boleto's PDF on its title and saves the print batch as MARVOLTEPlugBoleto.pdf in BOLETO FOLDER, "
-         "else in boletos/ beside the database (exit 0; 1 when stopped with a message, a missing setting too; 2 on an error)"},
+         "else in boletos/ beside the database file, of the current folder on a server database (exit 0; 1 when stopped with a message, a missing setting too; 2 on an error)"},
         {Liquidacoes, "Cancelamento de liquidação de títulos", "Ex_F_Cancelamento_Liquidacao_Titulo", openScreenExport, nullptr,
          nullptr, nullptr},
         {Ajuda, "Sobre o módulo", nullptr, openAboutModule, "exports", runListExports,

@@ -60,6 +60,12 @@ TEST(HostSessionOnTheServer, AnEmptyDatabaseGetsTheDemoAndBatch501GivesItsFile)
         EXPECT_EQ(erp::runSendPaymentBatch(session, {QStringLiteral("501")}, saida), 0) << relato.toStdString();
         EXPECT_EQ(readFile(pasta + QStringLiteral("PG070300.REM")), readFile(test::dataFile(QStringLiteral("payments/itau_demo.REM"))))
             << relato.toStdString();
+        // Sent once: refused, without the embedded demo's hint to remake it (--reset leaves a server alone).
+        relato.clear();
+        EXPECT_EQ(erp::runSendPaymentBatch(session, {QStringLiteral("501")}, saida), 2);
+        saida.flush();
+        EXPECT_TRUE(relato.contains(QStringLiteral("batch 501 was already sent to the bank"))) << relato.toStdString();
+        EXPECT_FALSE(relato.contains(QStringLiteral("--reset"))) << relato.toStdString();
     }
     // The sent batch was committed on the server: another session sees it.
     EXPECT_EQ(servidor->session().queryValue(QStringLiteral("SELECT SITUACAO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_PAGAMENTO = 501")).s,
