@@ -27,9 +27,17 @@ QString HostTestDatabase::path() const
     return server_ ? server_->uri() : file_;
 }
 
+QStringList HostTestDatabase::hostArguments() const
+{
+    QStringList arguments{QStringLiteral("--database"), path()};
+    if (!server_ && !variant_.isEmpty())
+        arguments << QStringLiteral("--demo-variant") << variant_;
+    return arguments;
+}
+
 std::unique_ptr<db::Session> HostTestDatabase::openSession() const
 {
-    return server_ ? server_->openSession() : database::openDatabase(file_);
+    return server_ ? server_->openSession() : database::openDatabase(file_, {}, true, nullptr, variant_);
 }
 
 } // namespace quira::test

@@ -19,7 +19,9 @@ public:
     void applyTo(erp::HostOptions& options) const;
     // What the host names the database by: the file, or the server database's URI.
     QString path() const;
-    // Another workstation's session on it.
+    // The host program's arguments for it: --database (and, on the embedded engine, --demo-variant).
+    QStringList hostArguments() const;
+    // Another workstation's session on it (on the embedded engine the demo file is made when new).
     std::unique_ptr<db::Session> openSession() const;
 
 private:
