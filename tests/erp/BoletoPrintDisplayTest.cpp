@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/erp/HostTestDatabase.h"
 #include "tests/support/ModalUser.h"
 #include "tests/support/TestEnv.h"
 
@@ -42,7 +43,8 @@ TEST(BoletoPrintOnADisplay, ViewedTwiceFromTheMenuThenLeft)
     QString log;
     QTextStream out(&log);
     erp::HostOptions options;
-    options.databasePath = work + QStringLiteral("/demo.db");
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
     options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
     erp::HostSession session(options, out);
     session.start();
