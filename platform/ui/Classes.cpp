@@ -49,6 +49,7 @@ const char* const BuiltInClasses[][2] = {
     {"TCustomNumEdit", "TCustomComboEdit"},
     {"TCurrencyEdit", "TCustomNumEdit"},
     {"TRxCalcEdit", "TCustomNumEdit"},
+    {"TSpinEdit", "TCustomEdit"},
     // buttons and boxes
     {"TButtonControl", "TWinControl"},
     {"TButton", "TButtonControl"},
@@ -116,6 +117,9 @@ const char* const BuiltInClasses[][2] = {
     {"TcxCustomCalcEdit", "TcxCustomPopupEdit"},
     {"TcxCalcEdit", "TcxCustomCalcEdit"},
     {"TcxDBCalcEdit", "TcxCustomCalcEdit"},
+    {"TcxCustomSpinEdit", "TcxCustomMaskEdit"},
+    {"TcxSpinEdit", "TcxCustomSpinEdit"},
+    {"TcxDBSpinEdit", "TcxCustomSpinEdit"},
     {"TcxCustomComboBox", "TcxCustomDropDownEdit"},
     {"TcxComboBox", "TcxCustomComboBox"},
     {"TcxDBComboBox", "TcxCustomComboBox"},

@@ -759,6 +759,86 @@ void TDBCalcEdit::ExitFocus()
 }
 
 // ---------------------------------------------------------------------------------------------
+// TDBSpinEdit
+
+TDBSpinEdit::TDBSpinEdit(QWidget* parent, const QString& name, const QString& className)
+    : TSpinEdit(parent, name, className), TDataControl(this)
+{
+    link_.OnDataChange = [this] { dataChange(); };
+    link_.OnEditingChange = [this] { updateReadOnly(); };
+    link_.OnActiveChange = [this] { updateReadOnly(); };
+    link_.OnUpdateData = [this] {
+        int value = 0;
+        bool empty = false;
+        if (!ReadText(value, empty))
+            throw quira::EConvertError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                                           .arg(Text(), link_.Field()->DisplayName()));
+        if (empty)
+            link_.Field()->Clear();
+        else
+            link_.Field()->SetAsInteger(value);
+    };
+    updateReadOnly();
+}
+
+void TDBSpinEdit::dataChange()
+{
+    db::Field* f = link_.Field();
+    setTextSilently(f && !f->IsNull() ? QString::number(f->AsInteger()) : QString());
+    updateReadOnly();
+}
+
+void TDBSpinEdit::updateReadOnly()
+{
+    setReadOnly(link_.ReadOnly() || !link_.Editing());
+}
+
+void TDBSpinEdit::SetReadOnly(bool readOnly)
+{
+    link_.SetReadOnly(readOnly);
+    updateReadOnly();
+}
+
+bool TDBSpinEdit::CanStep()
+{
+    return Enabled() && link_.EditField();
+}
+
+void TDBSpinEdit::KeyPress(QChar& key)
+{
+    if (refusedEdit(link_, key))
+        return;
+    TSpinEdit::KeyPress(key);
+}
+
+void TDBSpinEdit::KeyDown(int& key, TShiftState shift)
+{
+    if (key == Qt::Key_Delete && !link_.EditField()) {
+        key = 0;
+        return;
+    }
+    TSpinEdit::KeyDown(key, shift);
+}
+
+void TDBSpinEdit::Change()
+{
+    if (!settingText())
+        link_.Modified();
+    TSpinEdit::Change();
+}
+
+void TDBSpinEdit::ExitFocus()
+{
+    try {
+        link_.UpdateRecord();
+    } catch (...) {
+        SelectAll();
+        throw;
+    }
+    TSpinEdit::ExitFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TDBText
 
 TDBText::TDBText(QWidget* parent, const QString& name, const QString& className)

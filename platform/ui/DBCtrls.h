@@ -249,6 +249,26 @@ private:
     void updateReadOnly();
 };
 
+// A whole number of the field: an empty text writes null, a text that is no number is refused
+// naming the field; a step puts the dataset into edit as typing does.
+class TDBSpinEdit : public TSpinEdit, public TDataControl {
+public:
+    explicit TDBSpinEdit(QWidget* parent, const QString& name = {}, const QString& className = QStringLiteral("TcxDBSpinEdit"));
+    bool ReadOnly() const { return link_.ReadOnly(); }
+    void SetReadOnly(bool readOnly) override;
+    void KeyPress(QChar& key) override;
+    void KeyDown(int& key, TShiftState shift) override;
+    void Change() override;
+    void ExitFocus() override;
+
+protected:
+    bool CanStep() override;
+
+private:
+    void dataChange();
+    void updateReadOnly();
+};
+
 // A label showing the field's display text.
 class TDBText : public TLabel, public TDataControl {
 public:

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace quira::ui {
@@ -807,6 +809,112 @@ void TCurrencyEdit::KeyPress(QChar& key)
         return;
     Beep();
     key = QChar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSpinEdit
+
+TSpinEdit::TSpinEdit(QWidget* parent, const QString& name, const QString& className)
+    : TEdit(parent, name, className)
+{
+    SetAlignment(taRightJustify);
+    auto botao = [this](Qt::ArrowType seta, int passos) {
+        auto* b = new QToolButton(this);
+        b->setArrowType(seta);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->setCursor(Qt::ArrowCursor);
+        connect(b, &QToolButton::clicked, this, [this, passos] {
+            TEventScope scope;
+            Step(passos);
+        });
+        return b;
+    };
+    up_ = botao(Qt::UpArrow, 1);
+    down_ = botao(Qt::DownArrow, -1);
+    setTextMargins(0, 0, 16, 0);
+}
+
+bool TSpinEdit::ReadText(int& value, bool& empty) const
+{
+    const QString t = text().trimmed();
+    value = 0;
+    empty = t.isEmpty();
+    if (empty)
+        return true;
+    bool ok = false;
+    value = t.toInt(&ok);
+    return ok;
+}
+
+int TSpinEdit::Value() const
+{
+    int v = 0;
+    bool empty = false;
+    return ReadText(v, empty) ? v : 0;
+}
+
+void TSpinEdit::SetValue(int value)
+{
+    SetText(QString::number(clamp(value)));
+}
+
+int TSpinEdit::clamp(int value) const
+{
+    if (minValue_ == 0 && maxValue_ == 0)
+        return value;
+    return std::max(minValue_, std::min(maxValue_, value));
+}
+
+void TSpinEdit::Step(int steps)
+{
+    if (!CanStep())
+        return;
+    SetValue(Value() + steps * increment_);
+    SelectAll();
+}
+
+void TSpinEdit::KeyPress(QChar& key)
+{
+    TEdit::KeyPress(key);
+    if (key.isNull())
+        return;
+    const char16_t k = key.unicode();
+    if (k < 32 || k == '-' || (k >= '0' && k <= '9'))
+        return;
+    Beep();
+    key = QChar();
+}
+
+void TSpinEdit::KeyDown(int& key, TShiftState shift)
+{
+    TEdit::KeyDown(key, shift);
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        Step(key == Qt::Key_Up ? 1 : -1);
+        key = 0;
+    }
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    TEdit::resizeEvent(event);
+    const int h = height() / 2;
+    up_->setGeometry(width() - 16, 0, 16, h);
+    down_->setGeometry(width() - 16, h, 16, height() - h);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        TEdit::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta != 0) {
+        TEventScope scope;
+        Step(delta > 0 ? 1 : -1);
+    }
+    event->accept();
 }
 
 } // namespace quira::ui

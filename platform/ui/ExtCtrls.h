@@ -314,4 +314,44 @@ private:
     bool editing_ = false;
 };
 
+// ---------------------------------------------------------------------------------------------
+// A whole number typed or stepped: the arrow keys, the mouse wheel and the two buttons at its right
+// add or take Increment, kept between MinValue and MaxValue (both 0: no limit). Typing accepts
+// digits and the minus sign; an empty text is no number.
+class TSpinEdit : public TEdit {
+public:
+    explicit TSpinEdit(QWidget* parent, const QString& name = {}, const QString& className = QStringLiteral("TSpinEdit"));
+    // The number typed; 0 for an empty text or one that is no number.
+    int Value() const;
+    void SetValue(int value);
+    // Reads the text as a whole number; false for a text that is none. An empty text is no
+    // number and gives true with `empty` set.
+    bool ReadText(int& value, bool& empty) const;
+    int MinValue() const { return minValue_; }
+    int MaxValue() const { return maxValue_; }
+    void SetMinValue(int value) { minValue_ = value; }
+    void SetMaxValue(int value) { maxValue_ = value; }
+    int Increment() const { return increment_; }
+    void SetIncrement(int increment) { increment_ = increment; }
+    // One step up (positive) or down, as the user's arrow key or button; nothing when the
+    // control may not change.
+    void Step(int steps);
+    void KeyPress(QChar& key) override;
+    void KeyDown(int& key, TShiftState shift) override;
+
+protected:
+    // Whether a step may change the value now (a data-aware edit asks its field).
+    virtual bool CanStep() { return !ReadOnly() && Enabled(); }
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int clamp(int value) const;
+    QToolButton* up_ = nullptr;
+    QToolButton* down_ = nullptr;
+    int minValue_ = 0;
+    int maxValue_ = 0;
+    int increment_ = 1;
+};
+
 } // namespace quira::ui

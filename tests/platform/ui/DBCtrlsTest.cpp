@@ -262,6 +262,44 @@ TEST_F(DBCtrlsTest, CalcEditRefusesTextThatIsNoAmountAndKeepsTheFieldsValue)
     }
 }
 
+// A whole number: the arrow keys step it (putting the row into edit as typing does), letters are
+// not typed, a pasted text that is no number is refused naming the field, an empty text is null.
+TEST_F(DBCtrlsTest, SpinEditStepsWritesWholeNumbersAndWritesNullForAnEmptyText)
+{
+    auto* linha = new TDBSpinEdit(form, QStringLiteral("SpinLinha"));
+    linha->SetDataField(QStringLiteral("CODIGO_BANCO"));
+    linha->SetDataSource(source);
+    titles->First();
+    EXPECT_EQ(linha->Text(), QStringLiteral("341"));
+    form->SetActiveControl(linha);
+    PressKey(FocusTarget(form), Qt::Key_Up);
+    EXPECT_EQ(titles->State(), db::dsEdit);
+    EXPECT_EQ(linha->Text(), QStringLiteral("342"));
+    PressKey(FocusTarget(form), Qt::Key_A);
+    EXPECT_EQ(linha->Text(), QStringLiteral("342"));
+    form->SetActiveControl(other);
+    EXPECT_EQ(field("CODIGO_BANCO"), QStringLiteral("342"));
+
+    form->SetActiveControl(linha);
+    linha->SelectAll();
+    linha->insert(QStringLiteral("12a"));   // as a paste does
+    try {
+        form->SetActiveControl(other);
+        ADD_FAILURE() << "the text was taken";
+    } catch (const quira::EConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'12a' is not a valid integer value for field 'CODIGO_BANCO'"));
+    }
+    EXPECT_EQ(form->ActiveControl(), linha);
+    EXPECT_EQ(field("CODIGO_BANCO"), QStringLiteral("342"));
+
+    linha->SelectAll();
+    linha->del();
+    form->SetActiveControl(other);
+    EXPECT_TRUE(titles->FieldByName(QStringLiteral("CODIGO_BANCO"))->IsNull());
+    titles->Cancel();
+    EXPECT_EQ(linha->Text(), QStringLiteral("341"));
+}
+
 // Typing a separator over a selected amount: the selection goes, so its comma does not count.
 TEST_F(DBCtrlsTest, CalcEditTakesADecimalCommaTypedOverTheSelectedAmount)
 {
