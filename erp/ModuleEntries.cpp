@@ -152,6 +152,10 @@ void openTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
 {
     openModuleScreen(session, "TF_Titulo_Pagar", parent);
 }
+void openBanco(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    openModuleScreen(session, "TF_Banco", parent);
+}
 int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
     return runModuleJob(session, "titulos-pagar", arguments, out);
@@ -289,6 +293,7 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagar, "Título a Pagar", nullptr, openTituloPagar, "titulos-pagar", runTitulosPagar,
          "PDF [S|N S|N S|N S|N]  writes the listing of the payable titles of the states "
          "Abertos, Liquidados, Vencidos and PagFor (default: Abertos) to the PDF (exit 0, or 2 with the cause)"},
+        {Pagar, "Banco", nullptr, openBanco, nullptr, nullptr, nullptr},
         {Pagar, "Histórico de pagamento de um título", nullptr, nullptr, "historico-pagamento", runHistoricoPagamento,
          "CHAVE PDF  writes the payment history of the payable title CHAVE (its payments, reversals and totals per currency) "
          "to the PDF (exit 0; 1 when the title has no history; 2 with the cause)"},

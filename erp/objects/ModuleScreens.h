@@ -15,11 +15,12 @@ struct ModuleScreen {
     const char* caption;   // the host's menu entry
 };
 
-inline constexpr std::array<ModuleScreen, 4> ModuleScreens{{
+inline constexpr std::array<ModuleScreen, 5> ModuleScreens{{
     {"TF_Titulo_Receber_Novo", "Títulos a Receber"},
     {"TF_Titulo_Receber_Novo_Detalhe_Boleto", "Impressão Boleto"},
     {"TF_Titulo_Pagar", "Título a Pagar"},
     {"TF_Instrucao_Titulo", "Instruções"},
+    {"TF_Banco", "Banco"},
 }};
 
 inline const QString ModuleScreenRefusal = QStringLiteral("Tela não disponível nesta versão: ");

@@ -1,9 +1,10 @@
-// The payable list, its listing, a title's payment history and its attachments through the module's door
+// The payable list, the bank register, its listing, a title's payment history and its attachments through the module's door
 // (module/host/Porta.h).
 
 #include "module/host/K30516_TR70249.h"
 #include "module/host/Porta.h"
 #include "module/payables/SatelitesTituloPagar.h"
+#include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Forms.h"
@@ -17,7 +18,15 @@ void abreTituloPagar(bool modal)
     quira::host::MostraFormulario(lista, modal);
 }
 
+// The bank register, reached in the product from the modality screen's "Cadastrar Bancos".
+void abreBanco(bool modal)
+{
+    auto* lista = quira::ui::TForm::Create<quira::TF_Banco>(&quira::ui::Application());
+    quira::host::MostraFormulario(lista, modal);
+}
+
 const bool telaRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Titulo_Pagar"), abreTituloPagar);
+const bool bancoRegistrado = quira::host::RegistraTela(QStringLiteral("TF_Banco"), abreBanco);
 const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-pagar"), quira::ListagemTitulosPagar);
 const bool historicoRegistrado =
     quira::host::RegistraTarefa(QStringLiteral("historico-pagamento"), quira::HistoricoPagamentoTitulo);

@@ -427,6 +427,51 @@ TEST(HostMainWindow, BoletoDeDemonstracaoPreviewsTheDemoTitleOf341)
 
 namespace {
 
+// "Contas a Pagar / Banco": the bank register through the library's door, listing every demo bank
+// with its statement histories and products on the record screen.
+TEST(HostMainWindow, BancoOpensTheBankRegisterOnTheDemoBanks)
+{
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    options.databasePath = work + QStringLiteral("/demo.db");
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    session.start();
+    db::Query bancos;
+    bancos.SetDatabase(&session.database());
+    bancos.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.BANCO"));
+    bancos.Open();
+    const int esperados = bancos.Fields(0)->AsInteger();
+
+    erp::MainWindow window(session);
+    QAction* entry = window.entryAction(QStringLiteral("Financeiro/Contas a Pagar"), QStringLiteral("Banco"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    QStringList vistos;
+    int linhas = -1;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        vistos << form.ClassName();
+        if (form.ClassName() == QLatin1String("TF_Banco")) {
+            auto* q = form.findChild<db::Query*>(QStringLiteral("Q_Banco"));
+            linhas = q && q->Active() ? q->RecordCount() : -1;
+            if (q && q->Locate(QStringLiteral("CODIGO_BANCO"), 341))
+                form.FindComponentAs<ui::TSpeedButton>(QStringLiteral("B_Altera"))->Click();
+        } else {
+            for (const char* lista : {"Q_HistConcBanco", "Q_ProdutoFinanceiro"}) {
+                auto* q = form.findChild<db::Query*>(QString::fromLatin1(lista));
+                vistos << QStringLiteral("%1=%2").arg(QString::fromLatin1(lista)).arg(q && q->Active() ? q->RecordCount() : -1);
+            }
+        }
+        form.Close();
+    });
+    entry->trigger();
+    ui::Application().SetModalDriver({});
+    EXPECT_EQ(linhas, esperados);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("TF_Banco"), QStringLiteral("TF_Banco_Detalhe"), QStringLiteral("Q_HistConcBanco=3"),
+                                   QStringLiteral("Q_ProdutoFinanceiro=2")}));
+}
+
 // "Títulos a Receber": the module's own list through the library's door, shown modally on the
 // demo with the open titles not yet due; a screen the library does not know is refused.
 TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
@@ -476,9 +521,12 @@ TEST(HostMainWindow, TitulosAReceberOpensTheModuleListThroughTheDoor)
         EXPECT_TRUE(door(s.className, true)) << s.className;
         perguntas->Verify();
         ui::Application().SetModalDriver({});
-        EXPECT_TRUE(window.entryAction(QStringLiteral("Financeiro/Contas a ") + (QString::fromLatin1(s.className).contains(QLatin1String("Pagar")) ? QStringLiteral("Pagar") : QStringLiteral("Receber")),
-                                       QString::fromUtf8(s.caption)))
-            << s.caption;
+        // The menu row that offers the screen, wherever the table puts it.
+        QString menu;
+        for (const erp::ModuleEntry& e : erp::moduleEntries())
+            if (QString::fromUtf8(e.caption) == QString::fromUtf8(s.caption) && e.open)
+                menu = QString::fromUtf8(e.menu);
+        EXPECT_TRUE(!menu.isEmpty() && window.entryAction(menu, QString::fromUtf8(s.caption))) << s.caption;
     }
 }
 
