@@ -32,7 +32,14 @@ const QString kNotificacaoSemEmail = QStringLiteral(
     "Não foi possível gerar a notificação. Verifique se o email do destinatário para o tipo Financeiro está preenchido!");
 const QString kFalhaNotificacao = QStringLiteral("Falha ao gerar Notificação de Envio de E-mail.");
 
+const QString kJustificativaLonga =
+    QStringLiteral("ATENÇÃO: A justificativa deverá conter no máximo 400 caracteres. Por favor verifique.");
+
 constexpr int kMinimoJustificativa = 10;
+// What the stored boleto keeps of the justification (TITULO_RECEBER_BOLETO.JUSTIFICATIVA). A longer
+// text was refused only when the boleto was stored, after its our number was drawn and, on the
+// service road, after the title was registered and its print batch opened.
+constexpr int kMaximoJustificativa = 400;
 
 [[noreturn]] void recusa(const QString& texto, ui::TMsgDlgType tipo)
 {
@@ -86,6 +93,7 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(QOb
     Label2->SetBounds(12, 132, 100, 16);
     mmJustificativa = new ui::TMemo(this, QStringLiteral("mmJustificativa"));
     mmJustificativa->SetBounds(12, 150, 336, 88);
+    mmJustificativa->SetMaxLength(kMaximoJustificativa);
 
     qryParametrosFinanceiro = new db::Query(this);
     qryParametrosFinanceiro->setObjectName(QStringLiteral("qryParametrosFinanceiro"));
@@ -292,6 +300,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::imprimeVisualiza(bool visualizar)
         if (mmJustificativa->Text().size() < kMinimoJustificativa)
             recusa(kJustificativaCurta, ui::mtWarning);
     }
+    // Whatever the date edit's state: a batch fills the memo itself.
+    if (mmJustificativa->Text().size() > kMaximoJustificativa)
+        recusa(kJustificativaLonga, ui::mtWarning);
 
     if (F_Titulo_Receber_Novo) {
         F_Titulo_Receber_Novo->ImprimeVisualiza = visualizar ? QStringLiteral("V") : QStringLiteral("I");
@@ -387,6 +398,8 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_EnviaClick(QObject* sender)
         recusa(kSemDataBase, ui::mtWarning);
     if (mmJustificativa->Text().size() < kMinimoJustificativa)
         recusa(kJustificativaCurtaEnvio, ui::mtWarning);
+    if (mmJustificativa->Text().size() > kMaximoJustificativa)
+        recusa(kJustificativaLonga, ui::mtWarning);
     // The run is told not to queue the payer's e-mail itself: the notification below is that e-mail,
     // and the payer would otherwise get the same boleto twice from one click.
     NovoBoletoGerado = geracao_->GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), rdgValorDocumento->ItemIndex(),

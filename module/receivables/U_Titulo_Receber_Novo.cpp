@@ -1045,7 +1045,9 @@ void TF_Titulo_Receber_Novo::InsereInconsistencia(ChaveTituloReceber sequencial_
                     QStringLiteral("  (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)"),
                     QStringLiteral("VALUES (QUIRA_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL, :sequencial_titulo_receber, :msg)")});
     q.ParamByName(QStringLiteral("sequencial_titulo_receber")).SetAsFloat(sequencial_titulo_receber.valor);
-    q.ParamByName(QStringLiteral("msg")).SetAsString(msg.texto);
+    // The list keeps 2000 characters of a message; a longer refusal (a server's or a service's
+    // text) is kept cut rather than lost with the insert.
+    q.ParamByName(QStringLiteral("msg")).SetAsString(msg.texto.left(2000));
     q.ExecSQL();
 }
 

@@ -44,6 +44,7 @@ const QString kComponente = QStringLiteral("O componente externo de boletos (Cob
 const QString kSemNossoNumero = QStringLiteral("O nosso número do título 000854 não foi gerado: o boleto não foi enviado ao serviço "
                                                "de registro de boletos.");
 const QString kJustificativa = QStringLiteral("Segunda via pedida");
+const QString kLonga = QStringLiteral("ATENÇÃO: A justificativa deverá conter no máximo 400 caracteres. Por favor verifique.");
 
 class DialogoBoleto : public test::EmissaoFixture {
 protected:
@@ -496,4 +497,66 @@ TEST_F(DialogoBoleto, ASecondClickWhileOneRunsDoesNothing)
     clica(d.B_Imprime);
     ASSERT_EQ(iniciados.size(), 2);
     EXPECT_TRUE(iniciados[1].startsWith(QStringLiteral("lp ")));
+}
+
+
+TEST_F(DialogoBoleto, AJustificationLongerThanTheBoletoKeepsIsRefusedBeforeAnythingIsDrawnOrSent)
+{
+    // The stored boleto keeps 400 characters of justification; one more used to be refused only
+    // when the boleto was stored, after the our number was drawn (and, on the service road, after
+    // the title was registered and its print batch opened), so the boleto was lost.
+    const QString longa = QString(401, u'j');
+    for (int titulo : {801, 812}) {
+        SCOPED_TRACE(titulo);
+        servicoResponde();
+        servico.clearRequests();
+        const QString numero = nossoNumero(titulo);
+        TF_Titulo_Receber_Novo_Detalhe_Boleto& d = abre(titulo);
+        EXPECT_EQ(d.mmJustificativa->MaxLength(), 400);
+        preenche(QDate(2026, 12, 17), longa);
+        dialogos->ExpectMessage(ui::mtWarning, kLonga, ui::mrOk);
+        clica(d.B_Visualiza);
+        dialogos->Verify();
+        EXPECT_EQ(nossoNumero(titulo), numero);
+        EXPECT_EQ(boletos(titulo), 0);
+        EXPECT_TRUE(servico.requests().isEmpty());
+        EXPECT_TRUE(iniciados.isEmpty());
+        EXPECT_TRUE(d.rdgValorDocumento->Enabled());
+    }
+    // The e-mail button stores its boleto too.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1 WHERE CODIGO_EMPRESA = 1"));
+    const int avisos = notificacoes(801);
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& e = abre(801);
+    preenche(QDate(2026, 12, 17), longa);
+    dialogos->ExpectMessage(ui::mtWarning, kLonga, ui::mrOk);
+    clica(e.B_Envia);
+    dialogos->Verify();
+    EXPECT_EQ(boletos(801), 0);
+    EXPECT_EQ(notificacoes(801), avisos);
+
+    // Exactly 400 characters are stored as typed.
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& f = abre(801);
+    preenche(QDate(2026, 12, 17), longa.left(400));
+    clica(f.B_Visualiza);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT JUSTIFICATIVA FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 801")),
+              QStringList{longa.left(400)});
+}
+
+TEST_F(DialogoBoleto, ABatchRecordsARefusalLongerThanTheListKeepsCutToItsWidth)
+{
+    // A refusal of 2100 characters used to fail the list's own insert: the title's failure went
+    // unrecorded and the batch stopped on the list's column error with the dialog open.
+    const QString recusa = QStringLiteral("boleto recusado ") + QString(2084, u'x');
+    test::addRefusingTrigger(banco.sql(), QStringLiteral("recusa_boleto"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER_BOLETO"),
+                             QStringLiteral("INSERT"), recusa);
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& d = abre(801, true);
+    preenche(QDate(2026, 12, 17), kJustificativa);
+    clica(d.B_Imprime);
+    const QStringList gravadas = inconsistencias(801);
+    ASSERT_EQ(gravadas.size(), 1);
+    EXPECT_EQ(gravadas[0].size(), 2000);
+    EXPECT_TRUE(gravadas[0].startsWith(QStringLiteral("boleto recusado xxx"))) << gravadas[0].left(60).toStdString();
+    EXPECT_FALSE(d.Visible());
+    EXPECT_EQ(boletos(801), 0);
+    test::dropRefusingTrigger(banco.sql(), QStringLiteral("recusa_boleto"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER_BOLETO"));
 }
