@@ -131,6 +131,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroi(instrucao, titulo);
     constroiCodBar(instrucao);
     constroiLeitor();
+    constroiContasTributos(instrucao);
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");
@@ -547,7 +548,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
 // Hooks filled by the bank-tab, PIX, bank-register and barcode work.
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::AlternaEntradaContaTributo(const QString&) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::edBancoExit(QObject*) {}

@@ -147,6 +147,14 @@ public:
     // The lamp's label change (every lamp of the screen follows the port).
     void ComLedChange(const QString& lampada, bool ligado);
 
+    // --- utility bills and taxes with barcode (ModalidadeContasTributos.cpp) ---
+    void CodBarraContaTributoExit(QObject* sender);
+    // One handler serves the four blocks of a tab.
+    void LinhaDigitavelContaTributoExit(QObject* sender);
+    void TipoLayoutContaTributoClick(QObject* sender);
+    void LimpaCodBarraContaTributoClick(QObject* sender);
+    void LimpaLinhaDigitavelContaTributoClick(QObject* sender);
+
     // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
     void DBM_chave_pixExit(QObject* sender);
     void AbreLeitorCodBar();
@@ -178,6 +186,9 @@ private:
     void preencheFavorecido();
     void constroiCodBar(db::DataSource* instrucao);
     void constroiLeitor();
+    void constroiContasTributos(db::DataSource* instrucao);
+    // The bills sub-tab a control belongs to (its index in the table of those tabs), -1 for none.
+    int contaTributoDe(QObject* control) const;
     // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.
     int entradaAtual() const;
     int entradaDe(QObject* control) const;
