@@ -3,8 +3,8 @@
 // the server a clone of the demo database named by its URI, its accounts' bank folders in the
 // test's folder as the file's would be. A relative file is looked for in the current folder, then
 // beside the database: a server database has nothing beside it, so there the jobs run in the
-// folder of the demo's files. (What only a database file has, a new file, --reset, a locked or
-// corrupt file, is HostProgramTest.cpp.)
+// folder of the demo's files. (What only a database file has, --reset, a locked, corrupt or earlier
+// build's file, is HostProgramTest.cpp.)
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -22,6 +22,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -64,6 +67,35 @@ void execute(const HostTestDatabase& demo, const QString& sql)
 }
 
 } // namespace
+
+// A new database, then the same one again: the hand-over, the language and the exports. On the
+// server a new database is an empty one, which the host fills as it fills a new file.
+TEST(HostJobs, BatchRunOnANewDatabaseHandsOverAndListsTheExports)
+{
+    std::unique_ptr<quira::test::TestDatabase> servidor;
+    QString database = quira::test::makeTempDir() + QStringLiteral("/demo.db");
+    if (quira::test::testDbEngine() == quira::test::DbEngine::Postgres) {
+        servidor = quira::test::createTestDatabase(quira::test::TestContent::Empty);
+        database = servidor->uri();
+    }
+    for (const char* pass : {"new", "existing"}) {
+        SCOPED_TRACE(pass);
+        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--language"), QStringLiteral("2"),
+                                 QStringLiteral("--batch"), QStringLiteral("exports")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(std::strcmp(pass, "new") == 0 ? QStringLiteral(" (new: schema and demo data loaded)") : QStringLiteral(" (existing)")))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("hand-over: 4 rows"))) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("PASSWORD")));
+        EXPECT_TRUE(run.out.contains(QStringLiteral("hand-over rows left: 0")));
+        EXPECT_TRUE(run.out.contains(QStringLiteral("language: 2 (Spanish)")));
+        EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("DBSync +connection hand-over +available"))));
+        EXPECT_TRUE(run.out.contains(
+            QRegularExpression(QStringLiteral("ex_gera_pagamento_eletronico_itau +payment remittance file +"
+                                              "(available|not available in this build)"))));
+        EXPECT_TRUE(run.out.contains(QStringLiteral("LibExit: the module released its shared objects")));
+    }
+}
 
 // A batch command never shows a window, whatever display the environment names: with a real X
 // display the inconsistency report is printed (nobody waits for its preview), and with a display

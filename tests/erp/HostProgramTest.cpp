@@ -1,18 +1,19 @@
+// The host program run as a user runs it, without a display, on what only a database file has: the
+// demo file remade with --reset (and a file that holds no demo, or one another program locks), a
+// corrupt file or one of an earlier build, and the start-up and argument mistakes around them. The
+// embedded engine's pass alone; the commands and jobs themselves run on both engines in HostJobsTest.cpp.
+
 #include "database/Database.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/erp/HostRun.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/TestHttpService.h"
-#include "tests/support/XvfbServer.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -23,26 +24,6 @@ namespace {
 using quira::test::HostRun;
 using quira::test::readFile;
 using quira::test::runHost;
-
-TEST(HostProgram, BatchRunOnANewDatabaseHandsOverAndListsTheExports)
-{
-    const QString database = quira::test::makeTempDir() + QStringLiteral("/demo.db");
-    for (const char* pass : {"new", "existing"}) {
-        SCOPED_TRACE(pass);
-        const HostRun run = runHost({QStringLiteral("--database"), database, QStringLiteral("--language"), QStringLiteral("2"),
-                                 QStringLiteral("--batch"), QStringLiteral("exports")});
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(QStringLiteral("hand-over: 4 rows"))) << run.out.toStdString();
-        EXPECT_FALSE(run.out.contains(QStringLiteral("PASSWORD")));
-        EXPECT_TRUE(run.out.contains(QStringLiteral("hand-over rows left: 0")));
-        EXPECT_TRUE(run.out.contains(QStringLiteral("language: 2 (Spanish)")));
-        EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("DBSync +connection hand-over +available"))));
-        EXPECT_TRUE(run.out.contains(
-            QRegularExpression(QStringLiteral("ex_gera_pagamento_eletronico_itau +payment remittance file +"
-                                              "(available|not available in this build)"))));
-        EXPECT_TRUE(run.out.contains(QStringLiteral("LibExit: the module released its shared objects")));
-    }
-}
 
 // One row of the database file the host left, read after the host has exited.
 QStringList batchState(const QString& databasePath, int batch)
