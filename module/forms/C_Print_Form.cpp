@@ -4,6 +4,9 @@
 #include "module/forms/FormLook.h"
 #include "module/foundation/DatabaseRoutines.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 namespace quira {
 
 namespace forms {
@@ -14,14 +17,23 @@ void ExecutaBotaoRelatorio(ui::TForm& form, bool& running, const ui::TNotifyEven
     if (running)
         return;
     running = true;
+    QPointer<ui::TForm> vivo(&form);
     try {
         if (handler)
             handler(sender);
     } catch (...) {
-        running = false;
+        if (vivo)
+            running = false;
         throw;
     }
-    running = false;
+    // A click made while the work ran (the second press of a double click) waits in the queue when
+    // the work looked at no event; it is taken here, while the guard still stands, so that it is
+    // refused rather than run once the work has ended (a boleto printed twice). A failure needs no
+    // such care: its error box takes the queued click.
+    if (vivo)
+        QCoreApplication::processEvents();
+    if (vivo)
+        running = false;
 }
 
 } // namespace forms

@@ -22,7 +22,11 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestHttpService.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QWidget>
+#include <utility>
 
 using namespace quira;
 using namespace quira::test::plugboleto;
@@ -559,4 +563,69 @@ TEST_F(DialogoBoleto, ABatchRecordsARefusalLongerThanTheListKeepsCutToItsWidth)
     EXPECT_FALSE(d.Visible());
     EXPECT_EQ(boletos(801), 0);
     test::dropRefusingTrigger(banco.sql(), QStringLiteral("recusa_boleto"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER_BOLETO"));
+}
+
+namespace {
+
+// A press and release of the mouse on a button, as the window system queues them.
+void cliqueNaFila(ui::TControl* botao)
+{
+    QWidget* w = botao->Widget();
+    const QPointF dentro(w->width() / 2.0, w->height() / 2.0);
+    const QPointF tela = w->mapToGlobal(dentro);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, dentro, dentro, tela, Qt::LeftButton, Qt::LeftButton,
+                                                   Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, dentro, dentro, tela, Qt::LeftButton, Qt::NoButton,
+                                                   Qt::NoModifier));
+}
+
+} // namespace
+
+TEST_F(DialogoBoleto, AClickMadeWhileTheWorkRunsIsNotRunAfterIt)
+{
+    // Work that looks at no event while it runs (the stored boleto sent to the printer, the
+    // service's pauses) leaves the user's second click, a double click's second press, in the
+    // queue; it was taken once the guard had been released, and the boleto was printed twice.
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& d = abre(801);
+    preenche(QDate(2026, 12, 17), kJustificativa);
+    clica(d.B_Visualiza);
+    ASSERT_EQ(iniciados.size(), 1);
+    for (ui::TControl* botao : {static_cast<ui::TControl*>(d.B_Imprime), static_cast<ui::TControl*>(d.B_Visualiza)}) {
+        bool uma = true;
+        aoIniciar = [&] {
+            if (std::exchange(uma, false))
+                cliqueNaFila(botao);
+        };
+        clica(botao);
+        QCoreApplication::processEvents();
+    }
+    aoIniciar = nullptr;
+    ASSERT_EQ(iniciados.size(), 3) << iniciados.join(u'\n').toStdString();
+    EXPECT_TRUE(iniciados[1].startsWith(QStringLiteral("lp "))) << iniciados[1].toStdString();
+    EXPECT_TRUE(iniciados[2].startsWith(QStringLiteral("xdg-open "))) << iniciados[2].toStdString();
+    // A click made after the work has ended runs.
+    cliqueNaFila(d.B_Imprime);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(iniciados.size(), 4) << iniciados.join(u'\n').toStdString();
+    EXPECT_TRUE(iniciados[3].startsWith(QStringLiteral("lp "))) << iniciados[3].toStdString();
+    EXPECT_EQ(boletos(801), 1);
+
+    // The service road: one registration and one print batch.
+    servicoResponde();
+    iniciados.clear();
+    TF_Titulo_Receber_Novo_Detalhe_Boleto& e = abre(812);
+    preenche(QDate(2026, 12, 17), kJustificativa);
+    aoIniciar = [&] {
+        if (iniciados.size() == 1)
+            cliqueNaFila(e.B_Visualiza);
+    };
+    clica(e.B_Visualiza);
+    QCoreApplication::processEvents();
+    aoIniciar = nullptr;
+    int inclusoes = 0;
+    for (const test::HttpRequestRecord& r : servico.requests())
+        inclusoes += r.method == "POST" && r.path == kLote;
+    EXPECT_EQ(inclusoes, 1);
+    EXPECT_EQ(boletos(812), 1);
+    EXPECT_EQ(iniciados.size(), 1) << iniciados.join(u'\n').toStdString();
 }
