@@ -27,6 +27,7 @@ void registerPackages()
         packages::registerRecebimentosTituloReceber();
         packages::registerPkgBoleto();
         packages::registerPkgConfigBoleto();
+        packages::registerPkgTituloComplementar();
     });
 }
 

@@ -56,7 +56,7 @@ void registerPkgBoleto()
         if (a[0].isNull())
             return Value::null();
         auto st = s.prepare(QStringLiteral(
-            "SELECT T.NUMERO_TITULO, P.SEPARADOR_PARCELA FROM QUIRA_FIN.TITULO_RECEBER T"
+            "SELECT T.NUMERO_TITULO, P.SEPARADOR_SUFIXO_PARCELA FROM QUIRA_FIN.TITULO_RECEBER T"
             " LEFT JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
             " WHERE T.SEQUENCIAL_TITULO_RECEBER = :titulo"));
         st->bind(QStringLiteral("titulo"), Value::integer(std::llround(numberArgument(a[0]))));

@@ -46,7 +46,7 @@ void registerPkgTituloReceber()
             QString separator = db::sqlite::textArgument(a[3]);
             QString format = db::sqlite::textArgument(a[4]);
             if (separator.isEmpty() || format.isEmpty()) {
-                auto st = s.prepare(QStringLiteral("SELECT SEPARADOR_PARCELA, FORMATO_PARCELA FROM QUIRA_FIN.PARAMETROS "
+                auto st = s.prepare(QStringLiteral("SELECT SEPARADOR_SUFIXO_PARCELA, FORMATO_PARCELA FROM QUIRA_FIN.PARAMETROS "
                                                    "WHERE CODIGO_EMPRESA = :empresa"));
                 st->bind(QStringLiteral("empresa"), Value::integer(std::llround(db::sqlite::numberArgument(a[0]))));
                 QString companySeparator = QStringLiteral("/");

@@ -428,6 +428,7 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
 
     buildAbaRecebimentos();
     buildAbaInstrucoes();
+    buildAbaBoleto();
 }
 
 db::Field* TF_Titulo_Receber_Novo_Detalhe::campo(const char* nome) const
@@ -1715,8 +1716,6 @@ void TF_Titulo_Receber_Novo_Detalhe::b_Especie_CobrancaClick(QObject*)
               QStringLiteral("  FROM QUIRA_FIN.ESPECIE_COBRANCA"), QStringLiteral(" WHERE DESCRICAO like :wordsearch ")},
              1, true, "ID_ESPECIE_COBRANCA", [this] { DBEdit8Exit(DBEdit8); });
 }
-
-void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(QObject*) {}
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(QObject*)
 {

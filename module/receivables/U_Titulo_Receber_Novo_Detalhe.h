@@ -18,6 +18,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/DBGrid.h"
 
 #include <functional>
@@ -135,6 +136,29 @@ public:
     ui::TButton* btnNovoBoleto = nullptr;
     ui::TButton* btnComplementar = nullptr;
     ui::TButton* btnSubstituirBoleto = nullptr;
+    ui::grid::TcxGrid* grdBoleto = nullptr;
+    ui::grid::TcxGridDBTableView* grdBoletoDBTV = nullptr;
+    db::DataSource* DS_TituloReceberBoleto = nullptr;
+    // The checks of the boleto actions (U_Titulo_Receber_Novo_Detalhe_AbaBoleto.cpp).
+    db::Query* Q_InstrucaoValor = nullptr;
+    db::Query* Q_VerficaConversao = nullptr;
+    db::Query* Q_RetiradaBanco = nullptr;
+    void qryTituloReceberBoletoBeforeOpen(db::Dataset& DataSet);
+    void qryTituloReceberBoletoAfterOpen(db::Dataset& DataSet);
+    void btnVisualizaBoletoClick(QObject* sender);
+    void btnNovoBoletoClick(QObject* sender);
+    void btnEnviaClick(QObject* sender);
+    void btnComplementarClick(QObject* sender);
+    void btnSubstituirBoletoClick(QObject* sender);
+    void btnCedenteClick(QObject* sender);
+    // The five boleto buttons by the title's species, invoice and origin.
+    void HabilitaBotoesBoleto();
+    // What the tab change loads on the tabs whose datasets come with their own tabs; each runs
+    // when set, at its place in PageControl1Change.
+    std::function<void()> CarregaAbaComentarios;
+    std::function<void()> CarregaAbaConversao;
+    std::function<void()> CarregaAbaSerasa;
+    std::function<void()> CarregaAbaComissao;
     // Receipt summary.
     ui::TPanel* Panel4 = nullptr;
     ui::TPanel* pCotacao = nullptr;
@@ -371,6 +395,12 @@ private:
     void passosDoFechamento();
     void buildAbaRecebimentos();
     void buildAbaInstrucoes();
+    void buildAbaBoleto();
+    void novoBoletoEmLote();
+    // The complementary ("C") or substitute ("S") boleto title screen, then the title read again.
+    void abreBoletoComplementar(const QString& origemProcesso);
+    void perguntaGerarBoleto();
+    bool temLinhaResumo() const;
     void regraRolagemInstrucao();
     void naTelaDeInstrucao(const std::function<void()>& entrada);
     bool tituloEmEdicao() const;

@@ -1,6 +1,7 @@
 // What callers rely on from each server package member, on the engine QUIRA_DB_ENGINE names:
 // the embedded engine's C++ stand-ins and the server's PL/pgSQL forms answer alike.
 
+#include "platform/base/DateTime.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,48 @@ TEST_F(PackageContract, OpenAmountOfAReceivableTitle)
     EXPECT_EQ(text(QStringLiteral("select case when QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(2) = 0 then 'sim' else 'nao' end from dual")),
               QStringLiteral("sim"));
     EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(3) from dual")), QStringLiteral("<null>"));
+}
+
+// The bank-withdrawal check and the complementary title made from title 1 (open 1499,50 of 1500)
+// and undone again.
+TEST_F(PackageContract, ComplementaryTitleAndBankWithdrawal)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA_VEN.PARAMETROS (CODIGO_EMPRESA, CODIGO_INSTRUCAO_CANCELAMENTO) values (9, 9);"
+        "insert into QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) values (9, 'Pedido de baixa');"
+        "insert into QUIRA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO) values (6, 'Protestar');"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO, "
+        "  VALOR_RECEBIDO, MULTA) values (1, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 1500, 'T1/01', 0.5, 2);"
+        "insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, VALOR, NUMERO_TITULO) "
+        "  values (2, 9, to_date('20/12/2026', 'DD/MM/YYYY'), 10, 'T2');"
+        "insert into QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER) values (1, 9, 1);"
+        "insert into QUIRA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER) values (2, 6, 2);"));
+    EXPECT_EQ(text(QStringLiteral("select QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(1) || QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(2)"
+                                  " || QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(3) from dual")),
+              QStringLiteral("100"));
+    const QString gera = QStringLiteral(
+        "BEGIN QUIRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(:t, :n, :c, :e, :b, :cc, :v, :o, :tv); END;");
+    s().execute(gera, {{QStringLiteral("t"), Value::integer(1)}, {QStringLiteral("n"), Value::text(QStringLiteral("T1/02"))},
+                       {QStringLiteral("c"), Value::null()}, {QStringLiteral("e"), Value::null()}, {QStringLiteral("b"), Value::null()},
+                       {QStringLiteral("cc"), Value::null()},
+                       {QStringLiteral("v"), Value::dateTime(makeDateTime(QDate(2026, 12, 28), QTime(0, 0)))},
+                       {QStringLiteral("o"), Value::text(QStringLiteral("C"))}, {QStringLiteral("tv"), Value::text(QStringLiteral("VA"))}});
+    const QString gerado = QStringLiteral(
+        "select T.NUMERO_TITULO || ' ' || T.CODIGO_EMPRESA || ' ' || to_char(T.DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || T.VALOR from QUIRA_FIN.TITULO_RECEBER T"
+        " where T.SEQUENCIAL_TITULO_RECEBER in (select D.SEQUENCIAL_TITULO_DESTINO from QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, QUIRA_FIN.ITEM_CONVERSAO_RECEBER O"
+        " where D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO and O.SEQUENCIAL_TITULO_ORIGEM = 1 and D.ORIGEM = 'B')");
+    EXPECT_EQ(text(gerado), QStringLiteral("T1/02 9 28/12/2026 1499.5"));
+    s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR(1); END;"));
+    EXPECT_EQ(text(gerado), QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.TITULO_RECEBER")), QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.CONVERSAO_TITULO_RECEBER")), QStringLiteral("0"));
+    // An origin that does not exist is refused.
+    EXPECT_THROW(s().execute(gera, {{QStringLiteral("t"), Value::integer(7)}, {QStringLiteral("n"), Value::text(QStringLiteral("X"))},
+                                    {QStringLiteral("c"), Value::null()}, {QStringLiteral("e"), Value::null()}, {QStringLiteral("b"), Value::null()},
+                                    {QStringLiteral("cc"), Value::null()}, {QStringLiteral("v"), Value::null()},
+                                    {QStringLiteral("o"), Value::text(QStringLiteral("S"))}, {QStringLiteral("tv"), Value::text(QStringLiteral("VT"))}}),
+                 EDatabaseError);
 }
 
 TEST_F(PackageContract, PurchaseOrdersOfAnEntryInvoice)
@@ -320,7 +363,7 @@ TEST_F(PackageContract, WhatTheBoletoDataQueryCalls)
 
     s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (8, 'Oito')"));
     s().execute(QStringLiteral("insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')"));
-    s().execute(QStringLiteral("insert into QUIRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_PARCELA) values (9, '-')"));
+    s().execute(QStringLiteral("insert into QUIRA_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA) values (9, '-')"));
     const auto titulo = [&](int chave, int empresa, const char* numeroTitulo, const char* vencimento, const char* extra = "") {
         s().execute(QStringLiteral("insert into QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, DATA_VENCIMENTO, "
                                    "VALOR, VALOR_RECEBIDO, MULTA, MORA_DIARIA, NUMERO_TITULO, DATA_BAIXA) values "

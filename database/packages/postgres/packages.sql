@@ -113,7 +113,7 @@ DECLARE
 BEGIN
   IF $3 IS NULL OR $3 <= 0 THEN RETURN nullif(numero, ''); END IF;
   IF sep = '' OR fmt = '' THEN
-    SELECT coalesce(separador_parcela, ''), coalesce(formato_parcela, '') INTO company_sep, company_fmt
+    SELECT coalesce(separador_sufixo_parcela, ''), coalesce(formato_parcela, '') INTO company_sep, company_fmt
       FROM quira_fin.parametros WHERE codigo_empresa = round($1);
     IF NOT FOUND THEN company_sep := '/'; company_fmt := '00'; END IF;
     IF sep = '' THEN sep := company_sep; END IF;
@@ -537,7 +537,7 @@ DECLARE
   v_numero text; v_separador text; v_parte text; v_n bigint := 0;
 BEGIN
   IF $1 IS NULL THEN RETURN NULL; END IF;
-  SELECT t.numero_titulo, coalesce(nullif(p.separador_parcela, ''), '/') INTO v_numero, v_separador
+  SELECT t.numero_titulo, coalesce(nullif(p.separador_sufixo_parcela, ''), '/') INTO v_numero, v_separador
     FROM quira_fin.titulo_receber t LEFT JOIN quira_fin.parametros p ON p.codigo_empresa = t.codigo_empresa
    WHERE t.sequencial_titulo_receber = round($1);
   IF NOT FOUND THEN RETURN NULL; END IF;
@@ -570,4 +570,73 @@ BEGIN
   INSERT INTO quira_fin.config_boleto (sequencial_config_boleto, id_tipo_codbar, codigo_banco, ordem, descricao, nome_campo, posicao, tamanho, tipo)
     SELECT nextval('quira_fin.sq_config_boleto'), novo, round($2), c.ordem, c.descricao, c.nome_campo, c.posicao, c.tamanho, c.tipo
       FROM quira_fin.config_boleto c WHERE c.id_tipo_codbar = round($1) ORDER BY c.sequencial_config_boleto;
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(title): 1 when the title carries an
+-- instruction of its company's cancellation code, else 0.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.possui_retirada_banco(numeric) RETURNS numeric
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT CASE WHEN EXISTS (
+    SELECT 1 FROM quira_fin.instrucao_titulo i
+      JOIN quira_fin.titulo_receber t ON t.sequencial_titulo_receber = i.sequencial_titulo_receber
+      JOIN quira_ven.parametros p ON p.codigo_empresa = t.codigo_empresa
+     WHERE i.codigo_instrucao_cobranca = p.codigo_instrucao_cancelamento
+       AND t.sequencial_titulo_receber = round($1)) THEN 1 ELSE 0 END::numeric $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(origin, number, commitment, species, bank,
+-- account, due date, process, value kind): a title like the origin, worth its updated ('VT') or
+-- open ('VA') value, recorded as a conversion of the origin (items of ORIGEM 'B'). No commit.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.gera_titulo_complementar(
+  numeric, text, numeric, numeric, numeric, numeric, timestamp, text, text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
+DECLARE
+  v_valor numeric;
+  v_novo bigint;
+  v_conversao bigint;
+BEGIN
+  IF $1 IS NULL OR NOT EXISTS (SELECT 1 FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1)) THEN
+    RAISE EXCEPTION 'ORA-20001: Título de origem não encontrado.';
+  END IF;
+  IF upper(btrim(coalesce($9, ''))) = 'VA' THEN
+    v_valor := quira_fin__pkg_titulo_receber.valor_aberto($1);
+  ELSE
+    v_valor := quira_fin__pkg_titulo_receber.valor_atualizado($1);
+  END IF;
+  v_novo := nextval('quira_fin.sq_titulo_receber');
+  INSERT INTO quira_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, codigo_cliente,
+    codigo_representante, sequencial_especie_titulo, numero_titulo, data_emissao, data_vencimento_original, data_vencimento,
+    valor, multa, mora_diaria, valor_recebido, origem, codigo_indice, codigo_empenho, id_especie_cobranca, codigo_banco,
+    sequencial_conta_corrente, codigo_objeto_custo, codigo_cliente_emitente, codigo_cedente, situacao_aprovacao)
+  SELECT v_novo, t.codigo_empresa, t.codigo_empresa_local, t.codigo_cliente, t.codigo_representante, t.sequencial_especie_titulo,
+         nullif(btrim($2), ''), date_trunc('day', quira_ora.quira_sysdate()), date_trunc('day', $7), date_trunc('day', $7),
+         v_valor, t.multa, t.mora_diaria, 0, 'O', t.codigo_indice, round($3), round($4), round($5), round($6),
+         t.codigo_objeto_custo, t.codigo_cliente_emitente, t.codigo_cedente, 'A'
+    FROM quira_fin.titulo_receber t WHERE t.sequencial_titulo_receber = round($1);
+  v_conversao := nextval('quira_fin.sq_conversao_titulo_receber');
+  INSERT INTO quira_fin.conversao_titulo_receber (sequencial_conversao, data, codigo_cliente)
+    SELECT v_conversao, quira_ora.quira_sysdate(), t.codigo_cliente FROM quira_fin.titulo_receber t
+     WHERE t.sequencial_titulo_receber = round($1);
+  INSERT INTO quira_fin.item_conversao_receber (sequencial_item_conversao, sequencial_conversao, sequencial_titulo_origem, origem)
+    VALUES (nextval('quira_fin.sq_item_conversao_receber'), v_conversao, round($1), 'B');
+  INSERT INTO quira_fin.item_conversao_receber (sequencial_item_conversao, sequencial_conversao, sequencial_titulo_destino, origem)
+    VALUES (nextval('quira_fin.sq_item_conversao_receber'), v_conversao, v_novo, 'B');
+END $$;
+
+-- QUIRA_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR(origin): removes the titles made from it
+-- by GERA_TITULO_COMPLEMENTAR with their conversions. No commit.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.exclui_titulo_complementar(numeric) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
+DECLARE
+  v_destinos bigint[];
+  v_conversoes bigint[];
+BEGIN
+  IF $1 IS NULL THEN RETURN; END IF;
+  SELECT coalesce(array_agg(d.sequencial_titulo_destino), '{}') INTO v_destinos
+    FROM quira_fin.item_conversao_receber d JOIN quira_fin.item_conversao_receber o ON o.sequencial_conversao = d.sequencial_conversao
+   WHERE o.sequencial_titulo_origem = round($1) AND o.origem = 'B' AND d.sequencial_titulo_destino IS NOT NULL;
+  SELECT coalesce(array_agg(sequencial_conversao), '{}') INTO v_conversoes
+    FROM quira_fin.item_conversao_receber WHERE sequencial_titulo_origem = round($1) AND origem = 'B';
+  DELETE FROM quira_fin.item_conversao_receber WHERE sequencial_conversao = ANY (v_conversoes);
+  DELETE FROM quira_fin.conversao_titulo_receber WHERE sequencial_conversao = ANY (v_conversoes);
+  DELETE FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = ANY (v_destinos);
 END $$;

@@ -385,7 +385,7 @@ TEST_F(DatabaseRoutines, LogotipoEmpresaReadsTheCurrentCompanysImage)
 TEST_F(DatabaseRoutines, TitleLookUpsTakeTheirArgumentsInTheServerFunctionsOrder)
 {
     addCompany(1, QStringLiteral("Alfa"));
-    run(QStringLiteral("insert into quira_fin.parametros (codigo_empresa, separador_parcela, formato_parcela) "
+    run(QStringLiteral("insert into quira_fin.parametros (codigo_empresa, separador_sufixo_parcela, formato_parcela) "
                        "values (1, '/', '000')"));
     run(QStringLiteral("insert into quira.config_quira (validar_cnpj_cpf) values (0)"));
     // Separator and format given; left empty they come from the company's parameters.
