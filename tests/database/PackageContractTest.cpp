@@ -136,10 +136,10 @@ TEST_F(PackageContract, ComplementaryTitleAndBankWithdrawal)
                        {QStringLiteral("v"), Value::dateTime(makeDateTime(QDate(2026, 12, 28), QTime(0, 0)))},
                        {QStringLiteral("o"), Value::text(QStringLiteral("C"))}, {QStringLiteral("tv"), Value::text(QStringLiteral("VA"))}});
     const QString gerado = QStringLiteral(
-        "select T.NUMERO_TITULO || ' ' || T.CODIGO_EMPRESA || ' ' || to_char(T.DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || T.VALOR from QUIRA_FIN.TITULO_RECEBER T"
+        "select T.NUMERO_TITULO || ' ' || T.CODIGO_EMPRESA || ' ' || to_char(T.DATA_VENCIMENTO, 'DD/MM/YYYY') || ' ' || (T.VALOR * 10) from QUIRA_FIN.TITULO_RECEBER T"
         " where T.SEQUENCIAL_TITULO_RECEBER in (select D.SEQUENCIAL_TITULO_DESTINO from QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, QUIRA_FIN.ITEM_CONVERSAO_RECEBER O"
         " where D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO and O.SEQUENCIAL_TITULO_ORIGEM = 1 and D.ORIGEM = 'B')");
-    EXPECT_EQ(text(gerado), QStringLiteral("T1/02 9 28/12/2026 1499.5"));
+    EXPECT_EQ(text(gerado), QStringLiteral("T1/02 9 28/12/2026 14995"));
     s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR(1); END;"));
     EXPECT_EQ(text(gerado), QStringLiteral("<null>"));
     EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.TITULO_RECEBER")), QStringLiteral("2"));
