@@ -181,7 +181,8 @@ void TF_Titulo_Receber_Novo_Detalhe::qryTituloReceberBoletoBeforeOpen(db::Datase
 
 void TF_Titulo_Receber_Novo_Detalhe::qryTituloReceberBoletoAfterOpen(db::Dataset& DataSet)
 {
-    DataSet.FieldByName(QStringLiteral("VALOR_BOLETO"))->SetDisplayFormat(QStringLiteral(",0.00"));
+    if (db::Field* f = DataSet.FindField(QStringLiteral("VALOR_BOLETO")))
+        f->SetDisplayFormat(QStringLiteral(",0.00"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,6 +62,12 @@ double numeroDe(TNumEdit* e)
     return e->Text().trimmed().isEmpty() ? 0 : e->Value();
 }
 
+// The account number typed, as the accounts keep it (digits, no thousand separators).
+QString numeroContaDe(TNumEdit* e)
+{
+    return e->Text().trimmed().isEmpty() ? QString() : QString::number(qint64(e->Value()));
+}
+
 } // namespace
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar(QObject* owner)
@@ -559,7 +565,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit(QO
             condicoes << daEmpresaOuMatriz(QStringLiteral("C"), QStringLiteral("CODIGO_EMPRESA_LOCAL"));
         auto liga = [&](Consulta& c) {
             c[QStringLiteral("CODIGO_BANCO")].SetAsFloat(numeroDe(edtBanco));
-            c[QStringLiteral("CONTA")].SetAsString(edtContaCorrente->Text().trimmed());
+            c[QStringLiteral("CONTA")].SetAsString(numeroContaDe(edtContaCorrente));
             if (local)
                 ligaNumero(c[QStringLiteral("CODIGO_EMPRESA_LOCAL")], titulo("CODIGO_EMPRESA_LOCAL")->Value());
         };
@@ -623,7 +629,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick(QObject*)
                 sql << daEmpresaOuMatriz(QStringLiteral("C"), QStringLiteral("CODIGO_EMPRESA_LOCAL"));
             Consulta c(sql);
             c[QStringLiteral("CODIGO_BANCO")].SetAsFloat(banco);
-            c[QStringLiteral("CONTA")].SetAsString(edtContaCorrente->Text().trimmed());
+            c[QStringLiteral("CONTA")].SetAsString(numeroContaDe(edtContaCorrente));
             if (local)
                 ligaNumero(c[QStringLiteral("CODIGO_EMPRESA_LOCAL")], titulo("CODIGO_EMPRESA_LOCAL")->Value());
             if (c.abre().IsEmpty())

@@ -575,13 +575,15 @@ END $$;
 -- QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(title): 1 when the title carries an
 -- instruction of its company's cancellation code, else 0.
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.possui_retirada_banco(numeric) RETURNS numeric
-LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
-  SELECT CASE WHEN EXISTS (
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (
     SELECT 1 FROM quira_fin.instrucao_titulo i
       JOIN quira_fin.titulo_receber t ON t.sequencial_titulo_receber = i.sequencial_titulo_receber
       JOIN quira_ven.parametros p ON p.codigo_empresa = t.codigo_empresa
      WHERE i.codigo_instrucao_cobranca = p.codigo_instrucao_cancelamento
-       AND t.sequencial_titulo_receber = round($1)) THEN 1 ELSE 0 END::numeric $$;
+       AND t.sequencial_titulo_receber = round($1)) THEN 1 ELSE 0 END;
+END $$;
 
 -- QUIRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(origin, number, commitment, species, bank,
 -- account, due date, process, value kind): a title like the origin, worth its updated ('VT') or

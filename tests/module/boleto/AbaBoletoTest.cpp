@@ -5,6 +5,7 @@
 // driver; every message box is scripted.
 
 #include "module/boleto/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "module/forms/NumEdit.h"
 #include "module/foundation/Shell.h"
 #include "module/foundation/U_Notify.h"
 #include "module/receivables/U_Titulo_Receber_Novo.h"
@@ -73,15 +74,16 @@ protected:
         ui::SetScriptFailureHandler({});
     }
 
-    // The list on every title, its row on `titulo`.
-    void lista_em(int titulo)
+    // The list on the title (or, `todos`, on every title of the company), its row on `titulo`.
+    void lista_em(int titulo, bool todos = false)
     {
         db::Query& q = *lista->Q_Titulo_Receber;
         if (q.Active() && q.State() != db::dsBrowse)
             q.Cancel();
         q.Close();
-        q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(1);
-        q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(titulo);
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(
+            valor(QStringLiteral("SELECT CODIGO_EMPRESA FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(titulo)).toDouble());
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(todos ? 0 : titulo);
         for (const char* s : {"ABERTO", "LIQUIDADO", "VENCIDO"})
             q.ParamByName(QLatin1String(s)).SetAsString(QStringLiteral("S"));
         q.Open();
@@ -287,4 +289,234 @@ TEST_F(AbaBoleto, ComplementAndSubstituteOnTheScreen)
     dialogos->ExpectMessage(QStringLiteral(
         "Operação não permitida! O título não possui a instrução (9) de retirada do banco. Por favor verifique!"));
     clica(F->btnSubstituirBoleto);
+}
+
+namespace {
+
+class LoteBoleto : public AbaBoleto {
+protected:
+    void marca(std::initializer_list<int> titulos)
+    {
+        db::Query& q = *lista->Q_Titulo_Receber;
+        for (int t : titulos) {
+            ASSERT_TRUE(q.Locate(QStringLiteral("CHAVE"), t)) << t;
+            lista->Estado.vSelecao = true;
+            q.Edit();
+            q.FieldByName(QStringLiteral("CHECK"))->SetValue(1);
+            q.Post();
+        }
+    }
+    // The marked titles in the order the batch walks them.
+    QList<int> ordem(std::initializer_list<int> titulos)
+    {
+        QList<int> r;
+        db::Query& q = *lista->Q_Titulo_Receber;
+        for (q.First(); !q.Eof(); q.Next())
+            if (std::find(titulos.begin(), titulos.end(), q.FieldByName(QStringLiteral("CHAVE"))->AsInteger()) != titulos.end())
+                r << q.FieldByName(QStringLiteral("CHAVE"))->AsInteger();
+        return r;
+    }
+    QStringList falhas(int titulo)
+    {
+        return linhas(QStringLiteral("SELECT MENSAGEM FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(titulo));
+    }
+    void lote()
+    {
+        F->ImpressaoBoletoPelaTelaTituloReceber = true;
+        F->FormShow(F);
+        F->btnNovoBoleto->Click();
+    }
+};
+
+} // namespace
+
+TEST_F(LoteBoleto, OneDialogForConsecutiveTitlesAndTheRefusedOnesRecorded)
+{
+    lista_em(851, true);
+    marca({851, 856, 857});
+    lista->BoletosNovos = true;
+    const QList<int> walk = ordem({851, 856, 857});
+    const QList<int> cobranca = walk.count() == 3 ? QList<int>{walk[0] == 856 ? walk[1] : walk[0], walk.back() == 856 ? walk[1] : walk.back()}
+                                                  : QList<int>{};
+    ASSERT_EQ(cobranca.size(), 2);
+    QList<double> mostrados;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        auto& d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto&>(f);
+        mostrados << d.SequencialTitulo;
+        EXPECT_TRUE(d.ImpressaoBoletoPelaTelaTituloReceber);
+        // What the user chose, kept on the list for the titles that follow.
+        lista->ImpressaoBoletoDataBase = makeDateTime(QDate(2026, 12, 28));
+        lista->ImpressaoBoletoJustificativa = QStringLiteral("Boletos do lote de dezembro");
+        lista->ImpressaoBoletoValorDocumento = 0;
+        lista->ImprimeVisualiza = QStringLiteral("V");
+        f.SetModalResult(ui::mrCancel);
+    });
+    lote();
+    EXPECT_EQ(mostrados, QList<double>{double(cobranca[0])});
+    EXPECT_EQ(falhas(856), QStringList{QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!")});
+    // The last one went through the dialog unseen with the kept choices: viewed, and stored with
+    // the kept justification (or its failure recorded).
+    const QString justificativa =
+        valor(QStringLiteral("SELECT MAX(JUSTIFICATIVA) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(cobranca[1]))
+            .toString();
+    EXPECT_TRUE(justificativa == QStringLiteral("Boletos do lote de dezembro") || !falhas(cobranca[1]).isEmpty())
+        << justificativa.toStdString();
+    EXPECT_EQ(boletos(cobranca[0]), 0);
+    EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
+}
+
+TEST_F(LoteBoleto, UnapprovedAccountAndATitleWithoutAccount)
+{
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 1, SEQUENCIAL_CONTA_CORRENTE = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 851"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER = 857"));
+    lista_em(851, true);
+    marca({851, 857});
+    ASSERT_EQ(ordem({851, 857}), (QList<int>{851, 857}));
+    F->vErroHomologacao = false;
+    lote();
+    EXPECT_EQ(falhas(851), QStringList{QStringLiteral(
+                               "ATENÇÃO: Não está homologada a impressão de boleto para a conta \" 765432 \", espécie de cobrança 00001 e não "
+                               "será possível a emissão do boleto, por favor, contacte o administrador do sistema!")});
+    EXPECT_EQ(falhas(857), QStringList{QStringLiteral("Não foi informado a Conta Corrente no Título a Receber!")});
+    // The later title without account does not hide the earlier divergence.
+    EXPECT_TRUE(F->vErroHomologacao);
+}
+
+TEST_F(LoteBoleto, ATitleWithReceiptsStopsTheBatchAfterItsCleanUp)
+{
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_MOVIMENTO_BANCARIO, MOEDA_RECEBIMENTO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO, USUARIO) "
+                           "VALUES (957, 857, 852, 1, 11, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 10, 10, 'QUIRA')"));
+    lista_em(857);
+    marca({857});
+    try {
+        lote();
+        ADD_FAILURE() << "the batch went on";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), kComRecebimentos);
+    }
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe_Boleto, nullptr);
+    EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
+}
+
+namespace {
+
+class Complementar : public AbaBoleto {
+protected:
+    void TearDown() override
+    {
+        if (tela)
+            tela->Free();
+        AbaBoleto::TearDown();
+    }
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar& mostra(int titulo, const QString& origem = QStringLiteral("S"))
+    {
+        if (tela)
+            tela->Free();
+        abre(titulo);
+        tela = ui::TForm::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar>(F);
+        tela->v_origem_processo = origem;
+        tela->Show();
+        return *tela;
+    }
+    // The title made from `origem`: number, value, due date, species, bank, account.
+    QString gerado(int origem)
+    {
+        return valor(QStringLiteral(
+                         "SELECT T.NUMERO_TITULO || '|' || (T.VALOR * 100) || '|' || TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY') || '|' || "
+                         "T.ID_ESPECIE_COBRANCA || '|' || T.CODIGO_BANCO || '|' || T.SEQUENCIAL_CONTA_CORRENTE FROM QUIRA_FIN.TITULO_RECEBER T "
+                         "WHERE T.SEQUENCIAL_TITULO_RECEBER IN (SELECT D.SEQUENCIAL_TITULO_DESTINO FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, "
+                         "QUIRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO AND O.SEQUENCIAL_TITULO_ORIGEM = %1)")
+                         .arg(origem))
+            .toString();
+    }
+    TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar* tela = nullptr;
+};
+
+} // namespace
+
+TEST_F(Complementar, ProposalOfDueDateNumberBankAndAccount)
+{
+    // Due 10/12, server at 20/12: today; the number's next instalment.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO = '1234/02' WHERE SEQUENCIAL_TITULO_RECEBER = 853"));
+    auto& c = mostra(853);
+    EXPECT_EQ(c.edtDataVencimento->Date(), QDate(2026, 12, 20));
+    EXPECT_EQ(c.edtTitulo->Text(), QStringLiteral("1234/03"));
+    EXPECT_EQ(c.edtBanco->Text(), QStringLiteral("341"));
+    EXPECT_EQ(c.ContaCorrenteEscolhida(), 86);
+    EXPECT_EQ(c.B_Gravar->Caption(), QStringLiteral("&Gravar"));
+    EXPECT_FALSE(c.b_detalhe->Enabled());
+    // "1234/03" taken by a title of the same company, client and species; a later due date kept.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO = '1234/03' WHERE SEQUENCIAL_TITULO_RECEBER = 857"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = TO_DATE('05/01/2027', 'DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_RECEBER = 853"));
+    auto& d = mostra(853);
+    EXPECT_EQ(d.edtTitulo->Text(), QStringLiteral("1234/04"));
+    EXPECT_EQ(d.edtDataVencimento->Date(), QDate(2027, 1, 5));
+    // Letters (company 2): the search ends at the next free letter.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 2, NUMERO_TITULO = '500-B' WHERE SEQUENCIAL_TITULO_RECEBER = 853"));
+    EXPECT_EQ(mostra(853).edtTitulo->Text(), QStringLiteral("500-C"));
+    // A correspondent bank starts bank and account.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 1, BANCO_CORRESPONDENTE = 748, SEQ_CONTA_CORRESPONDENTE = 748 "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = 853"));
+    auto& e = mostra(853);
+    EXPECT_EQ(e.edtBanco->Text(), QStringLiteral("748"));
+    EXPECT_EQ(e.edtContaCorrente->Text(), QStringLiteral("9001"));
+    EXPECT_EQ(e.ContaCorrenteEscolhida(), 748);
+}
+
+TEST_F(Complementar, RecordingUndoingAndTheirRefusals)
+{
+    auto& c = mostra(853, QStringLiteral("S"));
+    // A bank that does not exist, then another bank's account.
+    c.edtBanco->SetText(QStringLiteral("999"));
+    dialogos->ExpectMessage(QStringLiteral("Banco inválido! Verifique!"));
+    clica(c.B_Gravar);
+    c.edtBanco->SetText(QStringLiteral("237"));
+    dialogos->ExpectMessage(QStringLiteral("Número da conta inválido ou não pertence ao Banco! Verifique!"));
+    clica(c.B_Gravar);
+    EXPECT_TRUE(gerado(853).isEmpty());
+    // "Aberto" passes the open value (450,00); "Atualizado" the updated one, with fine and interest.
+    // (Leaving the bank box for the account box proposed Bradesco's default account.)
+    c.edtBanco->SetText(QStringLiteral("341"));
+    c.edtContaCorrente->SetText(QStringLiteral("86420"));
+    c.edtContaCorrenteExit(c.edtContaCorrente);
+    c.cxRadioGroupValor->SetItemIndex(1);
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(c.B_Gravar);
+    EXPECT_EQ(gerado(853), QStringLiteral("000863/02|45000|20/12/2026|81|341|86"));
+    EXPECT_EQ(c.B_Gravar->Caption(), QStringLiteral("&Desfazer"));
+    EXPECT_TRUE(c.b_detalhe->Enabled());
+    EXPECT_TRUE(c.b_imprime->Enabled());
+    // Undone while it has no boleto.
+    dialogos->ExpectMessage(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mrYes);
+    dialogos->ExpectMessage(QStringLiteral("Conversão desfeita com sucesso!"));
+    clica(c.B_Gravar);
+    EXPECT_TRUE(gerado(853).isEmpty());
+    EXPECT_EQ(c.B_Gravar->Caption(), QStringLiteral("&Gravar"));
+    c.cxRadioGroupValor->SetItemIndex(0);
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(c.B_Gravar);
+    const QStringList partes = gerado(853).split(u'|');
+    ASSERT_EQ(partes.size(), 6);
+    EXPECT_GT(partes[1].toInt(), 45000);
+    // Once the new title has a boleto, undoing is refused.
+    const int novo = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    boletoGravado(980, novo, QStringLiteral("novo.pdf"), QByteArray("%PDF-1.4 novo"));
+    dialogos->ExpectMessage(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mrYes);
+    dialogos->ExpectMessage(QStringLiteral("Operação não permitida o boleto já foi impresso!"));
+    clica(c.B_Gravar);
+    EXPECT_FALSE(gerado(853).isEmpty());
+    // The new title, read-only.
+    QString chave;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Detalhes Título Receber"));
+        chave = c.Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+        f.SetModalResult(ui::mrCancel);
+    });
+    clica(c.b_detalhe);
+    EXPECT_EQ(chave, QString::number(novo));
+    // Its stored boleto opens on the own route.
+    iniciados.clear();
+    clica(c.b_imprime);
+    EXPECT_EQ(iniciados.size(), 1);
 }

@@ -365,10 +365,8 @@ TEST_F(DialogoBoleto, TheServiceRoadRegistersAndStoresWithoutTheOwnGeneration)
         servicoResponde();
         TF_Titulo_Receber_Novo_Detalhe_Boleto& d = abre(c.titulo);
         db::Query& lista = *F_Titulo_Receber_Novo_Detalhe->qryTituloReceberBoleto;
-        // The boleto tab's list of stored boletos, as the record screen has it.
-        lista.SQL().Assign({QStringLiteral("SELECT NOME_ARQUIVO FROM QUIRA_FIN.TITULO_RECEBER_BOLETO"
-                                           " WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER")});
-        lista.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(c.titulo);
+        // The boleto tab's list of stored boletos follows the list's current title.
+        ASSERT_TRUE(F_Titulo_Receber_Novo->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), c.titulo));
         preenche(QDate(2026, 12, 17), kJustificativa);
         clica(c.visualizar ? d.B_Visualiza : d.B_Imprime);
 
@@ -385,7 +383,6 @@ TEST_F(DialogoBoleto, TheServiceRoadRegistersAndStoresWithoutTheOwnGeneration)
             << iniciados[0].toStdString();
         EXPECT_FALSE(d.rdgValorDocumento->Enabled());
         lista.Close();
-        lista.SQL().Clear();
     }
 
     // An our number that cannot be drawn: the error box, or in a batch the title's inconsistency;
