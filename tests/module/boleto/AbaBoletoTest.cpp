@@ -320,8 +320,10 @@ protected:
     {
         return linhas(QStringLiteral("SELECT MENSAGEM FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(titulo));
     }
-    void lote()
+    // The batch as the list runs it, from the row of `atual`.
+    void lote(int atual)
     {
+        ASSERT_TRUE(lista->Q_Titulo_Receber->Locate(QStringLiteral("CHAVE"), atual));
         F->ImpressaoBoletoPelaTelaTituloReceber = true;
         F->FormShow(F);
         F->btnNovoBoleto->Click();
@@ -351,7 +353,7 @@ TEST_F(LoteBoleto, OneDialogForConsecutiveTitlesAndTheRefusedOnesRecorded)
         lista->ImprimeVisualiza = QStringLiteral("V");
         f.SetModalResult(ui::mrCancel);
     });
-    lote();
+    lote(851);
     EXPECT_EQ(mostrados, QList<double>{double(cobranca[0])});
     EXPECT_EQ(falhas(856), QStringList{QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!")});
     // The last one went through the dialog unseen with the kept choices: viewed, and stored with
@@ -373,7 +375,7 @@ TEST_F(LoteBoleto, UnapprovedAccountAndATitleWithoutAccount)
     marca({851, 857});
     ASSERT_EQ(ordem({851, 857}), (QList<int>{851, 857}));
     F->vErroHomologacao = false;
-    lote();
+    lote(857);
     EXPECT_EQ(falhas(851), QStringList{QStringLiteral(
                                "ATENÇÃO: Não está homologada a impressão de boleto para a conta \" 765432 \", espécie de cobrança 00001 e não "
                                "será possível a emissão do boleto, por favor, contacte o administrador do sistema!")});
@@ -390,7 +392,7 @@ TEST_F(LoteBoleto, ATitleWithReceiptsStopsTheBatchAfterItsCleanUp)
     lista_em(857);
     marca({857});
     try {
-        lote();
+        lote(857);
         ADD_FAILURE() << "the batch went on";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), kComRecebimentos);
