@@ -1,10 +1,11 @@
 -- The boleto tab of the receivable-title record screen on the demo (company 1, customer 201,
--- species 81 "Cobrança Itaú" on the homologated Itaú account 86): title 851 without a boleto
--- (to issue one), 852 with a receipt, 853 with the bank-withdrawal instruction (6 "Pedido de
--- Baixa", the company's cancellation code; both 852 and 853 carry it and a boleto, so 852 can be
--- complemented and 853 substituted), 854 born of a substitute boleto, 855 with a supplier
--- authorisation code (only view and e-mail), 856 of the wallet species 2 (type 'CA') and 857,
--- another one without a boleto, for the list's boleto batch with 851 and 856.
+-- species 81 "Cobrança Itaú" on the Itaú collection account 81, whose boletos seal its
+-- configuration with a warning): title 851 without a boleto (to issue one), 852 with a receipt,
+-- 853 with the bank-withdrawal instruction (6 "Pedido de Baixa", the company's cancellation code;
+-- both 852 and 853 carry it and a boleto, so 852 can be complemented and 853 substituted), 854
+-- born of a substitute boleto, 855 with a supplier authorisation code (only view and e-mail), 856
+-- of the wallet species 2 (type 'CA') and 857, another one without a boleto, for the list's
+-- boleto batch with 851 and 856.
 
 UPDATE QUIRA_VEN.PARAMETROS SET CODIGO_INSTRUCAO_CANCELAMENTO = 6 WHERE CODIGO_EMPRESA = 1;
 
@@ -15,13 +16,13 @@ INSERT INTO QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,
 SELECT X.CHAVE, 1, 1, 201, NULL, 1, X.NUMERO, TO_DATE('01/12/2026', 'DD/MM/YYYY'), TO_DATE(X.VENCIMENTO, 'DD/MM/YYYY'),
   TO_DATE(X.VENCIMENTO, 'DD/MM/YYYY'), X.VALOR, 2, 0.20, 0, X.RECEBIDO, 'D', 1, 3102, X.ESPECIE, X.BANCO, X.CONTA, 'A', X.AUTORIZACAO,
   TO_DATE('01/12/2026 09:00', 'DD/MM/YYYY HH24:MI'), 'QUIRA'
-  FROM (SELECT 851 CHAVE, '000861' NUMERO, '28/12/2026' VENCIMENTO, 610.00 VALOR, 0 RECEBIDO, 81 ESPECIE, 341 BANCO, 86 CONTA, NULL AUTORIZACAO FROM DUAL
-        UNION ALL SELECT 852, '000862', '10/12/2026', 900.00, 300.00, 81, 341, 86, NULL FROM DUAL
-        UNION ALL SELECT 853, '000863/01', '10/12/2026', 450.00, 0, 81, 341, 86, NULL FROM DUAL
-        UNION ALL SELECT 854, '000864', '30/12/2026', 380.00, 0, 81, 341, 86, NULL FROM DUAL
-        UNION ALL SELECT 855, '000865', '30/12/2026', 720.00, 0, 81, 341, 86, 'SUP-4471' FROM DUAL
+  FROM (SELECT 851 CHAVE, '000861' NUMERO, '28/12/2026' VENCIMENTO, 610.00 VALOR, 0 RECEBIDO, 81 ESPECIE, 341 BANCO, 81 CONTA, NULL AUTORIZACAO FROM DUAL
+        UNION ALL SELECT 852, '000862', '10/12/2026', 900.00, 300.00, 81, 341, 81, NULL FROM DUAL
+        UNION ALL SELECT 853, '000863/01', '10/12/2026', 450.00, 0, 81, 341, 81, NULL FROM DUAL
+        UNION ALL SELECT 854, '000864', '30/12/2026', 380.00, 0, 81, 341, 81, NULL FROM DUAL
+        UNION ALL SELECT 855, '000865', '30/12/2026', 720.00, 0, 81, 341, 81, 'SUP-4471' FROM DUAL
         UNION ALL SELECT 856, '000866', '30/12/2026', 150.00, 0, 2, NULL, NULL, NULL FROM DUAL
-        UNION ALL SELECT 857, '000867', '30/12/2026', 275.00, 0, 81, 341, 86, NULL FROM DUAL) X;
+        UNION ALL SELECT 857, '000867', '30/12/2026', 275.00, 0, 81, 341, 81, NULL FROM DUAL) X;
 
 -- The boletos already issued (their PDFs are not kept in the demo: issue one on 851 to view it).
 INSERT INTO QUIRA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO, SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, USUARIO_CRIACAO, DATA_CRIACAO,

@@ -43,6 +43,9 @@ protected:
     void SetUp() override
     {
         ui::SetScriptFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        configuracao_ = qgetenv("QUIRA_SETTINGS");
+        qputenv("QUIRA_SETTINGS", (test::makeTempDir() + QStringLiteral("/none.conf")).toUtf8());
+        qputenv("QUIRA_CIPHER_KEY", QStringLiteral("Chave de teste do selo: quarenta e sete letras.").toUtf8());
         const QDateTime agora = makeDateTime(QDate(2026, 12, 20), QTime(10, 0));
         banco.setServerNow(agora);
         Clock::setFixed(agora);
@@ -69,6 +72,8 @@ protected:
         F_Titulo_Receber_Novo = nullptr;
         dialogos->Verify();
         ui::Application().SetModalDriver({});
+        qunsetenv("QUIRA_CIPHER_KEY");
+        qputenv("QUIRA_SETTINGS", configuracao_);
         SetIniciaPrograma(iniciaAnterior_);
         Clock::reset();
         ui::SetScriptFailureHandler({});
@@ -137,6 +142,7 @@ protected:
 
 private:
     TIniciaPrograma iniciaAnterior_;
+    QByteArray configuracao_;
 };
 
 } // namespace
@@ -176,7 +182,7 @@ TEST_F(AbaBoleto, NewBoletoRefusalsAndTheDialog)
     dialogos->ExpectMessageContaining(QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta 76543"));
     clica(F->btnNovoBoleto);
     // Otherwise the dialog for the title, and the boleto it made heads the grid.
-    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 86 WHERE SEQUENCIAL_TITULO_RECEBER = 851"));
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 81 WHERE SEQUENCIAL_TITULO_RECEBER = 851"));
     abre(851);
     boletoGravado(960, 851, QStringLiteral("antigo.pdf"));
     F->qryTituloReceberBoleto->Close();
@@ -353,16 +359,20 @@ TEST_F(LoteBoleto, OneDialogForConsecutiveTitlesAndTheRefusedOnesRecorded)
         lista->ImprimeVisualiza = QStringLiteral("V");
         f.SetModalResult(ui::mrCancel);
     });
+    // The account's boletos seal its configuration, with a warning.
+    dialogos->ExpectMessage(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
     lote(851);
     EXPECT_EQ(mostrados, QList<double>{double(cobranca[0])});
     EXPECT_EQ(falhas(856), QStringList{QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!")});
     // The last one went through the dialog unseen with the kept choices: viewed, and stored with
-    // the kept justification (or its failure recorded).
+    // the kept justification.
     const QString justificativa =
         valor(QStringLiteral("SELECT MAX(JUSTIFICATIVA) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(cobranca[1]))
             .toString();
-    EXPECT_TRUE(justificativa == QStringLiteral("Boletos do lote de dezembro") || !falhas(cobranca[1]).isEmpty())
-        << justificativa.toStdString();
+    EXPECT_EQ(justificativa, QStringLiteral("Boletos do lote de dezembro"));
+    EXPECT_TRUE(falhas(cobranca[1]).isEmpty());
+    ASSERT_EQ(iniciados.size(), 1);
+    EXPECT_TRUE(iniciados[0].startsWith(QLatin1String("xdg-open "))) << iniciados[0].toStdString();
     EXPECT_EQ(boletos(cobranca[0]), 0);
     EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
 }
@@ -445,7 +455,7 @@ TEST_F(Complementar, ProposalOfDueDateNumberBankAndAccount)
     EXPECT_EQ(c.edtDataVencimento->Date(), QDate(2026, 12, 20));
     EXPECT_EQ(c.edtTitulo->Text(), QStringLiteral("1234/03"));
     EXPECT_EQ(c.edtBanco->Text(), QStringLiteral("341"));
-    EXPECT_EQ(c.ContaCorrenteEscolhida(), 86);
+    EXPECT_EQ(c.ContaCorrenteEscolhida(), 81);
     EXPECT_EQ(c.B_Gravar->Caption(), QStringLiteral("&Gravar"));
     EXPECT_FALSE(c.b_detalhe->Enabled());
     // "1234/03" taken by a title of the same company, client and species; a later due date kept.
@@ -480,12 +490,12 @@ TEST_F(Complementar, RecordingUndoingAndTheirRefusals)
     // "Aberto" passes the open value (450,00); "Atualizado" the updated one, with fine and interest.
     // (Leaving the bank box for the account box proposed Bradesco's default account.)
     c.edtBanco->SetText(QStringLiteral("341"));
-    c.edtContaCorrente->SetText(QStringLiteral("86420"));
+    c.edtContaCorrente->SetText(QStringLiteral("54321"));
     c.edtContaCorrenteExit(c.edtContaCorrente);
     c.cxRadioGroupValor->SetItemIndex(1);
     dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
     clica(c.B_Gravar);
-    EXPECT_EQ(gerado(853), QStringLiteral("000863/02|45000|20/12/2026|81|341|86"));
+    EXPECT_EQ(gerado(853), QStringLiteral("000863/02|45000|20/12/2026|81|341|81"));
     EXPECT_EQ(c.B_Gravar->Caption(), QStringLiteral("&Desfazer"));
     EXPECT_TRUE(c.b_detalhe->Enabled());
     EXPECT_TRUE(c.b_imprime->Enabled());
