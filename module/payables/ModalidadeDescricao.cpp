@@ -41,6 +41,16 @@ struct AbaDescrita {
 
 const char* const Pessoa = "Física|Jurídica";
 const char* const ValoresPessoa = "F|J";
+const char* const ServicoCobrancaBBReal = "Consulta de Tributos a pagar|Pagamento de Contas, Tributos e Impostos|Pagamento Benefícios|"
+                                          "Pagamentos Diversos";
+const char* const ServicoSantander = "Bloqueto Eletrônico|Pagamento Dividendos|Consulta de Tributos a Pagar|Pagamento Fornecedor|"
+                                     "Pagamento de Contas, Tributos e Impostos|Alegação do Sacado|Pagamento Sinistros Segurados|"
+                                     "Pagamento Despesas Viajante em Trânsito|Pagamento Autorizado|Pagamento Credenciados|"
+                                     "Pagamento Representantes/Vendedores |Pagamento Benefícios|Pagamentos Diversos";
+const char* const ValoresServicoSantander = "03|10|14|20|22|29|50|60|70|75|80|90|98";
+const char* const OcorrenciaSafra = "Inclusão|Alteração|Exclusão|Autorização|Bloqueio|Desbloqueio";
+const char* const DocumentoSafra = "Duplicata|Nota Fiscal|Recibo|NFF|Bloqueto|Outros|Nota Promissória";
+const char* const IndicativoFormaPagamento = "Débito em Conta Corrente|Débito Empréstimo/Financiamento|Débito Cartão de Crédito";
 
 // The favoured party, its account and the tax panels of a bank with CNAB 240 sub-tabs, by the
 // bank's suffix: name panel pnlFavorecido<S> with the document panel inside it, the account edits
@@ -103,9 +113,13 @@ const QList<AbaDescrita>& Abas()
              + exercicio("pnlDataExercicioBB", "lblExercicioBB", "TabTributoBB")
              + QList<D>{{K::Painel, "pnlTipoServPagBB", "TabCreditoCCBB", {}, {}, {}, {}},
                         {K::Radio, "rgTipoServicoBB", "pnlTipoServPagBB", u("Tipo de Serviço"), "FINALIDADE_DOC",
-                         u("Pagamento Fornecedor|Pagamento Salário|Pagamentos Diversos"), "20|30|98"},
-                        {K::Radio, "rgTipoServicoDupBB", "TabDupBancariaBB", u("Tipo de Serviço"), "FINALIDADE_DOC",
-                         u("Pagamento Fornecedor|Pagamentos Diversos"), "20|98"},
+                         u("Pagamento Fornecedor|Pagamento Salários|Pagamento Sinistros Segurados|Pagamento Despesas Viajante em Trânsito|"
+                           "Pagamento Autorizado|Pagamento Credenciados|Pagto Representantes/Vendedores Autorizados|Pagamento Benefícios|"
+                           "Pagamento Diversos|Pagamento de Contas, Tributos e Impostos"),
+                         "20|30|50|60|70|75|80|90|98|22"},
+                        {K::Radio, "rgCamaraCompensacaoBB", "TabCreditoCCBB", u("Câmara de Compensação"), "CODIGO_COMPENSACAO", "DOC|TED",
+                         "700|018"},
+                        {K::Radio, "rgTipoServicoDupBB", "TabDupBancariaBB", u("Tipo de Serviço"), "FINALIDADE_DOC", u(ServicoCobrancaBBReal), "14|22|90|98"},
                         {K::Check, "ckPagFGTSBB", "TabDupBancariaBB", u("Pagamento FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
         {"TabSantander", "Santander", "Santander", "pgFormaLancSantander",
          {{"TabCreditoCCSantander", "Crédito em Conta"}, {"TabDupBancariaSantander", "Títulos"}, {"TabTributoSantander", "Tributos"},
@@ -115,11 +129,15 @@ const QList<AbaDescrita>& Abas()
              + exercicio("pnlDataExercicioSantander", "lblExercicioSantander", "TabTributoSantander")
              + QList<D>{{K::Painel, "pnlTipoContaSantander", "TabCreditoCCSantander", {}, {}, {}, {}},
                         {K::Radio, "rgTipoContaSantander", "pnlTipoContaSantander", u("Tipo de Conta"), "TIPO_CONTA",
-                         u("Conta Corrente|Poupança"), "CC|PP"},
+                         u("1 - Conta Corrente|2 - Poupança"), "CC|PP"},
                         {K::Painel, "pnlCamaraCompensacaoSantander", "TabCreditoCCSantander", {}, {}, {}, {}},
                         {K::Radio, "rgCamaraCompensacaoSantander", "pnlCamaraCompensacaoSantander", u("Câmara"), "CODIGO_COMPENSACAO",
-                         u("DOC|TED"), "700|018"},
+                         u("TED CIP|TED STR|DOC|TED CIP ou STR"), "018|810|700|888"},
                         {K::Painel, "pnlTipoServicoSantander", "TabCreditoCCSantander", {}, {}, {}, {}},
+                        {K::Radio, "rgTipoServicoSantander", "pnlTipoServicoSantander", u("Tipo do Serviço"), "FINALIDADE_DOC",
+                         u(ServicoSantander), ValoresServicoSantander},
+                        {K::Radio, "rgTipoServicoDupSantander", "TabDupBancariaSantander", u("Tipo do Serviço"), "FINALIDADE_DOC",
+                         u(ServicoSantander), ValoresServicoSantander},
                         {K::Rotulo, "lblReferenciaTributoSantander", "TabTributoSantander", u("Número Referência"), {}, {}, {}},
                         {K::Edit, "dbeReferenciaTributoSantander", "TabTributoSantander", {}, "NUMERO_REFERENCIA_TRIBUTO", {}, {}},
                         {K::Painel, "pnlObservacao", "@aba", {}, {}, {}, {}}}},
@@ -184,8 +202,10 @@ const QList<AbaDescrita>& Abas()
                         {K::Radio, "rgTipoServicoBradesco", "TabCreditoCCBradesco", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u(" Crédito em Conta|Pagamento de Aluguel/Condomínio|Pagamento de Duplicata/Títulos|Pagamento de Dividendos|"
                            "Pagamento de Mensalidade Escolar|Pagamento de Salários|Pagamento a Fornecedores|"
-                           "Operações de Câmbios/Fundos/Bolsa de Valores|Repasse de Arrecadação/Pagamento de Tributos"),
-                         "01|02|03|04|05|06|07|08|09"},
+                           "Operações de Câmbios/Fundos/Bolsa de Valores|Repasse de Arrecadação/Pagamento de Tributos|"
+                           "Transferência Internacional em Real|DOC para Poupança|DOC para Depósito Judicial|Outros|Pagamento de bolsa auxílio|"
+                           "Remuneração à cooperado|Pagamento de honorários|Pagamento de prebenda (Remuneração a padres e sacerdotes)"),
+                         "01|02|03|04|05|06|07|08|09|10|11|12|13|16|17|18|19"},
                         {K::Radio, "rgTipoServicoDupBradesco", "TabDupBancariaBradesco", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u("Pagamento Fornecedores|Pagamentos Diversos|Tributos"), "20|98|22"},
                         {K::Radio, "cxDBRG_tipo_chave_pix", "TabPix", u("Tipo Chave"), "TIPO_CHAVE",
@@ -208,8 +228,8 @@ const QList<AbaDescrita>& Abas()
                         {K::Edit, "dbeCnpjPagadorItau", "pnlPagadorItau", {}, "CNPJ_CPF_PAGADOR", {}, {}},
                         {K::Radio, "rgTipoServicoItau", "TabCreditoCCItau", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u("Dividendos|Debêntures |Fornecedores|Tributos|Salários|Fundos De Investimentos|Sinistros De Seguros|"
-                           "Despesas Viajante Em Trânsito|Representantes Autorizados"),
-                         "10|15|20|22|30|40|50|60|80"},
+                           "Despesas Viajante Em Trânsito|Representantes Autorizados|Benefícios|Diversos"),
+                         "10|15|20|22|30|40|50|60|80|90|98"},
                         {K::Radio, "rgTipoServicoDupItau", "TabDupBancariaItau", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u("Pagamento Fornecedores|Pagamentos Diversos|Tributos"), "20|98|22"},
                         {K::Radio, "cxTipoChave", "tbPIX", u("Tipo Chave"), "TIPO_CHAVE", u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"), "01|02|03|04"},
@@ -225,8 +245,15 @@ const QList<AbaDescrita>& Abas()
              + QList<D>{{K::Rotulo, "lblReferenciaTributo", "TabTributoReal", u("Número Referência"), {}, {}, {}},
                         {K::Edit, "dbeReferenciaTributo", "TabTributoReal", {}, "NUMERO_REFERENCIA_TRIBUTO", {}, {}},
                         {K::Painel, "pnlParcelaIpvaReal", "TabIpvaReal", {}, {}, {}, {}},
-                        {K::Radio, "rgTipoServicoDupReal", "TabDupBancariaReal", u("Tipo de Serviço"), "FINALIDADE_DOC",
-                         u("Pagamento Fornecedores|Pagamentos Diversos"), "20|98"},
+                        {K::Radio, "rgTipoServicoDupReal", "TabDupBancariaReal", u("Tipo de Serviço"), "FINALIDADE_DOC", u(ServicoCobrancaBBReal), "14|22|90|98"},
+                        {K::Radio, "rgCamaraCompensacaoReal", "TabCreditoCCReal", u("Câmara de Compensação"), "CODIGO_COMPENSACAO", "DOC|TED",
+                         "700|018"},
+                        {K::Radio, "rgTipoServicoReal", "TabCreditoCCReal", u("Tipo do Serviço"), "FINALIDADE_DOC",
+                         u("Bloqueto Eletrônico|Pagamento Dividendos|Consulta de Tributos a pagar|Pagamento Fornecedor|"
+                           "Pagamento de Contas, Tributos e Impostos|Alegação do Sacado|Pagamento Salários|Pagamento Sinistros Segurados|"
+                           "Pagamento Despesas Viajante em Trânsito|Pagamento Autorizado|Pagamento Credenciados|"
+                           "Pagamento Representantes/Vendedores Autorizados|Pagamento Benefícios|Pagamentos Diversos"),
+                         "03|10|14|20|22|29|30|50|60|70|75|80|90|98"},
                         {K::Check, "ckPagFGTSReal", "TabDupBancariaReal", u("Pagamento FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
         {"TabHSBC", "HSBC", "", "PageControl3",
          {{"TabSheet1", "Crédito em Conta Corrente"}, {"TabSheet2", "Liquidação de Títulos"}},
@@ -241,7 +268,16 @@ const QList<AbaDescrita>& Abas()
           {K::Edit, "DBEdit9", "TabSheet1", {}, "DIGITO_AGENCIA_FORNECEDOR", {}, {}},
           {K::Edit, "DBEdit8", "TabSheet1", {}, "CONTA_CORRENTE_FORNECEDOR", {}, {}},
           {K::Edit, "DBEdit10", "TabSheet1", {}, "DIGITO_CONTA_FORNECEDOR", {}, {}},
-          {K::Radio, "AdrockDBRadioGroup12", "TabSheet1", u("Finalidade"), "FINALIDADE_DOC", {}, {}},
+          {K::Radio, "AdrockDBRadioGroup12", "TabSheet1", u("Finalidade"), "FINALIDADE_DOC",
+           u("Pagamento de Dividendos|Pagamento de Fornecedores|Paramento de Tributos de Impostos|Pagamento de Empréstimos|"
+             "Pagamento de Comissões|Pagamento de Lojistas |Pagamento Despesas Viajante em Trânsito|"
+             "Pag. Adiantamento/Acerto despesa de Viagens|Reembolso de Despesas|Reembolso Autorizado|"
+             "Pagamento de Benefícios (Complementação Aposentaria/Pensão)|Pagamento Assistência Médica/Odontológica|Pagamento PIS/PASEP|"
+             "Pagamento da Guia da Previdência Social|Pagamento Salário|Pagamento Adiantamento Salário|Pagamento Décimo Terceiro|"
+             "Pagamento de Férias|Pagamento Aposentadoria/Outras"),
+           "10|20|22|34|36|40|60|61|62|70|90|91|92|95|30|31|32|33|39"},
+          {K::Radio, "AdrockDBRadioGroup6", "TabSheet1", u("Tipo da Conta"), "TIPO_CONTA", u("1 - Conta Corrente|2 - Poupança"), "1|2"},
+          {K::Radio, "rgCamaraCompensacaoHSBC", "TabSheet1", u("Câmara de Compensação"), "CODIGO_COMPENSACAO", "DOC|TED", "700|018"},
           {K::Rotulo, "Label17", "TabSheet1", u("Código Pagamento INSS"), {}, {}, {}},
           {K::Edit, "DBEdit11", "TabSheet1", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
           {K::Texto, "DBText4", "TabSheet1", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}},
@@ -260,7 +296,7 @@ const QList<AbaDescrita>& Abas()
                          u("DOC|TED|TED Especial"), "5|7|8"},
                         {K::Radio, "rgTipoServicoUnb", "TabCreditoCCUnb", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u("Pagamento Salários|Pagamento de Fornecedores|Pagamento de Terceiros|Seviços|Ordem de Pagamento|Cheque Administrativo"),
-                         "1|2|3|4|7|9"}}},
+                         "1|2|3|4|7|8"}}},
         {"tabSafra", "Safra", "", "pgcSafraTipoDocumentos",
          {{"tabSafraContaCorrente", "Crédito em Conta"}, {"tabSafraTitulo", "Títulos"}},
          {{K::Lookup, "cmbSafraModalidade", "@aba", {}, "MODALIDADE_PAGAMENTO", "Q_ModalidadePagFor", {}},
@@ -271,6 +307,14 @@ const QList<AbaDescrita>& Abas()
           {K::Botao, "btnSafraBancoFornecedor", "tabSafraContaCorrente", "...", {}, {}, {}},
           {K::Painel, "pnlSafraCamaraCompensacao", "tabSafraContaCorrente", {}, {}, {}, {}},
           {K::Radio, "rgpSafraCamaraCompensacao", "pnlSafraCamaraCompensacao", u("Câmara"), "CODIGO_COMPENSACAO", "DOC|TED|CC", "01|02|03"},
+          {K::Radio, "rgpSafraOcorrencia", "tabSafraContaCorrente", u("Código Ocorrência"), "INDICATIVO_FORMA_PAGAMENTO", u(OcorrenciaSafra),
+           "01|02|03|04|05|06"},
+          {K::Radio, "rgpSafraTipoDocumento", "tabSafraContaCorrente", u("Tipo Documento"), "TIPO_DOCUMENTO", u(DocumentoSafra),
+           "DUP|NF|REC|NFF|BLQ|OUT|NP"},
+          {K::Radio, "rgpSafraOcorrenciaTT", "tabSafraTitulo", u("Código Ocorrência"), "INDICATIVO_FORMA_PAGAMENTO", u(OcorrenciaSafra),
+           "01|02|03|04|05|06"},
+          {K::Radio, "rgpSafraTipoDocumentoTT", "tabSafraTitulo", u("Tipo Documento"), "TIPO_DOCUMENTO", u(DocumentoSafra),
+           "DUP|NF|REC|NFF|BLQ|OUT|NP"},
           {K::Edit, "edtSafraValor", "@aba", {}, "VALOR", {}, {}}}},
         {"tabSofisa", "Sofisa", "", "pgcSofisaTipoDocumentos",
          {{"tabSofisaContaCorrente", "Crédito em Conta"}, {"tabSofisaTT", "Títulos"}, {"tabSofisaTributo", "Tributos"},
@@ -281,6 +325,8 @@ const QList<AbaDescrita>& Abas()
           {K::Edit, "edtSofisaCnpjFavorecido", "pnlSofisaFavorecido", {}, "CNPJ_CPF_FAVORECIDO", {}, {}},
           {K::Edit, "edtSofisaBancoFornecedor", "tabSofisaContaCorrente", {}, "CODIGO_BANCO_FORNECEDOR", {}, {}},
           {K::Radio, "rgpSofisaCamaraCompensacao", "tabSofisaContaCorrente", u("Câmara"), "CODIGO_COMPENSACAO", "DOC|TED", "700|018"},
+          {K::Radio, "rgpSofisaIndicativoFormaPagamento", "tabSofisaContaCorrente", u("Indicativo Forma Pagamento"),
+           "INDICATIVO_FORMA_PAGAMENTO", u(IndicativoFormaPagamento), "01|02|03"},
           {K::Lookup, "DBLookupComboBox6", "tabSofisaContaCorrente", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
           {K::Lookup, "DBLookupComboBox7", "tabSofisaContaCorrente", {}, "COMP_TIPO_SERVICO", "Q_CompTipoServicoPagto", {}},
           {K::Lookup, "DBLookupComboBox8", "tabSofisaContaCorrente", {}, "FINALIDADE_TED", "Q_FinalidadeTedPagto", {}},
@@ -302,9 +348,11 @@ const QList<AbaDescrita>& Abas()
           {K::Edit, "DBEdtRazaoFavSicoob", "PnlFavorecidoSicoob", {}, "RAZAO_SOCIAL_FAVORECIDO", {}, {}},
           {K::Painel, "PnlFavorecidoCPF_CNPJSicoob", "PnlFavorecidoSicoob", {}, {}, {}, {}},
           {K::Edit, "DBEdtCnpjFavSicoob", "PnlFavorecidoCPF_CNPJSicoob", {}, "CNPJ_CPF_FAVORECIDO", {}, {}},
-          {K::Edit, "DBEdtCodBancoFornSicoob", "TbSCreditoCCSicoob", {}, "CODIGO_BANCO_FORNECEDOR", {}, {}},
+          {K::Edit, "DBEdit156", "TbSCreditoCCSicoob", {}, "CODIGO_BANCO_FORNECEDOR", {}, {}},
           {K::Botao, "SpeedButton29", "TbSCreditoCCSicoob", "...", {}, {}, {}},
           {K::Radio, "cxDBRadioGroup28", "TbSCreditoCCSicoob", u("Câmara"), "CODIGO_COMPENSACAO", "DOC|TED", "700|018"},
+          {K::Radio, "RdGIndicativoFormaPagamentoSicoob", "TbSCreditoCCSicoob", u("Indicativo Forma Pagamento"),
+           "INDICATIVO_FORMA_PAGAMENTO", u(IndicativoFormaPagamento), "01|02|03"},
           {K::Lookup, "DBLookupComboBox1", "TbSCreditoCCSicoob", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
           {K::Lookup, "DBLookupComboBox2", "TbSCreditoCCSicoob", {}, "COMP_TIPO_SERVICO", "Q_CompTipoServicoPagto", {}},
           {K::Lookup, "DBLookupComboBox3", "TbSCreditoCCSicoob", {}, "FINALIDADE_TED", "Q_FinalidadeTedPagto", {}},

@@ -132,6 +132,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroiCodBar(instrucao);
     constroiLeitor();
     constroiContasTributos(instrucao);
+    constroiBancos();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");
@@ -548,11 +549,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
 // Hooks filled by the bank-tab, PIX, bank-register and barcode work.
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::edBancoExit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit6Exit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit13Exit(QObject*) {}
 
 } // namespace quira

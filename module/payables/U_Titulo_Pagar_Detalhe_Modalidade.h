@@ -155,6 +155,20 @@ public:
     void LimpaCodBarraContaTributoClick(QObject* sender);
     void LimpaLinhaDigitavelContaTributoClick(QObject* sender);
 
+    // --- supplier account data of the bank tabs (ModalidadeBancos.cpp) ---
+    // The NOME of the bank whose code the field holds; empty for none.
+    QString NomeBanco(db::Field* codigo) const;
+    // The credit sub-tabs' bank fields: the name follows the code; the four view-based banks refuse
+    // an unknown code, Bradesco CNAB 240 warns of it.
+    void CreditoBancoExit(QObject* sender);
+    // The collection sub-tabs' bank fields: the name label, and a new bank brings its default
+    // barcode type.
+    void CobrancaBancoExit(QObject* sender);
+    void DBEdit32Exit(QObject* sender);
+    void FinalidadeHSBCPadrao();
+    void DBEdit11Exit(QObject* sender);
+    void rgpBanrisulCamaraCompensacaoClick(QObject* sender);
+
     // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
     void DBM_chave_pixExit(QObject* sender);
     void AbreLeitorCodBar();
@@ -187,6 +201,7 @@ private:
     void constroiCodBar(db::DataSource* instrucao);
     void constroiLeitor();
     void constroiContasTributos(db::DataSource* instrucao);
+    void constroiBancos();
     // The bills sub-tab a control belongs to (its index in the table of those tabs), -1 for none.
     int contaTributoDe(QObject* control) const;
     // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.

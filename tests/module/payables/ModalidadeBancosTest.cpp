@@ -26,6 +26,15 @@ INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMEN
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (41, 'Banrisul', 'CNAB 240', 'Gera');
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (237, 'Bradesco', 'CNAB 240', 'Gera');
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (756, 'Sicoob', 'CNAB 240', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (1, 'Banco do Brasil', 'CNAB 240', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (341, 'Itaú', 'CNAB 240', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (399, 'HSBC', 'HSBC', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (422, 'Safra', 'SAFRA', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (745, 'Citibank', 'CITIBANK', 'Gera');
+INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (5, 1, 'Cobrança BB', 1);
+INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (7, 237, 'Bradesco escolhido', 0);
+INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (8, 237, 'Bradesco padrão', 1);
+INSERT INTO QUIRA_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, DESCRICAO) VALUES (31, 2100, 'Empresas em Geral CNPJ');
 )SQL";
 
 class ModalidadeBancosTest : public ui::test::UiTest {
@@ -244,6 +253,192 @@ TEST_F(ModalidadeBancosTest, ClearButtonsEmptyTheirOwnTab)
     c<ui::TSpeedButton>(u("SpeedButton39"))->Click();
     EXPECT_TRUE(f("CODIGO_BARRA_BOLETO")->IsNull());
     EXPECT_EQ(e(banrisul().codBarra)->Text(), QString());
+}
+
+TEST_F(ModalidadeBancosTest, CreditBankExits)
+{
+    const QString naoEncontrado = u("Banco não encontrado. Verifique!");
+    const QString naoLocalizado = u("Banco do Fornecedor não Localizado! Por favor, verifique!");
+    const struct {
+        const char* nome;
+        const char* edit;
+        QVariant codigo;
+        QString mensagem;
+        bool recusa;
+        QString bancoCredito;     // "<x>": left as it was
+        QString camara;           // after a chamber "700"
+    } casos[] = {
+        {"Real 237", "dbeCodBancoFornReal", 237, {}, false, u("Bradesco"), u("700")},
+        {"Real emptied", "dbeCodBancoFornReal", QVariant(), {}, false, u("<null>"), u("700")},
+        {"Banco do Brasil 1", "dbeCodBancoForn", 1, {}, false, u("Banco do Brasil"), u("<null>")},
+        {"Banco do Brasil 237", "dbeCodBancoForn", 237, {}, false, u("Bradesco"), u("700")},
+        {"Bradesco unknown", "dbeCodBancoFornBradesco", 999, naoEncontrado, false, u("<null>"), u("700")},
+        {"Banrisul empty", "edtBanrisulBancoFornecedor", QVariant(), {}, false, u("<x>"), u("700")},
+        {"Banrisul unknown", "edtBanrisulBancoFornecedor", 999, naoLocalizado, true, u("<null>"), u("700")},
+        {"Banrisul 341", "edtBanrisulBancoFornecedor", 341, {}, false, u("Itaú"), u("700")},
+        {"HSBC 33", "DBEdit6", 33, {}, false, u("Santander"), u("700")},
+        {"HSBC 0", "DBEdit6", 0, {}, false, u("<x>"), u("700")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        f("BANCO_CREDITO")->SetAsString(u("<x>"));
+        f("CODIGO_COMPENSACAO")->SetAsString(u("700"));
+        f("CODIGO_BANCO_FORNECEDOR")->SetValue(k.codigo);
+        if (!k.mensagem.isEmpty())
+            dialogos->ExpectMessage(ui::mtError, k.mensagem, ui::mrOk);
+        if (k.recusa)
+            EXPECT_THROW(tela_->CreditoBancoExit(tela_->Controle(QLatin1String(k.edit))), EAbort);
+        else
+            tela_->CreditoBancoExit(tela_->Controle(QLatin1String(k.edit)));
+        dialogos->Verify();
+        EXPECT_EQ(f("BANCO_CREDITO")->IsNull() ? u("<null>") : f("BANCO_CREDITO")->AsString(), k.bancoCredito);
+        EXPECT_EQ(f("CODIGO_COMPENSACAO")->IsNull() ? u("<null>") : f("CODIGO_COMPENSACAO")->AsString(), k.camara);
+        EXPECT_EQ(f("CODIGO_BANCO_FORNECEDOR")->Value(), k.codigo);   // the code is kept
+    }
+}
+
+TEST_F(ModalidadeBancosTest, CollectionBankExitBringsTheDefaultTypeOfANewBank)
+{
+    QObject* banco = tela_->Controle(u("dbtCodBancoFornItau"));
+    ASSERT_TRUE(banco);
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(341);
+    const struct {
+        const char* nome;
+        double abertoCom;   // NovoCodBanco, as the showing of the screen sets it
+        QVariant codigo;
+        QVariant tipo;
+        QVariant esperado;
+        QString rotulo;
+    } casos[] = {
+        {"the bank the screen opened with keeps the row's type", 237, 237, 7, 7, u("Bradesco")},
+        {"another bank with a default brings it", 237, 1, 7, 5, u("Banco do Brasil")},
+        {"a bank without a default keeps the type", 237, 33, 7, 7, u("Santander")},
+        {"a row without type gets the default, same bank", 237, 237, QVariant(), 8, u("Bradesco")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        tela_->NovoCodBanco = k.abertoCom;
+        f("CODIGO_BANCO_FORNECEDOR")->SetValue(k.codigo);
+        f("ID_TIPO_CODBAR")->SetValue(k.tipo);
+        tela_->CobrancaBancoExit(banco);
+        EXPECT_EQ(f("ID_TIPO_CODBAR")->AsInteger(), k.esperado.toInt());
+        EXPECT_EQ(c<ui::TLabel>(u("lblBancoFornItau"))->Caption(), k.rotulo);
+        EXPECT_DOUBLE_EQ(tela_->NovoCodBanco, k.codigo.toDouble() == k.abertoCom && !k.tipo.isNull() ? k.abertoCom : k.codigo.toDouble());
+    }
+    f("CODIGO_BANCO_FORNECEDOR")->Clear();
+    f("ID_TIPO_CODBAR")->Clear();
+    dialogos->ExpectMessage(u("Informe o banco do fornecedor/pagamento para continuar!"), ui::mrOk);
+    EXPECT_THROW(tela_->CobrancaBancoExit(banco), EAbort);
+    dialogos->Verify();
+    EXPECT_EQ(c<ui::TLabel>(u("lblBancoFornItau"))->Caption(), QString());
+}
+
+TEST_F(ModalidadeBancosTest, ChamberGroupsAndBanrisulPix)
+{
+    // The user's click on an item, left as the user leaves the group.
+    auto clica = [](ui::TDBRadioGroup* g, int item) {
+        g->Button(item)->click();
+        g->ExitFocus();
+    };
+    // Chambers are stored as the texts shown.
+    const struct {
+        int banco;
+        const char* grupo;
+        int item;
+        const char* valor;
+    } camaras[] = {{33, "rgCamaraCompensacaoSantander", 0, "018"}, {33, "rgCamaraCompensacaoSantander", 1, "810"},
+                   {33, "rgCamaraCompensacaoSantander", 3, "888"}, {409, "rgCamaraCompensacaoUnb", 0, "5"},
+                   {422, "rgpSafraCamaraCompensacao", 0, "01"}};
+    for (const auto& k : camaras) {
+        SCOPED_TRACE(k.valor);
+        f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(k.banco);
+        auto* g = c<ui::TDBRadioGroup>(QLatin1String(k.grupo));
+        ASSERT_TRUE(g);
+        clica(g, k.item);
+        EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), QLatin1String(k.valor));
+    }
+
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(41);
+    auto* banrisul = c<ui::TDBRadioGroup>(u("rgpBanrisulCamaraCompensacao"));
+    f("MODALIDADE_PAGAMENTO")->SetAsString(u("45"));
+    f("TIPO_CHAVE")->SetAsString(u("02"));
+    f("CHAVE_PIX")->SetAsString(u("PIX@FORNECEDOR.COM.BR"));
+    clica(banrisul, 2);
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("009"));
+    EXPECT_TRUE(c<ui::TPanel>(u("pnlBanrisulPix"))->Enabled());
+    EXPECT_FALSE(c<ui::TDBMemo>(u("edt_Banrisul_chave_pix"))->ReadOnly());
+    EXPECT_EQ(f("CHAVE_PIX")->AsString(), u("PIX@FORNECEDOR.COM.BR"));
+    EXPECT_EQ(f("TIPO_CHAVE")->AsString(), u("02"));
+    clica(banrisul, 0);
+    EXPECT_FALSE(c<ui::TPanel>(u("pnlBanrisulPix"))->Enabled());
+    EXPECT_TRUE(c<ui::TDBMemo>(u("edt_Banrisul_chave_pix"))->ReadOnly());
+
+    // PIX under another form of posting: key and kind go, the click is refused.
+    f("MODALIDADE_PAGAMENTO")->SetAsString(u("01"));
+    f("TIPO_CHAVE")->SetAsString(u("02"));
+    f("CHAVE_PIX")->SetAsString(u("PIX@FORNECEDOR.COM.BR"));
+    dialogos->ExpectMessage(ui::mtInformation, u("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""),
+                            ui::mrOk);
+    banrisul->Button(2)->click();
+    dialogos->Verify();
+    EXPECT_TRUE(f("CHAVE_PIX")->IsNull());
+    EXPECT_TRUE(f("TIPO_CHAVE")->IsNull());
+
+    // Safra's chamber clears them without a word.
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(422);
+    f("CODIGO_COMPENSACAO")->SetAsString(u("01"));
+    f("TIPO_CHAVE")->SetAsString(u("02"));
+    f("CHAVE_PIX")->SetAsString(u("PIX@FORNECEDOR.COM.BR"));
+    clica(c<ui::TDBRadioGroup>(u("rgpSafraCamaraCompensacao")), 2);
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("03"));
+    EXPECT_TRUE(f("CHAVE_PIX")->IsNull());
+    EXPECT_TRUE(f("TIPO_CHAVE")->IsNull());
+    EXPECT_EQ(dialogos->PendingCount(), 0);
+}
+
+TEST_F(ModalidadeBancosTest, FavouredPartyHsbcAndCitibank)
+{
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(399);
+    // A company keeps its "J"; a party without a type is taken for a person.
+    f("RAZAO_SOCIAL_FAVORECIDO")->SetAsString(u("CORDEIRO S.A."));
+    f("TIPO_PESSOA_FAVORECIDO")->SetAsString(u("J"));
+    tela_->DBEdit32Exit(tela_->Controle(u("DBEdit5h")));
+    EXPECT_EQ(f("TIPO_PESSOA_FAVORECIDO")->AsString(), u("J"));
+    f("TIPO_PESSOA_FAVORECIDO")->Clear();
+    tela_->DBEdit32Exit(tela_->Controle(u("DBEdit5h")));
+    EXPECT_EQ(f("TIPO_PESSOA_FAVORECIDO")->AsString(), u("F"));
+
+    // The purpose defaults to 20 on leaving the account type, a chosen one stays.
+    f("FINALIDADE_DOC")->Clear();
+    c<ui::TDBRadioGroup>(u("AdrockDBRadioGroup6"))->OnExit(nullptr);
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("20"));
+    f("FINALIDADE_DOC")->SetAsString(u("30"));
+    c<ui::TDBRadioGroup>(u("AdrockDBRadioGroup6"))->OnExit(nullptr);
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("30"));
+
+    // Social-security payment code.
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(2100);
+    tela_->DBEdit11Exit(nullptr);
+    EXPECT_EQ(f("ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 31);
+    EXPECT_EQ(f("DESCRICAO_PARAMETRO_PAG_INSS")->AsString(), u("Empresas em Geral CNPJ"));
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(9999);
+    dialogos->ExpectMessage(ui::mtError, u("Atenção! \rCódigo de Pagamento não localizado!"), ui::mrOk);
+    tela_->DBEdit11Exit(nullptr);
+    dialogos->Verify();
+    EXPECT_TRUE(f("ID_PARAMETRO_PAGAMENTO_INSS")->IsNull());
+    EXPECT_TRUE(f("DESCRICAO_PARAMETRO_PAG_INSS")->AsString().isEmpty());
+    EXPECT_EQ(f("CODIGO_PARAMETRO_PAG_INSS")->AsInteger(), 9999);
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(0);
+    tela_->DBEdit11Exit(nullptr);
+
+    // Citibank's branch, the code bound as text.
+    f("CODIGO_FILIAL")->SetAsString(u("011"));
+    tela_->dbeFilialCitiBankExit(nullptr);
+    EXPECT_EQ(c<ui::TLabel>(u("lblFilialCitiBank"))->Caption(), u("PORTO ALEGRE"));
+    f("CODIGO_FILIAL")->SetAsString(u("999"));
+    tela_->dbeFilialCitiBankExit(nullptr);
+    EXPECT_EQ(c<ui::TLabel>(u("lblFilialCitiBank"))->Caption(), QString());
+    EXPECT_EQ(f("CODIGO_FILIAL")->AsString(), u("999"));
 }
 
 } // namespace
