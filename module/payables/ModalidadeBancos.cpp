@@ -108,6 +108,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiBancos()
         }
     if (auto* cnpj = C<ui::TDBEdit>("DBEdit12h"))
         cnpj->OnExit = [this](QObject*) { FinalidadeHSBCPadrao(); };
+    // Banrisul's and Safra's files hold a branch of five digits.
+    for (const char* agencia : {"edtBanrisulAgenciaFornecedor", "edtSafraAgenciaFornecedor"})
+        if (auto* e = C<ui::TDBEdit>(agencia))
+            e->SetMaxLength(5);
     if (auto* conta = C<ui::TDBRadioGroup>("AdrockDBRadioGroup6"))
         conta->OnExit = [this](QObject*) { FinalidadeHSBCPadrao(); };
     if (auto* inss = C<ui::TDBEdit>("DBEdit11"))
@@ -250,33 +254,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FinalidadeHSBCPadrao()
         campo("FINALIDADE_DOC")->SetAsString(QStringLiteral("20"));
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit11Exit(QObject*)
-{
-    db::Field* codigo = campo("CODIGO_PARAMETRO_PAG_INSS");
-    if (codigo->IsNull() || codigo->AsFloat() == 0 || !editando())
-        return;
-    QVariant id;
-    QVariant descricao;
-    try {
-        id = ValorConsulta(QStringLiteral("SELECT %1 ID_PARAMETRO_PAGAMENTO_INSS FROM QUIRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo").arg(TagPrg),
-                           {{QStringLiteral("codigo"), qint64(codigo->AsFloat())}});
-        if (!id.isNull())
-            descricao = ValorConsulta(
-                QStringLiteral("SELECT %1 DESCRICAO FROM QUIRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE ID_PARAMETRO_PAGAMENTO_INSS = :id").arg(TagPrg),
-                {{QStringLiteral("id"), id}});
-    } catch (const std::exception&) {
-        return;
-    }
-    if (id.isNull()) {
-        // The previous code's key would still be paid under the new code: both go.
-        campo("DESCRICAO_PARAMETRO_PAG_INSS")->Clear();
-        campo("ID_PARAMETRO_PAGAMENTO_INSS")->Clear();
-        ui::MessageDlg(s("Atenção! ") + QChar(u'\r') + s("Código de Pagamento não localizado!"), ui::mtError, ui::mbOKOnly);
-        return;
-    }
-    campo("ID_PARAMETRO_PAGAMENTO_INSS")->SetValue(id);
-    campo("DESCRICAO_PARAMETRO_PAG_INSS")->SetAsString(descricao.toString());
-}
+// HSBC's code behaves as the payment-code fields of the tax sub-tabs: an unknown code takes the
+// previous code's key and description away.
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit11Exit(QObject* sender) { CodigoPagamentoExit(sender); }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit(QObject*)
 {

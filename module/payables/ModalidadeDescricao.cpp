@@ -48,6 +48,13 @@ const char* const ServicoSantander = "Bloqueto Eletrônico|Pagamento Dividendos|
                                      "Pagamento Despesas Viajante em Trânsito|Pagamento Autorizado|Pagamento Credenciados|"
                                      "Pagamento Representantes/Vendedores |Pagamento Benefícios|Pagamentos Diversos";
 const char* const ValoresServicoSantander = "03|10|14|20|22|29|50|60|70|75|80|90|98";
+const char* const ServicoGeral = " Crédito em Conta|Pagamento de Aluguel/Condomínio|Pagamento de Duplicata/Títulos|Pagamento de Dividendos|"
+                                 "Pagamento de Mensalidade Escolar|Pagamento de Salários|Pagamento a Fornecedores|"
+                                 "Operações de Câmbios/Fundos/Bolsa de Valores|Repasse de Arrecadação/Pagamento de Tributos|"
+                                 "Transferência Internacional em Real|DOC para Poupança|DOC para Depósito Judicial|Outros|"
+                                 "Pagamento de bolsa auxílio|Remuneração à cooperado|Pagamento de honorários|"
+                                 "Pagamento de prebenda (Remuneração a padres e sacerdotes)";
+const char* const ValoresServicoGeral = "01|02|03|04|05|06|07|08|09|10|11|12|13|16|17|18|19";
 const char* const OcorrenciaSafra = "Inclusão|Alteração|Exclusão|Autorização|Bloqueio|Desbloqueio";
 const char* const DocumentoSafra = "Duplicata|Nota Fiscal|Recibo|NFF|Bloqueto|Outros|Nota Promissória";
 const char* const IndicativoFormaPagamento = "Débito em Conta Corrente|Débito Empréstimo/Financiamento|Débito Cartão de Crédito";
@@ -150,6 +157,12 @@ const QList<AbaDescrita>& Abas()
           {K::Edit, "edtBanrisulCnpjFavorecido", "PnlBanrisulFavorecido", {}, "CNPJ_CPF_FAVORECIDO", {}, {}},
           {K::Edit, "edtBanrisulBancoFornecedor", "tabBanrisulContaCorrente", {}, "CODIGO_BANCO_FORNECEDOR", {}, {}},
           {K::Botao, "btnBanrisulBancoFornecedor", "tabBanrisulContaCorrente", "...", {}, {}, {}},
+          {K::Edit, "edtBanrisulAgenciaFornecedor", "tabBanrisulContaCorrente", {}, "CODIGO_AGENCIA_FORNECEDOR", {}, {}},
+          {K::Edit, "edtBanrisulDigitoAgenciaFornecedor", "tabBanrisulContaCorrente", {}, "DIGITO_AGENCIA_FORNECEDOR", {}, {}},
+          {K::Edit, "edtBanrisulContaCorrenteFornecedor", "tabBanrisulContaCorrente", {}, "CONTA_CORRENTE_FORNECEDOR", {}, {}},
+          {K::Edit, "edtBanrisulDigitoContaCorrenteFornecedor", "tabBanrisulContaCorrente", {}, "DIGITO_CONTA_FORNECEDOR", {}, {}},
+          {K::Edit, "edtBanrisulTributoCodPagamento", "tabBanrisulTributo", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
+          {K::Texto, "ettBanrisulTributoCodPagamento", "tabBanrisulTributo", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}},
           {K::Radio, "rgpBanrisulCamaraCompensacao", "tabBanrisulContaCorrente", u("Câmara"), "CODIGO_COMPENSACAO", "DOC|TED|PIX", "700|018|009"},
           {K::Lookup, "ckb_Banrisul_tipo_do_pagamento", "tabBanrisulContaCorrente", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
           {K::Lookup, "cmbBanrisulTipoPagamento", "tabBanrisulTT", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
@@ -212,8 +225,10 @@ const QList<AbaDescrita>& Abas()
                          u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"), "01|02|03|04"},
                         {K::Memo, "DBM_chave_pix", "TabPix", {}, "CHAVE_PIX", {}, {}},
                         {K::Memo, "DBM_pix_qrcode", "TabPix", {}, "PIX_QRCODE", {}, {}},
-                        {K::Radio, "cxDBRG_tipo_do_pagamento", "TabPix", u("Tipo de Serviço"), "FINALIDADE_DOC",
-                         u(" Crédito em Conta|Pagamento de Aluguel/Condomínio|Pagamento de Duplicata/Títulos"), "01|02|03"}}},
+                        {K::Radio, "cxDBRG_tipo_do_pagamento", "TabPix", u("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC",
+                         u(ServicoGeral), ValoresServicoGeral},
+                        {K::Edit, "dbtCodigoPagamentoBradesco", "pnlCodigoPagamentoBradesco", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
+                        {K::Texto, "DBText22", "pnlCodigoPagamentoBradesco", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}}}},
         {"TabItau", "Itaú", "Itau", "pgFormaLancItau",
          {{"TabCreditoCCItau", "Crédito em Conta"}, {"TabDupBancariaItau", "Títulos"}, {"TabTributoItau", "Tributos"},
           {"TabIpvaItau", "IPVA"}, {"tbPIX", "PIX"}},
@@ -235,8 +250,12 @@ const QList<AbaDescrita>& Abas()
                         {K::Radio, "cxTipoChave", "tbPIX", u("Tipo Chave"), "TIPO_CHAVE", u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"), "01|02|03|04"},
                         {K::Memo, "memoChave", "tbPIX", {}, "CHAVE_PIX", {}, {}},
                         {K::Memo, "memoQRCode", "tbPIX", {}, "PIX_QRCODE", {}, {}},
-                        {K::Radio, "cxDBRG_itau_pix", "tbPIX", u("Tipo de Serviço"), "FINALIDADE_DOC",
-                         u("Dividendos|Debêntures |Fornecedores"), "10|15|20"}}},
+                        {K::Radio, "cxDBRG_itau_pix", "tbPIX", u("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC",
+                         u("Dividendos|Debêntures |Fornecedores|Tributos|Salários|Fundos De Investimentos|Sinistros De Seguros|"
+                           "Despesas Viajante Em Trânsito|Representantes Autorizados|Benefícios|Diversos"),
+                         "10|15|20|22|30|40|50|60|80|90|98"},
+                        {K::Edit, "dbtCodigoPagamentoItau", "pnlCodigoPagamento", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
+                        {K::Texto, "lblCodigoPagamentoItau", "pnlCodigoPagamento", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}}}},
         {"TabReal", "Banco Real", "Real", "pgFormaLancReal",
          {{"TabCreditoCCReal", "Crédito em Conta"}, {"TabDupBancariaReal", "Títulos"}, {"TabTributoReal", "Tributos"}, {"TabIpvaReal", "IPVA"}},
          QList<D>{{K::Combo, "dbFormaLancamentoReal", "@aba", {}, "DESCRICAO_MODALIDADE", {}, {}}}
@@ -305,6 +324,10 @@ const QList<AbaDescrita>& Abas()
           {K::Edit, "edtSafraCnpjFavorecido", "PnlSafraFavorecido", {}, "CNPJ_CPF_FAVORECIDO", {}, {}},
           {K::Edit, "edtSafraBancoFornecedor", "tabSafraContaCorrente", {}, "CODIGO_BANCO_FORNECEDOR", {}, {}},
           {K::Botao, "btnSafraBancoFornecedor", "tabSafraContaCorrente", "...", {}, {}, {}},
+          {K::Edit, "edtSafraAgenciaFornecedor", "tabSafraContaCorrente", {}, "CODIGO_AGENCIA_FORNECEDOR", {}, {}},
+          {K::Edit, "edtSafraDigitoAgenciaFornecedor", "tabSafraContaCorrente", {}, "DIGITO_AGENCIA_FORNECEDOR", {}, {}},
+          {K::Edit, "edtSafraContaCorrenteFornecedor", "tabSafraContaCorrente", {}, "CONTA_CORRENTE_FORNECEDOR", {}, {}},
+          {K::Edit, "edtSafraDigitoContaCorrenteFornecedor", "tabSafraContaCorrente", {}, "DIGITO_CONTA_FORNECEDOR", {}, {}},
           {K::Painel, "pnlSafraCamaraCompensacao", "tabSafraContaCorrente", {}, {}, {}, {}},
           {K::Radio, "rgpSafraCamaraCompensacao", "pnlSafraCamaraCompensacao", u("Câmara"), "CODIGO_COMPENSACAO", "DOC|TED|CC", "01|02|03"},
           {K::Radio, "rgpSafraOcorrencia", "tabSafraContaCorrente", u("Código Ocorrência"), "INDICATIVO_FORMA_PAGAMENTO", u(OcorrenciaSafra),
@@ -332,7 +355,16 @@ const QList<AbaDescrita>& Abas()
           {K::Lookup, "DBLookupComboBox8", "tabSofisaContaCorrente", {}, "FINALIDADE_TED", "Q_FinalidadeTedPagto", {}},
           {K::Lookup, "DBLookupComboBox9", "tabSofisaTT", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
           {K::Lookup, "DBLookupComboBox10", "tabSofisaTributo", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
+          {K::Radio, "ckb_Sofisa_tipo_chave_pix", "tabSofisaPIX", u("Tipo Chave"), "TIPO_CHAVE", u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"),
+           "01|02|03|04"},
+          {K::Memo, "edt_Sofisa_chave_pix", "tabSofisaPIX", {}, "CHAVE_PIX", {}, {}},
           {K::Memo, "edt_sofisa_pix_qrcode", "tabSofisaPIX", {}, "PIX_QRCODE", {}, {}},
+          {K::Radio, "cxDBRadioGroup34", "tabSofisaPIX", u("Tipo Conta"), "TIPO_CONTA", u("Conta Corrente|Conta Pagamento|Conta Poupança"),
+           "01|02|03"},
+          {K::Radio, "ckb_sofisa_tipo_do_pagamento", "tabSofisaPIX", u("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC",
+           u(ServicoGeral), ValoresServicoGeral},
+          {K::Edit, "edtSofisaTributoCodPagamento", "tabSofisaTributo", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
+          {K::Texto, "ettSofisaTributoCodPagamento", "tabSofisaTributo", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}},
           {K::Edit, "edtSofisaValor", "@aba", {}, "VALOR", {}, {}}}},
         {"TabCitibank", "CitiBank", "Ctb", "pgFormaLancCtb",
          {{"TabCreditoCCCtb", "Crédito em Conta"}, {"TabDupBancariaCtb", "Títulos"}},
@@ -358,6 +390,8 @@ const QList<AbaDescrita>& Abas()
           {K::Lookup, "DBLookupComboBox3", "TbSCreditoCCSicoob", {}, "FINALIDADE_TED", "Q_FinalidadeTedPagto", {}},
           {K::Lookup, "DBLookupComboBox4", "TbSDupBancariaSicoob", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
           {K::Lookup, "DBLookupComboBox5", "TbSTributoSicoob", {}, "FINALIDADE_DOC", "Q_FinalidadeDocPagto", {}},
+          {K::Edit, "Edt_CodigoPagamentoSicoob", "TbSTributoSicoob", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
+          {K::Texto, "DBText25", "TbSTributoSicoob", {}, "DESCRICAO_PARAMETRO_PAG_INSS", {}, {}},
           {K::Edit, "DBEdtValorSicoob", "@aba", {}, "VALOR", {}, {}}}},
     };
     return abas;

@@ -133,6 +133,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroiLeitor();
     constroiContasTributos(instrucao);
     constroiBancos();
+    constroiPix();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");
@@ -548,7 +549,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
 // ---------------------------------------------------------------------------------------------
 // Hooks filled by the bank-tab, PIX, bank-register and barcode work.
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit(QObject*) {}
 void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click(QObject*) {}
 

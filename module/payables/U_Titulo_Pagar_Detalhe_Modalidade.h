@@ -169,6 +169,13 @@ public:
     void DBEdit11Exit(QObject* sender);
     void rgpBanrisulCamaraCompensacaoClick(QObject* sender);
 
+    // --- PIX keys and payment codes (ModalidadePix.cpp) ---
+    void TipoChavePixChange(QObject* sender);
+    void ChavePixKeyPress(QObject* sender, QChar& key);
+    void ckb_Banrisul_tipo_chave_pixClick(QObject* sender);
+    // The payment-code fields of the tax sub-tabs (and HSBC's).
+    void CodigoPagamentoExit(QObject* sender);
+
     // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
     void DBM_chave_pixExit(QObject* sender);
     void AbreLeitorCodBar();
@@ -202,6 +209,7 @@ private:
     void constroiLeitor();
     void constroiContasTributos(db::DataSource* instrucao);
     void constroiBancos();
+    void constroiPix();
     // The bills sub-tab a control belongs to (its index in the table of those tabs), -1 for none.
     int contaTributoDe(QObject* control) const;
     // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.

@@ -3,6 +3,7 @@
 // barcode. On the engine QUIRA_DB_ENGINE names.
 
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestDatabase.h"
 
 #include "database/Database.h"
@@ -439,6 +440,109 @@ TEST_F(ModalidadeBancosTest, FavouredPartyHsbcAndCitibank)
     tela_->dbeFilialCitiBankExit(nullptr);
     EXPECT_EQ(c<ui::TLabel>(u("lblFilialCitiBank"))->Caption(), QString());
     EXPECT_EQ(f("CODIGO_FILIAL")->AsString(), u("999"));
+}
+
+TEST_F(ModalidadeBancosTest, PixKeyFollowsItsKind)
+{
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(237);
+    f("MODALIDADE_PAGAMENTO")->SetAsString(u("45"));
+    auto* tipo = c<ui::TDBRadioGroup>(u("cxDBRG_tipo_chave_pix"));
+    auto* chave = c<ui::TDBMemo>(u("DBM_chave_pix"));
+    ASSERT_TRUE(tipo && chave);
+    tela_->Show();
+    auto digita = [&](const QString& texto) {
+        for (const QChar ch : texto)
+            PressKey(chave, ch.isDigit() ? Qt::Key_0 + (ch.unicode() - u'0') : Qt::Key_A, Qt::NoModifier, QString(ch));
+    };
+    // Telefone: the prefix comes with the second digit, letters and "+" are dropped, 14 at most.
+    tipo->Button(0)->click();
+    EXPECT_EQ(chave->MaxLength(), 14);
+    digita(u("11a+98"));
+    EXPECT_EQ(chave->Text(), u("+551198"));
+    digita(u("7654321098"));
+    EXPECT_EQ(chave->Text().size(), 14);
+    // The other kinds' lengths.
+    const struct {
+        int item;
+        int maximo;
+    } tamanhos[] = {{1, 77}, {2, 14}, {3, 40}};
+    for (const auto& k : tamanhos) {
+        tipo->Button(k.item)->click();
+        EXPECT_EQ(chave->MaxLength(), k.maximo) << k.item;
+    }
+    tela_->Hide();
+
+    // Leaving the key.
+    const QString cpf = u("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\nFavor verificar.");
+    const QString email = u("O padrão do Tipo Chave E-mail está incorreto\nFavor verificar.");
+    const struct {
+        const char* tipo;
+        QVariant chave;
+        QString recusa;
+        QString guardada;
+    } saidas[] = {
+        {"03", u("12345678901"), {}, u("12345678901")},
+        {"03", u("12345678901234"), {}, u("12345678901234")},
+        {"03", u("123456789012"), cpf, {}},
+        {"03", QVariant(), {}, {}},
+        {"02", u("pix@fornecedor.com.br"), {}, u("PIX@FORNECEDOR.COM.BR")},
+        {"02", u("pixfornecedor.com.br"), email, {}},
+        {"04", u("abc-123"), {}, u("ABC-123")},
+    };
+    for (const auto& k : saidas) {
+        SCOPED_TRACE(k.chave.toString().toStdString());
+        f("TIPO_CHAVE")->SetAsString(QLatin1String(k.tipo));
+        f("CHAVE_PIX")->SetValue(k.chave);
+        if (!k.recusa.isEmpty()) {
+            dialogos->ExpectMessage(ui::mtError, k.recusa, ui::mrOk);
+            EXPECT_THROW(tela_->DBM_chave_pixExit(chave), EAbort);
+            dialogos->Verify();
+            EXPECT_EQ(f("CHAVE_PIX")->AsString(), k.chave.toString());
+            continue;
+        }
+        tela_->DBM_chave_pixExit(chave);
+        EXPECT_EQ(f("CHAVE_PIX")->AsString(), k.guardada);
+    }
+
+    // A change of kind empties Itaú's key, not Sofisa's.
+    f("CHAVE_PIX")->SetAsString(u("ABC"));
+    c<ui::TDBRadioGroup>(u("ckb_Sofisa_tipo_chave_pix"))->Button(0)->click();
+    EXPECT_EQ(f("CHAVE_PIX")->AsString(), u("ABC"));
+    c<ui::TDBRadioGroup>(u("cxTipoChave"))->Button(1)->click();
+    EXPECT_TRUE(f("CHAVE_PIX")->IsNull());
+}
+
+TEST_F(ModalidadeBancosTest, PaymentCodeFieldsAndBanrisulAccountLock)
+{
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(237);
+    QObject* campo = tela_->Controle(u("dbtCodigoPagamentoBradesco"));
+    ASSERT_TRUE(campo);
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(2100);
+    tela_->CodigoPagamentoExit(campo);
+    EXPECT_EQ(f("ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 31);
+    EXPECT_EQ(c<ui::TDBText>(u("DBText22"))->Caption(), u("Empresas em Geral CNPJ"));
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(9999);
+    dialogos->ExpectMessage(ui::mtError, u("Atenção! \rCódigo de Pagamento não localizado!"), ui::mrOk);
+    tela_->CodigoPagamentoExit(campo);
+    dialogos->Verify();
+    EXPECT_TRUE(f("ID_PARAMETRO_PAGAMENTO_INSS")->IsNull());
+    EXPECT_TRUE(f("DESCRICAO_PARAMETRO_PAG_INSS")->IsNull());
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(2100);
+    tela_->CodigoPagamentoExit(campo);
+    f("CODIGO_PARAMETRO_PAG_INSS")->SetAsInteger(0);
+    tela_->CodigoPagamentoExit(campo);   // nothing: the previous code's key stays
+    EXPECT_EQ(f("ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 31);
+
+    // Banrisul: a key locks the account data, "Dados Bancários" opens it.
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(41);
+    auto* tipo = c<ui::TDBRadioGroup>(u("ckb_Banrisul_tipo_chave_pix"));
+    tipo->Button(2)->click();
+    EXPECT_TRUE(c<ui::TDBEdit>(u("edtBanrisulContaCorrenteFornecedor"))->ReadOnly());
+    EXPECT_FALSE(c<ui::TSpeedButton>(u("btnBanrisulBancoFornecedor"))->Enabled());
+    tipo->Button(4)->click();
+    EXPECT_FALSE(c<ui::TDBEdit>(u("edtBanrisulContaCorrenteFornecedor"))->ReadOnly());
+    EXPECT_TRUE(c<ui::TSpeedButton>(u("btnBanrisulBancoFornecedor"))->Enabled());
+    EXPECT_EQ(c<ui::TDBEdit>(u("edtBanrisulAgenciaFornecedor"))->MaxLength(), 5);
 }
 
 } // namespace

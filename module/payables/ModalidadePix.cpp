@@ -1,0 +1,169 @@
+// PIX keys and social-security payment codes on the bank tabs of the payment-modality screen: the
+// key's length and characters follow its kind, a telephone key gets the country prefix, the key
+// is checked on leaving and kept in upper case; Banrisul's account data is locked while a key is
+// chosen; the payment-code fields show the code's description and keep its key.
+
+#include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+
+#include "module/payables/U_Titulo_Pagar.h"
+#include "platform/base/Errors.h"
+#include "platform/ui/Dialogs.h"
+
+namespace quira {
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+const QString TagPrg = QStringLiteral("/*PRG #6018 */");
+
+struct BlocoPix {
+    const char* tipo;
+    const char* chave;
+    bool esvaziaNaTroca;   // Itaú empties the key when its kind changes
+};
+constexpr BlocoPix Blocos[] = {
+    {"cxTipoChave", "memoChave", true},
+    {"cxDBRG_tipo_chave_pix", "DBM_chave_pix", false},
+    {"ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix", false},
+    {"ckb_Banrisul_tipo_chave_pix", "edt_Banrisul_chave_pix", false},
+};
+
+// The payment-code fields with the label of the code's description.
+struct CodigoPagamento {
+    const char* edit;
+    const char* descricao;
+};
+constexpr CodigoPagamento Codigos[] = {
+    {"dbtCodigoPagamentoItau", "lblCodigoPagamentoItau"},
+    {"dbtCodigoPagamentoBradesco", "DBText22"},
+    {"edtSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
+    {"edtBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento"},
+    {"Edt_CodigoPagamentoSicoob", "DBText25"},
+};
+
+const BlocoPix* blocoDe(QObject* o)
+{
+    const QString nome = o ? o->objectName() : QString();
+    for (const BlocoPix& b : Blocos)
+        if (nome == QLatin1String(b.tipo) || nome == QLatin1String(b.chave))
+            return &b;
+    return nullptr;
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::constroiPix()
+{
+    for (const BlocoPix& b : Blocos) {
+        auto* tipo = C<ui::TDBRadioGroup>(b.tipo);
+        auto* chave = C<ui::TDBMemo>(b.chave);
+        Q_ASSERT_X(tipo && chave, "ModalidadePix", b.chave);
+        tipo->OnClick = [this](QObject* o) { TipoChavePixChange(o); };
+        chave->OnKeyPress = [this](QObject* o, QChar& k) { ChavePixKeyPress(o, k); };
+        chave->OnExit = [this](QObject* o) { DBM_chave_pixExit(o); };
+    }
+    for (const CodigoPagamento& c : Codigos)
+        if (auto* e = C<ui::TDBEdit>(c.edit))
+            e->OnExit = [this](QObject* o) { CodigoPagamentoExit(o); };
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChavePixChange(QObject* sender)
+{
+    const BlocoPix* b = blocoDe(sender);
+    auto* tipo = dynamic_cast<ui::TDBRadioGroup*>(sender);
+    if (!b || !tipo)
+        return;
+    const QString kind = tipo->ButtonValue(tipo->ItemIndex());
+    C<ui::TDBMemo>(b->chave)->SetMaxLength(kind == QLatin1String("01") || kind == QLatin1String("03") ? 14
+                                           : kind == QLatin1String("02")                             ? 77
+                                                                                                     : 40);
+    if (b->esvaziaNaTroca && editando())
+        campo("CHAVE_PIX")->Clear();
+    if (QLatin1String(b->tipo) == QLatin1String("ckb_Banrisul_tipo_chave_pix"))
+        ckb_Banrisul_tipo_chave_pixClick(sender);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ChavePixKeyPress(QObject* sender, QChar& key)
+{
+    const BlocoPix* b = blocoDe(sender);
+    if (!b)
+        return;
+    auto* tipo = C<ui::TDBRadioGroup>(b->tipo);
+    const QString kind = tipo->ButtonValue(tipo->ItemIndex());
+    const bool telefone = kind == QLatin1String("01");
+    if (!telefone && kind != QLatin1String("03"))
+        return;
+    if (!(key.isDigit() && key.unicode() < 128) && key != QChar(u'\b')) {
+        key = QChar();
+        return;
+    }
+    auto* chave = C<ui::TDBMemo>(b->chave);
+    const QString texto = chave->Text();
+    if (telefone && texto.size() == 1 && texto[0].isDigit()) {
+        chave->SetText(QStringLiteral("+55") + texto);
+        chave->SetSelStart(int(chave->Text().size()));
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit(QObject* sender)
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    const QString kind = campo("TIPO_CHAVE")->AsString();
+    const QString chave = campo("CHAVE_PIX")->AsString();
+    auto recusa = [&](const char* texto) {
+        ui::MessageDlg(s(texto), ui::mtError, ui::mbOKOnly);
+        if (auto* c = dynamic_cast<ui::TControl*>(sender); c && c->CanFocus())
+            c->SetFocus();
+        throw EAbort();
+    };
+    if (kind == QLatin1String("02") && !chave.trimmed().isEmpty() && !chave.contains(u'@'))
+        recusa("O padrão do Tipo Chave E-mail está incorreto\nFavor verificar.");
+    if (kind == QLatin1String("03") && !chave.trimmed().isEmpty() && chave.trimmed().size() != 11 && chave.trimmed().size() != 14)
+        recusa("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\nFavor verificar.");
+    if (editando() && chave != chave.toUpper())
+        campo("CHAVE_PIX")->SetAsString(chave.toUpper());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ckb_Banrisul_tipo_chave_pixClick(QObject*)
+{
+    auto* tipo = C<ui::TDBRadioGroup>("ckb_Banrisul_tipo_chave_pix");
+    const bool chave = tipo->Enabled() && tipo->ItemIndex() >= 0 && tipo->ItemIndex() < 4;
+    for (const char* n : {"edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor", "edtBanrisulDigitoAgenciaFornecedor",
+                          "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor"})
+        if (auto* e = C<ui::TDBEdit>(n)) {
+            e->SetReadOnly(chave);
+            e->SetColor(chave ? ui::clMenu : ui::clWindow);
+            e->SetTabStop(!chave);
+        }
+    habilita("btnBanrisulBancoFornecedor", !chave);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoExit(QObject*)
+{
+    db::Field* codigo = campo("CODIGO_PARAMETRO_PAG_INSS");
+    if (codigo->IsNull() || codigo->AsFloat() == 0 || !editando())
+        return;
+    QVariant id;
+    QVariant descricao;
+    try {
+        id = ValorConsulta(QStringLiteral("SELECT %1 ID_PARAMETRO_PAGAMENTO_INSS FROM QUIRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE CODIGO = :codigo").arg(TagPrg),
+                           {{QStringLiteral("codigo"), qint64(codigo->AsFloat())}});
+        if (!id.isNull())
+            descricao = ValorConsulta(
+                QStringLiteral("SELECT %1 DESCRICAO FROM QUIRA_RH.PARAMETRO_PAGAMENTO_INSS WHERE ID_PARAMETRO_PAGAMENTO_INSS = :id").arg(TagPrg),
+                {{QStringLiteral("id"), id}});
+    } catch (const std::exception&) {
+        return;   // a failing query changes nothing
+    }
+    if (id.isNull()) {
+        campo("DESCRICAO_PARAMETRO_PAG_INSS")->Clear();
+        campo("ID_PARAMETRO_PAGAMENTO_INSS")->Clear();
+        ui::MessageDlg(s("Atenção! ") + QChar(u'\r') + s("Código de Pagamento não localizado!"), ui::mtError, ui::mbOKOnly);
+        return;
+    }
+    campo("ID_PARAMETRO_PAGAMENTO_INSS")->SetValue(id);
+    campo("DESCRICAO_PARAMETRO_PAG_INSS")->SetAsString(descricao.toString());
+}
+
+} // namespace quira
