@@ -5,7 +5,9 @@
 
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/foundation/DatabaseRoutines.h"
+#include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
@@ -34,21 +36,40 @@ struct CobrancaBanco {
     const char* rotulo;
     const char* tipo;
     bool ignoraFalha;   // a failing lookup of the name leaves the label as it was
+    const char* cadastro;   // the "Cadastrar Bancos" button beside the field
 };
 constexpr CobrancaBanco Cobrancas[] = {
-    {"dbtCodBancoFornBB", "lblBancoForn", "dbtTipoCodBarBB", true},
-    {"dbtCodBancoFornReal", "lblBancoFornReal", "dbtTipoCodBarReal", true},
-    {"dbtCodBancoFornUnb", "lblBancoFornUnb", "dbtTipoCodBarUnb", true},
-    {"dbtCodBancoFornCtb", "lblBancoFornCtb", "dbtTipoCodBarCtb", true},
-    {"dbtCodBancoFornItau", "lblBancoFornItau", "dbtTipoCodBarItau", true},
-    {"dbtCodBancoFornSantander", "lblBancoFornSantander", "dbtTipoCodBarSantander", true},
-    {"dbtCodBancoFornBradesco", "lblBancoFornBradesco", "dbtTipoCodBarBradesco", true},
-    {"DBEdit13", "Label21", "dbtTipoCodBarHSBC", true},
-    {"edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT", false},
-    {"edtSafraBancoFornecedorTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT", false},
-    {"edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT", false},
-    {"DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob", false},
-    {"edBanco", "lbbanco", "dbtTipoCodBar", false},
+    {"dbtCodBancoFornBB", "lblBancoForn", "dbtTipoCodBarBB", true, "cadBanco"},
+    {"dbtCodBancoFornReal", "lblBancoFornReal", "dbtTipoCodBarReal", true, "SpeedButton15"},
+    {"dbtCodBancoFornUnb", "lblBancoFornUnb", "dbtTipoCodBarUnb", true, "SpeedButton17"},
+    {"dbtCodBancoFornCtb", "lblBancoFornCtb", "dbtTipoCodBarCtb", true, "SpeedButton19"},
+    {"dbtCodBancoFornItau", "lblBancoFornItau", "dbtTipoCodBarItau", true, "SpeedButton21"},
+    {"dbtCodBancoFornSantander", "lblBancoFornSantander", "dbtTipoCodBarSantander", true, "SpeedButton14"},
+    {"dbtCodBancoFornBradesco", "lblBancoFornBradesco", "dbtTipoCodBarBradesco", true, "SpeedButton25"},
+    {"DBEdit13", "Label21", "dbtTipoCodBarHSBC", true, "SpeedButton11"},
+    {"edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT", false, "SpeedButton35"},
+    {"edtSafraBancoFornecedorTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT", false, "btnCadastraBancoSafra"},
+    {"edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT", false, "SpeedButton36"},
+    {"DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob", false, "SpeedButton31"},
+    {"edBanco", "lbbanco", "dbtTipoCodBar", false, "SpeedButton5"},
+};
+
+// The bank fields with their search buttons. F3 in a field clicks its button.
+constexpr std::pair<const char*, const char*> Pesquisas[] = {
+    {"dbeCodBancoForn", "psqBancoBB1"},           {"dbtCodBancoFornBB", "psqBancoBB"},
+    {"dbeCodBancoFornReal", "psqBancoReal1"},     {"dbtCodBancoFornReal", "psqBancoReal"},
+    {"dbeCodBancoFornUnb", "psqBancoUnb1"},       {"dbtCodBancoFornUnb", "psqBancoUnb"},
+    {"dbeCodBancoFornCtb", "psqBancoCtb1"},       {"dbtCodBancoFornCtb", "psqBancoCtb"},
+    {"dbeCodBancoFornItau", "psqBancoItau1"},     {"dbtCodBancoFornItau", "psqBancoItau"},
+    {"dbeCodBancoFornSantander", "psqBancoSantander1"}, {"dbtCodBancoFornSantander", "psqBancoSantander"},
+    {"dbeCodBancoFornBradesco", "psqBancoBradesco"},    {"dbtCodBancoFornBradesco", "psqBancoBradesco1"},
+    {"DBEdit6", "SpeedButton8"},                  {"DBEdit13", "SpeedButton10"},
+    {"edtBanrisulBancoFornecedor", "btnBanrisulBancoFornecedor"}, {"edtBanrisulBancoFornecedorTT", "btnBanrisulBancoTT"},
+    {"edtSafraBancoFornecedor", "btnSafraBancoFornecedor"},       {"edtSafraBancoFornecedorTT", "btnSafraBancoTT"},
+    {"edtSofisaBancoFornecedor", "btnSofisaBancoFornecedor"},     {"edtSofisaBancoFornecedorTT", "btnSofisaBancoTT"},
+    {"DBEdit156", "SpeedButton29"},               {"DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob"},
+    {"DBEdit19", "SpeedButton2"},                 {"DBEdit26", "SpeedButton3"},
+    {"edBanco", "B_Banco_Pagfor"},                {"DBEdit115", "SpeedButton4"},
 };
 
 // The favoured party's name edits whose leaving sets a missing person type.
@@ -100,6 +121,37 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiBancos()
             registra(l);
         }
         e->OnExit = [this](QObject* o) { CobrancaBancoExit(o); };
+        if (!Controle(QString::fromLatin1(c.cadastro))) {
+            auto* b = new ui::TSpeedButton(e->parentWidget(), QString::fromLatin1(c.cadastro), QStringLiteral("+"));
+            const QRect g = e->geometry();
+            b->SetBounds(g.right() + 172, g.top(), 22, 22);
+            b->SetHint(s("Cadastrar Bancos"));
+            b->OnClick = [this](QObject* o) { CadastrarBancosClick(o); };
+            registra(b);
+        }
+    }
+    SpeedButton7->OnClick = [this](QObject* o) { CadastrarBancosClick(o); };
+    for (const auto& [campoBanco, botao] : Pesquisas) {
+        auto* e = C<ui::TDBEdit>(campoBanco);
+        if (!e)
+            continue;
+        auto* b = C<ui::TSpeedButton>(botao);
+        if (!b) {
+            b = new ui::TSpeedButton(e->parentWidget(), QString::fromLatin1(botao), QStringLiteral("..."));
+            const QRect g = e->geometry();
+            b->SetBounds(g.right() + 4, g.top(), 22, 22);
+            registra(b);
+        }
+        b->SetHint(s("Pesquisa Banco"));
+        b->OnClick = [this](QObject* o) { PesquisaBancoClick(o); };
+        e->OnKeyDown = [this, b](QObject* o, int& key, ui::TShiftState) {
+            if (key != Qt::Key_F3)
+                return;
+            // The collection fields search only while enabled; Real's credit field while its button is.
+            auto* campoBanco = dynamic_cast<ui::TControl*>(o);
+            if (o->objectName() == QLatin1String("dbeCodBancoFornReal") ? b->Enabled() : (!campoBanco || campoBanco->Enabled()))
+                b->Click();
+        };
     }
     for (const char* nome : NomesFavorecido)
         if (auto* e = C<ui::TDBEdit>(nome)) {
@@ -127,6 +179,47 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiBancos()
     for (const char* camara : {"rgpBanrisulCamaraCompensacao", "rgpSafraCamaraCompensacao"})
         if (auto* g = C<ui::TDBRadioGroup>(camara))
             g->OnClick = [this](QObject* o) { rgpBanrisulCamaraCompensacaoClick(o); };
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoClick(QObject* sender)
+{
+    const QString botao = sender ? sender->objectName() : QString();
+    const char* campoBanco = nullptr;
+    for (const auto& [c, b] : Pesquisas)
+        if (botao == QLatin1String(b))
+            campoBanco = c;
+    auto* e = campoBanco ? C<ui::TDBEdit>(campoBanco) : nullptr;
+    if (!e)
+        return;
+    if (e->CanFocus())
+        e->SetFocus();
+    if (!F_PesquisaGlobal)
+        return;
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL().Assign(QStringList{s("SELECT %1 NOME \"Nome\", CODIGO_BANCO \"Código\" FROM QUIRA_FIN.BANCO").arg(TagPrg),
+                                                      QStringLiteral(" WHERE NOME LIKE :WordSearch ")});
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant banco = F_PesquisaGlobal->Open();
+    if (banco.isNull())
+        return;
+    if (!editando())
+        MainTable->Edit();
+    campo("CODIGO_BANCO_FORNECEDOR")->SetValue(banco);
+    // The DOC field has no exit of its own: the credit field's fills the bank's name.
+    if (QLatin1String(campoBanco) == QLatin1String("DBEdit26"))
+        DBEdit19Exit(C<ui::TDBEdit>("DBEdit19"));
+    else if (e->OnExit)
+        e->OnExit(e);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CadastrarBancosClick(QObject*)
+{
+    // Nothing here is refreshed afterwards: a new bank is found by the next search or exit.
+    auto* cadastro = ui::TForm::Create<TF_Banco>(this);
+    F_Banco = cadastro;
+    cadastro->ShowModal();
+    cadastro->Free();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CreditoBancoExit(QObject* sender)

@@ -134,6 +134,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroiContasTributos(instrucao);
     constroiBancos();
     constroiPix();
+    constroiBradescoAntigo();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");
@@ -545,11 +546,5 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor()
     q->ExecSQL();
     ui::MessageDlg(s("Dados atualizados!"), ui::mtWarning, ui::mbOKOnly);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Hooks filled by the bank-tab, PIX, bank-register and barcode work.
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit(QObject*) {}
-void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click(QObject*) {}
 
 } // namespace quira

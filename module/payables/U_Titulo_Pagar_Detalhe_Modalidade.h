@@ -168,6 +168,10 @@ public:
     void FinalidadeHSBCPadrao();
     void DBEdit11Exit(QObject* sender);
     void rgpBanrisulCamaraCompensacaoClick(QObject* sender);
+    // Every "Cadastrar Bancos" button: the bank register, modally.
+    void CadastrarBancosClick(QObject* sender);
+    // Every bank search button of the tabs: the chosen code is written and its field left.
+    void PesquisaBancoClick(QObject* sender);
 
     // --- PIX keys and payment codes (ModalidadePix.cpp) ---
     void TipoChavePixChange(QObject* sender);
@@ -175,6 +179,13 @@ public:
     void ckb_Banrisul_tipo_chave_pixClick(QObject* sender);
     // The payment-code fields of the tax sub-tabs (and HSBC's).
     void CodigoPagamentoExit(QObject* sender);
+
+    // --- the older Bradesco tab (ModalidadeBradescoAntigo.cpp) ---
+    void DBEdit115Exit(QObject* sender);
+    void cxDBRadioGroup10Exit(QObject* sender);
+    void AdrockDBDateTimeEdit4Exit(QObject* sender);
+    void AdrockRadioGroup2Exit(QObject* sender);
+    void AdrockRadioGroup3Exit(QObject* sender);
 
     // --- hooks of the bank-tab, PIX, bank-register and barcode work ---
     void DBM_chave_pixExit(QObject* sender);
@@ -210,6 +221,7 @@ private:
     void constroiContasTributos(db::DataSource* instrucao);
     void constroiBancos();
     void constroiPix();
+    void constroiBradescoAntigo();
     // The bills sub-tab a control belongs to (its index in the table of those tabs), -1 for none.
     int contaTributoDe(QObject* control) const;
     // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.

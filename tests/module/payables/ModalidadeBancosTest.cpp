@@ -8,6 +8,7 @@
 
 #include "database/Database.h"
 #include "module/payables/InstrucoesPagamento.h"
+#include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -543,6 +544,83 @@ TEST_F(ModalidadeBancosTest, PaymentCodeFieldsAndBanrisulAccountLock)
     EXPECT_FALSE(c<ui::TDBEdit>(u("edtBanrisulContaCorrenteFornecedor"))->ReadOnly());
     EXPECT_TRUE(c<ui::TSpeedButton>(u("btnBanrisulBancoFornecedor"))->Enabled());
     EXPECT_EQ(c<ui::TDBEdit>(u("edtBanrisulAgenciaFornecedor"))->MaxLength(), 5);
+}
+
+TEST_F(ModalidadeBancosTest, OlderBradescoDocGuidedEntryAndDda)
+{
+    tela_->leiaute_pagfor = QStringLiteral("PAGFOR");
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(237);
+    auto* tipo = c<ui::TDBRadioGroup>(u("AdrockRadioGroup2"));
+    auto* completa = c<ui::TDBRadioGroup>(u("AdrockRadioGroup3"));
+    auto* curta = c<ui::TDBRadioGroup>(u("AdrockRadioGroup4"));
+    ASSERT_TRUE(tipo && completa && curta);
+    // Balance time, then the DOC/TED type, then the purpose, then the account type.
+    tela_->AdrockDBDateTimeEdit4Exit(nullptr);
+    EXPECT_EQ(f("CAMPO_LIVRE")->AsString(), u("C"));
+    tela_->AdrockRadioGroup2Click(tipo);
+    EXPECT_TRUE(completa->Visible());
+    EXPECT_FALSE(curta->Visible());
+    tela_->AdrockRadioGroup2Exit(tipo);
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("1"));
+    tela_->AdrockRadioGroup3Exit(completa);
+    EXPECT_EQ(f("TIPO_CONTA")->AsString(), u("01"));
+    for (const auto& [antes, depois] : {std::pair{"02", "02"}, std::pair{"2", "01"}, std::pair{"1", "01"}, std::pair{"13", "13"}}) {
+        f("TIPO_CONTA")->SetAsString(QLatin1String(antes));
+        tela_->AdrockRadioGroup3Exit(completa);
+        EXPECT_EQ(f("TIPO_CONTA")->AsString(), QLatin1String(depois)) << antes;
+    }
+    // Same ownership: only the short purpose group, whose second item stores 12.
+    tipo->Button(1)->click();
+    tipo->ExitFocus();
+    EXPECT_EQ(f("CAMPO_LIVRE")->AsString(), u("D"));
+    EXPECT_TRUE(curta->Visible());
+    EXPECT_FALSE(completa->Visible());
+    curta->Button(1)->click();
+    curta->ExitFocus();
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("12"));
+    tela_->AdrockDBDateTimeEdit4Exit(nullptr);   // a chosen type stays
+    EXPECT_EQ(f("CAMPO_LIVRE")->AsString(), u("D"));
+
+    // DDA: the barcode's parts only for another bank's title.
+    for (const auto& [banco, mostra] : {std::pair{QVariant(341), true}, std::pair{QVariant(237), false}, std::pair{QVariant(), false}}) {
+        f("CODIGO_BANCO_FORNECEDOR")->SetValue(banco);
+        tela_->DBEdit115Exit(nullptr);
+        EXPECT_EQ(c<ui::TPanel>(u("Panel14"))->Visible(), mostra) << banco.toInt();
+    }
+    EXPECT_EQ(f("BANCO_CREDITO")->IsNull(), true);
+    f("CODIGO_BANCO_FORNECEDOR")->SetAsInteger(341);
+    tela_->DBEdit115Exit(nullptr);
+    EXPECT_EQ(f("BANCO_CREDITO")->AsString(), u("Itaú"));
+    f("TIPO_DOCUMENTO")->Clear();
+    tela_->cxDBRadioGroup10Exit(nullptr);
+    EXPECT_EQ(f("TIPO_DOCUMENTO")->AsString(), u("01"));
+    f("TIPO_DOCUMENTO")->SetAsString(u("04"));
+    tela_->cxDBRadioGroup10Exit(nullptr);
+    EXPECT_EQ(f("TIPO_DOCUMENTO")->AsString(), u("04"));
+
+    // The credit field's exit fills the name; the DOC field has none of its own.
+    f("CODIGO_BANCO_FORNECEDOR")->SetAsInteger(33);
+    tela_->DBEdit19Exit(nullptr);
+    EXPECT_EQ(f("BANCO_CREDITO")->AsString(), u("Santander"));
+    EXPECT_FALSE(c<ui::TDBEdit>(u("DBEdit26"))->OnExit);
+}
+
+TEST_F(ModalidadeBancosTest, CadastrarBancosOpensTheBankRegister)
+{
+    QStringList vistos;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        vistos << form.objectName();
+        form.Close();
+    });
+    tela_->SpeedButton7->Click();   // above the tabs
+    for (const char* botao : {"SpeedButton21", "SpeedButton36", "SpeedButton5"}) {
+        auto* b = c<ui::TSpeedButton>(QLatin1String(botao));
+        ASSERT_TRUE(b) << botao;
+        b->Click();
+    }
+    ui::Application().SetModalDriver(nullptr);
+    EXPECT_EQ(vistos, QStringList(4, u("F_Banco")));
+    EXPECT_EQ(F_Banco, nullptr);
 }
 
 } // namespace
