@@ -4,6 +4,7 @@
 // and the complementary title screen. The print dialog and the composer are worked by the modal
 // driver; every message box is scripted.
 
+#include "module/boleto/U_PlugBoleto.h"
 #include "module/boleto/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 #include "module/forms/NumEdit.h"
 #include "module/foundation/Shell.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/module/boleto/EmissaoFixture.h"
+#include "tests/module/boleto/RespostasPlugBoleto.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestHttpService.h"
 
 #include <QDir>
 #include <QFile>
@@ -511,8 +514,16 @@ TEST_F(Complementar, RecordingUndoingAndTheirRefusals)
     const QStringList partes = gerado(853).split(u'|');
     ASSERT_EQ(partes.size(), 6);
     EXPECT_GT(partes[1].toInt(), 45000);
-    // Once the new title has a boleto, undoing is refused.
+    // Without a boleto yet, printing opens the print dialog on the new title.
     const int novo = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    double dialogo = 0;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        dialogo = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto&>(f).SequencialTitulo;
+        f.SetModalResult(ui::mrCancel);
+    });
+    clica(c.b_imprime);
+    EXPECT_EQ(dialogo, novo);
+    // Once the new title has a boleto, undoing is refused.
     boletoGravado(980, novo, QStringLiteral("novo.pdf"), QByteArray("%PDF-1.4 novo"));
     dialogos->ExpectMessage(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mrYes);
     dialogos->ExpectMessage(QStringLiteral("Operação não permitida o boleto já foi impresso!"));
@@ -531,4 +542,46 @@ TEST_F(Complementar, RecordingUndoingAndTheirRefusals)
     iniciados.clear();
     clica(c.b_imprime);
     EXPECT_EQ(iniciados.size(), 1);
+}
+
+TEST_F(Complementar, ANewTitleOnAServiceAccountPrintsThroughTheService)
+{
+    test::TestHttpService servico;
+    qputenv("QUIRA_SERVICO_BOLETO_URL", servico.baseUrl().toUtf8());
+    qputenv("QUIRA_SERVICO_BOLETO_URL_IMPRESSAO", servico.baseUrl().toUtf8());
+    qputenv("QUIRA_SERVICO_BOLETO_CNPJ_SH", "11222333000181");
+    qputenv("QUIRA_SERVICO_BOLETO_TOKEN_SH", "0123456789abcdef0123456789abcdef");
+    const boleto::TPausaPlugBoleto pausa = boleto::SetPausaPlugBoleto([](int) {});
+    struct Fim {
+        boleto::TPausaPlugBoleto pausa;
+        ~Fim()
+        {
+            boleto::SetPausaPlugBoleto(pausa);
+            for (const char* n : {"QUIRA_SERVICO_BOLETO_URL", "QUIRA_SERVICO_BOLETO_URL_IMPRESSAO", "QUIRA_SERVICO_BOLETO_CNPJ_SH",
+                                  "QUIRA_SERVICO_BOLETO_TOKEN_SH"})
+                qunsetenv(n);
+        }
+    } fim{pausa};
+    using namespace test::plugboleto;
+    servico.on("POST", kLote, test::HttpAnswer{200, sucesso(QStringLiteral("c1"))});
+    servico.on("GET", kBoletos, test::HttpAnswer{200, situacao({QStringLiteral("c1")})});
+    servico.on("POST", kImpressao, test::HttpAnswer{200, protocolo(QStringLiteral("p1"))});
+    servico.on("GET", kImpressao + QStringLiteral("/p1"), test::HttpAnswer{200, QByteArray("%PDF-1.4 lote"), "application/pdf"});
+
+    // The new title on the 'PM' account 83, its boleto stored: printed through the service.
+    auto& c = mostra(853, QStringLiteral("C"));
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(c.B_Gravar);
+    const int novo = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 83, NUMERO_TITULO_BANCO = '24681' "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(novo));
+    boletoGravado(990, novo, QStringLiteral("novo.pdf"), QByteArray("%PDF-1.4 novo"));
+    iniciados.clear();
+    clica(c.b_imprime);
+    int registros = 0;
+    for (const auto& r : servico.requests())
+        registros += r.method == "POST" && r.path == kLote;
+    EXPECT_EQ(registros, 1);
+    ASSERT_EQ(iniciados.size(), 1);
+    EXPECT_TRUE(iniciados[0].startsWith(QLatin1String("lp "))) << iniciados[0].toStdString();
 }
