@@ -501,5 +501,38 @@ TEST_F(BancoTest, DefaultTypesAreDrawnPureBlueAndTheCopyButtonOpensTheCopyDialog
     EXPECT_EQ(origem, u("341/101 341 - Itaú Unibanco S.A. | 101 - Concessionária"));
 }
 
+TEST_F(BancoTest, TwoWorkstationsMarkingADefaultTypeOfOneBankAtOnceStoreOnlyOne)
+{
+    // Workstation B stores its default type of bank 1 after this screen found none and before it
+    // writes its own: the later save is refused and nothing of it is stored.
+    std::unique_ptr<db::Session> outra = banco_->openSessionAs(QStringLiteral("QUIRA"));
+    bool recusada = false;
+    abre(1, [&](TF_Banco_Detalhe& d) {
+        aninhada = [&](ui::TForm&) {
+            d.Q_TipoCodBar->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("Boleto A"));
+            d.F_Tipo->Chk_Padrao->SetChecked(true);
+            const db::Dataset::NotifyEvent verifica = d.Q_TipoCodBar->BeforePost;
+            d.Q_TipoCodBar->BeforePost = [&](db::Dataset& ds) {
+                verifica(ds);
+                outra->begin();
+                EXPECT_EQ(outra->queryValue(QStringLiteral("SELECT COUNT(1) FROM QUIRA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 1 AND CODIGO_BARRA_PADRAO = 1")).i, 0);
+                outra->execute(QStringLiteral("INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) "
+                                              "VALUES (500, 1, 'Boleto B', 1)"));
+                outra->commit();
+            };
+            try {
+                d.F_Tipo->B_GravaClick(d.F_Tipo->B_Grava);
+            } catch (const std::exception&) {
+                recusada = true;
+            }
+            d.Q_TipoCodBar->BeforePost = verifica;
+            dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+        };
+        d.B_Adiciona->Click();
+    });
+    EXPECT_TRUE(recusada);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM QUIRA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 1")), QStringLiteral("Boleto B"));
+}
+
 } // namespace
 } // namespace quira::test
