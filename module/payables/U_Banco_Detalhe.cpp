@@ -380,6 +380,7 @@ void TF_Banco_Detalhe::FormShow(QObject* sender)
     FirstTabField = DBEdit1;
     TF_DetailGrid2::FormShow(sender);
     const QVariant banco = codigoBanco();
+    codigoConsultado_ = banco;
     reabre(Q_TipoCodBar, banco);
     reabre(Q_ProdutoFinanceiro, banco);
     reabre(Q_HistConcBanco, banco);
@@ -427,6 +428,14 @@ void TF_Banco_Detalhe::DBEdit1Exit(QObject*)
     if (!emEdicao(banco))
         return;
     const QVariant codigo = banco->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
+    // Leaving the field with the code it already had looks nothing up: a name typed for a new
+    // bank, or changed on a stored one, is not replaced by the stored one (or emptied) merely
+    // because the focus passed through the code, nor when the save leaves the field.
+    const bool mesmoCodigo = codigo.isNull() == codigoConsultado_.isNull() &&
+                             (codigo.isNull() || codigo.toDouble() == codigoConsultado_.toDouble());
+    if (mesmoCodigo)
+        return;
+    codigoConsultado_ = codigo;
     const SqlTable tabela(QStringLiteral("QUIRA_FIN.BANCO"));
     const SqlColumn chave(QStringLiteral("CODIGO_BANCO"));
     const QVariant nome = BuscaValor(tabela, "NOME", chave, {}, codigo);

@@ -144,6 +144,9 @@ public:
 
 private:
     db::DataSource* banco_ = nullptr;
+    // The code whose name and web page the row holds (the bank's own when shown, then the last one
+    // looked up on leaving the code field).
+    QVariant codigoConsultado_;
     db::Query* bancoQuery() const;
     QVariant codigoBanco() const;
     void preparaTiposCodBar();

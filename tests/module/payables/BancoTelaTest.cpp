@@ -220,6 +220,41 @@ TEST_F(BancoTest, LeavingTheCodeFillsNameAndWebPageOfThatBankOrEmptiesThem)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.BANCO")), QStringLiteral("4"));
 }
 
+TEST_F(BancoTest, LeavingTheCodeUnchangedKeepsTheNameAndWebPageTyped)
+{
+    // A new bank: the unknown code empties the name once; the name typed afterwards stays when the
+    // focus passes through the code again and when the bank is saved from the code field.
+    abre(0, [&](TF_Banco_Detalhe& d) {
+        d.DBEdit1->SetFocus();
+        campo("CODIGO_BANCO")->SetAsInteger(905);
+        d.DBEdit2->SetFocus();
+        campo("NOME")->SetAsString(QStringLiteral("Banco Novo"));
+        d.DBEdit3->SetFocus();
+        campo("HOME_PAGE")->SetAsString(QStringLiteral("www.novo.com.br"));
+        d.DBEdit1->SetFocus();
+        d.DBEdit2->SetFocus();
+        d.DBEdit1->SetFocus();
+        d.B_GravaClick(nullptr);
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME || '|' || HOME_PAGE FROM QUIRA_FIN.BANCO WHERE CODIGO_BANCO = 905")),
+              QStringLiteral("Banco Novo|www.novo.com.br"));
+    // A stored bank: a changed name is kept while the code stays; a changed code brings that bank's.
+    QString nomeMantido, nomeDoOutro;
+    abre(1, [&](TF_Banco_Detalhe& d) {
+        d.DBEdit2->SetFocus();
+        campo("NOME")->SetAsString(QStringLiteral("Banco do Brasil"));
+        d.DBEdit1->SetFocus();
+        d.DBEdit2->SetFocus();
+        nomeMantido = campo("NOME")->AsString();
+        d.DBEdit1->SetFocus();
+        campo("CODIGO_BANCO")->SetAsInteger(341);
+        d.DBEdit2->SetFocus();
+        nomeDoOutro = campo("NOME")->AsString();
+    });
+    EXPECT_EQ(nomeMantido, QStringLiteral("Banco do Brasil"));
+    EXPECT_EQ(nomeDoOutro, u("Itaú Unibanco S.A."));
+}
+
 TEST_F(BancoTest, CodeNameAndCorrespondentFlagAreLockedOnABankWithAnApprovedBoletoConfiguration)
 {
     // 341: its own account approved; 237: its account is the correspondent account of an approved
