@@ -121,6 +121,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(QObject* owner, L
     buildDatasets();
     buildHeader();
     buildPages();
+    buildParcelasAprovacao();
 }
 
 TF_Titulo_Receber_Novo_Detalhe::~TF_Titulo_Receber_Novo_Detalhe()

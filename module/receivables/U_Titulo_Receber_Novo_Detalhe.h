@@ -31,6 +31,7 @@ class TF_DevolucaoMercadoriaAssistente;
 } // namespace quira
 
 namespace quira::receivables {
+class TF_GerarParcelasContasReceber;
 
 // What the record screen reads and does of the list TF_Titulo_Receber_Novo: the list fills it
 // when it creates the screen (tests fill it with a query of their own).
@@ -43,6 +44,8 @@ struct ListaDoDetalhe {
     std::function<void()> Pesquisa;
     // The reload after instalments: open titles of every company, "Numero Titulo" "Contendo" `texto`.
     std::function<void(const QString& texto)> PesquisaAbertos;
+    // The approval request keeps the title's report as sent (the list's GeraRelatorio with a file).
+    std::function<void(double chave, const QDate& data)> GuardaRelatorio;
 };
 
 namespace MensagensDetalhe {
@@ -275,6 +278,8 @@ public:
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
     bool vErroHomologacao = false;
     bool vMostrouTelaImpressaoBoleto = false;
+    // The instalment generator, created with the screen.
+    TF_GerarParcelasContasReceber* F_GerarParcelasContasReceber = nullptr;
 
     ListaDoDetalhe& Lista() { return lista_; }
 
@@ -287,6 +292,8 @@ public:
     void B_GravaClick(QObject* sender) override;
     void B_SairClick(QObject* sender) override;
     void AdrockDBRadioGroup1Change(QObject* sender);
+    void B_EnviarAprovacaoClick(QObject* sender);
+    void b_parcelaClick(QObject* sender);
 
     // --- public operations ---
     void AtualizaTituloReceber();
@@ -396,6 +403,7 @@ private:
     void buildAbaRecebimentos();
     void buildAbaInstrucoes();
     void buildAbaBoleto();
+    void buildParcelasAprovacao();
     void novoBoletoEmLote();
     // The complementary ("C") or substitute ("S") boleto title screen, then the title read again.
     void abreBoletoComplementar(const QString& origemProcesso);
