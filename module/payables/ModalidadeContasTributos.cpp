@@ -32,6 +32,7 @@ struct ContaTributo {
     // Banrisul and Sofisa send the focus back to the barcode (order) or block 1 (digit) instead
     // of the block left.
     bool focoNoInicio;
+    const char* fgts;   // the FGTS check box of the tab (nullptr: none)
 };
 
 const std::array<ContaTributo, 5>& Tabs()
@@ -41,27 +42,27 @@ const std::array<ContaTributo, 5>& Tabs()
          {"edtLinDig1BradescoCtaTriComCodigoBarra", "edtLinDig2BradescoCtaTriComCodigoBarra", "edtLinDig3BradescoCtaTriComCodigoBarra",
           "edtLinDig4BradescoCtaTriComCodigoBarra"},
          "rgTipoLayoutBradescoCtaTriComCodigoBarra", "edtDataVencimentoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra", "SpeedButton27",
-         "SpeedButton13", false},
+         "SpeedButton13", false, nullptr},
         {33, "TabContasTributosComCodigoBarrasSantander", "edtCodBarraSantanderCtaTriComCodigoBarra",
          {"edtLinDig1SantanderCtaTriComCodigoBarra", "edtLinDig2SantanderCtaTriComCodigoBarra", "edtLinDig3SantanderCtaTriComCodigoBarra",
           "edtLinDig4SantanderCtaTriComCodigoBarra"},
          "rgTipoLayoutSantanderCtaTriComCodigoBarra", "edtDataVencimentoSantanderCtaTriComCodigoBarra", "edtValorSantanderCtaTriComCodigoBarra",
-         "SpeedButton24", "SpeedButton28", false},
+         "SpeedButton24", "SpeedButton28", false, nullptr},
         {41, "tabBanrisulContasTributosComCodigoBarras", "EdtCodBarraBanrisulCtaTriComCodigoBarra",
          {"EdtLinDig1BanrisulCtaTriComCodigoBarra", "edtLinDig2BanrisulCtaTriComCodigoBarra", "edtLinDig3BanrisulCtaTriComCodigoBarra",
           "edtLinDig4BanrisulCtaTriComCodigoBarra"},
          "RdGTipoLayoutTributosBanrisul", "edtDataVencimentoBanrisulCtaTriComCodigoBarra", "edtValorBanrisulCtaTriComCodigoBarra", "SpeedButton39",
-         "btnBanrisulCodBrrasLimpaLinhaDigitavel", true},
+         "btnBanrisulCodBrrasLimpaLinhaDigitavel", true, "cxDBCheckBox2"},
         {637, "tabSofisaContasTributosComCodigoBarras", "EdtCodBarraSofisaCtaTriComCodigoBarra",
          {"EdtLinDig1SofisaCtaTriComCodigoBarra", "EdtLinDig2SofisaCtaTriComCodigoBarra", "EdtLinDig3SofisaCtaTriComCodigoBarra",
           "EdtLinDig4SofisaCtaTriComCodigoBarra"},
          "RdGTipoLayoutTributosSofisa", "EdtDataVencimentoSofisaCtaTriComCodigoBarra", "edtValorSofisaCtaTriComCodigoBarra",
-         "btnCodBarraSofisaCtaTriComCodigoBarra", "btnSofisaCodBrrasLimpaLinhaDigitavel", true},
+         "btnCodBarraSofisaCtaTriComCodigoBarra", "btnSofisaCodBrrasLimpaLinhaDigitavel", true, "cxDBCheckBox1"},
         {756, "TbSContasTributosComCodigoBarrasSicoob", "EdtCodBarraSicoobCtaTriComCodigoBarra",
          {"EdtLinDig1SicoobCtaTriComCodigoBarra", "EdtLinDig2SicoobCtaTriComCodigoBarra", "EdtLinDig3SicoobCtaTriComCodigoBarra",
           "EdtLinDig4SicoobCtaTriComCodigoBarra"},
          "RdGTipoLayoutTributosSicoob", "EdtDataVencimentoSicoobCtaTriComCodigoBarra", "edtValorSicoobCtaTriComCodigoBarra", "SpeedButton30",
-         "SpeedButton32", false},
+         "SpeedButton32", false, "CkBPgtoFGTSSicoob"},
     }};
     return t;
 }
@@ -128,6 +129,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiContasTributos(db::DataSource* 
         botao(aba, t.limpaLinha, 424, y)->OnClick = [this](QObject* o) { LimpaLinhaDigitavelContaTributoClick(o); };
         y += 28;
         edit(aba, t.vencimento, "DATA_VENCIMENTO_BOLETO", 8, y, 100);
+        if (t.fgts) {
+            auto* fgts = new ui::TDBCheckBox(aba, QString::fromLatin1(t.fgts), s("Pagamento de FGTS"));
+            fgts->SetBounds(260, y, 200, 20);
+            fgts->SetDataSource(instrucao);
+            fgts->SetDataField(QStringLiteral("PAGAMENTO_FGTS"));
+            fgts->SetValueChecked(QStringLiteral("1"));
+            fgts->SetValueUnchecked(QStringLiteral("0"));
+            registra(fgts);
+        }
         somenteLeitura(edit(aba, t.valor, "VALOR", 120, y, 120), true);
         grupo->OnClick = [this](QObject* o) { TipoLayoutContaTributoClick(o); };
     }

@@ -127,7 +127,7 @@ const QList<AbaDescrita>& Abas()
                         {K::Radio, "rgCamaraCompensacaoBB", "TabCreditoCCBB", u("Câmara de Compensação"), "CODIGO_COMPENSACAO", "DOC|TED",
                          "700|018"},
                         {K::Radio, "rgTipoServicoDupBB", "TabDupBancariaBB", u("Tipo de Serviço"), "FINALIDADE_DOC", u(ServicoCobrancaBBReal), "14|22|90|98"},
-                        {K::Check, "ckPagFGTSBB", "TabDupBancariaBB", u("Pagamento FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
+                        {K::Check, "ckPagFGTSBB", "TabDupBancariaBB", u("Pagamento de FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
         {"TabSantander", "Santander", "Santander", "pgFormaLancSantander",
          {{"TabCreditoCCSantander", "Crédito em Conta"}, {"TabDupBancariaSantander", "Títulos"}, {"TabTributoSantander", "Tributos"},
           {"TabIpvaSantander", "IPVA"}, {"TabContasTributosComCodigoBarrasSantander", "Contas e Tributos"}},
@@ -297,7 +297,7 @@ const QList<AbaDescrita>& Abas()
                            "Pagamento Despesas Viajante em Trânsito|Pagamento Autorizado|Pagamento Credenciados|"
                            "Pagamento Representantes/Vendedores Autorizados|Pagamento Benefícios|Pagamentos Diversos"),
                          "03|10|14|20|22|29|30|50|60|70|75|80|90|98"},
-                        {K::Check, "ckPagFGTSReal", "TabDupBancariaReal", u("Pagamento FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
+                        {K::Check, "ckPagFGTSReal", "TabDupBancariaReal", u("Pagamento de FGTS"), "PAGAMENTO_FGTS", {}, "1|0"}}},
         {"TabHSBC", "HSBC", "", "PageControl3",
          {{"TabSheet1", "Crédito em Conta Corrente"}, {"TabSheet2", "Liquidação de Títulos"}},
          {{K::Combo, "DBComboBox2", "@aba", {}, "DESCRICAO_MODALIDADE", {}, {}},

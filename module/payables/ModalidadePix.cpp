@@ -65,6 +65,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiPix()
     for (const CodigoPagamento& c : Codigos)
         if (auto* e = C<ui::TDBEdit>(c.edit))
             e->OnExit = [this](QObject* o) { CodigoPagamentoExit(o); };
+    for (const char* n : {"ckPagFGTSBB", "ckPagFGTSReal", "cxDBCheckBox1", "cxDBCheckBox2", "CkBPgtoFGTSSicoob"})
+        if (auto* fgts = C<ui::TDBCheckBox>(n)) {
+            fgts->SetImmediatePost(true);
+            fgts->OnClick = [this](QObject* o) { PagamentoFGTSChange(o); };
+        }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PagamentoFGTSChange(QObject*)
+{
+    if (!editando())
+        return;
+    // An FGTS payment is collected from the company: its contributor is a CNPJ.
+    if (MainTable->State() == db::dsInsert && campo("PAGAMENTO_FGTS")->AsInteger() == 1)
+        campo("TIPO_CONTRIBUINTE")->SetAsString(QStringLiteral("2"));
+    MostraFormaLancamento();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChavePixChange(QObject* sender)

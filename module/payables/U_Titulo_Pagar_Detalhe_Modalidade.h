@@ -179,6 +179,8 @@ public:
     void ckb_Banrisul_tipo_chave_pixClick(QObject* sender);
     // The payment-code fields of the tax sub-tabs (and HSBC's).
     void CodigoPagamentoExit(QObject* sender);
+    // The five FGTS check boxes.
+    void PagamentoFGTSChange(QObject* sender);
 
     // --- the older Bradesco tab (ModalidadeBradescoAntigo.cpp) ---
     void DBEdit115Exit(QObject* sender);

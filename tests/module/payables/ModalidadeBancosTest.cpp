@@ -546,6 +546,17 @@ TEST_F(ModalidadeBancosTest, PaymentCodeFieldsAndBanrisulAccountLock)
     EXPECT_EQ(c<ui::TDBEdit>(u("edtBanrisulAgenciaFornecedor"))->MaxLength(), 5);
 }
 
+TEST_F(ModalidadeBancosTest, FgtsOnANewInstructionSetsTheCnpjContributor)
+{
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(756);
+    f("MODALIDADE_PAGAMENTO")->SetAsString(u("11"));
+    auto* fgts = c<ui::TDBCheckBox>(u("CkBPgtoFGTSSicoob"));
+    ASSERT_TRUE(fgts);
+    fgts->click();
+    EXPECT_EQ(f("PAGAMENTO_FGTS")->AsInteger(), 1);
+    EXPECT_EQ(f("TIPO_CONTRIBUINTE")->AsString(), u("2"));
+}
+
 TEST_F(ModalidadeBancosTest, OlderBradescoDocGuidedEntryAndDda)
 {
     tela_->leiaute_pagfor = QStringLiteral("PAGFOR");
