@@ -517,6 +517,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCodBarClick(QObject* sender)
         SetActiveControl(edit);
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaEntradasCodBar()
+{
+    for (const EntradaCodBar& e : Entradas()) {
+        if (e.bancoNaAba && e.banco != 756)
+            continue;
+        if (e.banco != 756)
+            C<ui::TEdit>(e.edit)->SetText(QString());
+        C<ui::TRadioGroup>(e.grupo)->SetItemIndex(0);
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::CampoBoletoExit(QObject*) { SetaValorCampoBoleto(false); }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::rg_Linha_BarraClick(QObject*)

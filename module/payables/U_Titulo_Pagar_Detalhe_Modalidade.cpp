@@ -252,6 +252,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* sender)
     const QString modalidade = campo("MODALIDADE_PAGAMENTO")->AsString();
     if (modalidade != QLatin1String("45") && modalidade != QLatin1String("47") && !C<ui::TDBEdit>("DBEdit19")->Text().isEmpty())
         DBEdit19Exit(C<ui::TDBEdit>("DBEdit19"));
+    // 8
+    LimpaEntradasCodBar();
     if (TabBradesco->TabVisible() && leiaute_pagfor != QLatin1String("CNAB 240"))
         layoutBradescoAntigo(modalidade, LeiauteBradesco::Exibicao);
     else if (TabHSBC->TabVisible())

@@ -138,6 +138,9 @@ public:
     void LimpaCodBarClick(QObject* sender);
     void CampoBoletoExit(QObject* sender);
     void rg_Linha_BarraClick(QObject* sender);
+    // At every showing: the slip entries start empty on "Código de Barra", but those of the tabs
+    // whose supplier bank is entered on the tab itself (Sicoob, Sofisa, Banrisul, Safra) keep theirs.
+    void LimpaEntradasCodBar();
 
     // --- serial barcode reader (ModalidadeLeitor.cpp) ---
     devices::TComPort* ComPortLeitor = nullptr;

@@ -221,6 +221,23 @@ TEST_F(CodBarModalidadeTest, ValidatedFormsTakeExactlyTheDigitsOfTheirKind)
     EXPECT_EQ(f("DIGITO_CODIGO_BARRA")->AsString(), QStringLiteral("5"));
 }
 
+TEST_F(CodBarModalidadeTest, AShowingEmptiesTheSlipEntriesButThoseOfTheTabsWithTheirOwnSupplierBank)
+{
+    for (const char* e : {"edtCodBarBB", "edtCodBarItau", "ed_Codigo_Barra", "EdtCodBarraSicoob", "edtSofisaCodBarraTT"})
+        tela_->C<ui::TEdit>(e)->SetText(QStringLiteral("123"));
+    for (const char* g : {"rgTipoLayoutBB", "RdGTipoLayoutSicoob", "rgpSofisaTipoLayout"})
+        tela_->C<ui::TRadioGroup>(g)->SetItemIndex(1);
+    tela_->LimpaEntradasCodBar();
+    EXPECT_EQ(tela_->C<ui::TEdit>("edtCodBarBB")->Text(), QString());
+    EXPECT_EQ(tela_->C<ui::TEdit>("edtCodBarItau")->Text(), QString());
+    EXPECT_EQ(tela_->C<ui::TEdit>("ed_Codigo_Barra")->Text(), QString());
+    EXPECT_EQ(tela_->C<ui::TEdit>("EdtCodBarraSicoob")->Text(), QStringLiteral("123"));
+    EXPECT_EQ(tela_->C<ui::TEdit>("edtSofisaCodBarraTT")->Text(), QStringLiteral("123"));
+    EXPECT_EQ(tela_->C<ui::TRadioGroup>("rgTipoLayoutBB")->ItemIndex(), 0);
+    EXPECT_EQ(tela_->C<ui::TRadioGroup>("RdGTipoLayoutSicoob")->ItemIndex(), 0);
+    EXPECT_EQ(tela_->C<ui::TRadioGroup>("rgpSofisaTipoLayout")->ItemIndex(), 1);
+}
+
 TEST_F(CodBarModalidadeTest, SantanderKeepsTheBarcodeOfATypeableLine)
 {
     EXPECT_EQ(LinhaDigitavelParaCodBarra(Linha), Barra);
