@@ -526,6 +526,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaEntradasCodBar()
             C<ui::TEdit>(e.edit)->SetText(QString());
         C<ui::TRadioGroup>(e.grupo)->SetItemIndex(0);
     }
+    for (const char* contas : {"RdGTipoLayoutTributosSicoob", "rgTipoLayoutSantanderCtaTriComCodigoBarra", "rgTipoLayoutBradescoCtaTriComCodigoBarra"})
+        if (auto* g = C<ui::TRadioGroup>(contas))
+            g->SetItemIndex(0);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CampoBoletoExit(QObject*) { SetaValorCampoBoleto(false); }

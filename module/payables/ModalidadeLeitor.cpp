@@ -42,15 +42,6 @@ const Lampada Lampadas[] = {
     {"ComLedCtoSicoob", "TbSContasTributosComCodigoBarrasSicoob", "LblCodBarCtoSicoob", nullptr},
 };
 
-// The utility-bill edits that readings of form "11" go to, on the banks' bill sub-tabs.
-const std::pair<const char*, const char*> EditsContas[] = {
-    {"edtCodBarraSantanderCtaTriComCodigoBarra", "TabContasTributosComCodigoBarrasSantander"},
-    {"EdtCodBarraBanrisulCtaTriComCodigoBarra", "tabBanrisulContasTributosComCodigoBarras"},
-    {"edtCodBarraBradescoCtaTriComCodigoBarra", "TabContasTributosComCodigoBarras"},
-    {"EdtCodBarraSofisaCtaTriComCodigoBarra", "tabSofisaContasTributosComCodigoBarras"},
-    {"EdtCodBarraSicoobCtaTriComCodigoBarra", "TbSContasTributosComCodigoBarrasSicoob"},
-};
-
 // Blanks and control characters off both ends.
 QString apara(const QString& t)
 {
@@ -75,15 +66,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiLeitor()
     Q_ParametroPerifericos->ParamByName(QStringLiteral("codigo_empresa")).SetDataType(db::FieldType::Integer);
     Q_ParametroPerifericos->ParamByName(QStringLiteral("estacao")).SetDataType(db::FieldType::String);
 
-    for (const auto& [nome, aba] : EditsContas) {
-        if (Controle(QString::fromLatin1(nome)))
-            continue;
-        auto* pai = C<ui::TTabSheet>(aba);
-        auto* e = new ui::TEdit(pai, QString::fromLatin1(nome));
-        e->SetBounds(8, 8, 420, 22);
-        e->SetMaxLength(48);
-        controles_.insert(e->objectName(), e);
-    }
     for (const Lampada& l : Lampadas) {
         auto* pai = C<ui::TTabSheet>(l.aba);
         const int y = pai->height() > 60 ? pai->height() - 26 : 260;

@@ -130,11 +130,11 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
 
     constroi(instrucao, titulo);
     constroiCodBar(instrucao);
-    constroiLeitor();
     constroiContasTributos(instrucao);
     constroiBancos();
     constroiPix();
     constroiBradescoAntigo();
+    constroiLeitor();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");
     tabBanrisul = C<ui::TTabSheet>("tabBanrisul");

@@ -139,7 +139,8 @@ public:
     void CampoBoletoExit(QObject* sender);
     void rg_Linha_BarraClick(QObject* sender);
     // At every showing: the slip entries start empty on "Código de Barra", but those of the tabs
-    // whose supplier bank is entered on the tab itself (Sicoob, Sofisa, Banrisul, Safra) keep theirs.
+    // whose supplier bank is entered on the tab itself (Sicoob, Sofisa, Banrisul, Safra) keep theirs;
+    // the Sicoob, Santander and Bradesco bill entries go back to "Código de Barra" too.
     void LimpaEntradasCodBar();
 
     // --- serial barcode reader (ModalidadeLeitor.cpp) ---
