@@ -28,6 +28,7 @@ void registerPackages()
         packages::registerPkgBoleto();
         packages::registerPkgConfigBoleto();
         packages::registerPkgTituloComplementar();
+        packages::registerPkgReciboPagar();
     });
 }
 

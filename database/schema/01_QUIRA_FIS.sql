@@ -22,6 +22,7 @@ CREATE TABLE QUIRA_FIS.EMPRESA (
   UF                  VARCHAR2(2),
   CEP                 VARCHAR2(9),
   TELEFONE            VARCHAR2(20),
+  FAX                 VARCHAR2(20),            -- the phone the payment receipts print
   EMAIL               VARCHAR2(100),
   RAMO_ATIVIDADE      VARCHAR2(60),
   LOGOTIPO            BLOB,

@@ -25,6 +25,7 @@ CREATE TABLE QUIRA.CONFIG_QUIRA (
   IMPRESSAO_VENCIMENTO_FAT       VARCHAR2(1),
   APROVACAO_PAGAMENTO            INTEGER DEFAULT 0,
   RECIBO_TITULO_PAGAR            INTEGER DEFAULT 0,
+  IMPRIME_RECIBO_PAGAR           VARCHAR2(20),        -- the payment receipt's layout: 'LAYOUT_B' ... 'LAYOUT_F', else the title's own
   OBRIGATORIO_BANCO_PAGAR        INTEGER DEFAULT 0,   -- 1: only payables with a bank get a check receipt
   ATIVA_LOG_AUDITORIA            INTEGER DEFAULT 1,
   MASCARA_CNPJ                   VARCHAR2(30),

@@ -537,6 +537,59 @@ TEST_F(PackageContract, CostSharesFromTheEntryInvoiceLedgerAccountAndOccurrenceK
 
 } // namespace
 
+// What the payment receipts read: the net amount paid on a title, the joined texts of a
+// supplier's titles of key list 0 (all of them, or those paid on a day) and registry numbers.
+TEST_F(PackageContract, PaymentReceiptTextsOfASupplier)
+{
+    s().executeScript(QStringLiteral(
+        "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove');"
+        "insert into QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) values (7, 'Aços');"
+        "insert into QUIRA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) values (8, 'Outro');"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, DATA_EMISSAO, "
+        "  DATA_VENCIMENTO, OBSERVACAO) values (3, 9, 7, ' NF 3 ', 300, to_date('01/12/2026', 'DD/MM/YYYY'), to_date('20/12/2026', 'DD/MM/YYYY'), "
+        "  ' Parcela final ');"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, DATA_EMISSAO, "
+        "  DATA_VENCIMENTO) values (1, 9, 7, 'NF 1', 100, to_date('02/11/2026', 'DD/MM/YYYY'), to_date('10/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, "
+        "  DATA_VENCIMENTO) values (2, 9, 8, 'NF 2', 50, to_date('10/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, VALOR, "
+        "  DATA_VENCIMENTO) values (4, 9, 7, 'NF 4', 40, to_date('10/12/2026', 'DD/MM/YYYY'));"
+        "insert into QUIRA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "  values (1, 1, to_date('15/12/2026 14:00', 'DD/MM/YYYY HH24:MI'), 60);"
+        "insert into QUIRA_FIN.PAGAMENTO_FATURA (ID_PAGAMENTO_FATURA, SEQUENCIAL_TITULO_PAGAR, DATA_PAGAMENTO, VALOR_LIQUIDO) "
+        "  values (1, 1, to_date('16/12/2026', 'DD/MM/YYYY'), 40.5);"
+        "insert into QUIRA.CLAUSULA_IN (CHAVE, NUMERO) values (0, 3);"
+        "insert into QUIRA.CLAUSULA_IN (CHAVE, NUMERO) values (0, 1);"
+        "insert into QUIRA.CLAUSULA_IN (CHAVE, NUMERO) values (0, 2);"
+        "insert into QUIRA.CLAUSULA_IN (CHAVE, NUMERO) values (1, 4);"));
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"QUIRA_FIN.VALOR_LIQUIDO_PAGAR(1)", "100.5"},
+        {"QUIRA_FIN.VALOR_LIQUIDO_PAGAR(3)", "300"},
+        {"QUIRA_FIN.VALOR_LIQUIDO_PAGAR(99)", "<null>"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(7, NULL)", "NF 1, NF 3"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(7, to_date('15/12/2026', 'DD/MM/YYYY'))", "NF 1"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(7, to_date('16/12/2026', 'DD/MM/YYYY'))", "NF 1"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(7, to_date('17/12/2026', 'DD/MM/YYYY'))", "<null>"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_DATA_EMISSAO(7, NULL)", "02/11/2026, 01/12/2026"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_DATA_VENCIMENTO(7, NULL)", "10/12/2026, 20/12/2026"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_OBS_TITULO_RECIBO(7, NULL)", "Parcela final"},
+        {"QUIRA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(8, NULL)", "NF 2"},
+        {"QUIRA.FORMATA_CNPJ('44555666000181')", "44.555.666/0001-81"},
+        {"QUIRA.FORMATA_CNPJ('123')", "123"},
+        {"QUIRA.FORMATA_CPF('12345678909')", "123.456.789-09"},
+        {"QUIRA.FORMATA_CPF(NULL)", "<null>"},
+        {"QUIRA.FORMATA_RG_INSCRICAO('110042490114', 'J', 'SP')", "110.042.490.114"},
+        {"QUIRA.FORMATA_RG_INSCRICAO('110042490114', 'F', 'SP')", "110042490114"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(text(QStringLiteral("select ") + QString::fromUtf8(k.call) + QStringLiteral(" from dual"), {}, 12).toStdString(),
+                  std::string(k.expected))
+            << k.call;
+}
+
 TEST_F(PackageContract, CopyOfABarcodeTypeWithItsLayout)
 {
     s().executeScript(QStringLiteral(

@@ -642,3 +642,85 @@ BEGIN
   DELETE FROM quira_fin.conversao_titulo_receber WHERE sequencial_conversao = ANY (v_conversoes);
   DELETE FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = ANY (v_destinos);
 END $$;
+
+-- QUIRA_FIN.VALOR_LIQUIDO_PAGAR(title): the net sum of the title's payments (its own and invoice
+-- payments); its VALOR when it has none.
+CREATE OR REPLACE FUNCTION quira_fin.valor_liquido_pagar(numeric) RETURNS numeric
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  n bigint;
+BEGIN
+  IF $1 IS NULL THEN RETURN NULL; END IF;
+  SELECT (SELECT count(*) FROM quira_fin.pagamento_titulo WHERE sequencial_titulo_pagar = round($1))
+       + (SELECT count(*) FROM quira_fin.pagamento_fatura WHERE sequencial_titulo_pagar = round($1)) INTO n;
+  IF n = 0 THEN
+    RETURN (SELECT valor FROM quira_fin.titulo_pagar WHERE sequencial_titulo_pagar = round($1));
+  END IF;
+  RETURN round(coalesce((SELECT sum(valor_liquido) FROM quira_fin.pagamento_titulo WHERE sequencial_titulo_pagar = round($1)), 0)
+             + coalesce((SELECT sum(valor_liquido) FROM quira_fin.pagamento_fatura WHERE sequencial_titulo_pagar = round($1)), 0), 2);
+END $$;
+-- The supplier's titles of key list 0 in key order (with a date, those paid that day), each as the
+-- text `coluna` gives of it; shared by the four CONCATENA_ functions below.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.titulos_recibo(fornecedor numeric, dia timestamp, coluna text)
+RETURNS SETOF text LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
+BEGIN
+  RETURN QUERY EXECUTE format(
+    'SELECT %s FROM quira_fin.titulo_pagar t
+      WHERE t.codigo_fornecedor = round($1)
+        AND t.sequencial_titulo_pagar IN (SELECT numero FROM pg_temp.quira__clausula_in WHERE chave = 0)
+        AND ($2 IS NULL
+             OR EXISTS (SELECT 1 FROM quira_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                           AND date_trunc(''day'', p.data_pagamento) = date_trunc(''day'', $2))
+             OR EXISTS (SELECT 1 FROM quira_fin.pagamento_fatura p WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                           AND date_trunc(''day'', p.data_pagamento) = date_trunc(''day'', $2)))
+      ORDER BY t.sequencial_titulo_pagar', coluna) USING fornecedor, dia;
+END $$;
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.concatena_numero_titulo(numeric, timestamp DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT nullif(string_agg(coalesce(x, ''), ', '), '')
+    FROM quira_fin__pkg_titulo_pagar.titulos_recibo($1, $2, 'btrim(t.numero_titulo)') x $$;
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.concatena_data_emissao(numeric, timestamp DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT nullif(string_agg(x, ', '), '')
+    FROM quira_fin__pkg_titulo_pagar.titulos_recibo($1, $2, 'to_char(t.data_emissao, ''DD/MM/YYYY'')') x WHERE x IS NOT NULL $$;
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.concatena_data_vencimento(numeric, timestamp DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT nullif(string_agg(x, ', '), '')
+    FROM quira_fin__pkg_titulo_pagar.titulos_recibo($1, $2, 'to_char(t.data_vencimento, ''DD/MM/YYYY'')') x WHERE x IS NOT NULL $$;
+CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_pagar.concatena_obs_titulo_recibo(numeric, timestamp DEFAULT NULL) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+  SELECT nullif(string_agg(x, ', '), '')
+    FROM quira_fin__pkg_titulo_pagar.titulos_recibo($1, $2, 'nullif(btrim(t.observacao), '''')') x WHERE x IS NOT NULL $$;
+-- QUIRA.FORMATA_CNPJ(document): "99.999.999/9999-99" of 14 digits; any other text as it is.
+CREATE OR REPLACE FUNCTION quira.formata_cnpj(text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  d text := regexp_replace(coalesce($1, ''), '[^0-9]', '', 'g');
+BEGIN
+  IF $1 IS NULL OR $1 = '' THEN RETURN NULL; END IF;
+  IF length(d) <> 14 THEN RETURN $1; END IF;
+  RETURN substr(d, 1, 2) || '.' || substr(d, 3, 3) || '.' || substr(d, 6, 3) || '/' || substr(d, 9, 4) || '-' || substr(d, 13, 2);
+END $$;
+-- QUIRA.FORMATA_CPF(document): "999.999.999-99" of 11 digits; any other text as it is.
+CREATE OR REPLACE FUNCTION quira.formata_cpf(text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  d text := regexp_replace(coalesce($1, ''), '[^0-9]', '', 'g');
+BEGIN
+  IF $1 IS NULL OR $1 = '' THEN RETURN NULL; END IF;
+  IF length(d) <> 11 THEN RETURN $1; END IF;
+  RETURN substr(d, 1, 3) || '.' || substr(d, 4, 3) || '.' || substr(d, 7, 3) || '-' || substr(d, 10, 2);
+END $$;
+-- QUIRA.FORMATA_RG_INSCRICAO(registration, kind of person, state): a company's registration of
+-- São Paulo (12 digits) as "999.999.999.999"; anything else as it is.
+CREATE OR REPLACE FUNCTION quira.formata_rg_inscricao(text, text DEFAULT NULL, text DEFAULT NULL) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET search_path = pg_catalog, public AS $$
+DECLARE
+  d text := regexp_replace(coalesce($1, ''), '[^0-9]', '', 'g');
+BEGIN
+  IF $1 IS NULL OR $1 = '' THEN RETURN NULL; END IF;
+  IF upper(btrim(coalesce($2, ''))) = 'J' AND upper(btrim(coalesce($3, ''))) = 'SP' AND length(d) = 12 THEN
+    RETURN substr(d, 1, 3) || '.' || substr(d, 4, 3) || '.' || substr(d, 7, 3) || '.' || substr(d, 10, 3);
+  END IF;
+  RETURN $1;
+END $$;
