@@ -7,6 +7,7 @@
 #include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -30,6 +31,7 @@ const bool bancoRegistrado = quira::host::RegistraTela(QStringLiteral("TF_Banco"
 const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-pagar"), quira::ListagemTitulosPagar);
 const bool historicoRegistrado =
     quira::host::RegistraTarefa(QStringLiteral("historico-pagamento"), quira::HistoricoPagamentoTitulo);
+const bool reciboRegistrado = quira::host::RegistraTarefa(QStringLiteral("recibo-pagar"), quira::ReciboPagar);
 const bool anexoRegistrado = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar"), quira::pagar::AnexoPagar);
 const bool extracaoRegistrada = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar-extrai"), quira::pagar::AnexoPagarExtrai);
 // The attachments opened in this session leave with the library.

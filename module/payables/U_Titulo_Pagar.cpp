@@ -4,6 +4,7 @@
 #include "module/forms/U_Preview.h"
 #include "module/foundation/DatabaseRoutines.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
@@ -621,6 +622,8 @@ void TF_Titulo_Pagar::FormCreate(QObject* sender)
 {
     TF_EntryGrid2::FormCreate(sender);
     detalhe_ = ui::TForm::Create<TF_Titulo_Pagar_Detalhe>(this);
+    dataPagamento_ = ui::TForm::Create<TF_Titulo_Pagar_DataPagamento>(this);
+    F_Titulo_Pagar_DataPagamento = dataPagamento_;
     F_Titulo_Pagar_Detalhe = detalhe_;
     // The payment-date dialog comes with the receipts.
     MainTable = Q_TituloPagar;
@@ -660,6 +663,10 @@ void TF_Titulo_Pagar::FormDestroy(QObject* sender)
         detalhe_->Free();
         detalhe_ = nullptr;
         F_Titulo_Pagar_Detalhe = nullptr;
+    }
+    if (dataPagamento_) {
+        dataPagamento_->Free();
+        dataPagamento_ = nullptr;
     }
 }
 
@@ -706,11 +713,6 @@ void TF_Titulo_Pagar::CheckBox4Click(QObject*)
     CheckBox3->SetChecked(true);
     CheckBox2->SetChecked(false);
     aplicandoEstado_ = false;
-}
-
-void TF_Titulo_Pagar::B_ReciboClick(QObject*)
-{
-    // The payment receipt comes with the receipts.
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen(db::Dataset&)

@@ -38,6 +38,7 @@ class Report;
 namespace quira {
 
 class TF_Titulo_Pagar_Detalhe;
+class TF_Titulo_Pagar_DataPagamento;
 
 // The company's logo for a screen's printouts: read at the first use; a failure leaves it empty.
 class LogotipoRelatorio {
@@ -92,6 +93,8 @@ public:
     QImage Image2;
 
     TF_Titulo_Pagar_Detalhe* F_Detalhe() const { return detalhe_; }
+    // The payment-date dialog with the receipts (U_Titulo_Pagar_DataPagamento).
+    TF_Titulo_Pagar_DataPagamento* F_DataPagamento() const { return dataPagamento_; }
 
     // The company codes of the combo's rows, in its order (0 is "<Todas>").
     QList<int> EmpresasDoCombo() const { return empresas_; }
@@ -159,6 +162,7 @@ private:
     void aplicaPesquisa();
 
     TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    TF_Titulo_Pagar_DataPagamento* dataPagamento_ = nullptr;
     QList<int> empresas_;
     LogotipoRelatorio logotipo_;
     double chaveGravada_ = 0;
