@@ -164,6 +164,10 @@ int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QT
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
 }
+int runReciboPagar(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "recibo-pagar", arguments, out);
+}
 // The print batch's PDF goes to the installation's BOLETO FOLDER, else to boletos/ beside the database
 // file; a server database has no folder (its URI is no path), so there the current folder's boletos/.
 int runRegistraBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
@@ -297,6 +301,10 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Pagar, "Histórico de pagamento de um título", nullptr, nullptr, "historico-pagamento", runHistoricoPagamento,
          "CHAVE PDF  writes the payment history of the payable title CHAVE (its payments, reversals and totals per currency) "
          "to the PDF (exit 0; 1 when the title has no history; 2 with the cause)"},
+        {Pagar, "Recibo de pagamento de títulos", nullptr, nullptr, "recibo-pagar", runReciboPagar,
+         "PDF CHAVE...  writes the payment receipt of the payable titles (keys) in the configured layout to the PDF, on the "
+         "date the list's button would propose for the layouts of one day's payments (exit 0; 1 when refused, with the "
+         "message; 2 otherwise)"},
         {Pagar, "Anexar arquivo a um título", nullptr, nullptr, "anexo-pagar", runAnexoPagar,
          "CHAVE ARQUIVO DESCRICAO  attaches the file to the payable title CHAVE (its content kept in the database) and prints "
          "the attachment's key (exit 0; 1 when refused, with the message; 2 otherwise)"},
