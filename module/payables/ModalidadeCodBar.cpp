@@ -138,7 +138,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiCodBar(db::DataSource* instruca
         }
         auto* edit = new ui::TEdit(aba, QString::fromLatin1(e.edit));
         edit->SetBounds(8, y, 420, 22);
-        edit->SetMaxLength(47);
+        // No length cap: a longer reading or paste arrives whole, so the length check names it
+        // instead of a cut text passing as a line or being cut silently.
         registra(edit);
         if (e.limpa) {
             auto* limpa = new ui::TSpeedButton(aba, QString::fromLatin1(e.limpa), QStringLiteral("X"));
@@ -361,10 +362,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CarregaCamposBoleto()
         return;
     db::Query pares;
     pares.SetDatabaseName(DataBaseName);
-    // In the order the layout applies them, so the grid reads as the slip does.
-    pares.SQL().SetText(QStringLiteral("SELECT %1 DESCRICAO, NOME_CAMPO FROM quira_fin.V_Config_Boleto "
-                                       "WHERE NVL(ID_TIPO_CODBAR, 0) = :id_tipo_codbar AND TIPO = :tipo "
-                                       "GROUP BY DESCRICAO, NOME_CAMPO ORDER BY MIN(ORDEM), NOME_CAMPO")
+    // One row per column, under the description of its first field, in the order the layout applies
+    // them: a column assembled from fields of different descriptions shown twice would let the
+    // row not corrected write its old value over the corrected one.
+    pares.SQL().SetText(QStringLiteral("SELECT %1 DESCRICAO, NOME_CAMPO FROM (SELECT DESCRICAO, NOME_CAMPO, ORDEM, "
+                                       "ROW_NUMBER() OVER (PARTITION BY NOME_CAMPO ORDER BY ORDEM, SEQUENCIAL_CONFIG_BOLETO) PRIMEIRO "
+                                       "FROM quira_fin.V_Config_Boleto WHERE NVL(ID_TIPO_CODBAR, 0) = :id_tipo_codbar AND TIPO = :tipo) c "
+                                       "WHERE PRIMEIRO = 1 ORDER BY ORDEM, NOME_CAMPO")
                             .arg(TagPrg));
     pares.ParamByName(QStringLiteral("id_tipo_codbar")).SetAsFloat(campo("ID_TIPO_CODBAR")->AsFloat());
     pares.ParamByName(QStringLiteral("tipo")).SetAsInteger(grupo->ItemIndex() == 1 ? 1 : 0);

@@ -144,6 +144,26 @@ TEST_F(CodBarModalidadeTest, PiecesOfOneColumnAreJoined)
     EXPECT_DOUBLE_EQ(v.FieldByName(QStringLiteral("VALOR_DOCUMENTO"))->AsFloat(), 15.0);   // 1,00 then "5"
 }
 
+TEST_F(CodBarModalidadeTest, AColumnOfPiecesWithTwoDescriptionsIsOneRowOfTheGrid)
+{
+    banco_->session().execute(u("UPDATE QUIRA_FIN.CONFIG_BOLETO SET DESCRICAO = 'Nosso número (fim)' WHERE SEQUENCIAL_CONFIG_BOLETO = 7"));
+    instrucao(1, "01", 6);
+    digita(QStringLiteral("123456457890"));
+    db::Query* g = tela_->Q_Grid;
+    EXPECT_EQ(g->RecordCount(), 2);
+    ASSERT_TRUE(g->Locate(QStringLiteral("NOME_CAMPO"), QStringLiteral("NOSSO_NUMERO")));
+    EXPECT_EQ(g->FieldByName(QStringLiteral("DESCRICAO_CAMPO"))->AsString(), u("Nosso número"));
+    // A correction of the column survives the move to another row and the post.
+    g->Edit();
+    g->FieldByName(QStringLiteral("VALOR_CAMPO"))->SetAsString(QStringLiteral("999"));
+    tela_->SetaValorCampoBoleto(false);
+    g->Last();
+    g->First();
+    g->Last();
+    tela_->SetaValorCampoBoleto(true);
+    EXPECT_EQ(f("NOSSO_NUMERO")->AsString(), QStringLiteral("999"));
+}
+
 TEST_F(CodBarModalidadeTest, AShortEntryOrAPieceThatIsNoNumberWritesNothing)
 {
     instrucao(1, "01", 5);
@@ -200,6 +220,8 @@ TEST_F(CodBarModalidadeTest, ValidatedFormsTakeExactlyTheDigitsOfTheirKind)
         {"30", Barra.left(43), 0, curto},
         {"30", Barra.left(43) + QStringLiteral("x"), 0, curto},
         {"30", Barra, 1, u("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!")},
+        // Longer than the line (a reading of two slips, a paste): the whole text is checked.
+        {"30", Linha + QStringLiteral("0"), 1, u("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!")},
         {"30", Linha.left(1) + QStringLiteral("1") + Linha.mid(2), 1, u("Atenção! Linha Digitável Incorreta!\r\nDac´s da Linha Digitável não conferem!")},
         {"30", Barra, 0, {}},
     };
