@@ -666,18 +666,21 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick(QObject*)
     }
     if (ui::MessageDlg(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
+    // The undo removes every title made from the origin, also one of an earlier showing (the
+    // origin stays open and can be complemented again): none of them may have a boleto.
     abreGerado();
-    {
+    for (Q_TituloReceberGerado->First(); !Q_TituloReceberGerado->Eof(); Q_TituloReceberGerado->Next()) {
         Consulta c({QStringLiteral("select t.*"), QStringLiteral("  from quira_fin.titulo_receber_boleto t"),
                     QStringLiteral(" where t.sequencial_titulo_receber = :sequencial_titulo_receber")});
         ligaNumero(c[QStringLiteral("sequencial_titulo_receber")],
-                   Q_TituloReceberGerado->IsEmpty() ? QVariant()
-                                                    : Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
+                   Q_TituloReceberGerado->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
         if (!c.abre().IsEmpty()) {
+            Q_TituloReceberGerado->First();
             ui::MessageDlg(QStringLiteral("Operação não permitida o boleto já foi impresso!"), ui::mtError, ui::mbOKOnly);
             return;
         }
     }
+    Q_TituloReceberGerado->First();
     Consulta bloco({QStringLiteral(" begin "),
                     QStringLiteral("   quira_fin.pkg_titulo_receber.exclui_titulo_complementar(:p_sequencial_titulo_receber); "),
                     QStringLiteral("   commit; "), QStringLiteral(" end; ")});

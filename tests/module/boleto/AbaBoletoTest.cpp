@@ -585,3 +585,27 @@ TEST_F(Complementar, ANewTitleOnAServiceAccountPrintsThroughTheService)
     ASSERT_EQ(iniciados.size(), 1);
     EXPECT_TRUE(iniciados[0].startsWith(QLatin1String("lp "))) << iniciados[0].toStdString();
 }
+
+TEST_F(Complementar, UndoingAfterASecondComplementKeepsAnEarlierTitleWithItsBoleto)
+{
+    // The origin stays open, so a later showing can complement it again; the undo removes every
+    // title made from it, so a boleto of the earlier one refuses it as well.
+    auto& c = mostra(852, QStringLiteral("C"));
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(c.B_Gravar);
+    const int primeiro = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    boletoGravado(981, primeiro, QStringLiteral("primeiro.pdf"), QByteArray("%PDF-1.4 primeiro"));
+    auto& d = mostra(852, QStringLiteral("C"));
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(d.B_Gravar);
+    dialogos->ExpectMessage(QStringLiteral("Deseja realmente desfazer a Conversão do Título?"), ui::mrYes);
+    dialogos->ExpectMessage(QStringLiteral("Operação não permitida o boleto já foi impresso!"));
+    clica(d.B_Gravar);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM QUIRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER IN "
+                                    "(SELECT SEQUENCIAL_TITULO_DESTINO FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER) AND T.SEQUENCIAL_TITULO_RECEBER >= %1")
+                         .arg(primeiro))
+                  .size(),
+              2);
+    EXPECT_EQ(boletos(primeiro), 1);
+    EXPECT_EQ(d.B_Gravar->Caption(), QStringLiteral("&Desfazer"));
+}
