@@ -22,6 +22,13 @@ Value inteiro(const Value& v)
     return v.isNull() ? Value::null() : Value::integer(std::llround(numberArgument(v)));
 }
 
+// A code from one of the screen's boxes: an empty box comes as 0 and means none.
+Value codigo(const Value& v)
+{
+    const Value c = inteiro(v);
+    return c.isNull() || c.i == 0 ? Value::null() : c;
+}
+
 } // namespace
 
 void registerPkgTituloComplementar()
@@ -43,7 +50,8 @@ void registerPkgTituloComplementar()
     // (origin, number, commitment, species, bank, account, due date, process 'C'/'S', value 'VT'/'VA'):
     // a new title like the origin with the given number, accounts, species, bank and due date, worth
     // the origin's updated ('VT') or open value, recorded as a conversion of the origin (items of
-    // ORIGEM 'B'). No commit of its own. An origin that does not exist is refused.
+    // ORIGEM 'B'). No commit of its own. An origin, commitment or species that does not exist is
+    // refused; an empty box (0) leaves its column empty.
     registerServerProcedure(
         QStringLiteral("QUIRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR"), 9, 9, [](SqliteConnection& s, std::vector<Value>& a) {
             const Value origem = inteiro(a[0]);
@@ -52,6 +60,18 @@ void registerPkgTituloComplementar()
                              {{QStringLiteral("o"), origem}})
                         .i == 0)
                 raiseApplicationError(20001, QStringLiteral("Título de origem não encontrado."));
+            // A title with a commitment or collection species that does not exist would be left
+            // pointing at nothing.
+            const Value empenho = codigo(a[2]);
+            const Value especie = codigo(a[3]);
+            if (!empenho.isNull() &&
+                s.queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_GER.EMPENHO WHERE CODIGO_EMPENHO = :c"), {{QStringLiteral("c"), empenho}}).i == 0)
+                raiseApplicationError(20002, QStringLiteral("Empenho %1 não cadastrado.").arg(empenho.i));
+            if (!especie.isNull() &&
+                s.queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :c"),
+                             {{QStringLiteral("c"), especie}})
+                        .i == 0)
+                raiseApplicationError(20003, QStringLiteral("Espécie de cobrança %1 não cadastrada.").arg(especie.i));
             const bool aberto = textArgument(a[8]).trimmed().toUpper() == QLatin1String("VA");
             const Value valor = s.queryValue(aberto ? QStringLiteral("SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:o) FROM DUAL")
                                                     : QStringLiteral("SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:o) FROM DUAL"),
@@ -72,10 +92,10 @@ void registerPkgTituloComplementar()
                  {QStringLiteral("numero"), a[1].isNull() ? Value::null() : Value::text(textArgument(a[1]).trimmed())},
                  {QStringLiteral("venc"), a[6]},
                  {QStringLiteral("valor"), valor},
-                 {QStringLiteral("empenho"), inteiro(a[2])},
-                 {QStringLiteral("especie"), inteiro(a[3])},
-                 {QStringLiteral("banco"), inteiro(a[4])},
-                 {QStringLiteral("conta"), inteiro(a[5])},
+                 {QStringLiteral("empenho"), empenho},
+                 {QStringLiteral("especie"), especie},
+                 {QStringLiteral("banco"), codigo(a[4])},
+                 {QStringLiteral("conta"), codigo(a[5])},
                  {QStringLiteral("o"), origem}});
             const Value conversao = s.queryValue(QStringLiteral("SELECT QUIRA_FIN.SQ_CONVERSAO_TITULO_RECEBER.NEXTVAL FROM DUAL"));
             s.execute(QStringLiteral("INSERT INTO QUIRA_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE) "

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace quira;
 using namespace quira::db;
 
@@ -144,6 +146,31 @@ TEST_F(PackageContract, ComplementaryTitleAndBankWithdrawal)
     EXPECT_EQ(text(gerado), QStringLiteral("<null>"));
     EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.TITULO_RECEBER")), QStringLiteral("2"));
     EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.CONVERSAO_TITULO_RECEBER")), QStringLiteral("0"));
+    // The screen's empty boxes come as 0 and leave their columns empty; a commitment or species
+    // that does not exist is refused with nothing written.
+    auto comCodigos = [&](double empenho, double especie) {
+        s().execute(gera, {{QStringLiteral("t"), Value::integer(1)}, {QStringLiteral("n"), Value::text(QStringLiteral("T1/03"))},
+                           {QStringLiteral("c"), Value::real(empenho)}, {QStringLiteral("e"), Value::real(especie)},
+                           {QStringLiteral("b"), Value::real(0)}, {QStringLiteral("cc"), Value::real(0)},
+                           {QStringLiteral("v"), Value::dateTime(makeDateTime(QDate(2026, 12, 28), QTime(0, 0)))},
+                           {QStringLiteral("o"), Value::text(QStringLiteral("C"))}, {QStringLiteral("tv"), Value::text(QStringLiteral("VA"))}});
+    };
+    comCodigos(0, 0);
+    EXPECT_EQ(text(QStringLiteral("select nvl(to_char(CODIGO_EMPENHO), '-') || nvl(to_char(ID_ESPECIE_COBRANCA), '-') || nvl(to_char(CODIGO_BANCO), '-')"
+                                  " || nvl(to_char(SEQUENCIAL_CONTA_CORRENTE), '-') from QUIRA_FIN.TITULO_RECEBER where NUMERO_TITULO = 'T1/03'")),
+              QStringLiteral("----"));
+    s().execute(QStringLiteral("BEGIN QUIRA_FIN.PKG_TITULO_RECEBER.EXCLUI_TITULO_COMPLEMENTAR(1); END;"));
+    for (const auto& [empenho, especie, texto] : {std::tuple{987654.0, 0.0, "Empenho 987654 não cadastrado."},
+                                                  std::tuple{0.0, 777.0, "Espécie de cobrança 777 não cadastrada."}}) {
+        try {
+            comCodigos(empenho, especie);
+            ADD_FAILURE() << texto;
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(texto))) << e.message().toStdString();
+        }
+        EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.TITULO_RECEBER")), QStringLiteral("2"));
+        EXPECT_EQ(text(QStringLiteral("select count(*) from QUIRA_FIN.ITEM_CONVERSAO_RECEBER")), QStringLiteral("0"));
+    }
     // An origin that does not exist is refused.
     EXPECT_THROW(s().execute(gera, {{QStringLiteral("t"), Value::integer(7)}, {QStringLiteral("n"), Value::text(QStringLiteral("X"))},
                                     {QStringLiteral("c"), Value::null()}, {QStringLiteral("e"), Value::null()}, {QStringLiteral("b"), Value::null()},

@@ -587,7 +587,8 @@ END $$;
 
 -- QUIRA_FIN.PKG_TITULO_RECEBER.GERA_TITULO_COMPLEMENTAR(origin, number, commitment, species, bank,
 -- account, due date, process, value kind): a title like the origin, worth its updated ('VT') or
--- open ('VA') value, recorded as a conversion of the origin (items of ORIGEM 'B'). No commit.
+-- open ('VA') value, recorded as a conversion of the origin (items of ORIGEM 'B'). No commit. An
+-- origin, commitment or species that does not exist is refused; a 0 code leaves its column empty.
 CREATE OR REPLACE FUNCTION quira_fin__pkg_titulo_receber.gera_titulo_complementar(
   numeric, text, numeric, numeric, numeric, numeric, timestamp, text, text) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, public AS $$
@@ -598,6 +599,14 @@ DECLARE
 BEGIN
   IF $1 IS NULL OR NOT EXISTS (SELECT 1 FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = round($1)) THEN
     RAISE EXCEPTION 'ORA-20001: Título de origem não encontrado.';
+  END IF;
+  -- A title with a commitment or collection species that does not exist would be left pointing
+  -- at nothing; an empty box of the screen comes as 0 and means none.
+  IF nullif(round($3), 0) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM quira_ger.empenho WHERE codigo_empenho = round($3)) THEN
+    RAISE EXCEPTION 'ORA-20002: Empenho % não cadastrado.', round($3);
+  END IF;
+  IF nullif(round($4), 0) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM quira_fin.especie_cobranca WHERE id_especie_cobranca = round($4)) THEN
+    RAISE EXCEPTION 'ORA-20003: Espécie de cobrança % não cadastrada.', round($4);
   END IF;
   IF upper(btrim(coalesce($9, ''))) = 'VA' THEN
     v_valor := quira_fin__pkg_titulo_receber.valor_aberto($1);
@@ -611,7 +620,8 @@ BEGIN
     sequencial_conta_corrente, codigo_objeto_custo, codigo_cliente_emitente, codigo_cedente, situacao_aprovacao)
   SELECT v_novo, t.codigo_empresa, t.codigo_empresa_local, t.codigo_cliente, t.codigo_representante, t.sequencial_especie_titulo,
          nullif(btrim($2), ''), date_trunc('day', quira_ora.quira_sysdate()), date_trunc('day', $7), date_trunc('day', $7),
-         v_valor, t.multa, t.mora_diaria, 0, 'O', t.codigo_indice, round($3), round($4), round($5), round($6),
+         v_valor, t.multa, t.mora_diaria, 0, 'O', t.codigo_indice, nullif(round($3), 0), nullif(round($4), 0), nullif(round($5), 0),
+         nullif(round($6), 0),
          t.codigo_objeto_custo, t.codigo_cliente_emitente, t.codigo_cedente, 'A'
     FROM quira_fin.titulo_receber t WHERE t.sequencial_titulo_receber = round($1);
   v_conversao := nextval('quira_fin.sq_conversao_titulo_receber');
