@@ -387,6 +387,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QObject* owner, const QString& na
 
     buildFilterArea();
     buildGrid();
+    buildAcoes();
 
     regras_ = std::make_unique<RegrasTituloReceber>(Estado, nullptr);
     regras_->liga(*Q_Titulo_Receber);
@@ -601,6 +602,7 @@ void TF_Titulo_Receber_Novo::FormCreate(QObject* sender)
     lista.Estado = &Estado;
     lista.Regras = regras_.get();
     lista.Pesquisa = [this] { B_PesquisaClick(B_Pesquisa); };
+    lista.GuardaRelatorio = [this](double chave, const QDate& data) { GeraRelatorio(GeraArquivo::Grava, data, chave); };
     lista.PesquisaAbertos = [this](const QString& texto) {
         Q_Titulo_Receber->Close();
         Q_Titulo_Receber->ParamByName(QStringLiteral("chave")).SetAsFloat(0);

@@ -92,6 +92,16 @@ struct MensagemInconsistencia {
     QString texto;
 };
 
+// What GeraRelatorio makes of the title's report: the preview, or the PDF kept as the title's
+// attachment. A type of its own, so that the key or the date cannot take its place.
+enum class GeraArquivo { Visualiza = 0, Grava = 1 };
+
+// Writes the export file `caminho`: the header, then the lines `proximaLinha` gives until it
+// returns false; Windows-1252 with CR LF. The file appears under its name only when complete: a
+// failure leaves no file and an older file of that name as it was. Returns the number of lines
+// after the header.
+int GravaArquivoExportacao(const QString& caminho, const std::function<bool(QString& linha)>& proximaLinha);
+
 // ---------------------------------------------------------------------------------------------
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
 public:
@@ -196,6 +206,15 @@ public:
     // Fills ppRelatorio for the rows of the query (the preview shows it).
     void MontaRelatorio();
 
+    // --- title actions ---
+    db::Query* Q_RelatorioTituloReceber = nullptr;
+    std::unique_ptr<report::Report> ppReport_Ocorrencia;
+    void b_exportarClick(QObject* sender);
+    // The export of every row of the list into `arquivo` + ".csv"; returns the number of titles.
+    int ExportaTitulos(const QString& arquivo);
+    void GeraRelatorio(GeraArquivo geraArquivo, const QDate& data, double chave);
+    void b_reaberturaClick(QObject* sender);
+
     // Records why the title's boleto failed in a batch: one row of QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA.
     // Commits nothing; a database error reaches the caller.
     void InsereInconsistencia(ChaveTituloReceber sequencial_titulo_receber, const MensagemInconsistencia& msg);
@@ -204,6 +223,9 @@ private:
     void buildFilterArea();
     void buildGrid();
     void buildReport();
+    void buildAcoes();
+    void buildRelatorioTitulo();
+    bool logoCarregado_ = false;
     void marca(const std::function<int(int atual)>& valor);
 
     std::unique_ptr<RegrasTituloReceber> regras_;
