@@ -8,6 +8,7 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_DataPagamento.h"
+#include "module/payables/U_Relatorio_Solicitacao_Cheque.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -32,6 +33,7 @@ const bool tarefaRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulo
 const bool historicoRegistrado =
     quira::host::RegistraTarefa(QStringLiteral("historico-pagamento"), quira::HistoricoPagamentoTitulo);
 const bool reciboRegistrado = quira::host::RegistraTarefa(QStringLiteral("recibo-pagar"), quira::ReciboPagar);
+const bool pedidoRegistrado = quira::host::RegistraTarefa(QStringLiteral("pedido-cheque"), quira::PedidoCheque);
 const bool anexoRegistrado = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar"), quira::pagar::AnexoPagar);
 const bool extracaoRegistrada = quira::host::RegistraTarefa(QStringLiteral("anexo-pagar-extrai"), quira::pagar::AnexoPagarExtrai);
 // The attachments opened in this session leave with the library.

@@ -484,6 +484,7 @@ void TF_Titulo_Pagar::buildControls()
     B_Recibo->OnClick = [this](QObject* o) { B_ReciboClick(o); };
     b_solicitacao = forms::AddToolBarButton(ToolBar1, QStringLiteral("b_solicitacao"), s("Solicitação de C&heque"), {});
     b_solicitacao->SetVisible(false);
+    b_solicitacao->OnClick = [this](QObject* o) { b_solicitacaoClick(o); };
 
     Panel_Criterio = new ui::TPanel(this, QStringLiteral("Panel_Criterio"));
     Panel_Criterio->SetAlign(ui::alTop);

@@ -115,6 +115,7 @@ public:
     void CheckBox2Click(QObject* sender);
     void CheckBox4Click(QObject* sender);
     void B_ReciboClick(QObject* sender);
+    void b_solicitacaoClick(QObject* sender);
     void DBGrid1DrawColumnCell(ui::grid::GridCellDraw& cell);
 
     // --- the rules of Q_TituloPagar ---
