@@ -1,6 +1,9 @@
 #include "erp/BatchCommands.h"
 
 #include "erp/ModuleEntries.h"
+#include "erp/PaymentBatches.h"
+#include "platform/base/Errors.h"
+#include "platform/base/NumberFormat.h"
 #include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "erp/objects/U_Processar_Retorno_Lote.h"
@@ -58,6 +61,42 @@ QString resetCommand(const HostSession& session)
 }
 
 } // namespace
+
+int runApprovePayments(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    if (arguments.size() < 3) {
+        out << "aprova-pagamento needs the account (SEQUENCIAL_CONTA_CORRENTE), the payment date (DD/MM/AAAA) and "
+               "one or more payment instructions (ID_TITULO_PAGAR_MODALIDADE)"
+            << Qt::endl;
+        return 2;
+    }
+    bool ok = false;
+    const qlonglong account = arguments[0].toLongLong(&ok);
+    const QDate date = QDate::fromString(arguments[1].trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!ok || account <= 0 || !date.isValid()) {
+        out << "aprova-pagamento: invalid account or date: " << arguments[0] << " " << arguments[1] << Qt::endl;
+        return 2;
+    }
+    QList<double> instructions;
+    for (int i = 2; i < arguments.size(); ++i) {
+        const qlonglong id = arguments[i].toLongLong(&ok);
+        if (!ok || id <= 0) {
+            out << "aprova-pagamento: invalid payment instruction: " << arguments[i] << Qt::endl;
+            return 2;
+        }
+        instructions << double(id);
+    }
+    try {
+        const ApprovedBatch batch = approvePayments(session, double(account), date, instructions);
+        out << "batch " << qlonglong(batch.sequencial) << " approved: number " << qlonglong(batch.numero) << ", " << batch.itens
+            << " item(s), " << formatFloat(QStringLiteral(",0.00"), batch.valor) << "; send it with --batch remessa "
+            << qlonglong(batch.sequencial) << Qt::endl;
+        return 0;
+    } catch (const Exception& e) {
+        out << e.message() << Qt::endl;
+        return 2;
+    }
+}
 
 int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out)
 {

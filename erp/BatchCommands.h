@@ -34,6 +34,10 @@ int runListExports(HostSession& session, const QStringList& arguments, QTextStre
 // database); a bank whose routine column names anything but a payment-remittance entry of the
 // export table is refused naming the bank and the name, and nothing is called.
 int runSendPaymentBatch(HostSession& session, const QStringList& arguments, QTextStream& out);
+// "aprova-pagamento CONTA DD/MM/AAAA ID...": the payment instructions (ID_TITULO_PAGAR_MODALIDADE)
+// approved into one batch of the account (SEQUENCIAL_CONTA_CORRENTE) for the date; prints the batch.
+// A refused instruction is named with its reason, nothing written (exit 2).
+int runApprovePayments(HostSession& session, const QStringList& arguments, QTextStream& out);
 // "retorno BANK|EXPORT FILE": reads a payment return file into the host's return-confirmation
 // screen through the bank's return routine (or the payment-return export named) and prints it.
 int runProcessReturn(HostSession& session, const QStringList& arguments, QTextStream& out);

@@ -168,6 +168,10 @@ int runReciboPagar(HostSession& session, const QStringList& arguments, QTextStre
 {
     return runModuleJob(session, "recibo-pagar", arguments, out);
 }
+int runPedidoCheque(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "pedido-cheque", arguments, out);
+}
 // The print batch's PDF goes to the installation's BOLETO FOLDER, else to boletos/ beside the database
 // file; a server database has no folder (its URI is no path), so there the current folder's boletos/.
 int runRegistraBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
@@ -305,6 +309,9 @@ const std::vector<ModuleEntry>& moduleEntries()
          "PDF CHAVE...  writes the payment receipt of the payable titles (keys) in the configured layout to the PDF, on the "
          "date the list's button would propose for the layouts of one day's payments (exit 0; 1 when refused, with the "
          "message; 2 otherwise)"},
+        {Pagar, "Solicitação de cheque", nullptr, nullptr, "pedido-cheque", runPedidoCheque,
+         "PDF CHAVE...  writes the check request of the payable titles (keys) to the PDF, then marks them requested "
+         "(PEDIDO_CHEQUE 1) (exit 0; 2 for an unknown title, a bad key or an error, nothing marked)"},
         {Pagar, "Anexar arquivo a um título", nullptr, nullptr, "anexo-pagar", runAnexoPagar,
          "CHAVE ARQUIVO DESCRICAO  attaches the file to the payable title CHAVE (its content kept in the database) and prints "
          "the attachment's key (exit 0; 1 when refused, with the message; 2 otherwise)"},
@@ -326,6 +333,10 @@ const std::vector<ModuleEntry>& moduleEntries()
          "FILE [I|V]  writes the boleto PDF of a title description (NAME=value lines; the demo's are boleto/341.txt, "
          "021.txt, 104.txt and 399.txt beside the demo database) into the private temporary folder and prints its path; "
          "I then prints it on the default printer, V reports the preview (exit 0; 2 with the cause)"},
+        {Pagamentos, "Aprovar pagamento...", nullptr, openApprovePayments, "aprova-pagamento", runApprovePayments,
+         "CONTA DD/MM/AAAA ID...  approves the payment instructions (ID_TITULO_PAGAR_MODALIDADE) into one electronic-payment "
+         "batch of the account (SEQUENCIAL_CONTA_CORRENTE) for the date and prints the batch (exit 0; 2 when an instruction "
+         "is refused, naming it and why, nothing written)"},
         {Pagamentos, "Enviar ao banco", "ex_gera_pagamento_eletronico_*", openSendToBank, "remessa", runSendPaymentBatch,
          "SEQUENCIAL  sends an approved payment batch to its bank: writes the remittance file into the account's "
          "remittance folder and marks the batch sent (exit 0; 1 when the job stopped, 2 on an error)"},

@@ -610,3 +610,159 @@ TEST(HostJobs, BoletoRunJobKeepsTheMergedFileAndPrintsTheRefusals)
     EXPECT_EQ(santander.exitCode, 0) << santander.out.toStdString();
     EXPECT_TRUE(santander.out.contains(QStringLiteral("título 808: nosso número 5001"))) << santander.out.toStdString();
 }
+
+// A value read back as the tests compare it.
+static QString valorTexto(const quira::db::Value& v)
+{
+    switch (v.type) {
+    case quira::db::ValueType::Null: return {};
+    case quira::db::ValueType::Integer: return QString::number(v.i);
+    case quira::db::ValueType::Float: return QString::number(v.f, 'g', 15);
+    default: return v.s;
+    }
+}
+
+// The host's approval of payments: an open Itaú instruction of the demo company into one batch of
+// account 1 (Itaú), the account's next number and one item at the instruction's value; each refused
+// instruction named with its reason, nothing written.
+TEST(HostJobs, ApprovalWritesOneBatchAndRefusesWhatCannotJoinIt)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    const QString database = demo.path();
+    // 9901: an open title of Aços Paulista with an Itaú instruction; 9902 settled; 9903 of company 2;
+    // 9904 for Bradesco.
+    const char* const titulos[][4] = {{"9901", "1", "NULL", "341"}, {"9902", "1", "TO_DATE('01/03/2025', 'DD/MM/YYYY')", "341"},
+                                      {"9903", "2", "NULL", "341"}, {"9904", "1", "NULL", "237"}};
+    for (const auto& t : titulos) {
+        execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                                     "SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, USUARIO_CRIACAO, DATA_BAIXA) "
+                                     "VALUES (%1, %2, 101, 'NF %1', 11, 1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), TO_DATE('20/03/2025', 'DD/MM/YYYY'), "
+                                     "1500, 'D', 'QUIRA', %3)")
+                              .arg(QLatin1String(t[0]), QLatin1String(t[1]), QLatin1String(t[2])));
+        execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                                     "CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, VALOR) VALUES (%1, %1, %2, '01', 1500)")
+                              .arg(QLatin1String(t[0]), QLatin1String(t[3])));
+    }
+    const auto lotes = [&] {
+        auto connection = demo.openSession();
+        return valorTexto(connection->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO")))
+               + u'/' + valorTexto(connection->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO")));
+    };
+    const QString antes = lotes();
+    const auto aprova = [&](const QStringList& ids) {
+        return runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("aprova-pagamento"),
+                                   QStringLiteral("1"), QStringLiteral("10/03/2025")}
+                           + ids,
+                       work);
+    };
+    struct Recusa {
+        QStringList ids;
+        const char* motivo;
+    } recusas[] = {
+        {{QStringLiteral("9902")}, "Instrução 9902: título NF 9902 já liquidado."},
+        {{QStringLiteral("9903")}, "Instrução 9903: título NF 9903 de outra empresa."},
+        {{QStringLiteral("9904")}, "Instrução 9904: banco 237 diferente do banco da conta (341)."},
+        {{QStringLiteral("9901"), QStringLiteral("501")}, "Instrução 501: já está no lote"},
+        {{QStringLiteral("9999")}, "Instrução 9999: instrução de pagamento não encontrada."},
+    };
+    for (const Recusa& r : recusas) {
+        const HostRun run = aprova(r.ids);
+        EXPECT_EQ(run.exitCode, 2) << r.motivo << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(r.motivo))) << run.out.toStdString();
+        EXPECT_EQ(lotes(), antes) << r.motivo;
+    }
+
+    const HostRun run = aprova({QStringLiteral("9901")});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    auto connection = demo.openSession();
+    const QString lote = valorTexto(connection->queryValue(QStringLiteral("SELECT MAX(SEQUENCIAL_PAGAMENTO) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("batch %1 approved").arg(lote))) << run.out.toStdString();
+    EXPECT_EQ(valorTexto(connection->queryValue(QStringLiteral("SELECT SITUACAO || TIPO || '/' || TO_CHAR(DATA_PAGAMENTO, 'DD/MM/YYYY') || '/' || "
+                                                    "(SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I WHERE I.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO "
+                                                    "AND I.ID_TITULO_PAGAR_MODALIDADE = 9901 AND I.VALOR = 1500) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO P "
+                                                    "WHERE SEQUENCIAL_PAGAMENTO = ") + lote))
+                  ,
+              QStringLiteral("AE/10/03/2025/1"));
+    // The account's next number: above every batch of account 1.
+    EXPECT_EQ(valorTexto(connection->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO WHERE SEQUENCIAL_CONTA_CORRENTE = 1 "
+                                                    "AND NUMERO_PAGAMENTO >= (SELECT NUMERO_PAGAMENTO FROM QUIRA_FIN.PAGAMENTO_ELETRONICO "
+                                                    "WHERE SEQUENCIAL_PAGAMENTO = ") + lote + u')'))
+                  ,
+              QStringLiteral("1"));
+    // Now in a batch without an answer, the instruction is refused a second time.
+    EXPECT_EQ(aprova({QStringLiteral("9901")}).exitCode, 2);
+}
+
+// The receipt and the check request through the module's door on the demo's paid titles.
+TEST(HostJobs, ReceiptAndCheckRequestJobsWriteTheirPdfs)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    const QString database = demo.path();
+    const HostRun recibo = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("recibo-pagar"),
+                                    QStringLiteral("recibo.pdf"), QStringLiteral("965"), QStringLiteral("967")},
+                                   work);
+    ASSERT_EQ(recibo.exitCode, 0) << recibo.out.toStdString() << recibo.err.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {work + QStringLiteral("/recibo.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished());
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* expected : {"DECLARO, para os devidos fins de direito, ter recebido da firma", "Aços Paulista Ltda", "Embalagens Cordeiro S.A.",
+                                 "(mil e duzentos reais)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    const HostRun pedido = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("pedido-cheque"),
+                                    QStringLiteral("pedido.pdf"), QStringLiteral("965")},
+                                   work);
+    ASSERT_EQ(pedido.exitCode, 0) << pedido.out.toStdString() << pedido.err.toStdString();
+    auto connection = demo.openSession();
+    EXPECT_EQ(valorTexto(connection->queryValue(QStringLiteral("SELECT PEDIDO_CHEQUE FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 965"))),
+              QStringLiteral("1"));
+    EXPECT_TRUE(QFile::exists(work + QStringLiteral("/pedido.pdf")));
+}
+
+// A payable and its Itaú instruction as the payables screens store them (Aços Paulista's account
+// taken from its register), approved by the host and sent: the lote header and segment A carry
+// what was entered (the name cut, a to z upper-cased, then its accents removed).
+TEST(HostJobs, AnApprovedInstructionReachesTheItauFileAsEntered)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    const QString database = demo.path();
+    execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_FORNECEDOR, "
+                                 "NUMERO_TITULO, SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, "
+                                 "ORIGEM, USUARIO_CRIACAO, SITUACAO_APROVACAO) VALUES (9911, 1, 1, 101, 'NF 7001', 11, 1, TO_DATE('10/03/2025', 'DD/MM/YYYY'), "
+                                 "TO_DATE('20/03/2025', 'DD/MM/YYYY'), TO_DATE('20/03/2025', 'DD/MM/YYYY'), 1500, 'D', 'QUIRA', 'A')"));
+    execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                                 "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, FINALIDADE_DOC, TIPO_CONTA, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, "
+                                 "DIGITO_AGENCIA_FORNECEDOR, CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_FORNECEDOR, RAZAO_SOCIAL_FAVORECIDO, TIPO_PESSOA_FAVORECIDO, "
+                                 "CNPJ_CPF_FAVORECIDO, VALOR, CODIGO_INDICE, INDICATIVO_FORMA_PAGAMENTO) VALUES (9911, 9911, 341, '01', "
+                                 "'CRÉDITO EM CONTA CORRENTE NO ITAÚ', '20', 'CC', 341, 4321, '0', '54321', '9', 'Aços Paulista Ltda', 'J', "
+                                 "'44.555.666/0001-81', 1500, 1, 1)"));
+    const HostRun aprova = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("aprova-pagamento"),
+                                    QStringLiteral("1"), QStringLiteral("10/03/2025"), QStringLiteral("9911")},
+                                   work);
+    ASSERT_EQ(aprova.exitCode, 0) << aprova.out.toStdString();
+    const QRegularExpressionMatch lote = QRegularExpression(QStringLiteral("batch (\\d+) approved")).match(aprova.out);
+    ASSERT_TRUE(lote.hasMatch()) << aprova.out.toStdString();
+    QDir(work + QStringLiteral("/remessa")).removeRecursively();
+    QDir(work).mkpath(QStringLiteral("remessa"));
+    const HostRun envio = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("remessa"), lote.captured(1)},
+                                  work);
+    ASSERT_EQ(envio.exitCode, 0) << envio.out.toStdString();
+    const QStringList arquivos = QDir(work + QStringLiteral("/remessa")).entryList(QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1) << envio.out.toStdString();
+    const QStringList linhas = QString::fromLatin1(readFile(work + QStringLiteral("/remessa/") + arquivos.first())).split(QStringLiteral("\r\n"));
+    ASSERT_GE(linhas.size(), 4);
+    const QString header = linhas[1], a = linhas[2];
+    EXPECT_EQ(header.mid(9, 2), QStringLiteral("20"));
+    EXPECT_EQ(header.mid(11, 2), QStringLiteral("01"));
+    EXPECT_EQ(a.mid(13, 1), QStringLiteral("A"));
+    EXPECT_EQ(a.mid(20, 3), QStringLiteral("341"));
+    EXPECT_EQ(a.mid(23, 20), QStringLiteral("04321 000000054321 9"));
+    EXPECT_EQ(a.mid(43, 30), QStringLiteral("AcOS PAULISTA LTDA").leftJustified(30));
+    EXPECT_EQ(a.mid(93, 8), QStringLiteral("10032025"));
+    EXPECT_EQ(a.mid(119, 15), QStringLiteral("000000000150000"));
+    EXPECT_EQ(a.mid(203, 14), QStringLiteral("44555666000181"));
+}
