@@ -29,6 +29,7 @@ void registerPackages()
         packages::registerPkgConfigBoleto();
         packages::registerPkgTituloComplementar();
         packages::registerPkgReciboPagar();
+        packages::registerPkgSerasaPefin();
     });
 }
 

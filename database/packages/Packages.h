@@ -20,6 +20,7 @@ void registerRecebimentosTituloReceber(); // QUIRA_FIN.PKG_TITULO_RECEBER.CODIGO
 void registerPkgBoleto();
 void registerPkgTituloComplementar();   // QUIRA_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO, GERA_/EXCLUI_TITULO_COMPLEMENTAR
 void registerPkgReciboPagar();           // QUIRA_FIN.VALOR_LIQUIDO_PAGAR, the receipts' CONCATENA_... of QUIRA_FIN.PKG_TITULO_PAGAR, QUIRA.FORMATA_...
+void registerPkgSerasaPefin();           // QUIRA_FIN.PKG_SERASA_PEFIN_ITEM
 void registerPkgConfigBoleto();          // QUIRA_FIN.PKG_CONFIG_BOLETO                 // QUIRA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE, QUIRA_FIN.PARCELA
 
 // Oracle's raise_application_error: the text the caller sees is "ORA-<code>: <message>".

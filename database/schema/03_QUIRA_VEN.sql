@@ -62,7 +62,16 @@ CREATE TABLE QUIRA_VEN.PARAMETROS (
   DESCONTO_ABATIMENTO_BOLETO     INTEGER,
   CODIGO_INSTRUCAO_CANCELAMENTO  INTEGER,
   VALOR_MINIMO_BOLETO            NUMBER,                  -- read by the boleto run with the company's parameters
-  TAXA_ADICIONAL                 NUMBER
+  TAXA_ADICIONAL                 NUMBER,
+  BO_PERMITE_USUARIO_EXCLUIR     INTEGER,                 -- 1: users may delete their own follow-up comments
+  BO_PERMITE_OUTROS_EXCLUIR      INTEGER                  -- 1: the users of PARAMETROS_USUARIO_COBRANCA may delete anybody's
+);
+
+-- The collection users of a company ("Crédito e Cobrança" of the sales parameters).
+CREATE TABLE QUIRA_VEN.PARAMETROS_USUARIO_COBRANCA (
+  CODIGO_EMPRESA  INTEGER NOT NULL,
+  USUARIO         VARCHAR2(30) NOT NULL,
+  PRIMARY KEY (CODIGO_EMPRESA, USUARIO)
 );
 
 -- Sales orders, with the load list that dispatched them and their sales representative.

@@ -646,3 +646,30 @@ TEST_F(PackageContract, CopyOfABarcodeTypeWithItsLayout)
                                   "and COLUMN_NAME in ('VALOR_DOCUMENTO', 'CAMPO_LIVRE', 'valor_documento')")),
               QStringLiteral("2"));
 }
+
+// The title of a credit-bureau item's boleto, made inside the record screen's nested block that
+// commits it; its key comes back and stays on the item.
+TEST_F(PackageContract, TitleOfACreditBureauItemsBoleto)
+{
+    for (const char* sql : {
+             "insert into QUIRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (9, 'Nove')",
+             "insert into QUIRA_FIN.BANCO (CODIGO_BANCO, NOME) values (341, 'Itau')",
+             "insert into QUIRA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_BANCO) values (3, 'Cobranca', 'CO', 341)",
+             "insert into QUIRA_FIN.SERASA_PEFIN (ID_SERASA_PEFIN, CODIGO_EMPRESA, NUMERO_REMESSA) values (1, 9, 11)",
+             "insert into QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+             "ID_ESPECIE_COBRANCA, INDICADOR_TIPO_COMUNICADO, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR_BOLETO) "
+             "values (5, 1, 9, NULL, 3, 'B', 'PF-5', to_date('10/12/2026', 'DD/MM/YYYY'), to_date('30/12/2026', 'DD/MM/YYYY'), 321.45)",
+         })
+        s().execute(QString::fromUtf8(sql));
+    const QString bloco = QStringLiteral("begin   \ndeclare sequencial_titulo_gerado  float;\nbegin   \n"
+                                         "sequencial_titulo_gerado := quira_fin.pkg_serasa_pefin_item.gera_boleto_pefin(:p_id_serasa_pefin_item);\n"
+                                         "end;    \ncommit; \nend;    \n");
+    s().execute(bloco, {{QStringLiteral("p_id_serasa_pefin_item"), Value::integer(5)}});
+    const QString chave = text(QStringLiteral("select SEQUENCIAL_TITULO_GERADO from QUIRA_FIN.SERASA_PEFIN_ITEM where ID_SERASA_PEFIN_ITEM = 5"));
+    ASSERT_NE(chave, QStringLiteral("<null>"));
+    EXPECT_EQ(text(QStringLiteral("select CODIGO_EMPRESA || '|' || NUMERO_TITULO || '|' || CODIGO_BANCO || '|' || TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') "
+                                  "|| '|' || ROUND(VALOR * 100) from QUIRA_FIN.TITULO_RECEBER where SEQUENCIAL_TITULO_RECEBER = ")
+                   + chave),
+              QStringLiteral("9|PF-5|341|30/12/2026|32145"));
+    EXPECT_THROW(s().execute(bloco, {{QStringLiteral("p_id_serasa_pefin_item"), Value::integer(99)}}), EDatabaseError);
+}

@@ -19,6 +19,7 @@ CREATE SCHEMA IF NOT EXISTS quira_ger__pkg_tabela_rateio_item;
 CREATE SCHEMA IF NOT EXISTS quira_mat__pkg_nota_entrada_custo;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_ocorrencia_pagar;
 CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_config_boleto;
+CREATE SCHEMA IF NOT EXISTS quira_fin__pkg_serasa_pefin_item;
 
 -- QUIRA.PKG_QUIRA: the session's company (1 until one is set) and the user's rights.
 CREATE OR REPLACE FUNCTION quira__pkg_quira.get_empresa() RETURNS bigint LANGUAGE sql STABLE AS $$
@@ -651,6 +652,31 @@ BEGIN
   DELETE FROM quira_fin.item_conversao_receber WHERE sequencial_conversao = ANY (v_conversoes);
   DELETE FROM quira_fin.conversao_titulo_receber WHERE sequencial_conversao = ANY (v_conversoes);
   DELETE FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = ANY (v_destinos);
+-- QUIRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(item): a receivable title for the item's debt
+-- (company, customer, species, collection species with its bank and the bank's account, dates,
+-- boleto value, title number and our number); the item keeps its key in SEQUENCIAL_TITULO_GERADO,
+-- which is returned. No commit of its own.
+CREATE OR REPLACE FUNCTION quira_fin__pkg_serasa_pefin_item.gera_boleto_pefin(numeric) RETURNS numeric
+LANGUAGE plpgsql SET search_path = quira_ora, oracle, pg_catalog, public AS $$
+DECLARE v_chave bigint;
+BEGIN
+  IF $1 IS NULL THEN RAISE EXCEPTION 'ORA-20001: Item do PEFIN não informado.'; END IF;
+  PERFORM 1 FROM quira_fin.serasa_pefin_item i WHERE i.id_serasa_pefin_item = round($1);
+  IF NOT FOUND THEN RAISE EXCEPTION 'ORA-20002: Item do PEFIN não encontrado.'; END IF;
+  v_chave := nextval('quira_fin.sq_titulo_receber');
+  INSERT INTO quira_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente, sequencial_especie_titulo,
+         id_especie_cobranca, codigo_banco, sequencial_conta_corrente, data_emissao, data_vencimento_original, data_vencimento,
+         valor, numero_titulo, numero_titulo_banco, origem, codigo_indice)
+  SELECT v_chave, i.codigo_empresa, i.codigo_cliente, i.sequencial_especie_titulo, i.id_especie_cobranca, ec.codigo_banco,
+         b.sequencial_conta_corrente, i.data_emissao, i.data_vencimento, i.data_vencimento, i.valor_boleto,
+         coalesce(nullif(i.numero_titulo, ''), 'PEFIN ' || i.id_serasa_pefin_item), i.numero_titulo_banco, 'D',
+         (SELECT c.moeda_nacional FROM quira.config_quira c LIMIT 1)
+    FROM quira_fin.serasa_pefin_item i
+    LEFT JOIN quira_fin.especie_cobranca ec ON ec.id_especie_cobranca = i.id_especie_cobranca
+    LEFT JOIN quira_fin.banco b ON b.codigo_banco = ec.codigo_banco
+   WHERE i.id_serasa_pefin_item = round($1);
+  UPDATE quira_fin.serasa_pefin_item SET sequencial_titulo_gerado = v_chave WHERE id_serasa_pefin_item = round($1);
+  RETURN v_chave;
 END $$;
 
 -- QUIRA_FIN.VALOR_LIQUIDO_PAGAR(title): the net sum of the title's payments (its own and invoice
