@@ -8,6 +8,7 @@
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/ModuleScreens.h"
 #include "erp/objects/U_Boleto_Nota_Saida.h"
+#include "erp/objects/U_AprovacaoTituloPagar.h"
 #include "erp/objects/U_DevolucaoMercadoria.h"
 #include "erp/objects/U_Nota_Faturada.h"
 #include "erp/objects/U_Processar_Retorno.h"
@@ -135,6 +136,35 @@ void openDevolucaoMercadoria(HostSession& session, const ModuleEntry&, QWidget* 
                         throw Exception(ModuleScreenRefusal + QString::fromLatin1(ReturnsInstructionDoorName));
                     door(&d);
                 } catch (...) {
+                    ui::Application().HandleException(tela);
+                }
+            };
+            tela->ShowModal();
+        } catch (...) {
+            tela->Free();
+            throw;
+        }
+        tela->Free();
+    } catch (...) {
+        ui::Application().HandleException(parent);
+    }
+}
+// The host's financial approval screen over the demo companies and their receivable titles; its
+// "Título" opens the current title read-only through the module.
+void openAprovacaoTituloPagar(HostSession& session, const ModuleEntry&, QWidget* parent)
+{
+    try {
+        auto* tela = ui::TForm::Create<TF_AprovacaoTituloPagar>(&ui::Application(), session.database().DatabaseName());
+        try {
+            tela->Abre();
+            tela->AbreTituloReceber = [&session, tela](TF_AprovacaoTituloPagar& a) {
+                auto door = session.entryAs<ApprovalTitleDoor>(ApprovalTitleDoorName);
+                try {
+                    if (!door)
+                        throw Exception(ModuleScreenRefusal + QString::fromLatin1(ApprovalTitleDoorName));
+                    door(&a);
+                } catch (...) {
+                    a.Timer1->SetEnabled(true);
                     ui::Application().HandleException(tela);
                 }
             };
@@ -288,6 +318,7 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Receber, "Impressão Boleto", nullptr, openImpressaoBoleto, nullptr, nullptr, nullptr},
         {Receber, "Instruções", nullptr, openInstrucaoTitulo, nullptr, nullptr, nullptr},
         {Devolucoes, "Devolução de Produtos", nullptr, openDevolucaoMercadoria, nullptr, nullptr, nullptr},
+        {Pagar, "Aprovação Financeiro", nullptr, openAprovacaoTituloPagar, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,
          "gruvandale NOTA... | pelquinza TITULO... [--condicoes TEXTO]  prints the duplicates of the invoices (keys) "
          "as the file Dup.txt sent to the printer of FORMS PRINTER (its path, its lines with control bytes as <ESC> and "

@@ -14,6 +14,7 @@ class TF_Enviar_Pagamento_Banco_Senha;
 class TF_Processar_Retorno;
 class TF_Nota_Faturada;
 class TF_DevolucaoMercadoria;
+class TF_AprovacaoTituloPagar;
 namespace db {
 class Connection;
 class Dataset;
@@ -59,6 +60,9 @@ using ModuleJobList = const char* (*)();
 // opening, reached from that screen's "Instruções" button).
 inline constexpr const char* ReturnsInstructionDoorName = "quira_instrucao_devolucao";
 using ReturnsInstructionDoor = void (*)(TF_DevolucaoMercadoria* devolucao);
+// The receivable title of the approval screen's current row, read-only (the read-only opener).
+inline constexpr const char* ApprovalTitleDoorName = "quira_abre_titulo_receber_consulta";
+using ApprovalTitleDoor = void (*)(TF_AprovacaoTituloPagar* aprovacao);
 
 struct ExportEntry {
     const char* name;

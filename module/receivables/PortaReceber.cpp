@@ -5,6 +5,7 @@
 #include "module/host/Exports.h"
 #include "module/host/Porta.h"
 #include "erp/objects/HostInterface.h"
+#include "module/receivables/AbreTituloReceberConsulta.h"
 #include "module/receivables/U_Instrucao_Titulo.h"
 #include "module/receivables/U_Titulo_Receber_Novo.h"
 #include "platform/ui/Forms.h"
@@ -51,3 +52,11 @@ QUIRA_LIBRARY_EXPORT void quira_instrucao_devolucao(quira::TF_DevolucaoMercadori
         quira::AbreInstrucaoDevolucao(*devolucao);
 }
 static_assert(std::is_same_v<decltype(&quira_instrucao_devolucao), quira::erp::ReturnsInstructionDoor>);
+
+// The payables approval screen's "Título": its receivable title, read-only.
+QUIRA_LIBRARY_EXPORT void quira_abre_titulo_receber_consulta(quira::TF_AprovacaoTituloPagar* aprovacao)
+{
+    if (aprovacao)
+        quira::AbreTituloReceberConsulta(*aprovacao);
+}
+static_assert(std::is_same_v<decltype(&quira_abre_titulo_receber_consulta), quira::erp::ApprovalTitleDoor>);

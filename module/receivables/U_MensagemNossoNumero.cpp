@@ -15,13 +15,18 @@ TF_MensagemNossoNumero::TF_MensagemNossoNumero(QObject* owner)
     B_Sair->SetCaption(QStringLiteral("&Ok"));
 
     lblMensagem = new ui::TLabel(this, QStringLiteral("lblMensagem"));
+    lblMensagem->SetAlignment(ui::taCenter);
+    lblMensagem->SetFontColor(ui::clRed);
+    lblMensagem->SetFontBold(true);
     lblMensagem->SetWordWrap(true);
     lblMensagem->setGeometry(16, 56, 488, 90);
-    lblAviso = new ui::TLabel(this, QStringLiteral("lblAviso"),
-                              QStringLiteral("Este aviso pode ser desativado no cadastro da conta corrente "
-                                             "até que a faixa de nosso-número seja renovada."));
-    lblAviso->SetWordWrap(true);
-    lblAviso->setGeometry(16, 160, 488, 40);
+    Label1 = new ui::TLabel(this, QStringLiteral("Label1"),
+                            QStringLiteral("Observação: Caso não deseje visualizar esta mensagem até que se atualize \n"
+                                           "a Faixa de números válidos, acesse o cadastro de Contas Correntes \n"
+                                           "e desmarque a opção de \"Exibir aviso de término da faixa\"."));
+    Label1->SetAlignment(ui::taCenter);
+    Label1->SetWordWrap(true);
+    Label1->setGeometry(16, 150, 488, 56);
 }
 
 TF_MensagemNossoNumero::~TF_MensagemNossoNumero()

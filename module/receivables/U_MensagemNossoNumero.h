@@ -14,8 +14,8 @@ public:
     explicit TF_MensagemNossoNumero(QObject* owner);
     ~TF_MensagemNossoNumero() override;
 
-    ui::TLabel* lblMensagem = nullptr;
-    ui::TLabel* lblAviso = nullptr;
+    ui::TLabel* lblMensagem = nullptr;   // the caller's text: centred, red, bold
+    ui::TLabel* Label1 = nullptr;        // how to stop the warning
     QVariant SeqNumeroConta;   // the account the warning is about
 };
 

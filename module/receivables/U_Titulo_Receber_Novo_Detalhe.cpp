@@ -195,17 +195,6 @@ void TF_Titulo_Receber_Novo_Detalhe::buildDatasets()
     Q_Observacao = query("Q_Observacao");
     Upd_Observacao = new db::UpdateSql(this);
     ConfiguraQ_Observacao(*Q_Observacao, *Upd_Observacao);
-    Q_Observacao->AfterInsert = [this](db::Dataset& q) {
-        q.FieldByName(QStringLiteral("ID_TITULO_RECEBER_OBSERVACAO"))
-            ->SetAsFloat(ProximoSequencial(QStringLiteral("quira_fin.sq_titulo_receber_observacao")));
-        q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetValue(campo("CHAVE")->Value());
-    };
-    // Only rows with a day and a value remain.
-    Q_Observacao->AfterPost = [](db::Dataset& q) {
-        if (q.FieldByName(QStringLiteral("DIA"))->AsString().trimmed().isEmpty() ||
-            q.FieldByName(QStringLiteral("VALOR"))->AsString().trimmed().isEmpty())
-            q.Delete();
-    };
     DS_Observacao = new db::DataSource(this);
     DS_Observacao->SetDataSet(Q_Observacao);
     Q_Baixa = query("Q_Baixa");
@@ -402,12 +391,6 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     pMoedaEstrangeira->SetBounds(680, 0, 120, 104);
     lbMoedaEstrangeira = rotulo(pMoedaEstrangeira, QStringLiteral("lbMoedaEstrangeira"), QStringLiteral("U$"), 4, 2);
 
-    // --- "Observações": the row's day and value (the tab's grid comes with its own rules) ---
-    rotulo(TabSheet3, QStringLiteral("lbObsDia"), QStringLiteral("Dia"), 8, 8);
-    DBEditObsDia = controle<ui::TDBEdit>(TabSheet3, DS_Observacao, QStringLiteral("DBEditObsDia"), QStringLiteral("DIA"), 8, 22, 80);
-    rotulo(TabSheet3, QStringLiteral("lbObsValor"), QStringLiteral("Valor"), 100, 8);
-    DBEditObsValor = controle<ui::TDBEdit>(TabSheet3, DS_Observacao, QStringLiteral("DBEditObsValor"), QStringLiteral("VALOR"), 100, 22, 100);
-
     Pnl_ComissaoConversao = new ui::TPanel(TabSheet8, QStringLiteral("Pnl_ComissaoConversao"));
     Pnl_ComissaoConversao->SetBounds(0, 0, 700, 60);
 
@@ -430,6 +413,8 @@ void TF_Titulo_Receber_Novo_Detalhe::buildPages()
     buildAbaRecebimentos();
     buildAbaInstrucoes();
     buildAbaBoleto();
+    buildAbaComentarios();
+    buildAbaConversao();
 }
 
 db::Field* TF_Titulo_Receber_Novo_Detalhe::campo(const char* nome) const
@@ -540,6 +525,10 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
     Q_Observacao->Close();
     ligaNumero(Q_Observacao->ParamByName(QStringLiteral("SEQUENCIAL")), campo("CHAVE")->Value());
     Q_Observacao->Open();
+    // Details of the list's row: they follow it from here on.
+    for (db::Query* detalhe : {Q_Comissao, Q_HistCancelamentoBaixa})
+        if (!detalhe->Active())
+            detalhe->Open();
 
     TabSheet3->SetTabVisible(configuracao("CODIGO_COOPERATIVA").toDouble() > 0);
 
@@ -646,6 +635,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(QObject* sender)
 
     Pnl_ComissaoConversao->SetAlign(ui::alNone);
     Pnl_ComissaoConversao->SetHeight(0);
+    if (SomenteConsulta)
+        AplicaSomenteConsulta();
 }
 
 bool TF_Titulo_Receber_Novo_Detalhe::Showing() const

@@ -28,6 +28,7 @@ namespace quira {
 class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
 class TF_Acompanhamento_Titulo_Receber;
 class TF_DevolucaoMercadoriaAssistente;
+class TF_eDocImpressaoBoleto;
 } // namespace quira
 
 namespace quira::receivables {
@@ -185,9 +186,6 @@ public:
     ui::TDBLookupComboBox* DBLookupComboBox3 = nullptr;   // CODIGO_INDICE_LUCRO_PERDA
     ui::TDBDateEdit* DBDateEditLucroPerda = nullptr;      // DATA_LUCRO_PERDA
     ui::TDBEdit* DBEditLucroPerda = nullptr;              // VALOR_LUCRO_PERDA
-    // Observations tab.
-    ui::TDBEdit* DBEditObsDia = nullptr;
-    ui::TDBEdit* DBEditObsValor = nullptr;
 
     // --- datasets ---
     db::Query* Q_Parametros = nullptr;
@@ -264,7 +262,87 @@ public:
     void DBGrid2DblCick(QObject* sender);
     void DBGrid2TitleClick(ui::grid::TColumn* Column);
 
+    // --- "Observações" and "Comentários" (U_Titulo_Receber_Novo_Detalhe_AbaComentarios.cpp) ---
+    ui::grid::TDBGrid* DBGrid3 = nullptr;
+    ui::TSpeedButton* b_add_pagar = nullptr;
+    ui::TSpeedButton* b_modifica_pagar = nullptr;
+    ui::TSpeedButton* b_exclui_pagar = nullptr;
+    db::UpdateSql* Upd_Comentario = nullptr;
+    db::DataSource* Ds_Comentario = nullptr;
+    db::Query* QParametroVenda = nullptr;
+    ui::grid::TDBGrid* DBGrid4 = nullptr;
+    ui::TSpeedButton* b_add_adiciona = nullptr;
+    ui::TSpeedButton* b_Mod_Comentario = nullptr;
+    ui::TSpeedButton* b_Del_comentario = nullptr;
+    void b_add_pagarClick(QObject* sender);
+    void b_modifica_pagarClick(QObject* sender);
+    void b_exclui_pagarClick(QObject* sender);
+    void Q_ObservacaoAfterInsert(db::Dataset& DataSet);
+    void Q_ObservacaoAfterPost(db::Dataset& DataSet);
+    void Q_ObservacaoAfterOpen(db::Dataset& DataSet);
+    void DBGrid3TitleClick(ui::grid::TColumn* Column);
+    void b_add_adicionaClick(QObject* sender);
+    void b_Mod_ComentarioClick(QObject* sender);
+    void b_exclui_comentarioClick(QObject* sender);
+    void DBGrid4DblClick(QObject* sender);
+    void Q_ComentarioAfterInsert(db::Dataset& DataSet);
+    // What the tab change does when "Comentários" becomes active (CarregaAbaComentarios).
+    void carregaComentarios();
+
+    // --- "Comissão", "Hist. Cancelamento Baixa", "Conversão", "Serasa/PEFIN" and the exchange
+    // quotation (U_Titulo_Receber_Novo_Detalhe_AbaConversao.cpp) ---
+    db::DataSource* DS_Comissao = nullptr;
+    ui::grid::TDBGrid* Grd_Comissao = nullptr;
+    db::Query* Q_Comissao_Transferida = nullptr;
+    ui::TLabel* Lbl_ComissaoConversao = nullptr;
+    ui::TLabel* Lbl_TituloConversao = nullptr;
+    db::DataSource* DS_HistCancelamentoBaixa = nullptr;
+    ui::grid::TDBGrid* Grd_HistCancelamentoBaixa = nullptr;
+    db::Query* Q_Conversao = nullptr;
+    db::Query* Q_Origem = nullptr;
+    db::DataSource* DS_Origem = nullptr;
+    ui::grid::TcxGrid* cxGrid1 = nullptr;
+    ui::grid::TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
+    db::Query* Q_Destino = nullptr;
+    db::DataSource* DS_Destino = nullptr;
+    ui::grid::TcxGrid* cxGrid2 = nullptr;
+    ui::grid::TcxGridDBTableView* cxGrid2DBTableView1 = nullptr;
+    db::Query* Q_OrigemSerasa = nullptr;
+    db::DataSource* DS_OrigemSerasa = nullptr;
+    ui::grid::TcxGrid* grdOrigemSerasa = nullptr;
+    ui::grid::TcxGridDBTableView* grdOrigemSerasaDBTableView1 = nullptr;
+    db::Query* Q_BoletoSerasa = nullptr;
+    db::UpdateSql* Upd_BoletoSerasa = nullptr;
+    db::DataSource* DS_BoletoSerasa = nullptr;
+    ui::grid::TcxGrid* grdDestinoSerasa = nullptr;
+    ui::grid::TcxGridDBTableView* grdDestinoSerasaDBTableView1 = nullptr;
+    ui::TButton* btnVisualizaBoletoSerasa = nullptr;
+    db::DataSource* DS_Conversao = nullptr;   // Q_Cotacao's
+    void Q_ComissaoAfterOpen(db::Dataset& DataSet);
+    void Q_Comissao_TransferidaBeforeOpen(db::Dataset& DataSet);
+    void Q_HistCancelamentoBaixaAfterOpen(db::Dataset& DataSet);
+    void Q_OrigemAfterOpen(db::Dataset& DataSet);
+    void Q_DestinoAfterOpen(db::Dataset& DataSet);
+    void Q_OrigemSerasaAfterOpen(db::Dataset& DataSet);
+    void Q_BoletoSerasaAfterOpen(db::Dataset& DataSet);
+    void btnVisualizaBoletoSerasaClick(QObject* sender);
+    void Q_CotacaoBeforeOpen(db::Dataset& DataSet);
+    void Q_CotacaoAfterOpen(db::Dataset& DataSet);
+    // What the tab change does when each of these tabs becomes active.
+    void carregaComissao();
+    void carregaConversao();
+    void carregaSerasa();
+    // Stands in for the generator's GerarBoleto in the PEFIN boleto (tests); empty: the generator's own.
+    std::function<bool(TF_eDocImpressaoBoleto& gerador, const QString& Origem, const QString& Operacao, int OpcaoValor,
+                       const QDateTime& DataBase, const QString& Justificativa, bool regerar, bool Enviar,
+                       bool SomenteLinhaDigitavel)>
+        GerarBoletoPefin;
+
     // --- public fields ---
+    // Shown by the read-only opener (AbreTituloReceberConsulta.h): every showing ends with the
+    // controls closed, nothing saved.
+    bool SomenteConsulta = false;
+    void AplicaSomenteConsulta();
     QString numero;
     int gerou_parcela = 0;
     int gerou_abatimento_integral = 0;
@@ -335,7 +413,7 @@ public:
     void DBEdit7Enter(QObject* sender);
     void DBEdit7Exit(QObject* sender);     // also the exchange closing value's exit
     void DBLookupComboBox3Exit(QObject* sender);
-    // The tab change; its body comes with the boleto tab.
+    // The tab change (U_Titulo_Receber_Novo_Detalhe_AbaBoleto.cpp).
     void PageControl1Change(QObject* sender);
 
     // --- lookups (the buttons; F3 in an edit runs its button's when that is enabled) ---
@@ -409,6 +487,8 @@ private:
     void abreBoletoComplementar(const QString& origemProcesso);
     void perguntaGerarBoleto();
     bool temLinhaResumo() const;
+    void buildAbaComentarios();
+    void buildAbaConversao();
     void regraRolagemInstrucao();
     void naTelaDeInstrucao(const std::function<void()>& entrada);
     bool tituloEmEdicao() const;

@@ -917,4 +917,37 @@ void TSpinEdit::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+// ---------------------------------------------------------------------------------------------
+
+TTimer::TTimer(QObject* owner, const QString& name) : QObject(owner)
+{
+    setObjectName(name);
+    timer_.setInterval(1000);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        if (enabled_ && OnTimer)
+            OnTimer(this);
+    });
+    update();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    update();
+}
+
+void TTimer::SetInterval(int milliseconds)
+{
+    timer_.setInterval(milliseconds);
+    update();
+}
+
+void TTimer::update()
+{
+    if (enabled_ && timer_.interval() > 0)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
 } // namespace quira::ui

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -352,6 +353,25 @@ private:
     int minValue_ = 0;
     int maxValue_ = 0;
     int increment_ = 1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A timer component: while enabled, OnTimer runs every Interval milliseconds on the event loop.
+// Enabled from the start, as the class library's.
+class TTimer : public QObject {
+public:
+    explicit TTimer(QObject* owner, const QString& name = {});
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    int Interval() const { return timer_.interval(); }
+    void SetInterval(int milliseconds);
+
+    TNotifyEvent OnTimer;
+
+private:
+    void update();
+    QTimer timer_;
+    bool enabled_ = true;
 };
 
 } // namespace quira::ui

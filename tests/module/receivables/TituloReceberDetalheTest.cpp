@@ -993,5 +993,29 @@ TEST_F(DetalheTest, AfterInstalmentsTheListReloadsOnOpenTitlesByNumber)
 
 
 
+// "Adiciona" of the observations tab names the title: a title being typed is stored first and
+// stays in edit; in the wizard's returns mode its transaction stores both at the end.
+TEST_F(DetalheTest, AddingAnObservationStoresATitleBeingTypedFirst)
+{
+    for (const bool devolucao : {false, true}) {
+        SCOPED_TRACE(devolucao);
+        novo();
+        mostra();
+        preencheNovo(devolucao ? QStringLiteral("DET OBS 2") : QStringLiteral("DET OBS 1"));
+        const double chave = campo("CHAVE")->AsFloat();
+        F->Assistente()->titulo_devolucao = devolucao;
+        F->b_add_pagar->Click();
+        F->Assistente()->titulo_devolucao = false;
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)),
+                  devolucao ? 0 : 1);
+        EXPECT_EQ(q.State(), devolucao ? db::dsInsert : db::dsEdit);
+        EXPECT_EQ(F->Q_Observacao->State(), db::dsInsert);
+        EXPECT_EQ(F->Q_Observacao->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat(), chave);
+        F->Q_Observacao->Cancel();
+        q.Cancel();
+        esconde();
+    }
+}
+
 } // namespace
 } // namespace quira::test
