@@ -163,9 +163,10 @@ TEST_F(RegistroBoleto, TheCreditBureauItemTakesItsBoletoAndNothingElseChanges)
     ASSERT_TRUE(GravaBoletoGerado(boleto(pdf("PEFIN", QStringLiteral("Pefin7.pdf"))), 7));
     EXPECT_FALSE(ExisteBoletoTitulo(kTitulo));
     EXPECT_EQ(valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 801")), linhaAntes);
-    EXPECT_EQ(valor(QStringLiteral("SELECT NOME_ARQUIVO || '|' || LINHA_INSTRUCAO_1 || '|' || LENGTH(LOCAL_PAGAMENTO) FROM QUIRA_FIN.SERASA_PEFIN_ITEM")).toString(),
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME_ARQUIVO || '|' || LINHA_INSTRUCAO_1 || '|' || LENGTH(LOCAL_PAGAMENTO) FROM QUIRA_FIN.SERASA_PEFIN_ITEM "
+                                   "WHERE ID_SERASA_PEFIN_ITEM = 7")).toString(),
               QStringLiteral("Pefin7.pdf|Primeira.|70"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM QUIRA_FIN.SERASA_PEFIN_ITEM")).toByteArray(), QByteArray("PEFIN"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT BOLETO_IMPRESSO FROM QUIRA_FIN.SERASA_PEFIN_ITEM WHERE ID_SERASA_PEFIN_ITEM = 7")).toByteArray(), QByteArray("PEFIN"));
 }
 
 TEST_F(RegistroBoleto, AMissingPdfFileRaisesAndStoresNothing)
