@@ -652,6 +652,8 @@ BEGIN
   DELETE FROM quira_fin.item_conversao_receber WHERE sequencial_conversao = ANY (v_conversoes);
   DELETE FROM quira_fin.conversao_titulo_receber WHERE sequencial_conversao = ANY (v_conversoes);
   DELETE FROM quira_fin.titulo_receber WHERE sequencial_titulo_receber = ANY (v_destinos);
+END $$;
+
 -- QUIRA_FIN.PKG_SERASA_PEFIN_ITEM.GERA_BOLETO_PEFIN(item): a receivable title for the item's debt
 -- (company, customer, species, collection species with its bank and the bank's account, dates,
 -- boleto value, title number and our number); the item keeps its key in SEQUENCIAL_TITULO_GERADO,

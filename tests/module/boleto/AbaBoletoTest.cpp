@@ -515,7 +515,9 @@ TEST_F(Complementar, RecordingUndoingAndTheirRefusals)
     ASSERT_EQ(partes.size(), 6);
     EXPECT_GT(partes[1].toInt(), 45000);
     // Without a boleto yet, printing opens the print dialog on the new title.
-    const int novo = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    const int novo = valor(QStringLiteral("SELECT MAX(D.SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, "
+                                           "QUIRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO "
+                                           "AND O.SEQUENCIAL_TITULO_ORIGEM = 853")).toInt();
     double dialogo = 0;
     ui::Application().SetModalDriver([&](ui::TForm& f) {
         dialogo = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto&>(f).SequencialTitulo;
