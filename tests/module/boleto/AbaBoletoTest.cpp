@@ -574,7 +574,9 @@ TEST_F(Complementar, ANewTitleOnAServiceAccountPrintsThroughTheService)
     auto& c = mostra(853, QStringLiteral("C"));
     dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
     clica(c.B_Gravar);
-    const int novo = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    const int novo = valor(QStringLiteral("SELECT MAX(D.SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, "
+                                           "QUIRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO "
+                                           "AND O.SEQUENCIAL_TITULO_ORIGEM = 853")).toInt();
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 83, NUMERO_TITULO_BANCO = '24681' "
                            "WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(novo));
     boletoGravado(990, novo, QStringLiteral("novo.pdf"), QByteArray("%PDF-1.4 novo"));
