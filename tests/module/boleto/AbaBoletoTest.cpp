@@ -597,7 +597,9 @@ TEST_F(Complementar, UndoingAfterASecondComplementKeepsAnEarlierTitleWithItsBole
     auto& c = mostra(852, QStringLiteral("C"));
     dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
     clica(c.B_Gravar);
-    const int primeiro = valor(QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER")).toInt();
+    const int primeiro = valor(QStringLiteral("SELECT MAX(D.SEQUENCIAL_TITULO_DESTINO) FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, "
+                                              "QUIRA_FIN.ITEM_CONVERSAO_RECEBER O WHERE D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO "
+                                              "AND O.SEQUENCIAL_TITULO_ORIGEM = 852")).toInt();
     boletoGravado(981, primeiro, QStringLiteral("primeiro.pdf"), QByteArray("%PDF-1.4 primeiro"));
     auto& d = mostra(852, QStringLiteral("C"));
     dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
@@ -606,7 +608,9 @@ TEST_F(Complementar, UndoingAfterASecondComplementKeepsAnEarlierTitleWithItsBole
     dialogos->ExpectMessage(QStringLiteral("Operação não permitida o boleto já foi impresso!"));
     clica(d.B_Gravar);
     EXPECT_EQ(linhas(QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM QUIRA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER IN "
-                                    "(SELECT SEQUENCIAL_TITULO_DESTINO FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER) AND T.SEQUENCIAL_TITULO_RECEBER >= %1")
+                                    "(SELECT D.SEQUENCIAL_TITULO_DESTINO FROM QUIRA_FIN.ITEM_CONVERSAO_RECEBER D, QUIRA_FIN.ITEM_CONVERSAO_RECEBER O "
+                                    "WHERE D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO AND O.SEQUENCIAL_TITULO_ORIGEM = 852) "
+                                    "AND T.SEQUENCIAL_TITULO_RECEBER >= %1")
                          .arg(primeiro))
                   .size(),
               2);
