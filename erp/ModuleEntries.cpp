@@ -190,6 +190,14 @@ int runTitulosPagar(HostSession& session, const QStringList& arguments, QTextStr
 {
     return runModuleJob(session, "titulos-pagar", arguments, out);
 }
+int runTitulosCsv(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "titulos-csv", arguments, out);
+}
+int runRelatorioTitulo(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "relatorio-titulo", arguments, out);
+}
 int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
@@ -317,6 +325,12 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Receber, "Títulos a Receber", nullptr, openTituloReceber, nullptr, nullptr, nullptr},
         {Receber, "Impressão Boleto", nullptr, openImpressaoBoleto, nullptr, nullptr, nullptr},
         {Receber, "Instruções", nullptr, openInstrucaoTitulo, nullptr, nullptr, nullptr},
+        {Receber, "Exportar títulos a receber", nullptr, nullptr, "titulos-csv", runTitulosCsv,
+         "EMPRESA FILE  exports the company's open receivable titles as the list's Exportar does, into FILE plus .csv, "
+         "and prints its path and the number of titles (exit 0; 2 on a bad argument or an error, with its cause)"},
+        {Receber, "Relatório do título a receber", nullptr, nullptr, "relatorio-titulo", runRelatorioTitulo,
+         "CHAVE  stores the report of the receivable title CHAVE as its PDF attachment, as sending it for approval does, "
+         "and prints the file's name and size (exit 0; 1 when the title is not visible; 2 on a bad argument or an error)"},
         {Devolucoes, "Devolução de Produtos", nullptr, openDevolucaoMercadoria, nullptr, nullptr, nullptr},
         {Pagar, "Aprovação Financeiro", nullptr, openAprovacaoTituloPagar, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,

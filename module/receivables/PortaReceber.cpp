@@ -44,6 +44,10 @@ void abreInstrucaoTitulo(bool modal)
 
 const bool instrucaoRegistrada = quira::host::RegistraTela(QStringLiteral("TF_Instrucao_Titulo"), abreInstrucaoTitulo);
 
+const bool titulosCsvRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-csv"), quira::receivables::TarefaTitulosCsv);
+const bool relatorioTituloRegistrada =
+    quira::host::RegistraTarefa(QStringLiteral("relatorio-titulo"), quira::receivables::TarefaRelatorioTitulo);
+
 } // namespace
 
 QUIRA_LIBRARY_EXPORT void quira_instrucao_devolucao(quira::TF_DevolucaoMercadoria* devolucao)

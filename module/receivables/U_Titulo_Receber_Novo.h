@@ -22,6 +22,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QStringList>
+#include <QTextStream>
 #include <memory>
 
 namespace quira::ui {
@@ -101,6 +102,12 @@ enum class GeraArquivo { Visualiza = 0, Grava = 1 };
 // failure leaves no file and an older file of that name as it was. Returns the number of lines
 // after the header.
 int GravaArquivoExportacao(const QString& caminho, const std::function<bool(QString& linha)>& proximaLinha);
+
+// The host's headless jobs: titulos-csv EMPRESA ARQUIVO (the company's open titles exported, the
+// path and the count printed) and relatorio-titulo CHAVE (the title's report stored, its name and
+// size printed). Exit 0 done, 1 nothing to store, 2 a bad argument or an error with its cause.
+int TarefaTitulosCsv(const QStringList& argumentos, QTextStream& out);
+int TarefaRelatorioTitulo(const QStringList& argumentos, QTextStream& out);
 
 // ---------------------------------------------------------------------------------------------
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {

@@ -380,3 +380,103 @@ void TF_Titulo_Receber_Novo::b_reaberturaClick(QObject*)
 }
 
 } // namespace quira::receivables
+
+// ---------------------------------------------------------------------------------------------
+// Headless jobs of the host over the list's actions.
+
+#include "platform/base/NumberFormat.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace quira::receivables {
+
+namespace {
+
+// The job's list, created into the single instance and released with the job.
+struct ListaDaTarefa {
+    TF_Titulo_Receber_Novo* anterior = F_Titulo_Receber_Novo;
+    TF_Titulo_Receber_Novo* lista = nullptr;
+    ListaDaTarefa()
+    {
+        lista = ui::TForm::Create<TF_Titulo_Receber_Novo>(nullptr);
+        F_Titulo_Receber_Novo = lista;
+    }
+    ~ListaDaTarefa()
+    {
+        lista->Free();
+        F_Titulo_Receber_Novo = anterior;
+    }
+};
+
+int falhaDaTarefa(const std::exception& e, QTextStream& out)
+{
+    const auto* conhecido = dynamic_cast<const Exception*>(&e);
+    out << (conhecido ? conhecido->message() : QString::fromUtf8(e.what())) << '\n';
+    return 2;
+}
+
+bool numero(const QString& texto, double& valor)
+{
+    bool ok = false;
+    valor = texto.trimmed().toLongLong(&ok);
+    return ok && valor > 0;
+}
+
+} // namespace
+
+int TarefaTitulosCsv(const QStringList& argumentos, QTextStream& out)
+{
+    double empresa = 0;
+    if (argumentos.size() != 2 || !numero(argumentos[0], empresa) || argumentos[1].trimmed().isEmpty()) {
+        out << "uso: titulos-csv EMPRESA ARQUIVO\n";
+        return 2;
+    }
+    try {
+        ListaDaTarefa t;
+        db::Query& q = *t.lista->Q_Titulo_Receber;
+        q.Close();
+        q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(empresa);
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+        q.ParamByName(QStringLiteral("ABERTO")).SetAsString(QStringLiteral("S"));
+        q.ParamByName(QStringLiteral("LIQUIDADO")).SetAsString(QStringLiteral("N"));
+        q.ParamByName(QStringLiteral("VENCIDO")).SetAsString(QStringLiteral("S"));
+        q.Open();
+        const int linhas = t.lista->ExportaTitulos(argumentos[1]);
+        out << QStringLiteral("%1 (%2 títulos)\n").arg(QFileInfo(NomeArquivoExportacao(argumentos[1])).absoluteFilePath()).arg(linhas);
+    } catch (const std::exception& e) {
+        return falhaDaTarefa(e, out);
+    }
+    return 0;
+}
+
+int TarefaRelatorioTitulo(const QStringList& argumentos, QTextStream& out)
+{
+    double chave = 0;
+    if (argumentos.size() != 1 || !numero(argumentos[0], chave)) {
+        out << "uso: relatorio-titulo CHAVE\n";
+        return 2;
+    }
+    try {
+        ListaDaTarefa t;
+        t.lista->GeraRelatorio(GeraArquivo::Grava, DataServidor().date(), chave);
+        db::Query q;
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().SetText(QStringLiteral("SELECT NOME_RELATORIO, RELATORIO_APROVACAO FROM QUIRA_FIN.TITULO_RECEBER_ANEXO "
+                                       "WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(chave);
+        q.Open();
+        if (q.IsEmpty()) {
+            out << QStringLiteral("Não Existe dados para ser impresso.\n");
+            return 1;
+        }
+        out << QStringLiteral("%1 (%2 bytes)\n")
+                   .arg(q.FieldByName(QStringLiteral("NOME_RELATORIO"))->AsString())
+                   .arg(q.FieldByName(QStringLiteral("RELATORIO_APROVACAO"))->AsBytes().size());
+    } catch (const std::exception& e) {
+        return falhaDaTarefa(e, out);
+    }
+    return 0;
+}
+
+} // namespace quira::receivables

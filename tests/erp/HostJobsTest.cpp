@@ -766,3 +766,35 @@ TEST(HostJobs, AnApprovedInstructionReachesTheItauFileAsEntered)
     EXPECT_EQ(a.mid(119, 15), QStringLiteral("000000000150000"));
     EXPECT_EQ(a.mid(203, 14), QStringLiteral("44555666000181"));
 }
+
+// The receivable titles' export and title report through the door: company 1's open titles into
+// a file named with .csv added, title 1's report kept as its attachment; bad arguments exit 2.
+TEST(HostJobs, ReceivableTitlesExportAndTitleReportJobs)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    const QString database = demo.path();
+    const HostRun csv = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("titulos-csv"),
+                                 QStringLiteral("1"), QStringLiteral("titulos")},
+                                work);
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString() << csv.out.toStdString();
+    EXPECT_TRUE(csv.out.contains(QStringLiteral("/titulos.csv ("))) << csv.out.toStdString();
+    QFile arquivo(work + QStringLiteral("/titulos.csv"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = arquivo.readAll();
+    EXPECT_TRUE(conteudo.startsWith("Empresa ,Chave ,")) << conteudo.left(200).toStdString();
+    EXPECT_TRUE(conteudo.contains("\r\n1,1,DM,000851/01,MERCADO BOA VISTA LTDA,201,")) << conteudo.left(400).toStdString();
+    EXPECT_FALSE(conteudo.contains("000851/02"));   // written off
+
+    const HostRun relatorio = runHost({QStringLiteral("--database"), database, QStringLiteral("--batch"),
+                                       QStringLiteral("relatorio-titulo"), QStringLiteral("1")},
+                                      work);
+    ASSERT_EQ(relatorio.exitCode, 0) << relatorio.err.toStdString() << relatorio.out.toStdString();
+    EXPECT_TRUE(relatorio.out.contains(QStringLiteral("TR1_"))) << relatorio.out.toStdString();
+    EXPECT_TRUE(relatorio.out.contains(QStringLiteral(".PDF ("))) << relatorio.out.toStdString();
+
+    for (const QStringList& errado : {QStringList{QStringLiteral("titulos-csv"), QStringLiteral("x"), QStringLiteral("f")},
+                                      QStringList{QStringLiteral("relatorio-titulo")}})
+        EXPECT_EQ(runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch")} + errado, work).exitCode, 2)
+            << errado.join(u' ').toStdString();
+}
