@@ -820,8 +820,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraFormaLancamento()
         visivel("pnlFilialCCCtb", c == QLatin1String("073"));
         if (C<ui::TTabSheet>("TabCreditoCCCtb")->TabVisible())
             dbeFilialCitiBankExit(C<ui::TDBEdit>("dbeFilialCitiBank"));
+    } else if (banco == 41) {
+        MostraTabBanrisul();
+        LimpaCamposBanrisul();
+    } else if (banco == 422) {
+        MostraTabSafra();
+        LimpaCamposSafra();
+    } else if (banco == 637) {
+        MostraTabSofisa();
+        LimpaCamposSofisa();
+    } else if (banco == 756) {
+        MostraTabSicoob();
+        LimpaCamposSicoob();
     }
-    // The view-based banks' own layouts and presets come with their tabs' work.
 
     preencheFavorecido();
 }

@@ -134,6 +134,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroiBancos();
     constroiPix();
     constroiBradescoAntigo();
+    constroiVisoes();
     constroiLeitor();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");

@@ -186,6 +186,18 @@ public:
     // The five FGTS check boxes.
     void PagamentoFGTSChange(QObject* sender);
 
+    // --- the pages of the view-based banks (ModalidadeViews.cpp) ---
+    // Each layout shows the sub-tab of the instruction's form of posting; each preset, for a new
+    // instruction only, empties the other families' columns and fills the chosen one's defaults.
+    void MostraTabBanrisul();
+    void MostraTabSafra();
+    void MostraTabSofisa();
+    void MostraTabSicoob();
+    void LimpaCamposBanrisul();
+    void LimpaCamposSafra();
+    void LimpaCamposSofisa();
+    void LimpaCamposSicoob();
+
     // --- the older Bradesco tab (ModalidadeBradescoAntigo.cpp) ---
     void DBEdit115Exit(QObject* sender);
     void cxDBRadioGroup10Exit(QObject* sender);
@@ -228,6 +240,19 @@ private:
     void constroiBancos();
     void constroiPix();
     void constroiBradescoAntigo();
+    void constroiVisoes();
+    void escondeSubAbas(int banco);
+    void mostraSubAba(int banco, const char* subAba);
+    void mostraTributoVisao(int banco, const QString& codigo);
+    void mostraBoletoVisao(int banco);
+    void mostraContasVisao(int banco);
+    void saidaBancoVisao(const char* edit, bool credito);
+    void esvaziaColunas(std::initializer_list<const char*> colunas);
+    void reiniciaBoletoVisao(int banco);
+    bool inicioPresetVisao();
+    void presetCreditoVisao(int banco, const QString& codigo, std::initializer_list<const char*> familia, bool sempre);
+    void presetBoletoVisao(const QString& codigo);
+    void presetTributoVisao(int banco, const QString& codigo);
     // The bills sub-tab a control belongs to (its index in the table of those tabs), -1 for none.
     int contaTributoDe(QObject* control) const;
     // The slip tab of the instruction's bank (its index in the table of barcode entries), -1 for none.

@@ -431,6 +431,34 @@ TEST_F(InstrucaoTest, EachBankShowsExactlyItsTab)
     });
 }
 
+// A new Banrisul PIX transfer takes the key and its kind from the title's supplier; the account
+// is locked unless that kind is "Dados Bancários" (05).
+TEST_F(InstrucaoTest, ANewBanrisulPixTakesTheSuppliersKey)
+{
+    for (const char* tipo : {"02", "05"}) {
+        SCOPED_TRACE(tipo);
+        sql(QStringLiteral("UPDATE QUIRA_MAT.FORNECEDOR SET TIPO_CHAVE = '%1' WHERE CODIGO_FORNECEDOR = 101;").arg(QLatin1String(tipo)));
+        abre(1, [&](TF_Titulo_Pagar_Detalhe& d) {
+            TF_Titulo_Pagar_Detalhe_Modalidade& t = tela();
+            db::Query* m = d.Q_Titulo_Modalidade;
+            ui::Application().SetModalDriver([&](ui::TForm& form) {
+                m->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE"))->SetAsInteger(41);
+                m->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO"))->SetAsString(QStringLiteral("45"));
+                m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->SetAsString(QStringLiteral("5678"));
+                t.MostraTabBanco();
+                EXPECT_EQ(m->FieldByName(QStringLiteral("CHAVE_PIX"))->AsString(), QStringLiteral("PAGA@ACOS.COM"));
+                EXPECT_EQ(m->FieldByName(QStringLiteral("TIPO_CHAVE"))->AsString(), QLatin1String(tipo));
+                EXPECT_EQ(m->FieldByName(QStringLiteral("CODIGO_COMPENSACAO"))->AsString(), QStringLiteral("009"));
+                EXPECT_TRUE(m->FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR"))->IsNull());
+                EXPECT_EQ(t.C<ui::TDBEdit>("edtBanrisulContaCorrenteFornecedor")->ReadOnly(), QLatin1String(tipo) != QLatin1String("05"));
+                m->Cancel();
+                form.Close();
+            });
+            t.NovoRegistro(m);
+        });
+    }
+}
+
 TEST_F(InstrucaoTest, ShowingTakesTheSupplierAccountAndLocksAFavouredPartysOne)
 {
     instrucao(601, 1, 100);

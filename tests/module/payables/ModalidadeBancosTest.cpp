@@ -33,6 +33,7 @@ INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMEN
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (399, 'HSBC', 'HSBC', 'Gera');
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (422, 'Safra', 'SAFRA', 'Gera');
 INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (745, 'Citibank', 'CITIBANK', 'Gera');
+INSERT INTO QUIRA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (637, 'Sofisa', 'CNAB 240', 'Gera');
 INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (5, 1, 'Cobrança BB', 1);
 INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (7, 237, 'Bradesco escolhido', 0);
 INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (8, 237, 'Bradesco padrão', 1);
@@ -614,6 +615,125 @@ TEST_F(ModalidadeBancosTest, OlderBradescoDocGuidedEntryAndDda)
     tela_->DBEdit19Exit(nullptr);
     EXPECT_EQ(f("BANCO_CREDITO")->AsString(), u("Santander"));
     EXPECT_FALSE(c<ui::TDBEdit>(u("DBEdit26"))->OnExit);
+}
+
+// The view-based banks' pages: each step sets the form of posting and lays the page out as a
+// pick of the list does.
+TEST_F(ModalidadeBancosTest, ViewBasedPagesLayOutAndPresetEachForm)
+{
+    auto forma = [&](int banco, const char* codigo) {
+        f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(banco);
+        f("MODALIDADE_PAGAMENTO")->SetAsString(QLatin1String(codigo));
+        tela_->MostraFormaLancamento();
+    };
+    auto ativa = [&](const char* paginas) { return c<ui::TPageControl>(QLatin1String(paginas))->ActivePage()->objectName(); };
+    auto visto = [&](const char* nome) { return c<ui::TControl>(QLatin1String(nome))->Visible(); };
+
+    // A new Banrisul PIX transfer: account, key and kind go (this screen has no supplier to
+    // take them from) and the chamber is 009.
+    f("CODIGO_AGENCIA_FORNECEDOR")->SetAsString(QStringLiteral("1234"));
+    f("CHAVE_PIX")->SetAsString(QStringLiteral("ANTIGA"));
+    f("TIPO_CHAVE")->SetAsString(QStringLiteral("02"));
+    forma(41, "45");
+    EXPECT_EQ(ativa("pgcBanrisulTipoDocumentos"), u("tabBanrisulContaCorrente"));
+    EXPECT_TRUE(f("CODIGO_AGENCIA_FORNECEDOR")->IsNull());
+    EXPECT_EQ(f("CHAVE_PIX")->AsString(), QString());
+    EXPECT_EQ(f("TIPO_CHAVE")->AsString(), QString());
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("009"));
+    EXPECT_TRUE(c<ui::TControl>(u("pnlBanrisulPix"))->Enabled());
+    EXPECT_FALSE(e(u("edtBanrisulAgenciaFornecedor"))->ReadOnly());   // no kind, no lock
+    EXPECT_EQ(f("INDICATIVO_FORMA_PAGAMENTO")->AsString(), u("01"));
+    EXPECT_EQ(f("FINALIDADE_TED")->AsString(), u("5"));
+
+    // Banrisul 41 to 03: both credit forms, so the barcode type stays; the chamber follows the form.
+    f("ID_TIPO_CODBAR")->SetAsInteger(8);
+    forma(41, "41");
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("018"));
+    forma(41, "03");
+    EXPECT_EQ(f("ID_TIPO_CODBAR")->AsInteger(), 8);
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("700"));
+    EXPECT_FALSE(c<ui::TControl>(u("rgpBanrisulCamaraCompensacao"))->Enabled());
+
+    // A slip entered on Banrisul, then a tax: the slip's columns, type and display go.
+    forma(41, "30");
+    EXPECT_EQ(ativa("pgcBanrisulTipoDocumentos"), u("tabBanrisulTT"));
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("3"));
+    f("CODIGO_BARRA_BOLETO")->SetAsString(QStringLiteral("23790000000000000000000000000000000000000000"));
+    c<ui::TEdit>(u("edtBanrisulCodBarraTT"))->SetText(QStringLiteral("2379"));
+    c<ui::TLabel>(u("LblBancoFornBanrisul"))->SetCaption(u("Bradesco"));
+    forma(41, "17");
+    EXPECT_EQ(ativa("pgcBanrisulTipoDocumentos"), u("tabBanrisulTributo"));
+    EXPECT_TRUE(f("CODIGO_BARRA_BOLETO")->IsNull());
+    EXPECT_TRUE(f("ID_TIPO_CODBAR")->IsNull());
+    EXPECT_EQ(c<ui::TEdit>(u("edtBanrisulCodBarraTT"))->Text(), QString());
+    EXPECT_EQ(c<ui::TLabel>(u("LblBancoFornBanrisul"))->Caption(), QString());
+    EXPECT_EQ(c<ui::TLabel>(u("LblExercicioBanrisul"))->Caption(), u("Exercício (MMAAAA)"));
+    EXPECT_EQ(e(u("edtExercicioBanrisul"))->MaxLength(), 6);
+    EXPECT_FALSE(visto("edtBanrisulTributoCodPagamento"));
+    EXPECT_FALSE(visto("PnlBanrisulFavorecido"));
+    forma(41, "16");
+    EXPECT_EQ(c<ui::TLabel>(u("LblExercicioBanrisul"))->Caption(), u("Exercício (DDMMAAAA)"));
+    EXPECT_EQ(e(u("edtExercicioBanrisul"))->MaxLength(), 8);
+    EXPECT_TRUE(visto("edtBanrisulTributoCodPagamento"));
+    EXPECT_TRUE(visto("edtBanrisulTributoNumeroReferencia"));
+    EXPECT_FALSE(visto("PnlBanrisulFavorecido"));
+
+    // Bills open in the entry mode chosen on the sub-tab's own group.
+    c<ui::TRadioGroup>(u("RdGTipoLayoutTributosBanrisul"))->SetItemIndex(1);
+    forma(41, "11");
+    EXPECT_EQ(ativa("pgcBanrisulTipoDocumentos"), u("tabBanrisulContasTributosComCodigoBarras"));
+    EXPECT_TRUE(e(u("EdtCodBarraBanrisulCtaTriComCodigoBarra"))->ReadOnly());
+    EXPECT_FALSE(e(u("EdtLinDig1BanrisulCtaTriComCodigoBarra"))->ReadOnly());
+
+    // Sofisa 30 to 41: the slip columns and the type go, purpose 20 and TED chamber.
+    tela_->V_ModalidadePagamento.clear();
+    forma(637, "30");
+    f("CODIGO_BARRA_BOLETO")->SetAsString(QStringLiteral("23790000000000000000000000000000000000000000"));
+    f("ID_TIPO_CODBAR")->SetAsInteger(8);
+    f("FINALIDADE_DOC")->SetAsString(QStringLiteral("98"));
+    forma(637, "41");
+    EXPECT_EQ(ativa("pgcSofisaTipoDocumentos"), u("tabSofisaContaCorrente"));
+    EXPECT_TRUE(f("CODIGO_BARRA_BOLETO")->IsNull());
+    EXPECT_TRUE(f("ID_TIPO_CODBAR")->IsNull());
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("20"));
+    EXPECT_EQ(f("FINALIDADE_TED")->AsString(), u("5"));
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("018"));
+    forma(637, "47");
+    EXPECT_EQ(ativa("pgcSofisaTipoDocumentos"), u("tabSofisaPIX"));
+    EXPECT_FALSE(c<ui::TControl>(u("edt_Sofisa_chave_pix"))->Enabled());
+    EXPECT_TRUE(c<ui::TControl>(u("edt_sofisa_pix_qrcode"))->Enabled());
+
+    // Safra: a cheque shows no chamber; a DOC chooses and locks it.
+    forma(422, "CHQ");
+    EXPECT_EQ(c<ui::TTabSheet>(u("tabSafraContaCorrente"))->Caption(), u("Cheque Administrativo"));
+    EXPECT_FALSE(visto("pnlSafraCamaraCompensacao"));
+    EXPECT_EQ(f("TIPO_DOCUMENTO")->AsString(), u("OUT"));
+    forma(422, "DOC");
+    EXPECT_EQ(c<ui::TTabSheet>(u("tabSafraContaCorrente"))->Caption(), u("DOC / TED / Crédito em Conta"));
+    EXPECT_TRUE(visto("pnlSafraCamaraCompensacao"));
+    EXPECT_EQ(c<ui::TDBRadioGroup>(u("rgpSafraCamaraCompensacao"))->ItemIndex(), 0);
+    EXPECT_FALSE(c<ui::TControl>(u("rgpSafraCamaraCompensacao"))->Enabled());
+    forma(422, "COB");
+    EXPECT_EQ(ativa("pgcSafraTipoDocumentos"), u("tabSafraTitulo"));
+    EXPECT_EQ(c<ui::TTabSheet>(u("tabSafraTitulo"))->Caption(), u("Liquidação de cobrança"));
+}
+
+TEST_F(ModalidadeBancosTest, AStoredSicoobDocOpenedForChangeGetsItsChamberAndNothingElse)
+{
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(756);
+    f("MODALIDADE_PAGAMENTO")->SetAsString(QStringLiteral("03"));
+    f("CODIGO_BARRA_BOLETO")->SetAsString(QStringLiteral("23790000000000000000000000000000000000000000"));
+    f("FINALIDADE_DOC")->SetAsString(QStringLiteral("98"));
+    f("TIPO_PESSOA_FAVORECIDO")->SetAsString(QStringLiteral("J"));
+    q_->Post();
+    q_->Edit();
+    tela_->MostraFormaLancamento();
+    EXPECT_EQ(c<ui::TPageControl>(u("PgCSicoob"))->ActivePage()->objectName(), u("TbSCreditoCCSicoob"));
+    EXPECT_EQ(f("CODIGO_COMPENSACAO")->AsString(), u("700"));
+    EXPECT_EQ(f("CODIGO_BARRA_BOLETO")->AsString().size(), 44);
+    EXPECT_EQ(f("FINALIDADE_DOC")->AsString(), u("98"));
+    EXPECT_EQ(f("TIPO_PESSOA_FAVORECIDO")->AsString(), u("J"));
+    EXPECT_EQ(tela_->V_ModalidadePagamento, QString());
 }
 
 TEST_F(ModalidadeBancosTest, CadastrarBancosOpensTheBankRegister)
