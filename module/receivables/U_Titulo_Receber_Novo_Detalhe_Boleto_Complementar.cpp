@@ -62,7 +62,9 @@ double numeroDe(TNumEdit* e)
     return e->Text().trimmed().isEmpty() ? 0 : e->Value();
 }
 
-// The account number typed, as the accounts keep it (digits, no thousand separators).
+// The account number in the box, as digits (no thousand separators). The box holds a number, so
+// an account kept with leading zeros ("05123") shows and reads without them: the account checks
+// compare both sides without their leading zeros, as the number the box holds.
 QString numeroContaDe(TNumEdit* e)
 {
     return e->Text().trimmed().isEmpty() ? QString() : QString::number(qint64(e->Value()));
@@ -560,7 +562,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit(QO
         QStringList condicoes{QStringLiteral("  FROM QUIRA_FIN.CONTA_CORRENTE C, QUIRA_FIN.AGENCIA A"),
                               QStringLiteral(" WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
                               QStringLiteral("   AND A.CODIGO_BANCO       = :CODIGO_BANCO       "),
-                              QStringLiteral("   AND C.NUMERO_CONTA       IN (:CONTA)           ")};
+                              QStringLiteral("   AND LTRIM(C.NUMERO_CONTA, '0') IN (LTRIM(:CONTA, '0'))")};
         if (local)
             condicoes << daEmpresaOuMatriz(QStringLiteral("C"), QStringLiteral("CODIGO_EMPRESA_LOCAL"));
         auto liga = [&](Consulta& c) {
@@ -624,7 +626,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::B_GravarClick(QObject*)
                             QStringLiteral("  FROM QUIRA_FIN.CONTA_CORRENTE C, QUIRA_FIN.AGENCIA A"),
                             QStringLiteral(" WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
                             QStringLiteral("   AND A.CODIGO_BANCO       = :CODIGO_BANCO       "),
-                            QStringLiteral("   AND C.NUMERO_CONTA       IN (:CONTA)           ")};
+                            QStringLiteral("   AND LTRIM(C.NUMERO_CONTA, '0') IN (LTRIM(:CONTA, '0'))")};
             if (local)
                 sql << daEmpresaOuMatriz(QStringLiteral("C"), QStringLiteral("CODIGO_EMPRESA_LOCAL"));
             Consulta c(sql);

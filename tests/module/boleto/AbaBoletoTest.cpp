@@ -617,3 +617,20 @@ TEST_F(Complementar, UndoingAfterASecondComplementKeepsAnEarlierTitleWithItsBole
     EXPECT_EQ(boletos(primeiro), 1);
     EXPECT_EQ(d.B_Gravar->Caption(), QStringLiteral("&Desfazer"));
 }
+
+TEST_F(Complementar, AnAccountKeptWithLeadingZerosIsFoundForItsBank)
+{
+    // The HSBC collection account 835 is kept as "05123"; the number box reads 5123.
+    executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 399, SEQUENCIAL_CONTA_CORRENTE = 835 WHERE SEQUENCIAL_TITULO_RECEBER = 853"));
+    auto& c = mostra(853, QStringLiteral("S"));
+    EXPECT_EQ(c.edtBanco->Text(), QStringLiteral("399"));
+    c.edtContaCorrenteExit(c.edtContaCorrente);
+    EXPECT_EQ(c.ContaCorrenteEscolhida(), 835);
+    EXPECT_EQ(c.lblContaCorrente->Caption(), QStringLiteral("HSBC Cobrança"));
+    dialogos->ExpectMessageContaining(QStringLiteral("Conversão realizada com sucesso! Gerado a Chave "));
+    clica(c.B_Gravar);
+    const QStringList partes = gerado(853).split(u'|');
+    ASSERT_EQ(partes.size(), 6);
+    EXPECT_EQ(partes[4], QStringLiteral("399"));
+    EXPECT_EQ(partes[5], QStringLiteral("835"));
+}
