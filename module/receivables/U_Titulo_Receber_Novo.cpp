@@ -1,4 +1,5 @@
 #include "module/receivables/U_Titulo_Receber_Novo.h"
+#include "module/receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
 #include "module/forms/FormLook.h"
@@ -570,7 +571,16 @@ void TF_Titulo_Receber_Novo::buildGrid()
             return row.AsString(QStringLiteral("GERADO")) == QStringLiteral("Não") &&
                 row.Value(QStringLiteral("QTDE_INCONSISTENCIAS")).toDouble() > 0;
         },
-        QStringLiteral("Visualizar as inconsistências"), [](int) {});
+        QStringLiteral("Visualizar as inconsistências"), [this](int) {
+            auto* detalhes = ui::TForm::Create<TF_Titulo_Receber_Inconsistencias>(this);
+            try {
+                detalhes->ShowModal();
+            } catch (...) {
+                detalhes->Free();
+                throw;
+            }
+            detalhes->Free();
+        });
 
     view_TituloReceber->OnCustomDrawCell = [](TcxGridTableView*, GridCellDraw& cell) {
         if (cell.Selected) {

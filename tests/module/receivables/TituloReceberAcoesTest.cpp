@@ -210,3 +210,38 @@ TEST_F(AcoesTest, ReopeningOpensANewUnsavedTitleAfterTheOldOne)
 }
 
 } // namespace
+
+#include "module/receivables/U_Titulo_Receber_Inconsistencias.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+// The failures of a title in the order they were recorded; a failure recorded inside a
+// transaction that is rolled back leaves nothing.
+TEST_F(AcoesTest, InconsistenciesOfTheCurrentTitleInRecordingOrder)
+{
+    db::Database& base = banco.dataBase();
+    base.StartTransaction();
+    lista->InsereInconsistencia(ChaveTituloReceber(1), MensagemInconsistencia(QStringLiteral("desfeita")));
+    base.Rollback();
+    lista->InsereInconsistencia(ChaveTituloReceber(1), MensagemInconsistencia(QStringLiteral("primeira")));
+    lista->InsereInconsistencia(ChaveTituloReceber(1), MensagemInconsistencia(QStringLiteral("segunda")));
+    lista->InsereInconsistencia(ChaveTituloReceber(6), MensagemInconsistencia(QStringLiteral("outro título")));
+    abre(1);
+    auto* detalhes = ui::TForm::Create<TF_Titulo_Receber_Inconsistencias>(lista);
+    QStringList vistas;
+    ui::Application().SetModalDriver([&](ui::TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Detalhes Inconsistência"));
+        db::Query& q = *detalhes->Q_Inconsistencias;
+        for (q.First(); !q.Eof(); q.Next())
+            vistas << q.FieldByName(QStringLiteral("MENSAGEM"))->AsString();
+        f.Close();
+    });
+    detalhes->ShowModal();
+    EXPECT_EQ(vistas, (QStringList{"primeira", "segunda"}));
+    EXPECT_FALSE(detalhes->B_Novo->Visible());
+    EXPECT_FALSE(detalhes->B_Grava->Visible());
+    detalhes->Free();
+}
+
+} // namespace
