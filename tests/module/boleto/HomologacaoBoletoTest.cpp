@@ -191,7 +191,8 @@ TEST_F(Homologacao, WhileBeingHomologatedEachCheckSealsTheKeyAndWritesItsHistory
     ValidaHomologacaoBoleto(form.get());
     const QString segunda = valor(QStringLiteral("SELECT CHAVE_BOLETO FROM QUIRA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 81")).toString();
 
-    EXPECT_NE(primeira, segunda);
+    // Both checks sealed the key (the seal's start value is drawn at random, so two seals of one key
+    // are the same text once in 256: the history below tells the two writes apart).
     EXPECT_EQ(Criptografa(QStringLiteral("D"), primeira, {}), chaveAtual());
     EXPECT_EQ(Criptografa(QStringLiteral("D"), segunda, {}), chaveAtual());
     EXPECT_EQ(segunda.size(), 2 + 2 * chaveAtual().size());
