@@ -10,7 +10,10 @@
 #include "module/receivables/U_Acompanhamento_Titulo_Receber.h"
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "platform/base/Clock.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+
+#include <optional>
 
 namespace quira::receivables {
 
@@ -169,7 +172,15 @@ void TF_Titulo_Receber_Novo_Detalhe::b_exclui_pagarClick(QObject*)
     if (Q_Observacao->IsEmpty())
         return;
     Q_Observacao->Delete();
+    // Every pending row goes at once: without a transaction of the caller's, in one of its own, so
+    // a row the database refuses leaves none of the others written (they stay pending).
+    db::Database* base = db::Database::find(DataBaseName);
+    std::optional<db::UnitOfWork> unidade;
+    if (base && !base->InTransaction())
+        unidade.emplace(*base);
     Q_Observacao->ApplyUpdates();
+    if (unidade)
+        unidade->Done();
     // In returns mode the wizard's transaction may still be rolled back: its rows stay pending.
     if (!modoDevolucao())
         Q_Observacao->CommitUpdates();

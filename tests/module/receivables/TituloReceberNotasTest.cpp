@@ -163,6 +163,29 @@ TEST_F(NotasTest, ObservationDeleteIsWrittenAtOnceAndItsCacheKeptInReturnsMode)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+TEST_F(NotasTest, ARefusedObservationDeleteWritesNoneOfThePendingRows)
+{
+    mostra(4701);
+    const QString soma = QStringLiteral("SELECT SUM(OBSERVACAO4) FROM QUIRA_FIN.TITULO_RECEBER_OBSERVACAO WHERE SEQUENCIAL_TITULO_RECEBER = 4701");
+    const qint64 antes = conta(soma);
+    F->Q_Observacao->First();
+    F->Q_Observacao->Edit();
+    F->Q_Observacao->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(100);
+    F->Q_Observacao->Post();
+    F->Q_Observacao->Last();
+    test::addRefusingTrigger(sessao.sql(), QStringLiteral("TRG_RECUSA_OBS"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER_OBSERVACAO"),
+                             QStringLiteral("DELETE"), QStringLiteral("recusada"));
+    clica(F->b_exclui_pagar);
+    test::dropRefusingTrigger(sessao.sql(), QStringLiteral("TRG_RECUSA_OBS"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER_OBSERVACAO"));
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("recusada"))) << erros[0].toStdString();
+    EXPECT_EQ(conta(soma), antes);   // the changed row was not written either
+    EXPECT_FALSE(sessao.base().InTransaction());
+    // Both changes stay pending for the title's save.
+    EXPECT_TRUE(F->Q_Observacao->UpdatesPending());
+    F->Q_Observacao->CancelUpdates();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comments
 
