@@ -2,11 +2,13 @@
 // host, then approved and sent to the bank: the list's "&Novo", the record screen's "&Grava",
 // "Altera", the tab "Modalidade Pagamento", "Ad&iciona", the modality screen's "&Grava"; the
 // host's approval on account 1 and the remittance job without a display. The file must carry what
-// was typed and the supplier's registered account, and equal the frozen one byte for byte.
+// was typed and the supplier's registered account, and equal the frozen one byte for byte. Then
+// the host's approval dialog on its own.
 
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
 #include "erp/PaymentBatches.h"
+#include "erp/SendToBank.h"
 #include "erp/objects/HostInterface.h"
 #include "erp/objects/U_Enviar_Pagamento_Banco_Lote.h"
 #include "platform/base/Clock.h"
@@ -20,6 +22,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -241,6 +247,96 @@ TEST(HostPayableRoundTrip, TitleAndInstructionFromTheScreensReachTheItauFile)
     EXPECT_EQ(a.mid(119, 15), QStringLiteral("000000000150000"));
     EXPECT_EQ(a.mid(203, 14), QStringLiteral("44555666000181"));
     EXPECT_EQ(arquivo, lee(test::dataFile(QStringLiteral("payables/itau_round_trip.REM"))));
+    Clock::reset();
+}
+
+// The host's "Aprovar pagamento..." from the main window: the account's open Itaú instructions
+// listed, a checked one whose title another workstation settled meanwhile refused with its reason
+// and nothing written, then a checked one approved into one batch for the chosen date and no
+// longer listed.
+TEST(HostApprovePayments, TheDialogApprovesTheCheckedInstructionOrRefusesItWritingNothing)
+{
+    const QDateTime agora = makeDateTime(QDate(2025, 3, 10), QTime(9, 0));
+    Clock::setFixed(agora);
+    const QString work = test::makeTempDir();
+    QString log;
+    QTextStream out(&log);
+    erp::HostOptions options;
+    const test::HostTestDatabase database(work);
+    database.applyTo(options);
+    options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+    erp::HostSession session(options, out);
+    session.start();
+    session.database().Handle()->setServerClock([agora] { return agora; });
+    for (const char* t : {"9921", "9922"}) {
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                                        "SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, USUARIO_CRIACAO) "
+                                        "VALUES (%1, 1, 101, 'NF %1', 11, 1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), TO_DATE('20/03/2025', 'DD/MM/YYYY'), "
+                                        "1500, 'D', 'QUIRA')").arg(QLatin1String(t)));
+        execute(session, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                                        "CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, VALOR) VALUES (%1, %1, 341, '01', 1500)").arg(QLatin1String(t)));
+    }
+    session.database().Commit();
+    const auto numero = [&](const QString& sql) {
+        db::Query q;
+        q.SetDatabase(&session.database());
+        q.SQL().Add(sql);
+        q.Open();
+        return q.Fields(0)->AsString();
+    };
+    const QString lotes = QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.PAGAMENTO_ELETRONICO");
+    const QString antes = numero(lotes);
+
+    erp::MainWindow window(session);
+    QAction* entry = window.entryAction(QStringLiteral("Financeiro/Pagamentos Eletrônicos"), QStringLiteral("Aprovar pagamento..."));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->trigger();
+    auto* tela = window.findChild<erp::ApprovePaymentsWindow*>();
+    ASSERT_TRUE(tela);
+    tela->accounts()->setCurrentIndex(tela->accounts()->findData(1.0));
+    ASSERT_GE(tela->accounts()->currentIndex(), 0);
+    tela->paymentDate()->setDate(QDate(2025, 3, 10));
+    const auto linha = [&](const char* id) -> QTreeWidgetItem* {
+        const QList<QTreeWidgetItem*> achadas = tela->instructions()->findItems(QLatin1String(id), Qt::MatchExactly, 0);
+        return achadas.isEmpty() ? nullptr : achadas.first();
+    };
+    ASSERT_TRUE(linha("9921") && linha("9922"));
+    EXPECT_EQ(linha("9921")->text(3), QStringLiteral("1.500,00"));
+    auto* aprovar = tela->findChild<QPushButton*>(QStringLiteral("B_Aprovar"));
+    ASSERT_TRUE(aprovar);
+
+    QStringList erros;
+    ui::Application().SetModalDriver([&](ui::TForm& form) {
+        for (QLabel* l : form.findChildren<QLabel*>())
+            erros << l->text();
+        for (QTextEdit* t : form.findChildren<QTextEdit*>())
+            erros << t->toPlainText();
+        for (QPlainTextEdit* t : form.findChildren<QPlainTextEdit*>())
+            erros << t->toPlainText();
+        form.Close();
+    });
+    linha("9922")->setCheckState(0, Qt::Checked);
+    execute(session, QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET DATA_BAIXA = TO_DATE('10/03/2025', 'DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_PAGAR = 9922"));
+    session.database().Commit();
+    aprovar->click();
+    ui::Application().SetModalDriver({});
+    EXPECT_TRUE(erros.join(u'|').contains(u("Instrução 9922: título NF 9922 já liquidado."))) << erros.join(u'|').toStdString();
+    EXPECT_EQ(numero(lotes), antes);
+    EXPECT_FALSE(linha("9922"));
+
+    ui::TScopedDialogs dialogs;
+    dialogs->ExpectMessageContaining(u(" aprovado (número "));
+    ASSERT_TRUE(linha("9921"));
+    linha("9921")->setCheckState(0, Qt::Checked);
+    aprovar->click();
+    EXPECT_FALSE(linha("9921"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT P.SITUACAO || TIPO || '/' || TO_CHAR(P.DATA_PAGAMENTO, 'DD/MM/YYYY') || '/' || "
+                                    "(SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO I WHERE I.SEQUENCIAL_PAGAMENTO = P.SEQUENCIAL_PAGAMENTO) "
+                                    "FROM QUIRA_FIN.PAGAMENTO_ELETRONICO P WHERE P.SEQUENCIAL_PAGAMENTO = (SELECT SEQUENCIAL_PAGAMENTO FROM "
+                                    "QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE ID_TITULO_PAGAR_MODALIDADE = 9921)")),
+              QStringLiteral("AE/10/03/2025/1"));
+    EXPECT_EQ(numero(lotes).toInt(), antes.toInt() + 1);
+    tela->close();
     Clock::reset();
 }
 
