@@ -263,7 +263,9 @@ void TF_Titulo_Receber_Novo_Detalhe::b_Mod_ComentarioClick(QObject*)
 
 void TF_Titulo_Receber_Novo_Detalhe::DBGrid4DblClick(QObject*)
 {
-    if (Q_Comentario->Active() && !Q_Comentario->IsEmpty())
+    // The grid stays usable for reading when its buttons are off (a read-only consultation):
+    // the double click is no way round a disabled "Modifica".
+    if (Q_Comentario->Active() && !Q_Comentario->IsEmpty() && b_Mod_Comentario->Enabled())
         b_Mod_Comentario->Click();
 }
 

@@ -365,7 +365,8 @@ void TF_Titulo_Receber_Novo_Detalhe::carregaSerasa()
         ligaNumero(q->ParamByName(QStringLiteral("sequencial_titulo_receber")), campo("CHAVE")->Value());
         q->Open();
     }
-    btnVisualizaBoletoSerasa->SetEnabled(!Q_BoletoSerasa->IsEmpty());
+    // Making the boleto writes (a title, the boleto on the item): not in a read-only consultation.
+    btnVisualizaBoletoSerasa->SetEnabled(!Q_BoletoSerasa->IsEmpty() && !SomenteConsulta);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::Q_OrigemSerasaAfterOpen(db::Dataset& DataSet)

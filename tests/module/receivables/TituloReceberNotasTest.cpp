@@ -445,6 +445,35 @@ TEST_F(SerasaTest, AFailingGeneratorLeavesNeitherTitleNorLinkAndShowsItsError)
     EXPECT_EQ(vinculo(), QStringLiteral("<null>"));
 }
 
+// A consultation opened read-only writes nothing through the tabs: neither a comment changed by
+// double click on the grid (which stays enabled for reading) nor the credit-bureau boleto.
+TEST_F(SerasaTest, AReadOnlyConsultationChangesNoCommentAndMakesNoBoleto)
+{
+    gerador();
+    mostra(4701);
+    F->SomenteConsulta = true;
+    F->AplicaSomenteConsulta();
+    aba(F->TabSheet6);
+    const QString comentario = QStringLiteral("SELECT COMENTARIO FROM QUIRA_FIN.COMENTARIO_TITULO_RECEBER WHERE ID_COMENTARIO_TITULO_RECEBER = 4702");
+    const QString antes = texto(comentario);
+    ASSERT_TRUE(F->Q_Comentario->Locate(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"), 4702));
+    naTelaDeAcompanhamento([](TF_Acompanhamento_Titulo_Receber& tela) {
+        tela.MainTable->FieldByName(QStringLiteral("COMENTARIO"))->SetAsString(QStringLiteral("MUDADO"));
+        tela.B_Grava->Click();
+    });
+    F->DBGrid4->OnDblClick(F->DBGrid4);
+    EXPECT_EQ(telas, 0);
+    EXPECT_EQ(texto(comentario), antes);
+
+    aba(F->TabSerasa);
+    ASSERT_FALSE(F->Q_BoletoSerasa->IsEmpty());
+    EXPECT_FALSE(F->btnVisualizaBoletoSerasa->Enabled());
+    clica(F->btnVisualizaBoletoSerasa);
+    EXPECT_TRUE(chamadas.isEmpty());
+    EXPECT_EQ(titulosPefin(), 0);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(SerasaTest, ATitleInTwoItemsShowsTheNewer)
 {
     executa(QStringLiteral("INSERT INTO QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, CODIGO_EMPRESA, INDICADOR_TIPO_COMUNICADO, "
