@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,35 @@ TEST_F(ParcelasTest, ApprovalRequestSendsReturnsAndRefuses)
     dialogos->ExpectMessage(ui::mtError, QStringLiteral("Operação não permitida! O Título já foi baixado."), ui::mrOk);
     d.B_EnviarAprovacaoClick(d.B_EnviarAprovacao);
     EXPECT_EQ(situacao(2), QStringLiteral("-"));
+}
+
+// Due dates on the days São Paulo skipped midnight (04/11/2018, 15/10/2017) are kept as those
+// days; a database refusing the third instalment keeps the second, committed on its own, and
+// the refused one's key stays in key list 33, where it goes before its insert.
+TEST_F(ParcelasTest, DueDatesOnSkippedMidnightsAndARefusalInTheMiddle)
+{
+    banco.sql().execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO = '700-1', "
+                                       "DATA_VENCIMENTO_ORIGINAL = TO_DATE('05/10/2018', 'DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    prepara(QStringLiteral("2"));
+    dialogos->ExpectMessage(QStringLiteral("Confirma a criação das parcelas?"), ui::mrYes)
+        .ExpectMessage(QStringLiteral("Parcelas geradas com sucesso !"), ui::mrOk);
+    gerador->B_OKClick(gerador->B_OK);
+    EXPECT_EQ(titulos(QStringLiteral("700/")),
+              (QStringList{"700/02 04/11/2018 04/11/2018 2100 .", "700/03 04/12/2018 04/12/2018 2100 ."}));
+
+    test::addRefusingTrigger(banco.sql(), QStringLiteral("TRG_RECUSA_PARCELA"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER"),
+                             QStringLiteral("INSERT"), QStringLiteral("parcela recusada"), QStringLiteral("NEW.NUMERO_TITULO = '800/03'"));
+    banco.sql().execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET NUMERO_TITULO = '800-1', "
+                                       "DATA_VENCIMENTO_ORIGINAL = TO_DATE('15/09/2017', 'DD/MM/YYYY') WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    abre(1);
+    prepara(QStringLiteral("3"));
+    dialogos->ExpectMessage(QStringLiteral("Confirma a criação das parcelas?"), ui::mrYes);
+    EXPECT_ANY_THROW(gerador->B_OKClick(gerador->B_OK));
+    test::dropRefusingTrigger(banco.sql(), QStringLiteral("TRG_RECUSA_PARCELA"), QStringLiteral("QUIRA_FIN.TITULO_RECEBER"));
+    EXPECT_EQ(titulos(QStringLiteral("800/")), QStringList{"800/02 15/10/2017 15/10/2017 2100 ."});
+    EXPECT_EQ(gerador->v_new_sequencial, 0);
+    EXPECT_EQ(lista33().size(), 4);   // 700/02, 700/03, 800/02 and the refused one's key
 }
 
 } // namespace
