@@ -460,6 +460,12 @@ int TarefaRelatorioTitulo(const QStringList& argumentos, QTextStream& out)
     try {
         ListaDaTarefa t;
         t.lista->GeraRelatorio(GeraArquivo::Grava, DataServidor().date(), chave);
+        // A title the user may not see makes no report; a report kept before is not this run's.
+        const db::Query& relatorio = *t.lista->Q_RelatorioTituloReceber;
+        if (!relatorio.Active() || relatorio.IsEmpty()) {
+            out << QStringLiteral("Não Existe dados para ser impresso.\n");
+            return 1;
+        }
         db::Query q;
         q.SetDatabaseName(DataBaseName);
         q.SQL().SetText(QStringLiteral("SELECT NOME_RELATORIO, RELATORIO_APROVACAO FROM QUIRA_FIN.TITULO_RECEBER_ANEXO "

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QTextStream>
+
 using namespace quira;
 using namespace quira::receivables;
 
@@ -185,6 +187,15 @@ TEST_F(AcoesTest, ReportIsKeptAsTheTitlesOnePdfAttachment)
     EXPECT_TRUE(anexos(3).isEmpty());
     dialogos->ExpectMessage(ui::mtInformation, QStringLiteral("Não Existe dados para ser impresso."), ui::mrOk);
     lista->GeraRelatorio(GeraArquivo::Visualiza, Agora.date(), 3);
+
+    // The host's job on a title no longer visible tells so, not the report kept before.
+    banco.sql().execute(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+    QString saida;
+    QTextStream out(&saida);
+    EXPECT_EQ(TarefaRelatorioTitulo({QStringLiteral("1")}, out), 1);
+    out.flush();
+    EXPECT_EQ(saida, QStringLiteral("Não Existe dados para ser impresso.\n"));
+    EXPECT_EQ(anexos(1), QStringList{QStringLiteral("TR1_16122026_140609.PDF")});
 }
 
 TEST_F(AcoesTest, ReopeningOpensANewUnsavedTitleAfterTheOldOne)
