@@ -124,7 +124,8 @@ void TF_Titulo_Receber_Novo_Detalhe::buildAbaInstrucoes()
 
 void TF_Titulo_Receber_Novo_Detalhe::regraRolagemInstrucao()
 {
-    const bool temLinha = Q_Instrucao->Active() && !Q_Instrucao->IsEmpty();
+    // A read-only consultation keeps its buttons off while the rows are walked.
+    const bool temLinha = Q_Instrucao->Active() && !Q_Instrucao->IsEmpty() && !SomenteConsulta;
     const bool exclui = temLinha && Q_Instrucao->FieldByName(QStringLiteral("SEQUENCIAL_RETORNO"))->IsNull()
                         && Q_Instrucao->FieldByName(QStringLiteral("NUMERO_REMESSA"))->IsNull();
     b_del_instrucao->SetEnabled(exclui);

@@ -474,6 +474,20 @@ TEST_F(SerasaTest, AReadOnlyConsultationChangesNoCommentAndMakesNoBoleto)
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
 }
 
+// Walking the instructions of a read-only consultation does not bring back their change and delete.
+TEST_F(NotasTest, AReadOnlyConsultationKeepsTheInstructionButtonsOff)
+{
+    mostra(74);
+    F->SomenteConsulta = true;
+    F->AplicaSomenteConsulta();
+    aba(F->TabSheet5);
+    ASSERT_TRUE(F->Q_Instrucao->Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 7401));   // deletable when editing
+    EXPECT_FALSE(F->b_del_instrucao->Enabled());
+    EXPECT_FALSE(F->Exclui2->Enabled());
+    EXPECT_FALSE(F->b_mod_Instrucao->Enabled());
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
 TEST_F(SerasaTest, ATitleInTwoItemsShowsTheNewer)
 {
     executa(QStringLiteral("INSERT INTO QUIRA_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM, ID_SERASA_PEFIN, CODIGO_EMPRESA, INDICADOR_TIPO_COMUNICADO, "
