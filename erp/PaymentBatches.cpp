@@ -162,6 +162,17 @@ ApprovedBatch approvePayments(const HostSession& session, double account, const 
     const double empresa = conta.Fields(0)->AsFloat();
 
     db::UnitOfWork trabalho(base);
+    // The account's row is held first: a second approval on the account waits here until this one
+    // ends, so it sees this batch's number and items (no two batches with one number, no
+    // instruction in two batches).
+    {
+        db::Query trava;
+        trava.SetDatabase(&base);
+        trava.SQL().SetText(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET SEQUENCIAL_CONTA_CORRENTE = SEQUENCIAL_CONTA_CORRENTE"
+                                           " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+        trava.ParamByName(QStringLiteral("CONTA")).SetAsFloat(account);
+        trava.ExecSQL();
+    }
     struct Item {
         double id, titulo, valor;
     };

@@ -23,7 +23,10 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -692,6 +695,59 @@ TEST(HostJobs, ApprovalWritesOneBatchAndRefusesWhatCannotJoinIt)
               QStringLiteral("1"));
     // Now in a batch without an answer, the instruction is refused a second time.
     EXPECT_EQ(aprova({QStringLiteral("9901")}).exitCode, 2);
+}
+
+// Two approvals of one instruction at once: while another workstation's batch holding it is not
+// yet committed, the job waits for it and then refuses the instruction, instead of writing a
+// second batch of it under the same number.
+TEST(HostJobs, ApprovalWaitsForAConcurrentBatchOfTheAccount)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                                 "SEQUENCIAL_ESPECIE_TITULO, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, USUARIO_CRIACAO) "
+                                 "VALUES (9911, 1, 101, 'NF 9911', 11, 1, TO_DATE('01/03/2025', 'DD/MM/YYYY'), TO_DATE('20/03/2025', 'DD/MM/YYYY'), "
+                                 "1500, 'D', 'QUIRA')"));
+    execute(demo, QStringLiteral("INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                                 "CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, VALOR) VALUES (9911, 9911, 341, '01', 1500)"));
+
+    // The other workstation's approval, the account held as the job holds it, not yet committed.
+    auto outra = demo.openSession();
+    quira::db::Database base(QStringLiteral("HostTest_Outra"));
+    base.Attach(outra.get());
+    base.StartTransaction();
+    const auto executa = [&](const QString& sql) {
+        quira::db::Query q;
+        q.SetDatabase(&base);
+        q.SQL().Add(sql);
+        q.ExecSQL();
+    };
+    executa(QStringLiteral("UPDATE QUIRA_FIN.CONTA_CORRENTE SET SEQUENCIAL_CONTA_CORRENTE = SEQUENCIAL_CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 1"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.PAGAMENTO_ELETRONICO (SEQUENCIAL_PAGAMENTO, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, NUMERO_PAGAMENTO, "
+                           "DATA_PAGAMENTO, SITUACAO, TIPO) VALUES (99110, 1, 1, 99110, TO_DATE('10/03/2025', 'DD/MM/YYYY'), 'A', 'E')"));
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO (SEQUENCIAL_ITEM_PAGAMENTO, SEQUENCIAL_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, "
+                           "ID_TITULO_PAGAR_MODALIDADE, VALOR) VALUES (99110, 99110, 9911, 9911, 1500)"));
+
+    auto job = std::async(std::launch::async, [&] {
+        return runHost({QStringLiteral("--database"), demo.path(), QStringLiteral("--batch"), QStringLiteral("aprova-pagamento"), QStringLiteral("1"),
+                        QStringLiteral("10/03/2025"), QStringLiteral("9911")},
+                       work);
+    });
+    // On the server, the other batch is committed only once the job waits for it (or has ended);
+    // the embedded engine lets one writer at a time anyway.
+    if (quira::test::testDbEngine() == quira::test::DbEngine::Postgres) {
+        auto olha = demo.openSession();
+        while (job.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
+               && valorTexto(olha->queryValue(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"))) == u"0")
+            std::this_thread::yield();
+    }
+    base.Commit();
+    const HostRun run = job.get();
+    EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Instrução 9911: já está no lote 99110"))) << run.out.toStdString();
+    auto connection = demo.openSession();
+    EXPECT_EQ(valorTexto(connection->queryValue(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.ITEM_PAGAMENTO_ELETRONICO WHERE ID_TITULO_PAGAR_MODALIDADE = 9911"))),
+              QStringLiteral("1"));
 }
 
 // The receipt and the check request through the module's door on the demo's paid titles.
