@@ -8,6 +8,7 @@
 
 #include "module/foundation/CheckDigits.h"
 #include "module/payables/CodBarFEBRABAN.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
 
@@ -179,7 +180,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarraContaTributoExit(QObject* sende
     if (!editando())
         MainTable->Edit();
     if (r.DataVencimento.isValid())
-        campo("DATA_VENCIMENTO_BOLETO")->SetValue(r.DataVencimento.startOfDay());
+        campo("DATA_VENCIMENTO_BOLETO")->SetAsDateTime(makeDateTime(r.DataVencimento));
     const QString blocos[] = {r.linhaDigitavelBloco1, r.linhaDigitavelBloco2, r.linhaDigitavelBloco3, r.linhaDigitavelBloco4};
     for (int k = 0; k < 4; ++k)
         campo(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(k + 1).toLatin1().constData())->SetAsString(blocos[k]);

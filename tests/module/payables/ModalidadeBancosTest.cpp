@@ -10,6 +10,7 @@
 #include "module/payables/InstrucoesPagamento.h"
 #include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -147,6 +148,26 @@ TEST_F(ModalidadeBancosTest, BarcodeExitWritesDueDateBlocksLineAndAmount)
         EXPECT_TRUE(e(k.aba.vencimento)->ReadOnly());
     }
     EXPECT_EQ(dialogos->ShownTexts(), QStringList());
+}
+
+TEST_F(ModalidadeBancosTest, ADueDateOnADaylightSavingDayIsStoredAtMidnight)
+{
+    // Midnight of these days does not exist in Sao Paulo; the day is kept as a zone-free reading.
+    const struct {
+        QString codigo;
+        QDate vencimento;
+    } casos[] = {
+        {u("82610000000874300022018110412345678901234567"), QDate(2018, 11, 4)},
+        {u("81800000001200000012017101599887766554433221"), QDate(2017, 10, 15)},
+    };
+    const AbaConta b = bradesco();
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(237);
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo.toStdString());
+        e(b.codBarra)->SetText(k.codigo);
+        tela_->CodBarraContaTributoExit(e(b.codBarra));
+        EXPECT_EQ(f("DATA_VENCIMENTO_BOLETO")->AsDateTime(), makeDateTime(k.vencimento));
+    }
 }
 
 TEST_F(ModalidadeBancosTest, RefusedBarcodeWritesNothing)
