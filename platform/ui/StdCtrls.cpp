@@ -1,5 +1,7 @@
 #include "platform/ui/StdCtrls.h"
 
+#include <QMimeData>
+
 #include "platform/ui/Forms.h"
 
 #include <QAbstractItemView>
@@ -551,6 +553,21 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (maxLength_ <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    const qsizetype room = maxLength_ - (toPlainText().size() - cursor.selectedText().size());
+    if (room <= 0)
+        return;
+    cursor.insertText(source->text().left(room));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 // ---------------------------------------------------------------------------------------------

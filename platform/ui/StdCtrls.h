@@ -177,6 +177,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A paste keeps to the maximum length as typing does: the text is cut to the room left.
+    void insertFromMimeData(const QMimeData* source) override;
     void setTextSilently(const QString& text);
     bool settingText() const { return settingText_; }
     virtual void UserEdited();

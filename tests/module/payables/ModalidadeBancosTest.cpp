@@ -15,6 +15,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 namespace quira::test {
 namespace {
 
@@ -493,6 +496,16 @@ TEST_F(ModalidadeBancosTest, PixKeyFollowsItsKind)
         tipo->Button(k.item)->click();
         EXPECT_EQ(chave->MaxLength(), k.maximo) << k.item;
     }
+    // A paste keeps to the kind: none into a telephone key, at most 40 characters of a random key.
+    tipo->Button(0)->click();
+    chave->SetText(QString());
+    QApplication::clipboard()->setText(u("abc1234567890123456789"));
+    PressKey(chave, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(chave->Text(), QString());
+    tipo->Button(3)->click();
+    QApplication::clipboard()->setText(QString(60, u'A'));
+    PressKey(chave, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(chave->Text(), QString(40, u'A'));
     tela_->Hide();
 
     // Leaving the key.
