@@ -485,6 +485,7 @@ private:
     void novoBoletoEmLote();
     // The complementary ("C") or substitute ("S") boleto title screen, then the title read again.
     void abreBoletoComplementar(const QString& origemProcesso);
+    void complementaOuSubstitui(bool substituir);
     void perguntaGerarBoleto();
     bool temLinhaResumo() const;
     void buildAbaComentarios();

@@ -523,32 +523,12 @@ void TF_Titulo_Receber_Novo_Detalhe::btnEnviaClick(QObject*)
 // ---------------------------------------------------------------------------------------------
 // Complementary and substitute boletos
 
-void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(QObject*)
-{
-    const QVariant chave = campo("CHAVE")->Value();
-    SituacaoBoletoTitulo t;
-    t.temBoleto = !vazio(qryTituloReceberBoleto);
-    if (t.temBoleto) {
-        VerificaSituacaoNota(chave.toDouble());
-        reabreCom(Q_VerficaConversao, "sequencial_titulo_receber", chave);
-        t.originadoDeConversao = !Q_VerficaConversao->IsEmpty();
-        reabreCom(Q_RetiradaBanco, "sequencial_titulo_receber", chave);
-        t.possuiRetiradaBanco = Q_RetiradaBanco->Fields(0)->AsInteger();
-        t.temRecebimentos = temLinha(Q_Baixa);
-        t.valorAtualizado = campo("VALOR_ATUALIZADO")->AsFloat();
-        t.codigoInstrucaoCancelamento =
-            Q_ParametrosVenda->Active() && !Q_ParametrosVenda->IsEmpty()
-                ? Q_ParametrosVenda->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO"))->AsString()
-                : QString();
-    }
-    const DecisaoBoleto d = DecideComplementoSubstituto(AcaoBoleto::Complementar, t);
-    if (d.abre)
-        abreBoletoComplementar(QStringLiteral("C"));
-    else if (!d.mensagem.isEmpty())
-        ui::MessageDlg(d.mensagem, d.tipo, ui::mbOKOnly);
-}
+void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(QObject*) { complementaOuSubstitui(false); }
 
-void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(QObject*)
+void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(QObject*) { complementaOuSubstitui(true); }
+
+// Both buttons read the title's situation alike; the decision between them is the rules'.
+void TF_Titulo_Receber_Novo_Detalhe::complementaOuSubstitui(bool substituir)
 {
     const QVariant chave = campo("CHAVE")->Value();
     SituacaoBoletoTitulo t;
@@ -566,9 +546,9 @@ void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(QObject*)
                 ? Q_ParametrosVenda->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_CANCELAMENTO"))->AsString()
                 : QString();
     }
-    const DecisaoBoleto d = DecideComplementoSubstituto(AcaoBoleto::Substituir, t);
+    const DecisaoBoleto d = DecideComplementoSubstituto(substituir ? AcaoBoleto::Substituir : AcaoBoleto::Complementar, t);
     if (d.abre)
-        abreBoletoComplementar(QStringLiteral("S"));
+        abreBoletoComplementar(substituir ? QStringLiteral("S") : QStringLiteral("C"));
     else if (!d.mensagem.isEmpty())
         ui::MessageDlg(d.mensagem, d.tipo, ui::mbOKOnly);
 }
