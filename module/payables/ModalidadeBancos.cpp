@@ -158,6 +158,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiBancos()
             e->SetCharCase(ui::ecUpperCase);
             e->OnExit = [this](QObject* o) { DBEdit32Exit(o); };
         }
+    // Itaú's payer and drawer are typed in upper case as the favoured party is.
+    for (const char* nome : {"dbeRazaoPagadorItau", "dbeRazaoSacadorItau"})
+        if (auto* e = C<ui::TDBEdit>(nome))
+            e->SetCharCase(ui::ecUpperCase);
     if (auto* cnpj = C<ui::TDBEdit>("DBEdit12h"))
         cnpj->OnExit = [this](QObject*) { FinalidadeHSBCPadrao(); };
     // Banrisul's and Safra's files hold a branch of five digits.

@@ -57,6 +57,7 @@ const char* const ServicoGeral = " Crédito em Conta|Pagamento de Aluguel/Condom
 const char* const ValoresServicoGeral = "01|02|03|04|05|06|07|08|09|10|11|12|13|16|17|18|19";
 const char* const OcorrenciaSafra = "Inclusão|Alteração|Exclusão|Autorização|Bloqueio|Desbloqueio";
 const char* const DocumentoSafra = "Duplicata|Nota Fiscal|Recibo|NFF|Bloqueto|Outros|Nota Promissória";
+const char* const ContaPix = "Conta Corrente|Conta Pagamento|Conta Poupança";
 const char* const IndicativoFormaPagamento = "Débito em Conta Corrente|Débito Empréstimo/Financiamento|Débito Cartão de Crédito";
 
 // The favoured party, its account and the tax panels of a bank with CNAB 240 sub-tabs, by the
@@ -249,6 +250,7 @@ const QList<AbaDescrita>& Abas()
                          u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"), "01|02|03|04"},
                         {K::Memo, "DBM_chave_pix", "TabPix", {}, "CHAVE_PIX", {}, {}},
                         {K::Memo, "DBM_pix_qrcode", "TabPix", {}, "PIX_QRCODE", {}, {}},
+                        {K::Radio, "cxDBRG_tipo_conta", "TabPix", u("Tipo Conta"), "TIPO_CONTA", u(ContaPix), "01|02|03"},
                         {K::Radio, "cxDBRG_tipo_do_pagamento", "TabPix", u("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC",
                          u(ServicoGeral), ValoresServicoGeral},
                         {K::Edit, "dbtCodigoPagamentoBradesco", "pnlCodigoPagamentoBradesco", {}, "CODIGO_PARAMETRO_PAG_INSS", {}, {}},
@@ -263,8 +265,17 @@ const QList<AbaDescrita>& Abas()
                         {K::Painel, "pnlCodigoPagamento", "TabTributoItau", {}, {}, {}, {}},
                         {K::Painel, "pnlNumReferenciaItau", "TabTributoItau", {}, {}, {}, {}},
                         {K::Painel, "pnlPagadorItau", "TabDupBancariaItau", {}, {}, {}, {}},
+                        {K::Rotulo, "lblPagadorItau", "pnlPagadorItau", u("Pagador"), {}, {}, {}},
                         {K::Edit, "dbeRazaoPagadorItau", "pnlPagadorItau", {}, "RAZAO_SOCIAL_PAGADOR", {}, {}},
+                        {K::Radio, "rgTipoPessoaPagadorItau", "pnlPagadorItau", u("Tipo Pessoa"), "TIPO_PESSOA_PAGADOR", u(Pessoa),
+                         ValoresPessoa},
                         {K::Edit, "dbeCnpjPagadorItau", "pnlPagadorItau", {}, "CNPJ_CPF_PAGADOR", {}, {}},
+                        {K::Painel, "pnlSacadorItau", "TabDupBancariaItau", {}, {}, {}, {}},
+                        {K::Rotulo, "lblSacadorItau", "pnlSacadorItau", u("Sacador"), {}, {}, {}},
+                        {K::Edit, "dbeRazaoSacadorItau", "pnlSacadorItau", {}, "RAZAO_SOCIAL_SACADOR", {}, {}},
+                        {K::Radio, "rgTipoPessoaSacadorItau", "pnlSacadorItau", u("Tipo Pessoa"), "TIPO_PESSOA_SACADOR", u(Pessoa),
+                         ValoresPessoa},
+                        {K::Edit, "dbeCnpjSacadorItau", "pnlSacadorItau", {}, "CNPJ_CPF_SACADOR", {}, {}},
                         {K::Radio, "rgTipoServicoItau", "TabCreditoCCItau", u("Tipo de Serviço"), "FINALIDADE_DOC",
                          u("Dividendos|Debêntures |Fornecedores|Tributos|Salários|Fundos De Investimentos|Sinistros De Seguros|"
                            "Despesas Viajante Em Trânsito|Representantes Autorizados|Benefícios|Diversos"),
@@ -274,6 +285,7 @@ const QList<AbaDescrita>& Abas()
                         {K::Radio, "cxTipoChave", "tbPIX", u("Tipo Chave"), "TIPO_CHAVE", u("Telefone|E-mail|CPF/CNPJ|Chave Aleatória"), "01|02|03|04"},
                         {K::Memo, "memoChave", "tbPIX", {}, "CHAVE_PIX", {}, {}},
                         {K::Memo, "memoQRCode", "tbPIX", {}, "PIX_QRCODE", {}, {}},
+                        {K::Radio, "rgTipoConta", "tbPIX", u("Tipo Conta"), "TIPO_CONTA", u(ContaPix), "01|02|03"},
                         {K::Radio, "cxDBRG_itau_pix", "tbPIX", u("Tipo do Serviço / Tipo do Pagamento"), "FINALIDADE_DOC",
                          u("Dividendos|Debêntures |Fornecedores|Tributos|Salários|Fundos De Investimentos|Sinistros De Seguros|"
                            "Despesas Viajante Em Trânsito|Representantes Autorizados|Benefícios|Diversos"),
@@ -334,7 +346,12 @@ const QList<AbaDescrita>& Abas()
              + QList<D>{{K::Painel, "pnlTipoDocumentoTribUnb", "TabTributoUnb", {}, {}, {}, {}},
                         {K::Rotulo, "lblReferenciaTributoUnb", "TabTributoUnb", u("Número Referência"), {}, {}, {}},
                         {K::Edit, "dbeReferenciaTributoUnb", "TabTributoUnb", {}, "NUMERO_REFERENCIA_TRIBUTO", {}, {}},
-                        {K::Botao, "psqCodPagGPSUnb", "TabTributoUnb", "...", {}, {}, {}},
+                        {K::Rotulo, "lblCodReceitaUnb", "pnlTipoDocumentoTribUnb", u("Código Receita (Tributo)"), {}, {}, {}},
+                        {K::Edit, "dbeCodReceitaUnb", "pnlTipoDocumentoTribUnb", {}, "CODIGO_RECEITA_TRIBUTO", {}, {}},
+                        {K::Botao, "psqCodPagGPSUnb", "pnlTipoDocumentoTribUnb", "...", {}, {}, {}},
+                        {K::Rotulo, "lblTipoDocUnb", "pnlTipoDocumentoTribUnb", u("Tipo Documento"), {}, {}, {}},
+                        {K::Edit, "dbeTipoDocUnb", "pnlTipoDocumentoTribUnb", {}, "TIPO_DOCUMENTO", {}, {}},
+                        {K::Botao, "psqTipoDocUnb", "pnlTipoDocumentoTribUnb", "...", {}, {}, {}},
                         {K::Radio, "rgCamaraCompensacaoUnb", "TabCreditoCCUnb", u("Câmara"), "CODIGO_COMPENSACAO",
                          u("DOC|TED|TED Especial"), "5|7|8"},
                         {K::Radio, "rgTipoServicoUnb", "TabCreditoCCUnb", u("Tipo de Serviço"), "FINALIDADE_DOC",
@@ -504,7 +521,7 @@ const QList<ItemFormaLancamento>& TF_Titulo_Pagar_Detalhe_Modalidade::ItensForma
     return it == listas.end() ? nenhuma : it.value();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::constroi(db::DataSource* instrucao, db::DataSource*)
+void TF_Titulo_Pagar_Detalhe_Modalidade::constroi(db::DataSource* instrucao, db::DataSource* titulo)
 {
     const QHash<QString, db::DataSource*> listas{
         {QStringLiteral("Q_ModalidadePagFor"), DS_ModalidadePagFor},
@@ -639,6 +656,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi(db::DataSource* instrucao, db:
                 controles_.insert(d.nome, criado);
         }
     }
+    // Santander's observation belongs to the title, not to the instruction: the remittance reads it
+    // from the title, and it is stored when the title is (the record screen edits the same row).
+    auto* painel = C<ui::TPanel>("pnlObservacao");
+    auto* rotulo = new ui::TLabel(painel, QStringLiteral("lblObservacaoSantander"), u("Observação"));
+    rotulo->SetBounds(8, 8, 160, 14);
+    controles_.insert(rotulo->objectName(), rotulo);
+    auto* observacao = new ui::TDBEdit(painel, QStringLiteral("dbeObservacaoSantander"));
+    observacao->SetBounds(8, 26, 340, 22);
+    observacao->SetCharCase(ui::ecUpperCase);
+    observacao->SetMaxLength(40);
+    observacao->SetDataSource(titulo);
+    observacao->SetDataField(QStringLiteral("OBSERVACAO_PAGFOR"));
+    controles_.insert(observacao->objectName(), observacao);
 }
 
 } // namespace quira

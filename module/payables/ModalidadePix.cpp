@@ -5,9 +5,12 @@
 
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "platform/base/Errors.h"
 #include "platform/ui/Dialogs.h"
+
+#include <functional>
 
 namespace quira {
 
@@ -28,18 +31,51 @@ constexpr BlocoPix Blocos[] = {
     {"ckb_Banrisul_tipo_chave_pix", "edt_Banrisul_chave_pix", false},
 };
 
-// The payment-code fields with the label of the code's description.
+// The payment-code fields with the label of the code's description and the search button. F3
+// in a field clicks its button; on the tax sub-tabs only while the button is enabled and shown.
 struct CodigoPagamento {
     const char* edit;
     const char* descricao;
+    const char* pesquisa;
+    bool f3Condicional;
 };
 constexpr CodigoPagamento Codigos[] = {
-    {"dbtCodigoPagamentoItau", "lblCodigoPagamentoItau"},
-    {"dbtCodigoPagamentoBradesco", "DBText22"},
-    {"edtSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
-    {"edtBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento"},
-    {"Edt_CodigoPagamentoSicoob", "DBText25"},
+    {"dbtCodigoPagamentoItau", "lblCodigoPagamentoItau", "psqCodigoPagamentoItau", true},
+    {"dbtCodigoPagamentoBradesco", "DBText22", "psqCodigoPagamentoBradesco", true},
+    {"edtSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", true},
+    {"edtBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", true},
+    {"Edt_CodigoPagamentoSicoob", "DBText25", "SpBCodigoPagamentoSicoob", true},
+    {"DBEdit11", "DBText4", "SpeedButton9", false},   // HSBC's, on its credit sub-tab
 };
+
+// Unibanco's GPS searches over the screen's list of GPS codes: the field, its column and the
+// column of the list it takes.
+struct PesquisaGps {
+    const char* edit;
+    const char* botao;
+    const char* coluna;
+    int resultado;
+};
+constexpr PesquisaGps PesquisasGps[] = {
+    {"dbeCodReceitaUnb", "psqCodPagGPSUnb", "CODIGO_RECEITA_TRIBUTO", 1},
+    {"dbeTipoDocUnb", "psqTipoDocUnb", "TIPO_DOCUMENTO", 3},
+};
+
+void foca(QObject* o)
+{
+    if (auto* c = dynamic_cast<ui::TControl*>(o); c && c->CanFocus())
+        c->SetFocus();
+}
+
+// A search button beside its field (created when the tab's description has none).
+ui::TSpeedButton* botaoAoLado(ui::TDBEdit* e, ui::TSpeedButton* b, const char* nome)
+{
+    if (!b)
+        b = new ui::TSpeedButton(e->parentWidget(), QString::fromLatin1(nome), QStringLiteral("..."));
+    const QRect g = e->geometry();
+    b->SetBounds(g.right() + 4, g.top(), 22, 22);
+    return b;
+}
 
 const BlocoPix* blocoDe(QObject* o)
 {
@@ -63,13 +99,91 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroiPix()
         chave->OnExit = [this](QObject* o) { DBM_chave_pixExit(o); };
     }
     for (const CodigoPagamento& c : Codigos)
-        if (auto* e = C<ui::TDBEdit>(c.edit))
+        if (auto* e = C<ui::TDBEdit>(c.edit); e && !e->OnExit)
             e->OnExit = [this](QObject* o) { CodigoPagamentoExit(o); };
     for (const char* n : {"ckPagFGTSBB", "ckPagFGTSReal", "cxDBCheckBox1", "cxDBCheckBox2", "CkBPgtoFGTSSicoob"})
         if (auto* fgts = C<ui::TDBCheckBox>(n)) {
             fgts->SetImmediatePost(true);
             fgts->OnClick = [this](QObject* o) { PagamentoFGTSChange(o); };
         }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::constroiPesquisasTributo()
+{
+    // `pode`: whether F3 in the field may click the button now.
+    auto liga = [this](const char* edit, const char* botao, std::function<bool(ui::TSpeedButton*)> pode,
+                       std::function<void(QObject*)> clique) {
+        auto* e = C<ui::TDBEdit>(edit);
+        Q_ASSERT_X(e, "ModalidadePix", edit);
+        auto* b = botaoAoLado(e, C<ui::TSpeedButton>(botao), botao);
+        controles_.insert(b->objectName(), b);
+        b->OnClick = std::move(clique);
+        e->OnKeyDown = [b, pode = std::move(pode)](QObject*, int& key, ui::TShiftState) {
+            if (key == Qt::Key_F3 && pode(b))
+                b->Click();
+        };
+        return b;
+    };
+    for (const CodigoPagamento& c : Codigos)
+        liga(c.edit, c.pesquisa,
+             [condicional = c.f3Condicional](ui::TSpeedButton* b) { return !condicional || (b->Enabled() && b->Visible()); },
+             [this](QObject* o) { PesquisaCodigoPagamentoClick(o); });
+    for (const PesquisaGps& p : PesquisasGps)
+        liga(p.edit, p.botao, [](ui::TSpeedButton* b) { return b->Visible(); }, [this](QObject* o) { PesquisaGpsUnibancoClick(o); })
+            ->SetHint(s("Pesquisa Banco"));
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaCodigoPagamentoClick(QObject* sender)
+{
+    const QString botao = sender ? sender->objectName() : QString();
+    const CodigoPagamento* c = nullptr;
+    for (const CodigoPagamento& k : Codigos)
+        if (botao == QLatin1String(k.pesquisa))
+            c = &k;
+    auto* e = c ? C<ui::TDBEdit>(c->edit) : nullptr;
+    if (!e)
+        return;
+    foca(e);
+    if (!F_PesquisaGlobal)
+        return;
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL().Assign(
+        QStringList{s("SELECT %1 codigo \"Código\", substr(descricao,1,250) \"Descrição\"").arg(TagPrg),
+                    QStringLiteral(" FROM QUIRA_RH.PARAMETRO_PAGAMENTO_INSS"), QStringLiteral(" WHERE descricao LIKE :WordSearch ")});
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant codigo = F_PesquisaGlobal->Open();
+    if (codigo.isNull())
+        return;
+    if (!editando())
+        MainTable->Edit();
+    campo("CODIGO_PARAMETRO_PAG_INSS")->SetAsFloat(codigo.toDouble());
+    if (e->OnExit)
+        e->OnExit(e);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGpsUnibancoClick(QObject* sender)
+{
+    const QString botao = sender ? sender->objectName() : QString();
+    const PesquisaGps* p = nullptr;
+    for (const PesquisaGps& k : PesquisasGps)
+        if (botao == QLatin1String(k.botao))
+            p = &k;
+    if (!p)
+        return;
+    foca(Controle(QString::fromLatin1(p->edit)));
+    if (!F_PesquisaGlobal)
+        return;
+    F_PesquisaGlobal->Query->Close();
+    F_PesquisaGlobal->Query->SQL().SetText(SQL_TipoDocUnb);
+    F_PesquisaGlobal->ResultField = p->resultado;
+    F_PesquisaGlobal->WordSearch = false;
+    const QVariant valor = F_PesquisaGlobal->Open();
+    if (valor.isNull())
+        return;
+    if (!editando())
+        MainTable->Edit();
+    campo(p->coluna)->SetAsString(valor.toString());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PagamentoFGTSChange(QObject*)

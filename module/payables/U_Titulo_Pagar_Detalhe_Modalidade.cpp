@@ -135,6 +135,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
     constroiPix();
     constroiBradescoAntigo();
     constroiVisoes();
+    constroiPesquisasTributo();
     constroiLeitor();
     TabBrasil = C<ui::TTabSheet>("TabBrasil");
     TabSantander = C<ui::TTabSheet>("TabSantander");

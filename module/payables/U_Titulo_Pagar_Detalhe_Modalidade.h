@@ -183,6 +183,10 @@ public:
     void ckb_Banrisul_tipo_chave_pixClick(QObject* sender);
     // The payment-code fields of the tax sub-tabs (and HSBC's).
     void CodigoPagamentoExit(QObject* sender);
+    // Their search buttons: the chosen code is written and its field left.
+    void PesquisaCodigoPagamentoClick(QObject* sender);
+    // Unibanco's GPS searches: the revenue code or the document type of the chosen GPS code.
+    void PesquisaGpsUnibancoClick(QObject* sender);
     // The five FGTS check boxes.
     void PagamentoFGTSChange(QObject* sender);
 
@@ -239,6 +243,7 @@ private:
     void constroiContasTributos(db::DataSource* instrucao);
     void constroiBancos();
     void constroiPix();
+    void constroiPesquisasTributo();
     void constroiBradescoAntigo();
     void constroiVisoes();
     void escondeSubAbas(int banco);

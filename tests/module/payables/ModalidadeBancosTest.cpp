@@ -7,6 +7,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "database/Database.h"
+#include "module/foundation/C_PesquisaGlobal.h"
 #include "module/payables/InstrucoesPagamento.h"
 #include "module/payables/U_Banco.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -786,6 +787,226 @@ TEST_F(ModalidadeBancosTest, CadastrarBancosOpensTheBankRegister)
     ui::Application().SetModalDriver(nullptr);
     EXPECT_EQ(vistos, QStringList(4, u("F_Banco")));
     EXPECT_EQ(F_Banco, nullptr);
+}
+
+// The lookup dialog driven as a user would: the rows it offers (the result column) are kept, and the
+// row whose result column holds `escolha` is chosen (null, or a value not offered: cancelled).
+struct Pesquisa {
+    QStringList oferecidos;
+    QVariant escolha;
+    bool palavra = false;
+    void instala()
+    {
+        ui::Application().CreateForm(F_PesquisaGlobal);
+        ui::Application().SetModalDriver([this](ui::TForm& form) {
+            ASSERT_EQ(&form, F_PesquisaGlobal);
+            db::Query& q = *F_PesquisaGlobal->Query;
+            const QString coluna = q.Fields(F_PesquisaGlobal->ResultField - 1)->FieldName();
+            palavra = F_PesquisaGlobal->WordSearch;
+            oferecidos.clear();
+            for (q.First(); !q.Eof(); q.Next())
+                oferecidos << q.FieldByName(coluna)->AsString();
+            if (escolha.isNull() || !q.Locate(coluna, escolha))
+                F_PesquisaGlobal->B_Cancela->Click();
+            else
+                F_PesquisaGlobal->B_OK->Click();
+        });
+    }
+    ~Pesquisa()
+    {
+        ui::Application().SetModalDriver(nullptr);
+        F_PesquisaGlobal = nullptr;
+    }
+};
+
+TEST_F(ModalidadeBancosTest, PaymentCodeSearchesWriteTheChosenCodeAndLeaveTheField)
+{
+    Pesquisa pesquisa;
+    pesquisa.instala();
+    const struct {
+        int banco;
+        const char* campo;
+        const char* botao;
+        const char* descricao;
+        bool f3SempreBusca;
+    } casos[] = {
+        {341, "dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", "lblCodigoPagamentoItau", false},
+        {237, "dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", "DBText22", false},
+        {637, "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento", false},
+        {41, "edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento", false},
+        {756, "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25", false},
+        {399, "DBEdit11", "SpeedButton9", "DBText4", true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.botao);
+        f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(k.banco);
+        for (const char* c : {"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS", "DESCRICAO_PARAMETRO_PAG_INSS"})
+            f(c)->Clear();
+        auto* campo = e(QLatin1String(k.campo));
+        auto* botao = c<ui::TSpeedButton>(QLatin1String(k.botao));
+        ASSERT_TRUE(campo && botao);
+        // A cancelled search changes nothing.
+        pesquisa.escolha = QVariant();
+        botao->Click();
+        EXPECT_TRUE(pesquisa.palavra);
+        EXPECT_EQ(pesquisa.oferecidos, QStringList{u("2100")});
+        EXPECT_TRUE(f("CODIGO_PARAMETRO_PAG_INSS")->IsNull());
+        // F3 in the field; on the tax sub-tabs only while the button is shown and enabled.
+        pesquisa.escolha = 2100;
+        int f3 = Qt::Key_F3;
+        botao->SetVisible(false);
+        campo->OnKeyDown(campo, f3, {});
+        EXPECT_EQ(f("CODIGO_PARAMETRO_PAG_INSS")->IsNull(), !k.f3SempreBusca);
+        botao->SetVisible(true);
+        botao->SetEnabled(false);
+        campo->OnKeyDown(campo, f3, {});
+        EXPECT_EQ(f("CODIGO_PARAMETRO_PAG_INSS")->IsNull(), !k.f3SempreBusca);
+        botao->SetEnabled(true);
+        campo->OnKeyDown(campo, f3, {});
+        EXPECT_EQ(f("CODIGO_PARAMETRO_PAG_INSS")->AsInteger(), 2100);
+        EXPECT_EQ(f("ID_PARAMETRO_PAGAMENTO_INSS")->AsInteger(), 31);
+        EXPECT_EQ(c<ui::TDBText>(QLatin1String(k.descricao))->Caption(), u("Empresas em Geral CNPJ"));
+    }
+    EXPECT_EQ(dialogos->ShownTexts(), QStringList());
+}
+
+TEST_F(ModalidadeBancosTest, UnibancoGpsSearchesTakeTheCodeOrItsDocumentType)
+{
+    Pesquisa pesquisa;
+    pesquisa.instala();
+    f("CODIGO_BANCO_MODALIDADE")->SetAsInteger(409);
+    const struct {
+        const char* botao;
+        const char* campo;
+        QVariant escolha;
+        const char* coluna;
+        QString guardado;
+    } casos[] = {
+        {"psqCodPagGPSUnb", "dbeCodReceitaUnb", u("2100"), "CODIGO_RECEITA_TRIBUTO", u("2100")},
+        {"psqTipoDocUnb", "dbeTipoDocUnb", u("7"), "TIPO_DOCUMENTO", u("7")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.botao);
+        auto* botao = c<ui::TSpeedButton>(QLatin1String(k.botao));
+        auto* campo = e(QLatin1String(k.campo));
+        ASSERT_TRUE(botao && campo);
+        EXPECT_EQ(botao->Hint(), u("Pesquisa Banco"));
+        pesquisa.escolha = QVariant();
+        botao->Click();
+        EXPECT_FALSE(pesquisa.palavra);
+        EXPECT_TRUE(pesquisa.oferecidos.contains(k.guardado));
+        EXPECT_TRUE(f(k.coluna)->IsNull());
+        // F3 searches only while the button is shown.
+        pesquisa.escolha = k.escolha;
+        int f3 = Qt::Key_F3;
+        botao->SetVisible(false);
+        campo->OnKeyDown(campo, f3, {});
+        EXPECT_TRUE(f(k.coluna)->IsNull());
+        botao->SetVisible(true);
+        campo->OnKeyDown(campo, f3, {});
+        EXPECT_EQ(f(k.coluna)->AsString(), k.guardado);
+    }
+}
+
+TEST_F(ModalidadeBancosTest, PixBlocksOfEveryPage)
+{
+    const struct {
+        const char* tipo;
+        const char* chave;
+        const char* conta;
+        bool esvazia;
+    } paginas[] = {
+        {"cxTipoChave", "memoChave", "rgTipoConta", true},
+        {"cxDBRG_tipo_chave_pix", "DBM_chave_pix", "cxDBRG_tipo_conta", false},
+        {"ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix", "cxDBRadioGroup34", false},
+        {"ckb_Banrisul_tipo_chave_pix", "edt_Banrisul_chave_pix", "ckb_Banrisul_tipo_conta_pix", false},
+    };
+    const struct {
+        int item;
+        int maximo;
+    } tamanhos[] = {{0, 14}, {1, 77}, {2, 14}, {3, 40}};
+    for (const auto& p : paginas) {
+        SCOPED_TRACE(p.tipo);
+        auto* tipo = c<ui::TDBRadioGroup>(QLatin1String(p.tipo));
+        auto* chave = c<ui::TDBMemo>(QLatin1String(p.chave));
+        auto* conta = c<ui::TDBRadioGroup>(QLatin1String(p.conta));
+        ASSERT_TRUE(tipo && chave && conta);
+        for (const auto& k : tamanhos) {
+            f("CHAVE_PIX")->SetAsString(u("ABC"));
+            tipo->Button(k.item)->click();
+            tipo->ExitFocus();
+            EXPECT_EQ(chave->MaxLength(), k.maximo) << k.item;
+            EXPECT_EQ(f("TIPO_CHAVE")->AsString(), QStringLiteral("0%1").arg(k.item + 1));
+            EXPECT_EQ(f("CHAVE_PIX")->IsNull(), p.esvazia);
+        }
+        // The account kind is stored as its two-digit text.
+        EXPECT_EQ(conta->Items(), (QStringList{u("Conta Corrente"), u("Conta Pagamento"), u("Conta Poupança")}));
+        for (int i = 0; i < 3; ++i) {
+            conta->Button(i)->click();
+            conta->ExitFocus();
+            EXPECT_EQ(f("TIPO_CONTA")->AsString(), QStringLiteral("0%1").arg(i + 1));
+        }
+    }
+}
+
+TEST_F(ModalidadeBancosTest, ItauPayerAndDrawerAreTypedInUpperCase)
+{
+    tela_->Show();
+    const struct {
+        const char* nome;
+        const char* pessoa;
+        const char* colunaNome;
+        const char* colunaPessoa;
+        const char* documento;
+        const char* colunaDocumento;
+    } blocos[] = {
+        {"dbeRazaoPagadorItau", "rgTipoPessoaPagadorItau", "RAZAO_SOCIAL_PAGADOR", "TIPO_PESSOA_PAGADOR", "dbeCnpjPagadorItau", "CNPJ_CPF_PAGADOR"},
+        {"dbeRazaoSacadorItau", "rgTipoPessoaSacadorItau", "RAZAO_SOCIAL_SACADOR", "TIPO_PESSOA_SACADOR", "dbeCnpjSacadorItau", "CNPJ_CPF_SACADOR"},
+    };
+    for (const auto& b : blocos) {
+        SCOPED_TRACE(b.nome);
+        auto* nome = e(QLatin1String(b.nome));
+        auto* pessoa = c<ui::TDBRadioGroup>(QLatin1String(b.pessoa));
+        ASSERT_TRUE(nome && pessoa && e(QLatin1String(b.documento)));
+        EXPECT_EQ(e(QLatin1String(b.documento))->DataField(), QLatin1String(b.colunaDocumento));
+        for (const QChar ch : u("ab"))
+            PressKey(nome, Qt::Key_A + (ch.unicode() - u'a'), Qt::NoModifier, QString(ch));
+        nome->ExitFocus();
+        EXPECT_EQ(f(b.colunaNome)->AsString(), u("AB"));
+        pessoa->Button(0)->click();
+        pessoa->ExitFocus();
+        EXPECT_EQ(f(b.colunaPessoa)->AsString(), u("F"));
+        pessoa->Button(1)->click();
+        pessoa->ExitFocus();
+        EXPECT_EQ(f(b.colunaPessoa)->AsString(), u("J"));
+    }
+    tela_->Hide();
+}
+
+TEST_F(ModalidadeBancosTest, SantanderObservationEditsTheTitleInUpperCase)
+{
+    db::Query titulo;
+    titulo.SetDatabaseName(QStringLiteral("Data_Base"));
+    titulo.SQL().SetText(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR, OBSERVACAO_PAGFOR FROM QUIRA_FIN.TITULO_PAGAR WHERE 1 = 0"));
+    titulo.SetCachedUpdates(true);
+    db::DataSource fonte;
+    fonte.SetDataSet(&titulo);
+    titulo.Open();
+    titulo.Insert();
+    auto* tela = ui::TForm::Create<TF_Titulo_Pagar_Detalhe_Modalidade>(nullptr, ds_, &fonte);
+    tela->MainTable = q_;
+    auto* observacao = dynamic_cast<ui::TDBEdit*>(tela->Controle(u("dbeObservacaoSantander")));
+    ASSERT_TRUE(observacao);
+    EXPECT_EQ(observacao->parent()->objectName(), u("pnlObservacao"));
+    tela->Show();
+    for (const QChar ch : u("pix"))
+        PressKey(observacao, Qt::Key_A + (ch.unicode() - u'a'), Qt::NoModifier, QString(ch));
+    observacao->ExitFocus();
+    EXPECT_EQ(titulo.FieldByName(u("OBSERVACAO_PAGFOR"))->AsString(), u("PIX"));
+    // The instruction row keeps no observation of its own.
+    EXPECT_EQ(q_->FindField(u("OBSERVACAO_PAGFOR")), nullptr);
+    tela->Hide();
+    tela->Free();
 }
 
 } // namespace
