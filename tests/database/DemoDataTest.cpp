@@ -156,12 +156,13 @@ TEST(DemoData, EveryBarcodeAndTypeableLinePassesTheChecks)
 
     // The barcode a remittance writer rebuilds from a boleto's parts: bank, currency 9, general
     // digit, due-date factor, value in cents and the free field; a boleto without its document
-    // value is rebuilt with the instruction's.
+    // value is rebuilt with the instruction's. A DOC of the older Bradesco layout keeps its type
+    // (C or D) in the free-field column: only a boleto's 25 digits are a free field.
     int rebuilt = 0;
     for (auto st = c->prepare(QStringLiteral(
              "select TO_CHAR(CODIGO_BANCO_FORNECEDOR), DIGITO_CODIGO_BARRA, FATOR_VENCIMENTO, "
              "CASE WHEN VALOR_DOCUMENTO = 0 THEN VALOR ELSE VALOR_DOCUMENTO END, CAMPO_LIVRE, "
-             "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN.TITULO_PAGAR_MODALIDADE where CAMPO_LIVRE is not null"));
+             "CODIGO_BARRA_BOLETO, ID_TITULO_PAGAR_MODALIDADE from QUIRA_FIN.TITULO_PAGAR_MODALIDADE where LENGTH(CAMPO_LIVRE) = 25"));
          st->step(); ++rebuilt) {
         const QString barcode = st->column(0).s.rightJustified(3, u'0') + u'9' + st->column(1).s
                                 + QString::number(st->column(2).i).rightJustified(4, u'0')
