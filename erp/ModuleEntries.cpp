@@ -198,6 +198,10 @@ int runRelatorioTitulo(HostSession& session, const QStringList& arguments, QText
 {
     return runModuleJob(session, "relatorio-titulo", arguments, out);
 }
+int runLoteBoletos(HostSession& session, const QStringList& arguments, QTextStream& out)
+{
+    return runModuleJob(session, "lote-boletos", arguments, out);
+}
 int runHistoricoPagamento(HostSession& session, const QStringList& arguments, QTextStream& out)
 {
     return runModuleJob(session, "historico-pagamento", arguments, out);
@@ -331,6 +335,11 @@ const std::vector<ModuleEntry>& moduleEntries()
         {Receber, "Relatório do título a receber", nullptr, nullptr, "relatorio-titulo", runRelatorioTitulo,
          "CHAVE  stores the report of the receivable title CHAVE as its PDF attachment, as sending it for approval does, "
          "and prints the file's name and size (exit 0; 1 when the title is not visible; 2 on a bad argument or an error)"},
+        {Receber, "Boletos dos títulos marcados", nullptr, nullptr, "lote-boletos", runLoteBoletos,
+         "CHAVE...  marks the receivable titles (keys) on the title list and runs its Boleto batch: new boletos issued, the "
+         "others printed, the print dialog answered with the title's own value and Imprime; what would be printed is copied "
+         "into BOLETO FOLDER (else boletos/ of the working folder) and each title's failures are printed (exit 0 when every "
+         "title was issued; 1 when any failed; 2 on a bad argument or an error)"},
         {Devolucoes, "Devolução de Produtos", nullptr, openDevolucaoMercadoria, nullptr, nullptr, nullptr},
         {Pagar, "Aprovação Financeiro", nullptr, openAprovacaoTituloPagar, nullptr, nullptr, nullptr},
         {Receber, "Nota fiscal faturada", "ex_impressao_duplicata_*", openNotaFaturada, "duplicata", runDuplicata,

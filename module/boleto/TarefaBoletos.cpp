@@ -19,31 +19,10 @@ namespace quira {
 
 namespace {
 
-// The installation's BOLETO FOLDER, else "boletos" of the working folder.
-QString pastaBoletos()
-{
-    const std::optional<QString> configurada = installationSetting(QStringLiteral("BOLETO FOLDER"));
-    return PreparaPastaBoletos(configurada && !configurada->trimmed().isEmpty() ? *configurada : QStringLiteral("boletos"));
-}
-
 QString linhasDe(QString texto)
 {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     return texto;
-}
-
-// Who the desktop would have started is printed; the file is kept in the folder instead.
-bool copiaParaPasta(QTextStream& out, const QString& pasta, const QString& programa, const QStringList& argumentos)
-{
-    const QString origem = argumentos.value(argumentos.size() - 1);
-    if (!QDir().mkpath(pasta))
-        return false;
-    const QString destino = QDir(pasta).filePath(QFileInfo(origem).fileName());
-    QFile::remove(destino);
-    if (!QFile::copy(origem, destino))
-        return false;
-    out << programa << ": " << destino << Qt::endl;
-    return true;
 }
 
 // A modal form: its texts printed, then closed.
@@ -92,6 +71,26 @@ QString PreparaPastaBoletos(const QString& pasta)
     return absoluta;
 }
 
+QString PastaBoletosTarefa()
+{
+    const std::optional<QString> configurada = installationSetting(QStringLiteral("BOLETO FOLDER"));
+    return PreparaPastaBoletos(configurada && !configurada->trimmed().isEmpty() ? *configurada : QStringLiteral("boletos"));
+}
+
+// Who the desktop would have started is printed; the file is kept in the folder instead.
+bool CopiaParaPastaBoletos(QTextStream& out, const QString& pasta, const QString& programa, const QStringList& argumentos)
+{
+    const QString origem = argumentos.value(argumentos.size() - 1);
+    if (!QDir().mkpath(pasta))
+        return false;
+    const QString destino = QDir(pasta).filePath(QFileInfo(origem).fileName());
+    QFile::remove(destino);
+    if (!QFile::copy(origem, destino))
+        return false;
+    out << programa << ": " << destino << Qt::endl;
+    return true;
+}
+
 int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
 {
     QList<qlonglong> titulos;
@@ -111,7 +110,7 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
 
     QString pasta;
     try {
-        pasta = pastaBoletos();
+        pasta = PastaBoletosTarefa();
     } catch (const Exception& e) {
         out << e.className() << ": " << e.message() << Qt::endl;
         return 2;
@@ -119,7 +118,7 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
     DialogosTexto dialogos(out);
     DialogosInstalados instalados(&dialogos);
     const TIniciaPrograma iniciaAnterior = SetIniciaPrograma([&out, &pasta](const QString& programa, const QStringList& args) {
-        return copiaParaPasta(out, pasta, programa, args);
+        return CopiaParaPastaBoletos(out, pasta, programa, args);
     });
     const ui::TModalDriver modalAnterior = ui::Application().ModalDriver();
     ui::Application().SetModalDriver([&out](ui::TForm& form) { fechaModal(out, form); });

@@ -17,4 +17,10 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out);
 // cannot be written raises an Exception naming the setting.
 QString PreparaPastaBoletos(const QString& pasta);
 
+// The folder of the boleto jobs: BOLETO FOLDER, else "boletos" of the working folder, made ready.
+QString PastaBoletosTarefa();
+// In place of starting `programa` on the file (the last argument): the file copied into `pasta`,
+// and who would have been started and the copy printed. False when it cannot be copied.
+bool CopiaParaPastaBoletos(QTextStream& out, const QString& pasta, const QString& programa, const QStringList& argumentos);
+
 } // namespace quira

@@ -47,6 +47,8 @@ const bool instrucaoRegistrada = quira::host::RegistraTela(QStringLiteral("TF_In
 const bool titulosCsvRegistrada = quira::host::RegistraTarefa(QStringLiteral("titulos-csv"), quira::receivables::TarefaTitulosCsv);
 const bool relatorioTituloRegistrada =
     quira::host::RegistraTarefa(QStringLiteral("relatorio-titulo"), quira::receivables::TarefaRelatorioTitulo);
+const bool loteBoletosRegistrada =
+    quira::host::RegistraTarefa(QStringLiteral("lote-boletos"), quira::receivables::TarefaLoteBoletos);
 
 } // namespace
 

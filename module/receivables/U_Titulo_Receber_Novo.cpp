@@ -389,6 +389,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(QObject* owner, const QString& na
     buildFilterArea();
     buildGrid();
     buildAcoes();
+    buildLote();
 
     regras_ = std::make_unique<RegrasTituloReceber>(Estado, nullptr);
     regras_->liga(*Q_Titulo_Receber);
@@ -571,7 +572,9 @@ void TF_Titulo_Receber_Novo::buildGrid()
             return row.AsString(QStringLiteral("GERADO")) == QStringLiteral("Não") &&
                 row.Value(QStringLiteral("QTDE_INCONSISTENCIAS")).toDouble() > 0;
         },
-        QStringLiteral("Visualizar as inconsistências"), [this](int) {
+        QStringLiteral("Visualizar as inconsistências"), [this](int linha) {
+            // The list reads the title of the current row: the clicked row becomes it.
+            view_TituloReceber->DataController().SetFocusedRowIndex(linha);
             auto* detalhes = ui::TForm::Create<TF_Titulo_Receber_Inconsistencias>(this);
             try {
                 detalhes->ShowModal();

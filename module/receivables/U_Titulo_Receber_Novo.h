@@ -108,6 +108,10 @@ int GravaArquivoExportacao(const QString& caminho, const std::function<bool(QStr
 // size printed). Exit 0 done, 1 nothing to store, 2 a bad argument or an error with its cause.
 int TarefaTitulosCsv(const QStringList& argumentos, QTextStream& out);
 int TarefaRelatorioTitulo(const QStringList& argumentos, QTextStream& out);
+// The host's headless boleto batch: lote-boletos CHAVE... marks those titles on the list and runs
+// its batch, the print dialog answered with the title's own value and "Imprime"; each title's
+// failures are printed. Exit 0 every title issued, 1 any failure, 2 a bad argument or an error.
+int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out);
 
 // ---------------------------------------------------------------------------------------------
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
@@ -165,7 +169,7 @@ public:
     // telaAdiantamentoFornecedor, id_adiantamento_fornecedor, vSelecao, ...).
     EstadoListaTituloReceber Estado;
     QString ImprimeVisualiza;      // "V" view, "I" print: the boleto batch's choice
-    bool BoletosNovos = false;
+    int BoletosNovos = 0;          // marked titles of the running batch still without a boleto
     QDateTime ImpressaoBoletoDataBase;
     QString ImpressaoBoletoJustificativa;
     int ImpressaoBoletoValorDocumento = 0;
@@ -222,6 +226,12 @@ public:
     void GeraRelatorio(GeraArquivo geraArquivo, const QDate& data, double chave);
     void b_reaberturaClick(QObject* sender);
 
+    // --- boleto batch of the marked titles ---
+    void b_BoletoClick(QObject* sender);
+    // Marked rows ("Gerar" 1), and those of them without a boleto, in the grid.
+    int QuantidadeMarcados();
+    int QuantidadeBoletosNovos();
+
     // Records why the title's boleto failed in a batch: one row of QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA.
     // Commits nothing; a database error reaches the caller.
     void InsereInconsistencia(ChaveTituloReceber sequencial_titulo_receber, const MensagemInconsistencia& msg);
@@ -232,6 +242,10 @@ private:
     void buildReport();
     void buildAcoes();
     void buildRelatorioTitulo();
+    void buildLote();
+    void loteBoletosExistentes(bool& divergencia);
+    // The grid's text of a column of a row, by field name.
+    QString textoDaLinha(int linha, const QString& campo) const;
     bool logoCarregado_ = false;
     void marca(const std::function<int(int atual)>& valor);
 
