@@ -419,6 +419,9 @@ void TF_Titulo_Receber_Novo_Detalhe::novoBoletoEmLote()
         }
         if (falhou)
             continue;
+        // The dialog copies back what it found for its own title: an earlier divergence of the
+        // batch is not undone by it.
+        const bool divergiu = vErroHomologacao;
         try {
             if (!dialogo)
                 novoDialogo();
@@ -444,6 +447,7 @@ void TF_Titulo_Receber_Novo_Detalhe::novoBoletoEmLote()
             registra(chave, e.message());
             liberaDialogo();
         }
+        vErroHomologacao = vErroHomologacao || divergiu;
     }
 }
 

@@ -854,3 +854,36 @@ TEST(HostJobs, ReceivableTitlesExportAndTitleReportJobs)
         EXPECT_EQ(runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch")} + errado, work).exitCode, 2)
             << errado.join(u' ').toStdString();
 }
+
+// The list's boleto batch through the door on the demo titles: 871 gets its new boleto, printed as
+// the print dialog's "Imprime" prints it (the file kept in boletos/ of the working folder); the
+// wallet title 872 and the written-off 873 are refused, each refusal printed and kept; the next run
+// on 871 alone prints its boleto and exits 0; a bad or unknown key exits 2.
+TEST(HostJobs, BoletoBatchOfTheListIssuesAndRecordsTheRefusals)
+{
+    const QString work = quira::test::makeTempDir();
+    const HostTestDatabase demo(work, QStringLiteral("quira.db"));
+    const QString database = demo.path();
+    const QList<QPair<QString, QString>> ambiente{
+        {QStringLiteral("QUIRA_CIPHER_KEY"), QStringLiteral("Chave de teste do selo: quarenta e sete letras.")},
+        {QStringLiteral("QUIRA_SETTINGS"), work + QStringLiteral("/none.conf")}};
+    auto lote = [&](const QStringList& titulos) {
+        return runHost(QStringList{QStringLiteral("--database"), database, QStringLiteral("--batch"), QStringLiteral("lote-boletos")} + titulos,
+                       work, QStringLiteral(QUIRA_ERP_PROGRAM), 120000, ambiente);
+    };
+    const HostRun run = lote({QStringLiteral("871"), QStringLiteral("872"), QStringLiteral("873")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString() << run.out.toStdString();
+    for (const char* expected : {"título 871: boleto emitido",
+                                 "título 872: Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!",
+                                 "título 873: Não é permitido gerar boleto de títulos liquidados!"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(expected))) << expected << "\n" << run.out.toStdString();
+    const QStringList impressos = QDir(work + QStringLiteral("/boletos")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_FALSE(impressos.isEmpty()) << run.out.toStdString();
+
+    const HostRun denovo = lote({QStringLiteral("871")});
+    EXPECT_EQ(denovo.exitCode, 0) << denovo.out.toStdString();
+    EXPECT_TRUE(denovo.out.contains(QStringLiteral("título 871: boleto emitido"))) << denovo.out.toStdString();
+
+    for (const QStringList& errado : {QStringList{}, QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("999999")}})
+        EXPECT_EQ(lote(errado).exitCode, 2) << errado.join(u' ').toStdString();
+}

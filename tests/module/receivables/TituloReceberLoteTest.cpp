@@ -12,11 +12,13 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
-#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "tests/module/boleto/EmissaoFixture.h"
 #include "tests/support/TestEnv.h"
+
+#include <QFileInfo>
 
 using namespace quira;
 using receivables::TF_Titulo_Receber_Novo_Detalhe;
@@ -270,22 +272,39 @@ TEST_F(LoteLista, AStoredBoletoThatCannotBeOpenedIsRecorded)
 }
 
 // A title of an unapproved configuration brings the divergence report once, although the print
-// dialog of a later title copies back that it found none.
+// dialog of a later title copies back that it found none: a title with a boleto (the dialog of the
+// stored boletos), or a new one (the dialog of the new boletos, the stored one then opened).
 TEST_F(LoteLista, AnUnapprovedTitleBringsTheDivergenceReportOnce)
 {
     executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 1, SEQUENCIAL_CONTA_CORRENTE = 2 WHERE SEQUENCIAL_TITULO_RECEBER = 851"));
-    lista->Q_Titulo_Receber->Close();
-    lista->Q_Titulo_Receber->Open();
-    marca({851, 853});
-    dialogoImpressao([&](TF_Titulo_Receber_Novo_Detalhe_Boleto&) {
-        lista->ImprimeVisualiza = QStringLiteral("V");
-        F->vErroHomologacao = false;
-    });
-    lote();
-    EXPECT_EQ(mostrados, QList<int>{853});
-    ASSERT_EQ(falhas(851).size(), 1);
-    EXPECT_TRUE(falhas(851)[0].contains(QStringLiteral("Não está homologada"))) << falhas(851)[0].toStdString();
-    EXPECT_EQ(relatorios, 1);
+    comPdf(853);
+    const struct {
+        std::initializer_list<int> titulos;
+        QList<int> dialogo;
+        QStringList abertos;
+    } casos[] = {
+        {{851, 853}, {853}, {}},
+        {{851, 857, 853}, {857}, {QStringLiteral("xdg-open boleto_853.pdf")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dialogo.value(0));
+        mostrados.clear();
+        iniciados.clear();
+        relatorios = 0;
+        lista->Q_Titulo_Receber->Close();
+        lista->Q_Titulo_Receber->Open();
+        marca(c.titulos);
+        dialogoImpressao([&](TF_Titulo_Receber_Novo_Detalhe_Boleto&) {
+            lista->ImprimeVisualiza = QStringLiteral("V");
+            F->vErroHomologacao = false;
+        });
+        lote();
+        EXPECT_EQ(mostrados, c.dialogo);
+        EXPECT_EQ(iniciados, c.abertos);
+        ASSERT_EQ(falhas(851).size(), 1);
+        EXPECT_TRUE(falhas(851)[0].contains(QStringLiteral("Não está homologada"))) << falhas(851)[0].toStdString();
+        EXPECT_EQ(relatorios, 1);
+    }
 }
 
 // A failure of the new boletos' step reaches the caller after the clean-up.
