@@ -356,6 +356,7 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
         }
         lista.b_BoletoClick(lista.b_Boleto);
 
+        // Issued as the list tells it ("Gerado"): a boleto stored and no failure kept.
         for (qlonglong t : titulos) {
             db::Query f;
             f.SetDatabaseName(DataBaseName);
@@ -363,13 +364,23 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
                             QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO ORDER BY ID_TITULO_RECEB_INCONSISTENCIA")});
             f.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
             f.Open();
-            if (f.IsEmpty()) {
-                out << "título " << t << ": boleto emitido" << Qt::endl;
+            if (!f.IsEmpty()) {
+                resultado = 1;
+                for (; !f.Eof(); f.Next())
+                    out << "título " << t << ": " << f.Fields(0)->AsString() << Qt::endl;
                 continue;
             }
-            resultado = 1;
-            for (; !f.Eof(); f.Next())
-                out << "título " << t << ": " << f.Fields(0)->AsString() << Qt::endl;
+            db::Query b;
+            b.SetDatabaseName(DataBaseName);
+            b.SQL().Assign({QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")});
+            b.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
+            b.Open();
+            if (b.Fields(0)->AsInteger() == 0) {
+                resultado = 1;
+                out << "título " << t << ": sem boleto" << Qt::endl;
+            } else {
+                out << "título " << t << ": boleto emitido" << Qt::endl;
+            }
         }
     } catch (const Exception& e) {
         out << e.className() << ": " << e.message() << Qt::endl;
