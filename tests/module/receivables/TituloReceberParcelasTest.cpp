@@ -80,13 +80,14 @@ protected:
         gerador->AdrockRadioGroup1->SetItemIndex(modo);
     }
     // number -> (due date, value, our number) of company 1's titles of customer 201 whose number starts with `prefixo`.
+    // The demo's own "500-1" (title 871, emitted another day) is a series of its own and left out.
     QStringList titulos(const QString& prefixo)
     {
         db::Query q;
         q.SetDatabaseName(DataBaseName);
         q.SQL().SetText(QStringLiteral("SELECT NUMERO_TITULO, DATA_VENCIMENTO, DATA_VENCIMENTO_ORIGINAL, VALOR, NUMERO_TITULO_BANCO "
                                        "FROM QUIRA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO LIKE :P AND CODIGO_EMPRESA = 1 "
-                                       "ORDER BY NUMERO_TITULO"));
+                                       "AND SEQUENCIAL_TITULO_RECEBER <> 871 ORDER BY NUMERO_TITULO"));
         q.ParamByName(QStringLiteral("P")).SetAsString(prefixo + QStringLiteral("%"));
         q.Open();
         QStringList l;
