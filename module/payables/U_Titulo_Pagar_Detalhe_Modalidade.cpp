@@ -60,6 +60,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(QObject* 
                      forms::FormClass(QStringLiteral("TF_Titulo_Pagar_Detalhe_Modalidade"), QStringLiteral("TF_DetailGrid2")))
 {
     detalhe_ = dynamic_cast<TF_Titulo_Pagar_Detalhe*>(owner);
+    fonteTitulo_ = titulo;
     SetCaption(QStringLiteral("Modalidade de Pagamento"));
     resize(820, 520);
 
@@ -210,6 +211,14 @@ QVariant TF_Titulo_Pagar_Detalhe_Modalidade::titulo(const char* coluna) const
     return f ? f->Value() : QVariant();
 }
 
+db::Field* TF_Titulo_Pagar_Detalhe_Modalidade::observacaoTitulo() const
+{
+    db::Dataset* dados = fonteTitulo_ ? fonteTitulo_->DataSet() : nullptr;
+    if (!dados || !dados->Active())
+        return nullptr;
+    return dados->FindField(QStringLiteral("OBSERVACAO_PAGFOR"));
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(QObject* sender)
 {
     TF_DetailGrid2::FormCreate(sender);
@@ -238,6 +247,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(QObject* sender)
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* sender)
 {
+    db::Field* observacao = observacaoTitulo();
+    observacaoAoMostrar_ = observacao ? observacao->Value() : QVariant();
+    instrucaoGravada_ = false;
     // 1-5
     FirstTabField = DBEdit2;
     if (detalhe_)
@@ -461,7 +473,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject* sender)
             MainTable->Edit();
         throw;
     }
+    instrucaoGravada_ = true;
     Close();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::FormClose(QObject* sender, ui::TCloseAction& Action)
+{
+    TF_DetailGrid2::FormClose(sender, Action);
+    if (Action == ui::caNone || instrucaoGravada_)
+        return;
+    db::Field* observacao = observacaoTitulo();
+    if (!observacao)
+        return;
+    const QVariant agora = observacao->Value();
+    if (agora.isNull() == observacaoAoMostrar_.isNull() && agora.toString() == observacaoAoMostrar_.toString())
+        return;
+    db::Dataset* dados = fonteTitulo_->DataSet();
+    if (dados->State() == db::dsBrowse)
+        dados->Edit();
+    observacao->SetValue(observacaoAoMostrar_);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
@@ -486,6 +516,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
         }
     }
     TF_DetailGrid2::Grava();
+    instrucaoGravada_ = true;
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(QObject*)

@@ -107,6 +107,9 @@ public:
     void FormShow(QObject* sender) override;
     void Grava() override;
     void B_GravaClick(QObject* sender) override;
+    // Left without its instruction saved, the screen gives the title back the remark it had when
+    // shown: what was typed on the Santander tab would otherwise be stored with the title.
+    void FormClose(QObject* sender, ui::TCloseAction& Action) override;
     void MostraTabBanco();
     void AbreListasModalidadeBanco();
     void DBEdit2Exit(QObject* sender);
@@ -227,6 +230,8 @@ private:
     db::Field* campo(const char* nome) const;
     bool editando() const;
     QVariant titulo(const char* coluna) const;
+    // The remark of the title the Santander tab edits; null without an open title.
+    db::Field* observacaoTitulo() const;
     void mostraSomente(const char* paginas, const char* subAba);
     void visivel(const char* nome, bool v);
     bool mostrado(const char* nome) const;
@@ -267,6 +272,9 @@ private:
     QHash<QString, QObject*> controles_;
     QHash<QString, QString> listaDe_;   // choice control → its bank's list
     TF_Titulo_Pagar_Detalhe* detalhe_ = nullptr;
+    db::DataSource* fonteTitulo_ = nullptr;
+    QVariant observacaoAoMostrar_;   // the title's OBSERVACAO_PAGFOR when the screen was shown
+    bool instrucaoGravada_ = false;
     bool semAviso_ = false;
 };
 

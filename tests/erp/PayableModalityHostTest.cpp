@@ -2,20 +2,25 @@
 // "Contas a Pagar / Título a Pagar", the title's "Altera", the tab "Modalidade Pagamento", the
 // instruction's "&Modifica"; the modality screen must show the instruction's bank tab on the
 // sub-tab of its form of posting, and its "&Grava" without a change must store the row as it was.
+// The title's remark typed on the Santander tab goes with the instruction: left unsaved, the
+// title keeps the remark it had.
 
 #include "erp/HostSession.h"
 #include "erp/MainWindow.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "tests/erp/HostTestDatabase.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextStream>
@@ -201,6 +206,105 @@ TEST(HostPayableModality, EachDemoInstructionOpensOnItsSubTabAndSavesUnchanged)
 TEST(HostPayableModality, TheOlderBradescoDocOpensOnItsSubTabAndSavesUnchanged)
 {
     abreESalva(QStringLiteral("bradesco_pagfor"), {{651, 651, "TabBradesco", "TabSheet_doc"}});
+}
+
+// Title 761 gets a Santander instruction whose tab shows the title's remark ("Observação"); the
+// remark is "ANTIGA" before the instruction is opened for change.
+const QString InstrucaoSantander = QStringLiteral(
+    "INSERT INTO QUIRA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+    "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR, CONTA_CORRENTE_FORNECEDOR, "
+    "DIGITO_CONTA_FORNECEDOR, CODIGO_COMPENSACAO, FINALIDADE_DOC, TIPO_CONTA, RAZAO_SOCIAL_FAVORECIDO, TIPO_PESSOA_FAVORECIDO, "
+    "CNPJ_CPF_FAVORECIDO, VALOR, CODIGO_INDICE) VALUES (767, 761, 33, '03', 'DOC/TED', 237, 1234, '5678', '9', '018', '20', 'CC', "
+    "'TELEFONIA GAUCHA LTDA', 'J', '61.761.761/0001-50', 50.00, 1)");
+
+TEST(HostPayableModality, SantanderRemarkIsKeptOnlyWhenTheInstructionIsSaved)
+{
+    const struct {
+        const char* nome;
+        bool gravaInstrucao;
+        bool gravaTitulo;
+        const char* gravada;
+    } casos[] = {
+        {"instruction cancelled, title saved", false, true, "ANTIGA"},
+        {"instruction cancelled, title closed", false, false, "ANTIGA"},
+        {"instruction saved, title saved", true, true, "NOVA OBS"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QDateTime agora = makeDateTime(QDate(2025, 3, 10), QTime(9, 0));
+        Clock::setFixed(agora);
+        const QString work = test::makeTempDir();
+        QString log;
+        QTextStream out(&log);
+        erp::HostOptions options;
+        const test::HostTestDatabase database(work);
+        database.applyTo(options);
+        options.libraryPath = QStringLiteral(QUIRA_MODULE_LIBRARY);
+        erp::HostSession session(options, out);
+        session.start();
+        session.database().Handle()->setServerClock([agora] { return agora; });
+        auto executa = [&session](const QString& sql) {
+            db::Query q;
+            q.SetDatabase(&session.database());
+            q.SQL().Add(sql);
+            q.ExecSQL();
+        };
+        executa(InstrucaoSantander);
+        executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_PAGAR SET OBSERVACAO_PAGFOR = 'ANTIGA' WHERE SEQUENCIAL_TITULO_PAGAR = 761"));
+
+        erp::MainWindow window(session);
+        QAction* entry = window.entryAction(QStringLiteral("Financeiro/Contas a Pagar"), u("Título a Pagar"));
+        ASSERT_TRUE(entry && entry->isEnabled());
+        ui::TScopedDialogs dialogs;
+        QStringList erros;
+        ui::Application().SetModalDriver([&](ui::TForm& form) {
+            const QString classe = form.ClassName();
+            if (classe == QLatin1String("TF_Titulo_Pagar")) {
+                if (form.findChild<db::Query*>(QStringLiteral("Q_TituloPagar"))->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), 761))
+                    clica(form, "B_Altera", erros);
+                else
+                    erros << QStringLiteral("title not listed");
+            } else if (classe == QLatin1String("TF_Titulo_Pagar_Detalhe")) {
+                form.FindComponentAs<ui::TPageControl>(QStringLiteral("PageControl1"))
+                    ->SelectPageByUser(form.FindComponentAs<ui::TTabSheet>(QStringLiteral("TabSheet4")));
+                if (form.findChild<db::Query*>(QStringLiteral("Q_Titulo_Modalidade"))->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 767))
+                    clica(form, "SpeedButton2", erros);
+                else
+                    erros << QStringLiteral("instruction not listed");
+                // Left by closing it: the instruction list's refresh has saved what the title holds.
+                if (k.gravaTitulo)
+                    clica(form, "B_Grava", erros);
+            } else if (classe == QLatin1String("TF_Titulo_Pagar_Detalhe_Modalidade")) {
+                // Typed as a user types it: lower case keys into the focused remark, then leaving it.
+                auto* observacao = form.FindComponentAs<ui::TDBEdit>(QStringLiteral("dbeObservacaoSantander"));
+                observacao->SetFocus();
+                dynamic_cast<QLineEdit*>(observacao)->selectAll();
+                for (const QChar c : u("nova obs"))
+                    test::PressKey(observacao, c == u' ' ? Qt::Key_Space : Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c));
+                observacao->ExitFocus();
+                if (k.gravaInstrucao)
+                    clica(form, "B_Grava", erros);
+                else
+                    dialogs->ExpectMessage(u("Dados alterados. Deseja gravar o registro?"), ui::mrNo);
+            } else {
+                erros << QStringLiteral("form %1").arg(classe);
+            }
+            if (form.Visible())
+                form.Close();
+        });
+        entry->trigger();
+        ui::Application().SetModalDriver({});
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(u'|').toStdString() << log.toStdString();
+        EXPECT_EQ(dialogs->PendingCount(), 0) << dialogs->ShownTexts().join(u'|').toStdString();
+
+        db::Query q;
+        q.SetDatabase(&session.database());
+        q.SQL().Add(QStringLiteral("SELECT OBSERVACAO_PAGFOR FROM QUIRA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 761"));
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->AsString().toStdString(), k.gravada);
+        session.stop();
+        Clock::reset();
+    }
 }
 
 } // namespace
