@@ -33,6 +33,8 @@ TF_Titulo_Receber_Inconsistencias::TF_Titulo_Receber_Inconsistencias(QObject* ow
     viewInconsistencias->DataController().SetDataSource(DS_Inconsistencias);
     viewInconsistencias->OptionsView().SetGroupByBox(false);
     viewInconsistencias->OptionsView().SetBandHeaders(false);
+    // The one visible column is the failure's text: it takes the grid's width.
+    viewInconsistencias->OptionsView().SetColumnAutoWidth(true);
     viewInconsistencias->OptionsData().SetInserting(false);
     viewInconsistencias->OptionsData().SetDeleting(false);
     viewInconsistencias->AddBand(QString());
@@ -51,6 +53,8 @@ TF_Titulo_Receber_Inconsistencias::TF_Titulo_Receber_Inconsistencias(QObject* ow
         col->SetVisible(c.visivel);
         col->SetReadOnly(true);
     }
+    // A failure's text runs to several lines (a divergence names the account and the species).
+    viewInconsistencias->ColumnByFieldName(QStringLiteral("MENSAGEM"))->SetMemo();
     OnShow = [this](QObject* s) { FormShow(s); };
 }
 

@@ -153,6 +153,23 @@ void TF_Titulo_Receber_Novo::buildAcoes()
 int TF_Titulo_Receber_Novo::ExportaTitulos(const QString& arquivo)
 {
     db::Query& q = *Q_Titulo_Receber;
+    // The grid and the bound boxes would follow every row of the walk; they are told once, at the
+    // end, and find the row the user was on (also when the export fails).
+    const db::Bookmark onde = q.GetBookmark();
+    q.DisableControls();
+    struct Religa {
+        db::Query& q;
+        const db::Bookmark& onde;
+        ~Religa()
+        {
+            try {
+                if (q.Active() && q.BookmarkValid(onde))
+                    q.GotoBookmark(onde);
+            } catch (...) {
+            }
+            q.EnableControls();
+        }
+    } religa{q, onde};
     q.First();
     return GravaArquivoExportacao(NomeArquivoExportacao(arquivo), [&q](QString& linha) {
         if (q.Eof())

@@ -14,6 +14,7 @@
 #include "module/receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "erp/objects/DialogosTexto.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -31,10 +32,10 @@ namespace {
 const QString kNenhumSelecionado = QStringLiteral("Nenhum título foi selecionado.");
 const QString kSomenteCobranca = QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie Cobrança do Tipo Cobrança!");
 const QString kLiquidado = QStringLiteral("Não é permitido gerar boleto de títulos liquidados!");
-// A stored boleto that cannot be opened is not silently passed over: the title would show its
+// A stored boleto whose file is not there is not silently passed over: the title would show its
 // boleto as issued while nothing reached the printer or the screen.
-const QString kNaoImpresso = QStringLiteral("Não foi possível imprimir o boleto gravado do título!");
-const QString kNaoVisualizado = QStringLiteral("Não foi possível visualizar o boleto gravado do título!");
+const QString kNaoImpresso = QStringLiteral("Não foi possível imprimir o boleto gravado do título: o arquivo do boleto não foi encontrado!");
+const QString kNaoVisualizado = QStringLiteral("Não foi possível visualizar o boleto gravado do título: o arquivo do boleto não foi encontrado!");
 
 QString pergunta(int marcados)
 {
@@ -167,6 +168,10 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
 {
     TF_Titulo_Receber_Novo_Detalhe* detalhe = Detalhe();
     db::Query* q = Q_Titulo_Receber;
+    db::Database* banco = db::Database::find(DataBaseName);
+    if (!banco)
+        throw Exception(QStringLiteral("Banco de dados não conectado."));
+    db::Database& base = *banco;
     auto registra = [&](const QString& texto) {
         InsereInconsistencia(ChaveTituloReceber(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat()), MensagemInconsistencia(texto));
     };
@@ -183,17 +188,27 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
             textoDaLinha(linha, QStringLiteral("QTDE_BOLETOS")) == QLatin1String("0"))
             continue;
         const double titulo = q->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
+        auto apagaFalhas = [titulo] {
+            Consulta apaga({QStringLiteral(" delete from quira_fin.titulo_receb_inconsistencia "),
+                            QStringLiteral("  where sequencial_titulo_receber= :sequencial_titulo_receber  ")});
+            apaga[QStringLiteral("sequencial_titulo_receber")].SetAsFloat(titulo);
+            apaga.executa();
+        };
+        // The earlier failures go with the new one or not at all: were the new row refused, the
+        // title would be left with none and show its boleto as issued.
+        auto recusa = [&](const QString& texto) {
+            db::UnitOfWork trabalho(base);
+            apagaFalhas();
+            registra(texto);
+            trabalho.Done();
+        };
+        // Once the print dialog ran, what it recorded for the title is not to be taken back.
+        bool apagou = false;
         try {
-            {
-                Consulta apaga({QStringLiteral(" delete from quira_fin.titulo_receb_inconsistencia "),
-                                QStringLiteral("  where sequencial_titulo_receber= :sequencial_titulo_receber  ")});
-                apaga[QStringLiteral("sequencial_titulo_receber")].SetAsFloat(titulo);
-                apaga.executa();
-            }
             if (q->FieldByName(QStringLiteral("TIPO_COBRANCA"))->AsString() != QLatin1String("CO")) {
-                registra(kSomenteCobranca);
+                recusa(kSomenteCobranca);
             } else if (!q->FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull()) {
-                registra(kLiquidado);
+                recusa(kLiquidado);
             } else if (detalhe->vMostrouTelaImpressaoBoleto) {
                 const bool visualizar = ImprimeVisualiza == QLatin1String("V");
                 auto* geracao = new TF_eDocImpressaoBoleto(this);
@@ -208,8 +223,12 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
                 }
                 geracao->Free();
                 if (!impresso)
-                    registra(visualizar ? kNaoVisualizado : kNaoImpresso);
+                    recusa(visualizar ? kNaoVisualizado : kNaoImpresso);
+                else
+                    apagaFalhas();
             } else {
+                apagaFalhas();
+                apagou = true;
                 auto* dialogo = ui::TForm::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto>(this);
                 F_Titulo_Receber_Novo_Detalhe_Boleto = dialogo;
                 try {
@@ -228,7 +247,10 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
             // The dialog or a query may have moved the list: the failure is the title's.
             if (!q->Locate(QStringLiteral("CHAVE"), titulo))
                 throw;
-            registra(textoDoErro(e));
+            if (apagou)
+                registra(textoDoErro(e));
+            else
+                recusa(textoDoErro(e));
         }
         divergencia = divergencia || detalhe->vErroHomologacao;
         detalhe->vErroHomologacao = divergencia;

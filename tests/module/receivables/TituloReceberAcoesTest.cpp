@@ -224,6 +224,8 @@ TEST_F(AcoesTest, ReopeningOpensANewUnsavedTitleAfterTheOldOne)
 
 #include "module/receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "platform/db/Database.h"
+#include "platform/ui/grid/CxGrid.h"
+#include "platform/ui/grid/GridTable.h"
 
 namespace {
 
@@ -246,6 +248,13 @@ TEST_F(AcoesTest, InconsistenciesOfTheCurrentTitleInRecordingOrder)
         db::Query& q = *detalhes->Q_Inconsistencias;
         for (q.First(); !q.Eof(); q.Next())
             vistas << q.FieldByName(QStringLiteral("MENSAGEM"))->AsString();
+        // The text is read whole: a read-only memo across the grid's width.
+        ui::grid::TcxGridColumn* coluna = detalhes->viewInconsistencias->ColumnByFieldName(QStringLiteral("MENSAGEM"));
+        EXPECT_EQ(coluna->Kind(), ui::grid::GridColumn::CellKind::Memo);
+        EXPECT_TRUE(coluna->ReadOnly());
+        ui::grid::GridTable* tabela = detalhes->grdInconsistencias->Site();
+        EXPECT_EQ(tabela->columnWidth(tabela->gridModel()->modelColumnOf(coluna)), tabela->viewport()->width());
+        EXPECT_GT(tabela->viewport()->width(), 400);
         f.Close();
     });
     detalhes->ShowModal();

@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/grid/CxGrid.h"
 #include "tests/module/boleto/EmissaoFixture.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFileInfo>
@@ -258,7 +259,7 @@ TEST_F(LoteLista, ATitleThatFailsKeepsTheErrorAndTheNextIsProcessed)
     EXPECT_FALSE(iniciados[0].startsWith(QLatin1String("xdg-open"))) << iniciados[0].toStdString();
 }
 
-// A stored boleto without its file is not passed over as printed.
+// A stored boleto without its file is not passed over as printed, and the failure says why.
 TEST_F(LoteLista, AStoredBoletoThatCannotBeOpenedIsRecorded)
 {
     marca({853, 854});
@@ -267,7 +268,7 @@ TEST_F(LoteLista, AStoredBoletoThatCannotBeOpenedIsRecorded)
     comPdf(walk[0]);
     dialogoImpressao([&](TF_Titulo_Receber_Novo_Detalhe_Boleto&) { lista->ImprimeVisualiza = QStringLiteral("I"); });
     lote();
-    EXPECT_EQ(falhas(walk[1]), QStringList{QStringLiteral("Não foi possível imprimir o boleto gravado do título!")});
+    EXPECT_EQ(falhas(walk[1]), QStringList{QStringLiteral("Não foi possível imprimir o boleto gravado do título: o arquivo do boleto não foi encontrado!")});
     EXPECT_TRUE(iniciados.isEmpty());
 }
 
@@ -320,4 +321,28 @@ TEST_F(LoteLista, AFailureOutsideTheTitlesLoopLeavesTheListUsable)
     EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe_Boleto, nullptr);
     EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
     EXPECT_TRUE(lista->Q_Titulo_Receber->Active());
+}
+
+// The database refuses the new failure row of a written-off title: its earlier rows stay with it
+// (it does not turn "Sim"), and the batch stops with the database's error.
+TEST_F(LoteLista, ARefusalTheDatabaseCannotRecordLeavesTheEarlierFailures)
+{
+    lista->InsereInconsistencia(receivables::ChaveTituloReceber(873), receivables::MensagemInconsistencia(QStringLiteral("antiga 873")));
+    if (test::testDbEngine() == test::DbEngine::Postgres) {
+        banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION quira_fin.recusa_falha() RETURNS trigger LANGUAGE plpgsql AS"
+                                              " $$ BEGIN RAISE EXCEPTION 'falha recusada'; END $$"));
+        banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_falha BEFORE INSERT ON quira_fin.titulo_receb_inconsistencia "
+                                              "FOR EACH ROW EXECUTE FUNCTION quira_fin.recusa_falha()"));
+    } else {
+        banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER RECUSA_FALHA BEFORE INSERT ON QUIRA_FIN__TITULO_RECEB_INCONSISTENCIA "
+                                              "BEGIN SELECT RAISE(ABORT, 'falha recusada'); END"));
+    }
+    lista->Q_Titulo_Receber->Close();
+    lista->Q_Titulo_Receber->Open();
+    marca({873});
+    dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Confirma a geração do boleto do Título selecionado?"), ui::mrYes);
+    EXPECT_THROW(lista->b_BoletoClick(lista->b_Boleto), std::exception);
+    EXPECT_EQ(falhas(873), QStringList{QStringLiteral("antiga 873")});
+    EXPECT_EQ(linhaDe(873).AsString(QStringLiteral("GERADO")), QStringLiteral("Não"));
+    EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
 }
