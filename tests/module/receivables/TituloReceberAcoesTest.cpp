@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Errors.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
@@ -124,6 +125,32 @@ TEST_F(AcoesTest, ExportWritesTheHeaderAndEveryRowUnderTheChosenNamePlusCsv)
         .ExpectMessage(ui::mtInformation, QStringLiteral("Não há dados para serem gerados !"), ui::mrOk);
     lista->b_exportar->Click();
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("vazio.csv"))));
+}
+
+// The export walks every row without the grid and the bound boxes following it, and leaves the
+// list on the user's row, also when the file cannot be written.
+TEST_F(AcoesTest, ExportLeavesTheListOnTheUsersRow)
+{
+    abre(0, 1);
+    db::Query& q = *lista->Q_Titulo_Receber;
+    const int titulos = q.RecordCount();
+    ASSERT_GT(titulos, 3);
+    q.First();
+    q.MoveBy(2);
+    const QVariant chave = q.FieldByName(QStringLiteral("CHAVE"))->Value();
+    db::DataSource vigia;
+    vigia.SetDataSet(&q);
+    int avisos = 0;
+    vigia.OnDataChange = [&avisos](db::DataSource&, db::Field*) { ++avisos; };
+
+    EXPECT_EQ(lista->ExportaTitulos(pasta.filePath(QStringLiteral("titulos"))), titulos);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE"))->Value(), chave);
+    EXPECT_LE(avisos, 2);
+    EXPECT_FALSE(q.ControlsDisabled());
+
+    EXPECT_THROW(lista->ExportaTitulos(pasta.filePath(QStringLiteral("nao/existe/titulos"))), std::exception);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE"))->Value(), chave);
+    EXPECT_FALSE(q.ControlsDisabled());
 }
 
 TEST_F(AcoesTest, AFailedExportLeavesNoFileAndTheOlderOneAsItWas)
