@@ -77,26 +77,12 @@ QString PastaBoletosTarefa()
     return PreparaPastaBoletos(configurada && !configurada->trimmed().isEmpty() ? *configurada : QStringLiteral("boletos"));
 }
 
-// Who the desktop would have started is printed; the file is kept in the folder instead.
-bool CopiaParaPastaBoletos(QTextStream& out, const QString& pasta, const QString& programa, const QStringList& argumentos)
-{
-    const QString origem = argumentos.value(argumentos.size() - 1);
-    if (!QDir().mkpath(pasta))
-        return false;
-    const QString destino = QDir(pasta).filePath(QFileInfo(origem).fileName());
-    QFile::remove(destino);
-    if (!QFile::copy(origem, destino))
-        return false;
-    out << programa << ": " << destino << Qt::endl;
-    return true;
-}
-
-int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
+std::optional<QList<qlonglong>> TitulosDaTarefa(const QStringList& argumentos, QTextStream& out, const QString& uso)
 {
     QList<qlonglong> titulos;
     bool ok = !argumentos.isEmpty();
     for (const QString& a : argumentos) {
-        const qlonglong t = a.toLongLong(&ok);
+        const qlonglong t = a.trimmed().toLongLong(&ok);
         if (!ok || t <= 0) {
             ok = false;
             break;
@@ -104,24 +90,65 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
         titulos << t;
     }
     if (!ok) {
-        out << "uso: boletos TITULO...  (as chaves dos títulos a receber)" << Qt::endl;
-        return 2;
+        out << uso << Qt::endl;
+        return std::nullopt;
     }
+    return titulos;
+}
 
-    QString pasta;
+AmbienteTarefaBoletos::AmbienteTarefaBoletos(QTextStream& out, ui::TDialogs& dialogos, std::function<void(ui::TForm&)> modal)
+    : out_(out), pasta_(PastaBoletosTarefa())
+{
+    dialogosAnteriores_ = ui::SetDialogs(&dialogos);
+    iniciaAnterior_ = SetIniciaPrograma([this](const QString& programa, const QStringList& args) { return copia(programa, args); });
+    modalAnterior_ = ui::Application().ModalDriver();
+    ui::Application().SetModalDriver(std::move(modal));
+}
+
+AmbienteTarefaBoletos::~AmbienteTarefaBoletos()
+{
+    ui::Application().SetModalDriver(modalAnterior_);
+    SetIniciaPrograma(iniciaAnterior_);
+    ui::SetDialogs(dialogosAnteriores_);
+}
+
+// Who the desktop would have started is printed; the file is kept in the folder instead. Every
+// printout of a run may be named alike ("Merge.pdf" for each new title of a batch): replacing the
+// run's earlier copy would keep the last one alone.
+bool AmbienteTarefaBoletos::copia(const QString& programa, const QStringList& argumentos)
+{
+    const QString origem = argumentos.value(argumentos.size() - 1);
+    if (!QDir().mkpath(pasta_))
+        return false;
+    const QString nome = QFileInfo(origem).fileName();
+    const int ponto = nome.lastIndexOf(u'.');
+    QString destino = QDir(pasta_).filePath(nome);
+    for (int n = 2; copiados_.contains(destino); ++n)
+        destino = QDir(pasta_).filePath(ponto > 0 ? nome.left(ponto) + QStringLiteral("_%1").arg(n) + nome.mid(ponto)
+                                                   : nome + QStringLiteral("_%1").arg(n));
+    QFile::remove(destino);
+    if (!QFile::copy(origem, destino))
+        return false;
+    copiados_ << destino;
+    out_ << programa << ": " << destino << Qt::endl;
+    return true;
+}
+
+int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
+{
+    const std::optional<QList<qlonglong>> lidos =
+        TitulosDaTarefa(argumentos, out, QStringLiteral("uso: boletos TITULO...  (as chaves dos títulos a receber)"));
+    if (!lidos)
+        return 2;
+    const QList<qlonglong>& titulos = *lidos;
+    DialogosTexto dialogos(out);
+    std::optional<AmbienteTarefaBoletos> ambiente;
     try {
-        pasta = PastaBoletosTarefa();
+        ambiente.emplace(out, dialogos, [&out](ui::TForm& form) { fechaModal(out, form); });
     } catch (const Exception& e) {
         out << e.className() << ": " << e.message() << Qt::endl;
         return 2;
     }
-    DialogosTexto dialogos(out);
-    DialogosInstalados instalados(&dialogos);
-    const TIniciaPrograma iniciaAnterior = SetIniciaPrograma([&out, &pasta](const QString& programa, const QStringList& args) {
-        return CopiaParaPastaBoletos(out, pasta, programa, args);
-    });
-    const ui::TModalDriver modalAnterior = ui::Application().ModalDriver();
-    ui::Application().SetModalDriver([&out](ui::TForm& form) { fechaModal(out, form); });
 
     int resultado = 2;
     std::unique_ptr<TF_eDocImpressaoBoleto> form;
@@ -163,8 +190,6 @@ int TarefaBoletos(const QStringList& argumentos, QTextStream& out)
         LimpaClausulaIn(10);
     } catch (...) {
     }
-    ui::Application().SetModalDriver(modalAnterior);
-    SetIniciaPrograma(iniciaAnterior);
     return resultado;
 }
 

@@ -23,7 +23,10 @@
 #include "platform/ui/grid/CxGrid.h"
 #include "platform/ui/grid/GridTable.h"
 
+#include <QMap>
 #include <QTextStream>
+
+#include <optional>
 
 namespace quira::receivables {
 
@@ -310,50 +313,75 @@ struct ListaDoLote {
     }
 };
 
+// How many boletos each title has stored.
+QMap<qlonglong, int> boletosGuardados(const QList<qlonglong>& titulos)
+{
+    QMap<qlonglong, int> r;
+    for (qlonglong t : titulos) {
+        db::Query b;
+        b.SetDatabaseName(DataBaseName);
+        b.SQL().Assign({QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")});
+        b.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
+        b.Open();
+        r[t] = b.Fields(0)->AsInteger();
+    }
+    return r;
+}
+
+// Each title as the list tells it ("Gerado"): its failures kept, else issued when a boleto is
+// stored. After a run that stopped, a title that got no boleto in it and has no failure was not
+// reached. 1 when a title has its failures or no boleto.
+int imprimeEstados(QTextStream& out, const QList<qlonglong>& titulos, const QMap<qlonglong, int>& antes, bool interrompido)
+{
+    int resultado = 0;
+    const QMap<qlonglong, int> depois = boletosGuardados(titulos);
+    for (qlonglong t : titulos) {
+        db::Query f;
+        f.SetDatabaseName(DataBaseName);
+        f.SQL().Assign({QStringLiteral("SELECT MENSAGEM FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA"),
+                        QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO ORDER BY ID_TITULO_RECEB_INCONSISTENCIA")});
+        f.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
+        f.Open();
+        if (!f.IsEmpty()) {
+            resultado = 1;
+            for (; !f.Eof(); f.Next())
+                out << "título " << t << ": " << f.Fields(0)->AsString() << Qt::endl;
+        } else if (interrompido && depois.value(t) <= antes.value(t)) {
+            out << "título " << t << ": não processado" << Qt::endl;
+        } else if (depois.value(t) == 0) {
+            resultado = 1;
+            out << "título " << t << ": sem boleto" << Qt::endl;
+        } else {
+            out << "título " << t << ": boleto emitido" << Qt::endl;
+        }
+    }
+    return resultado;
+}
+
 } // namespace
 
 int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
 {
+    const std::optional<QList<qlonglong>> lidos =
+        TitulosDaTarefa(argumentos, out, QStringLiteral("uso: lote-boletos CHAVE...  (as chaves dos títulos a receber)"));
+    if (!lidos)
+        return 2;
     QList<qlonglong> titulos;
-    bool ok = !argumentos.isEmpty();
-    for (const QString& a : argumentos) {
-        const qlonglong t = a.trimmed().toLongLong(&ok);
-        if (!ok || t <= 0) {
-            ok = false;
-            break;
-        }
+    for (qlonglong t : *lidos)
         if (!titulos.contains(t))
             titulos << t;
-    }
-    if (!ok) {
-        out << "uso: lote-boletos CHAVE...  (as chaves dos títulos a receber)" << Qt::endl;
-        return 2;
-    }
 
-    QString pasta;
+    DialogosLote dialogos(out);
+    std::optional<AmbienteTarefaBoletos> ambiente;
     try {
-        pasta = PastaBoletosTarefa();
+        ambiente.emplace(out, dialogos, [&out](ui::TForm& form) { respondeModal(out, form); });
     } catch (const Exception& e) {
         out << e.className() << ": " << e.message() << Qt::endl;
         return 2;
     }
-    DialogosLote dialogos(out);
-    DialogosInstalados instalados(&dialogos);
-    const TIniciaPrograma iniciaAnterior = SetIniciaPrograma([&out, &pasta](const QString& programa, const QStringList& args) {
-        return CopiaParaPastaBoletos(out, pasta, programa, args);
-    });
-    const ui::TModalDriver modalAnterior = ui::Application().ModalDriver();
-    ui::Application().SetModalDriver([&out](ui::TForm& form) { respondeModal(out, form); });
-    struct Restaura {
-        const ui::TModalDriver& modal;
-        const TIniciaPrograma& inicia;
-        ~Restaura()
-        {
-            ui::Application().SetModalDriver(modal);
-            SetIniciaPrograma(inicia);
-        }
-    } restaura{modalAnterior, iniciaAnterior};
 
+    QMap<qlonglong, int> antes;
+    bool emLote = false;
     int resultado = 0;
     try {
         ListaDoLote l;
@@ -376,39 +404,23 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
             q.FieldByName(QStringLiteral("CHECK"))->SetValue(1);
             q.Post();
         }
+        antes = boletosGuardados(titulos);
+        emLote = true;
         lista.b_BoletoClick(lista.b_Boleto);
-
-        // Issued as the list tells it ("Gerado"): a boleto stored and no failure kept.
-        for (qlonglong t : titulos) {
-            db::Query f;
-            f.SetDatabaseName(DataBaseName);
-            f.SQL().Assign({QStringLiteral("SELECT MENSAGEM FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA"),
-                            QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO ORDER BY ID_TITULO_RECEB_INCONSISTENCIA")});
-            f.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
-            f.Open();
-            if (!f.IsEmpty()) {
-                resultado = 1;
-                for (; !f.Eof(); f.Next())
-                    out << "título " << t << ": " << f.Fields(0)->AsString() << Qt::endl;
-                continue;
-            }
-            db::Query b;
-            b.SetDatabaseName(DataBaseName);
-            b.SQL().Assign({QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")});
-            b.ParamByName(QStringLiteral("TITULO")).SetAsFloat(double(t));
-            b.Open();
-            if (b.Fields(0)->AsInteger() == 0) {
-                resultado = 1;
-                out << "título " << t << ": sem boleto" << Qt::endl;
-            } else {
-                out << "título " << t << ": boleto emitido" << Qt::endl;
+        emLote = false;
+        resultado = imprimeEstados(out, titulos, antes, false);
+    } catch (const std::exception& e) {
+        if (const auto* q = dynamic_cast<const Exception*>(&e))
+            out << q->className() << ": " << q->message() << Qt::endl;
+        else
+            out << "error: " << e.what() << Qt::endl;
+        // The titles before the failure were issued and printed: each one's state is told.
+        if (emLote) {
+            try {
+                imprimeEstados(out, titulos, antes, true);
+            } catch (const std::exception&) {
             }
         }
-    } catch (const Exception& e) {
-        out << e.className() << ": " << e.message() << Qt::endl;
-        resultado = 2;
-    } catch (const std::exception& e) {
-        out << "error: " << e.what() << Qt::endl;
         resultado = 2;
     }
     return resultado;

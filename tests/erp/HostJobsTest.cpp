@@ -857,8 +857,9 @@ TEST(HostJobs, ReceivableTitlesExportAndTitleReportJobs)
 
 // The list's boleto batch through the door on the demo titles: 871 gets its new boleto, printed as
 // the print dialog's "Imprime" prints it (the file kept in boletos/ of the working folder); the
-// wallet title 872 and the written-off 873 are refused, each refusal printed and kept; the next run
-// on 871 alone prints its boleto and exits 0; a bad or unknown key exits 2.
+// wallet title 872 and the written-off 873 are refused, each refusal printed and kept; a second run
+// on 871 alone issues it again (the print dialog's "Imprime" stores a new boleto under the same our
+// number) and exits 0; a bad or unknown key exits 2.
 TEST(HostJobs, BoletoBatchOfTheListIssuesAndRecordsTheRefusals)
 {
     const QString work = quira::test::makeTempDir();

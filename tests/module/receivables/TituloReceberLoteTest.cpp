@@ -19,7 +19,10 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
 
 using namespace quira;
 using receivables::TF_Titulo_Receber_Novo_Detalhe;
@@ -60,10 +63,12 @@ protected:
     }
     void TearDown() override
     {
-        db::Query* q = lista->Q_Titulo_Receber;
-        if (q->Active() && q->State() != db::dsBrowse)
-            q->Cancel();
-        lista->Free();
+        if (lista) {
+            db::Query* q = lista->Q_Titulo_Receber;
+            if (q->Active() && q->State() != db::dsBrowse)
+                q->Cancel();
+            lista->Free();
+        }
         F_Titulo_Receber_Novo = nullptr;
         dialogos->Verify();
         ui::Application().SetModalDriver({});
@@ -144,6 +149,21 @@ protected:
                 return lista->view_TituloReceber->Rows(linha);
         ADD_FAILURE() << "no row of " << titulo;
         return lista->view_TituloReceber->Rows(0);
+    }
+
+    // The host's headless batch on the titles, its printouts kept in `pasta`; the list of the
+    // fixture goes first, the job makes its own.
+    int tarefa(const QStringList& titulos, const QString& pasta, QString& texto)
+    {
+        lista->Free();
+        lista = nullptr;
+        F_Titulo_Receber_Novo = nullptr;
+        qputenv("QUIRA_BOLETO_FOLDER", pasta.toUtf8());
+        QTextStream out(&texto);
+        const int r = receivables::TarefaLoteBoletos(titulos, out);
+        out.flush();
+        qunsetenv("QUIRA_BOLETO_FOLDER");
+        return r;
     }
 
     TF_Titulo_Receber_Novo* lista = nullptr;
@@ -345,4 +365,34 @@ TEST_F(LoteLista, ARefusalTheDatabaseCannotRecordLeavesTheEarlierFailures)
     EXPECT_EQ(falhas(873), QStringList{QStringLiteral("antiga 873")});
     EXPECT_EQ(linhaDe(873).AsString(QStringLiteral("GERADO")), QStringLiteral("Não"));
     EXPECT_FALSE(lista->Q_Titulo_Receber->ControlsDisabled());
+}
+
+// Each new title's printout has the same name: none replaces the one before it in the folder.
+TEST_F(LoteLista, TheHeadlessBatchKeepsEveryNewTitlesPrintout)
+{
+    const QString pasta = test::makeTempDir() + QStringLiteral("/boletos");
+    QString texto;
+    EXPECT_EQ(tarefa({QStringLiteral("851"), QStringLiteral("857")}, pasta, texto), 0) << texto.toStdString();
+    EXPECT_EQ(QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Merge.pdf"), QStringLiteral("Merge_2.pdf")}))
+        << texto.toStdString();
+    for (const char* t : {"título 851: boleto emitido", "título 857: boleto emitido"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+// A batch stopped by an error (a new title with receipts) tells each title's state after the
+// error: the one issued before it, the one that stopped it and the one never reached.
+TEST_F(LoteLista, AHeadlessBatchStoppedByAnErrorTellsEachTitle)
+{
+    executa(QStringLiteral("INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+                           "SEQUENCIAL_MOVIMENTO_BANCARIO, MOEDA_RECEBIMENTO, CODIGO_TIPO_BAIXA, DATA, VALOR_BRUTO, VALOR_LIQUIDO, USUARIO) "
+                           "VALUES (957, 857, 852, 1, 11, TO_DATE('15/12/2026', 'DD/MM/YYYY'), 10, 10, 'QUIRA')"));
+    QString texto;
+    EXPECT_EQ(tarefa({QStringLiteral("851"), QStringLiteral("857"), QStringLiteral("872")}, test::makeTempDir(), texto), 2);
+    const QStringList linhas = texto.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype erro = linhas.indexOf(QRegularExpression(QStringLiteral(".*já possui histórico de recebimento.*")));
+    ASSERT_GE(erro, 0) << texto.toStdString();
+    EXPECT_EQ(linhas.mid(erro + 1), (QStringList{QStringLiteral("título 851: boleto emitido"), QStringLiteral("título 857: não processado"),
+                                                 QStringLiteral("título 872: não processado")}))
+        << texto.toStdString();
 }
