@@ -18,6 +18,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/grid/CxGrid.h"
+#include "platform/ui/grid/GridTable.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -153,23 +155,18 @@ void TF_Titulo_Receber_Novo::buildAcoes()
 int TF_Titulo_Receber_Novo::ExportaTitulos(const QString& arquivo)
 {
     db::Query& q = *Q_Titulo_Receber;
+    // A list read from its end holds only its last rows; going to the first would read the
+    // statement again and drop the marks, which live in the rows held. Reading the rest first keeps
+    // them, as the batch's count of marks does.
+    if (view_TituloReceber->DataController().GridMode())
+        grd_TituloReceber->Site()->gridModel()->loadAllRows();
     // The grid and the bound boxes would follow every row of the walk; they are told once, at the
-    // end, and find the row the user was on (also when the export fails).
-    const db::Bookmark onde = q.GetBookmark();
+    // end (also when the export fails), with the list after its last row.
     q.DisableControls();
     struct Religa {
         db::Query& q;
-        const db::Bookmark& onde;
-        ~Religa()
-        {
-            try {
-                if (q.Active() && q.BookmarkValid(onde))
-                    q.GotoBookmark(onde);
-            } catch (...) {
-            }
-            q.EnableControls();
-        }
-    } religa{q, onde};
+        ~Religa() { q.EnableControls(); }
+    } religa{q};
     q.First();
     return GravaArquivoExportacao(NomeArquivoExportacao(arquivo), [&q](QString& linha) {
         if (q.Eof())

@@ -12,6 +12,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/grid/CxGrid.h"
+#include "platform/ui/grid/GridTable.h"
 #include "tests/module/foundation/ModuleTestDatabase.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
@@ -128,8 +130,8 @@ TEST_F(AcoesTest, ExportWritesTheHeaderAndEveryRowUnderTheChosenNamePlusCsv)
 }
 
 // The export walks every row without the grid and the bound boxes following it, and leaves the
-// list on the user's row, also when the file cannot be written.
-TEST_F(AcoesTest, ExportLeavesTheListOnTheUsersRow)
+// list after its last row, also when the file cannot be written.
+TEST_F(AcoesTest, ExportLeavesTheListAfterItsLastRowTellingTheControlsOnce)
 {
     abre(0, 1);
     db::Query& q = *lista->Q_Titulo_Receber;
@@ -137,20 +139,62 @@ TEST_F(AcoesTest, ExportLeavesTheListOnTheUsersRow)
     ASSERT_GT(titulos, 3);
     q.First();
     q.MoveBy(2);
-    const QVariant chave = q.FieldByName(QStringLiteral("CHAVE"))->Value();
     db::DataSource vigia;
     vigia.SetDataSet(&q);
     int avisos = 0;
     vigia.OnDataChange = [&avisos](db::DataSource&, db::Field*) { ++avisos; };
 
     EXPECT_EQ(lista->ExportaTitulos(pasta.filePath(QStringLiteral("titulos"))), titulos);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE"))->Value(), chave);
+    EXPECT_TRUE(q.Eof());
     EXPECT_LE(avisos, 2);
     EXPECT_FALSE(q.ControlsDisabled());
 
     EXPECT_THROW(lista->ExportaTitulos(pasta.filePath(QStringLiteral("nao/existe/titulos"))), std::exception);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE"))->Value(), chave);
     EXPECT_FALSE(q.ControlsDisabled());
+}
+
+// A long list in grid mode, gone to its end, holds only its last rows: the export reads the rest
+// without dropping the marks the user set there.
+TEST_F(AcoesTest, ExportOfAListReadFromItsEndKeepsTheMarks)
+{
+    {
+        db::Query q;
+        q.SetDatabaseName(DataBaseName);
+        q.SQL().SetText(QStringLiteral(
+            "INSERT INTO QUIRA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, "
+            "SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, MULTA, "
+            "MORA_DIARIA, VALOR_RECEBIDO, ORIGEM, CODIGO_INDICE, CODIGO_EMPENHO, ID_ESPECIE_COBRANCA, DATA_CRIACAO, USUARIO_CRIACAO) "
+            "SELECT :K, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, :N, DATA_EMISSAO, "
+            "DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA, VALOR_RECEBIDO, ORIGEM, CODIGO_INDICE, CODIGO_EMPENHO, "
+            "ID_ESPECIE_COBRANCA, DATA_CRIACAO, USUARIO_CRIACAO FROM QUIRA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1"));
+        for (int i = 1; i <= 700; ++i) {
+            q.ParamByName(QStringLiteral("K")).SetAsFloat(2000000 + i);
+            q.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0')));
+            q.ExecSQL();
+        }
+    }
+    lista->view_TituloReceber->DataController().SetGridMode(true);
+    abre(0, 1);
+    db::Query& q = *lista->Q_Titulo_Receber;
+    ASSERT_TRUE(q.FetchOnDemand());
+    lista->view_TituloReceber->ColumnByFieldName(QStringLiteral("CHAVE"))->SetSortOrder(ui::grid::ColumnSortOrder::Descending);
+    lista->view_TituloReceberSortingChanged();
+    q.Last();
+    q.MoveBy(-3);
+    const QVariant chave = q.FieldByName(QStringLiteral("CHAVE"))->Value();
+    lista->Estado.vSelecao = true;
+    q.Edit();
+    q.FieldByName(QStringLiteral("CHECK"))->SetValue(1);
+    q.Post();
+
+    EXPECT_GE(lista->ExportaTitulos(pasta.filePath(QStringLiteral("longa"))), 700);
+    int marcados = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(QStringLiteral("CHECK"))->AsInteger() == 1) {
+            ++marcados;
+            EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE"))->Value(), chave);
+        }
+    EXPECT_EQ(marcados, 1);
 }
 
 TEST_F(AcoesTest, AFailedExportLeavesNoFileAndTheOlderOneAsItWas)
