@@ -21,6 +21,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
@@ -170,6 +171,9 @@ public:
     EstadoListaTituloReceber Estado;
     QString ImprimeVisualiza;      // "V" view, "I" print: the boleto batch's choice
     int BoletosNovos = 0;          // marked titles of the running batch still without a boleto
+    // The titles with a boleto that the last batch went through to the end (printed, viewed or
+    // refused), so that a batch cut short can tell which it did not reach.
+    QSet<double> TitulosAtendidos;
     QDateTime ImpressaoBoletoDataBase;
     QString ImpressaoBoletoJustificativa;
     int ImpressaoBoletoValorDocumento = 0;

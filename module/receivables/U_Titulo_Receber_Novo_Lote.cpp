@@ -121,6 +121,7 @@ void TF_Titulo_Receber_Novo::b_BoletoClick(QObject*)
     };
 
     try {
+        TitulosAtendidos.clear();
         BoletosNovos = QuantidadeBoletosNovos();
         detalhe->vMostrouTelaImpressaoBoleto = false;
         detalhe->vErroHomologacao = false;
@@ -255,6 +256,7 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
             else
                 recusa(textoDoErro(e));
         }
+        TitulosAtendidos.insert(titulo);
         divergencia = divergencia || detalhe->vErroHomologacao;
         detalhe->vErroHomologacao = divergencia;
     }
@@ -329,9 +331,10 @@ QMap<qlonglong, int> boletosGuardados(const QList<qlonglong>& titulos)
 }
 
 // Each title as the list tells it ("Gerado"): its failures kept, else issued when a boleto is
-// stored. After a run that stopped, a title that got no boleto in it and has no failure was not
-// reached. 1 when a title has its failures or no boleto.
-int imprimeEstados(QTextStream& out, const QList<qlonglong>& titulos, const QMap<qlonglong, int>& antes, bool interrompido)
+// stored. After a run that stopped, a title that got no boleto in it, has no failure and was not
+// gone through among those with a boleto was not reached. 1 when a title has its failures or no boleto.
+int imprimeEstados(QTextStream& out, const QList<qlonglong>& titulos, const QMap<qlonglong, int>& antes, bool interrompido,
+                   const QSet<double>& atendidos = {})
 {
     int resultado = 0;
     const QMap<qlonglong, int> depois = boletosGuardados(titulos);
@@ -346,7 +349,7 @@ int imprimeEstados(QTextStream& out, const QList<qlonglong>& titulos, const QMap
             resultado = 1;
             for (; !f.Eof(); f.Next())
                 out << "título " << t << ": " << f.Fields(0)->AsString() << Qt::endl;
-        } else if (interrompido && depois.value(t) <= antes.value(t)) {
+        } else if (interrompido && depois.value(t) <= antes.value(t) && !atendidos.contains(double(t))) {
             out << "título " << t << ": não processado" << Qt::endl;
         } else if (depois.value(t) == 0) {
             resultado = 1;
@@ -381,6 +384,7 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
     }
 
     QMap<qlonglong, int> antes;
+    QSet<double> atendidos;
     bool emLote = false;
     int resultado = 0;
     try {
@@ -406,6 +410,11 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
         }
         antes = boletosGuardados(titulos);
         emLote = true;
+        struct Atendidos {
+            QSet<double>& destino;
+            const TF_Titulo_Receber_Novo& lista;
+            ~Atendidos() { destino = lista.TitulosAtendidos; }
+        } guarda{atendidos, lista};
         lista.b_BoletoClick(lista.b_Boleto);
         emLote = false;
         resultado = imprimeEstados(out, titulos, antes, false);
@@ -417,7 +426,7 @@ int TarefaLoteBoletos(const QStringList& argumentos, QTextStream& out)
         // The titles before the failure were issued and printed: each one's state is told.
         if (emLote) {
             try {
-                imprimeEstados(out, titulos, antes, true);
+                imprimeEstados(out, titulos, antes, true, atendidos);
             } catch (const std::exception&) {
             }
         }

@@ -108,6 +108,19 @@ protected:
                           .arg(titulo));
     }
     int todasFalhas() { return valor(QStringLiteral("SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEB_INCONSISTENCIA")).toInt(); }
+    // The database refuses every new failure row from now on.
+    void recusaFalhas()
+    {
+        if (test::testDbEngine() == test::DbEngine::Postgres) {
+            banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION quira_fin.recusa_falha() RETURNS trigger LANGUAGE plpgsql AS"
+                                                  " $$ BEGIN RAISE EXCEPTION 'falha recusada'; END $$"));
+            banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_falha BEFORE INSERT ON quira_fin.titulo_receb_inconsistencia "
+                                                  "FOR EACH ROW EXECUTE FUNCTION quira_fin.recusa_falha()"));
+        } else {
+            banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER RECUSA_FALHA BEFORE INSERT ON QUIRA_FIN__TITULO_RECEB_INCONSISTENCIA "
+                                                  "BEGIN SELECT RAISE(ABORT, 'falha recusada'); END"));
+        }
+    }
     // The stored boleto of the title gets a file (the demo's rows have none).
     void comPdf(int titulo)
     {
@@ -348,15 +361,7 @@ TEST_F(LoteLista, AFailureOutsideTheTitlesLoopLeavesTheListUsable)
 TEST_F(LoteLista, ARefusalTheDatabaseCannotRecordLeavesTheEarlierFailures)
 {
     lista->InsereInconsistencia(receivables::ChaveTituloReceber(873), receivables::MensagemInconsistencia(QStringLiteral("antiga 873")));
-    if (test::testDbEngine() == test::DbEngine::Postgres) {
-        banco.sql().executeRaw(QStringLiteral("CREATE FUNCTION quira_fin.recusa_falha() RETURNS trigger LANGUAGE plpgsql AS"
-                                              " $$ BEGIN RAISE EXCEPTION 'falha recusada'; END $$"));
-        banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER recusa_falha BEFORE INSERT ON quira_fin.titulo_receb_inconsistencia "
-                                              "FOR EACH ROW EXECUTE FUNCTION quira_fin.recusa_falha()"));
-    } else {
-        banco.sql().executeRaw(QStringLiteral("CREATE TRIGGER RECUSA_FALHA BEFORE INSERT ON QUIRA_FIN__TITULO_RECEB_INCONSISTENCIA "
-                                              "BEGIN SELECT RAISE(ABORT, 'falha recusada'); END"));
-    }
+    recusaFalhas();
     lista->Q_Titulo_Receber->Close();
     lista->Q_Titulo_Receber->Open();
     marca({873});
@@ -395,4 +400,23 @@ TEST_F(LoteLista, AHeadlessBatchStoppedByAnErrorTellsEachTitle)
     EXPECT_EQ(linhas.mid(erro + 1), (QStringList{QStringLiteral("título 851: boleto emitido"), QStringLiteral("título 857: não processado"),
                                                  QStringLiteral("título 872: não processado")}))
         << texto.toStdString();
+}
+
+// Titles whose stored boletos were printed before the run stopped are told as issued, not as never
+// reached (their boleto count does not grow when a stored one is printed).
+TEST_F(LoteLista, AHeadlessBatchStoppedAfterPrintingStoredBoletosTellsThemIssued)
+{
+    for (int t : {853, 854})
+        comPdf(t);
+    const QList<int> walk = ordem({853, 854, 872});
+    ASSERT_EQ(walk.last(), 872) << "the refused title must come last";
+    recusaFalhas();
+    QStringList args;
+    for (int t : walk)
+        args << QString::number(t);
+    QString texto;
+    EXPECT_EQ(tarefa(args, test::makeTempDir(), texto), 2);
+    for (int t : {853, 854})
+        EXPECT_TRUE(texto.contains(QStringLiteral("título %1: boleto emitido").arg(t))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("título 872: não processado"))) << texto.toStdString();
 }
