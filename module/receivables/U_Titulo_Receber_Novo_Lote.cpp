@@ -198,6 +198,16 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
             apaga[QStringLiteral("sequencial_titulo_receber")].SetAsFloat(titulo);
             apaga.executa();
         };
+        // The failures recorded before the print dialog: those go once the dialog is over, so that
+        // a dialog failing where its own failure cannot be recorded leaves the title with them.
+        auto apagaFalhasAte = [titulo](double ultima) {
+            Consulta apaga({QStringLiteral(" delete from quira_fin.titulo_receb_inconsistencia "),
+                            QStringLiteral("  where sequencial_titulo_receber= :sequencial_titulo_receber  "),
+                            QStringLiteral("    and id_titulo_receb_inconsistencia <= :ultima ")});
+            apaga[QStringLiteral("sequencial_titulo_receber")].SetAsFloat(titulo);
+            apaga[QStringLiteral("ultima")].SetAsFloat(ultima);
+            apaga.executa();
+        };
         // The earlier failures go with the new one or not at all: were the new row refused, the
         // title would be left with none and show its boleto as issued.
         auto recusa = [&](const QString& texto) {
@@ -206,8 +216,9 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
             registra(texto);
             trabalho.Done();
         };
-        // Once the print dialog ran, what it recorded for the title is not to be taken back.
-        bool apagou = false;
+        // Set when the print dialog is shown: the last of the title's failures from before it, which
+        // go with the dialog's end; what the dialog records itself stays.
+        std::optional<double> anteriores;
         try {
             if (q->FieldByName(QStringLiteral("TIPO_COBRANCA"))->AsString() != QLatin1String("CO")) {
                 recusa(kSomenteCobranca);
@@ -231,8 +242,12 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
                 else
                     apagaFalhas();
             } else {
-                apagaFalhas();
-                apagou = true;
+                {
+                    Consulta ultima({QStringLiteral("select nvl(max(id_titulo_receb_inconsistencia), 0) from quira_fin.titulo_receb_inconsistencia "),
+                                     QStringLiteral(" where sequencial_titulo_receber = :sequencial_titulo_receber ")});
+                    ultima[QStringLiteral("sequencial_titulo_receber")].SetAsFloat(titulo);
+                    anteriores = ultima.abre().Fields(0)->AsFloat();
+                }
                 auto* dialogo = ui::TForm::Create<TF_Titulo_Receber_Novo_Detalhe_Boleto>(this);
                 F_Titulo_Receber_Novo_Detalhe_Boleto = dialogo;
                 try {
@@ -246,15 +261,20 @@ void TF_Titulo_Receber_Novo::loteBoletosExistentes(bool& divergencia)
                     throw;
                 }
                 liberaDialogoBoleto();
+                apagaFalhasAte(*anteriores);
             }
         } catch (const std::exception& e) {
             // The dialog or a query may have moved the list: the failure is the title's.
             if (!q->Locate(QStringLiteral("CHAVE"), titulo))
                 throw;
-            if (apagou)
+            if (anteriores) {
+                db::UnitOfWork trabalho(base);
+                apagaFalhasAte(*anteriores);
                 registra(textoDoErro(e));
-            else
+                trabalho.Done();
+            } else {
                 recusa(textoDoErro(e));
+            }
         }
         TitulosAtendidos.insert(titulo);
         divergencia = divergencia || detalhe->vErroHomologacao;

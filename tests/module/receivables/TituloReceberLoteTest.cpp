@@ -420,3 +420,20 @@ TEST_F(LoteLista, AHeadlessBatchStoppedAfterPrintingStoredBoletosTellsThemIssued
         EXPECT_TRUE(texto.contains(QStringLiteral("título %1: boleto emitido").arg(t))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("título 872: não processado"))) << texto.toStdString();
 }
+
+// The print dialog fails for a title with a stored boleto and the database refuses to record why:
+// the title keeps its earlier failures and shows its boleto as not issued.
+TEST_F(LoteLista, ADialogFailureTheDatabaseCannotRecordLeavesTheEarlierFailures)
+{
+    comPdf(853);
+    lista->InsereInconsistencia(receivables::ChaveTituloReceber(853), receivables::MensagemInconsistencia(QStringLiteral("antiga 853")));
+    recusaFalhas();
+    lista->Q_Titulo_Receber->Close();
+    lista->Q_Titulo_Receber->Open();
+    marca({853});
+    dialogoImpressao([](TF_Titulo_Receber_Novo_Detalhe_Boleto&) { throw Exception(QStringLiteral("Conta corrente sem carteira de cobrança")); });
+    dialogos->ExpectMessage(ui::mtConfirmation, QStringLiteral("Confirma a geração do boleto do Título selecionado?"), ui::mrYes);
+    EXPECT_THROW(lista->b_BoletoClick(lista->b_Boleto), std::exception);
+    EXPECT_EQ(falhas(853), QStringList{QStringLiteral("antiga 853")});
+    EXPECT_EQ(linhaDe(853).AsString(QStringLiteral("GERADO")), QStringLiteral("Não"));
+}
