@@ -6,6 +6,7 @@
 // type 6 of bank 1 with two pieces for one column; type 7 of bank 237. On the engine
 // QUIRA_DB_ENGINE names.
 
+#include "tests/module/payables/ModalidadeTelaTest.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -45,39 +46,9 @@ INSERT INTO QUIRA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, O
 INSERT INTO QUIRA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) VALUES (9, 6, 4, 'Banco', 'CODIGO_BANCO', 10, 1, 0);
 )SQL";
 
-class CodBarModalidadeTest : public ui::test::UiTest {
+class CodBarModalidadeTest : public ModalidadeTelaTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        database::registerPackages();
-        banco_ = createTestDatabase(TestContent::Schema);
-        banco_->session().executeScript(QString::fromUtf8(Fixture));
-        base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        base_->Attach(&banco_->session());
-        q_ = new db::Query;
-        q_->SetDatabaseName(QStringLiteral("Data_Base"));
-        q_->SQL().SetText(SqlTituloModalidade());
-        q_->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-        q_->SetCachedUpdates(true);
-        ds_ = new db::DataSource(q_);
-        ds_->SetDataSet(q_);
-        q_->Open();
-        q_->Insert();
-        tela_ = ui::TForm::Create<TF_Titulo_Pagar_Detalhe_Modalidade>(nullptr, ds_, nullptr);
-        tela_->MainTable = q_;
-        tela_->leiaute_pagfor = QStringLiteral("CNAB 240");
-    }
-    void TearDown() override
-    {
-        if (tela_)
-            tela_->Free();
-        delete q_;
-        base_.reset();
-        banco_.reset();
-        UiTest::TearDown();
-    }
-    db::Field* f(const char* nome) { return q_->FieldByName(QString::fromLatin1(nome)); }
+    CodBarModalidadeTest() : ModalidadeTelaTest(Fixture) {}
     // The instruction on `banco`'s tab with form `modalidade`, supplier bank 1 and type `tipo`.
     void instrucao(int banco, const char* modalidade, int tipo)
     {
@@ -101,13 +72,6 @@ protected:
             l << (f(c)->IsNull() ? QStringLiteral("<null>") : f(c)->AsString());
         return l.join(u'|');
     }
-
-    ui::TScopedDialogs dialogos;
-    std::unique_ptr<TestDatabase> banco_;
-    std::unique_ptr<db::Database> base_;
-    db::Query* q_ = nullptr;
-    db::DataSource* ds_ = nullptr;
-    TF_Titulo_Pagar_Detalhe_Modalidade* tela_ = nullptr;
 };
 
 TEST_F(CodBarModalidadeTest, TheLayoutCutsTheBarcodeIntoTheInstruction)

@@ -2,6 +2,7 @@
 // an instruction query of its own, without the record screen): utility bills and taxes with
 // barcode. On the engine QUIRA_DB_ENGINE names.
 
+#include "tests/module/payables/ModalidadeTelaTest.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/TestDatabase.h"
@@ -45,49 +46,12 @@ INSERT INTO QUIRA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODI
 INSERT INTO QUIRA_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, DESCRICAO) VALUES (31, 2100, 'Empresas em Geral CNPJ');
 )SQL";
 
-class ModalidadeBancosTest : public ui::test::UiTest {
+class ModalidadeBancosTest : public ModalidadeTelaTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        database::registerPackages();
-        banco_ = createTestDatabase(TestContent::Schema);
-        banco_->session().executeScript(QString::fromUtf8(Fixture));
-        base_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        base_->Attach(&banco_->session());
-        q_ = new db::Query;
-        q_->SetDatabaseName(QStringLiteral("Data_Base"));
-        q_->SQL().SetText(SqlTituloModalidade());
-        q_->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(0);
-        q_->SetCachedUpdates(true);
-        ds_ = new db::DataSource(q_);
-        ds_->SetDataSet(q_);
-        q_->Open();
-        q_->Insert();
-        tela_ = ui::TForm::Create<TF_Titulo_Pagar_Detalhe_Modalidade>(nullptr, ds_, nullptr);
-        tela_->MainTable = q_;
-        tela_->leiaute_pagfor = QStringLiteral("CNAB 240");
-    }
-    void TearDown() override
-    {
-        if (tela_)
-            tela_->Free();
-        delete q_;
-        base_.reset();
-        banco_.reset();
-        UiTest::TearDown();
-    }
-    db::Field* f(const char* nome) { return q_->FieldByName(QString::fromLatin1(nome)); }
+    ModalidadeBancosTest() : ModalidadeTelaTest(Fixture) {}
     template <class T>
     T* c(const QString& nome) { return dynamic_cast<T*>(tela_->Controle(nome)); }
     ui::TDBEdit* e(const QString& nome) { return c<ui::TDBEdit>(nome); }
-
-    ui::TScopedDialogs dialogos;
-    std::unique_ptr<TestDatabase> banco_;
-    std::unique_ptr<db::Database> base_;
-    db::Query* q_ = nullptr;
-    db::DataSource* ds_ = nullptr;
-    TF_Titulo_Pagar_Detalhe_Modalidade* tela_ = nullptr;
 };
 
 // The bills sub-tab's controls of a bank, by the suffix its names share.
