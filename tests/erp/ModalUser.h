@@ -4,7 +4,13 @@
 
 #include "erp/HostSession.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Forms.h"
 #include "tests/support/ModalUser.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextEdit>
 
 namespace quira::test {
 
@@ -15,6 +21,19 @@ inline QString texto(erp::HostSession& sessao, const QString& sql)
     q.SQL().Add(sql);
     q.Open();
     return q.Fields(0)->AsString();
+}
+
+// What a window the test did not expect says: its labels and texts, for the failure message.
+inline QStringList textosDaJanela(ui::TForm& form)
+{
+    QStringList textos;
+    for (QLabel* l : form.findChildren<QLabel*>())
+        textos << l->text();
+    for (QTextEdit* t : form.findChildren<QTextEdit*>())
+        textos << t->toPlainText();
+    for (QPlainTextEdit* t : form.findChildren<QPlainTextEdit*>())
+        textos << t->toPlainText();
+    return textos;
 }
 
 } // namespace quira::test

@@ -15,14 +15,12 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "tests/erp/HostTestDatabase.h"
+#include "tests/erp/ModalUser.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -161,12 +159,7 @@ void abreESalva(const QString& variante, const QList<Instrucao>& casos)
             for (const QString& m : dialogs->ShownTexts().mid(mostradas))
                 erros << QStringLiteral("%1: %2").arg(atual).arg(m);
         } else {
-            for (QLabel* l : form.findChildren<QLabel*>())
-                erros << l->text();
-            for (QTextEdit* t : form.findChildren<QTextEdit*>())
-                erros << t->toPlainText();
-            for (QPlainTextEdit* t : form.findChildren<QPlainTextEdit*>())
-                erros << t->toPlainText();
+            erros << test::textosDaJanela(form);
             form.Close();
         }
     });

@@ -19,6 +19,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "tests/erp/HostTestDatabase.h"
+#include "tests/erp/ModalUser.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -28,10 +29,7 @@
 #include <QTreeWidget>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextEdit>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -176,12 +174,7 @@ TEST(HostPayableRoundTrip, TitleAndInstructionFromTheScreensReachTheItauFile)
             if (form.Visible())
                 form.Close();
         } else {
-            for (QLabel* l : form.findChildren<QLabel*>())
-                erros << l->text();
-            for (QTextEdit* t : form.findChildren<QTextEdit*>())
-                erros << t->toPlainText();
-            for (QPlainTextEdit* t : form.findChildren<QPlainTextEdit*>())
-                erros << t->toPlainText();
+            erros << test::textosDaJanela(form);
             form.Close();
         }
     });
@@ -307,12 +300,7 @@ TEST(HostApprovePayments, TheDialogApprovesTheCheckedInstructionOrRefusesItWriti
 
     QStringList erros;
     ui::Application().SetModalDriver([&](ui::TForm& form) {
-        for (QLabel* l : form.findChildren<QLabel*>())
-            erros << l->text();
-        for (QTextEdit* t : form.findChildren<QTextEdit*>())
-            erros << t->toPlainText();
-        for (QPlainTextEdit* t : form.findChildren<QPlainTextEdit*>())
-            erros << t->toPlainText();
+        erros << test::textosDaJanela(form);
         form.Close();
     });
     linha("9922")->setCheckState(0, Qt::Checked);
